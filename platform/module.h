@@ -1,0 +1,42 @@
+// Libraries loaded by name: resource libraries (zip archives of named BITMAP and WAVE resources, names
+// matched without regard to case) and code libraries with entry points (dlopen). Also the program's own
+// resources, compiled into it (the palette picture "ALL2").
+//
+// Game thread (resource lookups are read-only and may be made from any thread once loaded).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct Module;               // opaque
+using ModuleHandle = Module*;
+
+// Loads a resource library by its name (as "TDRgr95.zip"), looked for in the program's own directory, then
+// the installed data directory, then the current directory. Null when not found or not a readable archive.
+ModuleHandle LoadResourceLibrary(const char* name);
+// Loads a code library by name (dlopen). Null when absent.
+ModuleHandle LoadCodeLibrary(const char* name);
+void FreeModule(ModuleHandle module);
+// An entry point of a code library, or null.
+void* FindEntryPoint(ModuleHandle module, const char* name);
+
+// The bytes of a resource of the given type ("BITMAP", "WAVE") and name, names and types compared without
+// regard to case. False when the library is null or has no such resource; `data` is then left empty.
+bool FindResourceData(ModuleHandle module, const char* type, const char* name, std::vector<std::uint8_t>* data);
+
+// Program resources: tables compiled into the executable or a library, registered once at start.
+struct ProgramResource {
+    const char* type;
+    const char* name;
+    const std::uint8_t* data;
+    std::size_t size;
+};
+void RegisterProgramResources(const ProgramResource* table, std::size_t count);
+// A program resource's bytes, or null when none of that type and name (case-insensitive) is registered.
+const ProgramResource* FindProgramResource(const char* type, const char* name);
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+// Internal to platform/: the SDL objects behind the window and the display, for the modules that draw
+// over the game's picture (dialogs, message boxes, the help viewer) and for window/video themselves.
+// Game code never includes this header.
+#pragma once
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform {
+
+// The main window, its renderer and the 640 x 480 render target; null before they exist or headless
+// without a renderer.
+SDL_Window* MainSdlWindow();
+SDL_Renderer* MainRenderer();
+SDL_Texture* RenderTarget();
+
+// Draws over the game picture inside the render target, every present (Flip or PresentOverlayFrame),
+// after the converted game picture and before the copy to the window. One drawer at a time: dialogs set it
+// while they are open (the innermost dialog draws the stack) and clear it with null.
+using OverlayDrawer = void (*)();
+void SetOverlayDrawer(OverlayDrawer drawer);
+
+// Presents again the last converted game picture with the overlay over it, without touching the back
+// buffer: the frame of a dialog loop, while the game's loops are suspended.
+void PresentOverlayFrame();
+
+// Maps a window-pixel position to picture pixels (letterboxing undone).
+void WindowToPicture(int windowX, int windowY, int* pictureX, int* pictureY);
+
+}  // namespace platform

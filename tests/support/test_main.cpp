@@ -1,0 +1,45 @@
+// The main of every test program. Before any test runs, the process is made headless and private:
+// SDL's dummy video and audio drivers, and XDG configuration and runtime directories of its own, so that
+// tests never touch the user's settings and parallel test processes never meet.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace testing_support {
+
+namespace {
+std::filesystem::path g_temp_root;
+}
+
+std::filesystem::path TempRoot() { return g_temp_root; }
+
+}  // namespace testing_support
+
+int main(int argc, char** argv)
+{
+    std::random_device device;
+    std::filesystem::path root = std::filesystem::temp_directory_path() /
+        ("tdr-test-" + std::to_string(device()) + "-" + std::to_string(device()));
+    std::filesystem::create_directories(root / "config");
+    std::filesystem::create_directories(root / "runtime");
+    std::filesystem::create_directories(root / "data");
+    std::filesystem::permissions(root / "runtime", std::filesystem::perms::owner_all);
+    testing_support::g_temp_root = root;
+
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+
+    testing::InitGoogleMock(&argc, argv);
+    int result = RUN_ALL_TESTS();
+
+    std::error_code error;
+    std::filesystem::remove_all(root, error);
+    return result;
+}
