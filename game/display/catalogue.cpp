@@ -1,0 +1,7 @@
+#include "game/display/catalogue.h"
+
+namespace display {
+
+ImageRecord Images[kImageCount];
+
+}  // namespace display
