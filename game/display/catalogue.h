@@ -20,3 +20,21 @@ struct ImageRecord {
 extern ImageRecord Images[kImageCount];
 
 }  // namespace display
+
+namespace display {
+
+// Makes a surface of the named picture (graphics library first, then a bitmap file of exactly that name).
+// imageNo >= 0 records the name and size in that slot; -1 touches no slot (backgrounds). Null on failure.
+platform::Surface* MakeImageSurface(int imageNo, const char* name);
+// Releases the slot's surface, makes it anew from the name, black transparent.
+void LoadImageSlot(int imageNo, const char* name);
+// Releases the slot's surface (nothing when empty).
+void FreeImageSlot(int imageNo);
+// The one-time load after the choice screen, with its notice box.
+void LoadCatalogue();
+// The catalogue step of the restore after a loss: every filled slot restored and reloaded from its name.
+void RestoreCatalogueSurfaces();
+// Releases every slot (shutdown).
+void FreeAllImageSlots();
+
+}  // namespace display
