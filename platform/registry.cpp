@@ -1,0 +1,807 @@
+// The registry as REGEDIT4 text files; see registry.h for the model.
+//
+// Sections of this file:
+//   1. The in-memory tree and name matching
+//   2. Reading a hive file (tolerant: stops at the first damage)
+//   3. Writing a hive file (atomic replace)
+//   4. Hive sessions: lock, read, change, write back
+//   5. Handles and the public operations
+#include "platform/registry.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// --- 1. The in-memory tree and name matching ----------------------------------------------------------
+
+struct RegValue {
+    std::string name;  // case as first written; empty: the default value
+    std::uint32_t type = kRegistryNone;
+    std::vector<std::uint8_t> data;
+};
+
+struct RegKey {
+    std::string name;
+    std::vector<RegValue> values;
+    std::vector<std::unique_ptr<RegKey>> subkeys;
+};
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+RegKey* FindSubkey(RegKey* key, const std::string& name)
+{
+    for (auto& child : key->subkeys) {
+        if (SameName(child->name, name)) return child.get();
+    }
+    return nullptr;
+}
+
+RegKey* FindOrAddSubkey(RegKey* key, const std::string& name, bool* added)
+{
+    if (RegKey* found = FindSubkey(key, name)) return found;
+    key->subkeys.push_back(std::make_unique<RegKey>());
+    key->subkeys.back()->name = name;
+    if (added != nullptr) *added = true;
+    return key->subkeys.back().get();
+}
+
+RegValue* FindValue(RegKey* key, const std::string& name)
+{
+    for (auto& value : key->values) {
+        if (SameName(value.name, name)) return &value;
+    }
+    return nullptr;
+}
+
+// Splits "A\B\C" into its names. Empty names (a leading, doubled or trailing "\") are refused, except
+// that an empty path is the key itself.
+bool SplitPath(const char* path, std::vector<std::string>* names)
+{
+    names->clear();
+    if (path == nullptr || *path == '\0') return true;
+    std::string current;
+    for (const char* p = path; ; ++p) {
+        if (*p == '\\' || *p == '\0') {
+            if (current.empty()) return false;
+            names->push_back(current);
+            current.clear();
+            if (*p == '\0') break;
+        } else {
+            current += *p;
+        }
+    }
+    return true;
+}
+
+RegKey* Walk(RegKey* root, const std::vector<std::string>& names)
+{
+    RegKey* key = root;
+    for (const auto& name : names) {
+        key = FindSubkey(key, name);
+        if (key == nullptr) return nullptr;
+    }
+    return key;
+}
+
+const char* RootName(RegistryKey root)
+{
+    return root == kRegistryLocalMachine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
+}
+
+// --- 2. Reading a hive file -------------------------------------------------------------------------
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Reads a quoted text starting at line[*pos] == '"'; leaves *pos after the closing quote.
+bool ParseQuoted(const std::string& line, std::size_t* pos, std::string* out)
+{
+    if (*pos >= line.size() || line[*pos] != '"') return false;
+    out->clear();
+    for (std::size_t i = *pos + 1; i < line.size(); ++i) {
+        char c = line[i];
+        if (c == '"') {
+            *pos = i + 1;
+            return true;
+        }
+        if (c == '\\') {
+            if (++i >= line.size()) return false;
+            char e = line[i];
+            if (e == 'n') out->push_back('\n');
+            else if (e == 'r') out->push_back('\r');
+            else if (e == '\\' || e == '"') out->push_back(e);
+            else return false;
+        } else {
+            out->push_back(c);
+        }
+    }
+    return false;
+}
+
+bool ParseHexBytes(const std::string& text, std::vector<std::uint8_t>* out)
+{
+    out->clear();
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+        if (i >= text.size()) break;
+        if (i + 1 >= text.size()) return false;
+        int high = HexDigit(text[i]);
+        int low = HexDigit(text[i + 1]);
+        if (high < 0 || low < 0) return false;
+        out->push_back(static_cast<std::uint8_t>(high * 16 + low));
+        i += 2;
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+        if (i < text.size()) {
+            if (text[i] != ',') return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
+// One value line: "name"=... or @=...
+bool ParseValueLine(const std::string& line, RegValue* value)
+{
+    std::size_t pos = 0;
+    if (line[0] == '@') {
+        value->name.clear();
+        pos = 1;
+    } else if (!ParseQuoted(line, &pos, &value->name)) {
+        return false;
+    }
+    if (pos >= line.size() || line[pos] != '=') return false;
+    ++pos;
+    std::string rest = line.substr(pos);
+    if (!rest.empty() && rest[0] == '"') {
+        std::size_t textPos = pos;
+        std::string text;
+        if (!ParseQuoted(line, &textPos, &text) || textPos != line.size()) return false;
+        value->type = kRegistryString;
+        value->data.assign(text.begin(), text.end());
+        value->data.push_back(0);
+        return true;
+    }
+    if (rest.rfind("dword:", 0) == 0) {
+        std::string digits = rest.substr(6);
+        if (digits.size() != 8) return false;
+        std::uint32_t number = 0;
+        for (char c : digits) {
+            int d = HexDigit(c);
+            if (d < 0) return false;
+            number = number * 16 + static_cast<std::uint32_t>(d);
+        }
+        value->type = kRegistryDword;
+        value->data = {static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8),
+                       static_cast<std::uint8_t>(number >> 16), static_cast<std::uint8_t>(number >> 24)};
+        return true;
+    }
+    if (rest.rfind("hex", 0) == 0) {
+        std::size_t colon = rest.find(':');
+        if (colon == std::string::npos) return false;
+        std::string kind = rest.substr(3, colon - 3);
+        std::uint32_t type = kRegistryBinary;
+        if (!kind.empty()) {
+            if (kind.size() < 3 || kind.front() != '(' || kind.back() != ')') return false;
+            type = 0;
+            for (std::size_t i = 1; i + 1 < kind.size(); ++i) {
+                int d = HexDigit(kind[i]);
+                if (d < 0) return false;
+                type = type * 16 + static_cast<std::uint32_t>(d);
+            }
+        }
+        value->type = type;
+        return ParseHexBytes(rest.substr(colon + 1), &value->data);
+    }
+    return false;
+}
+
+// Parses `text` into `root`. Returns false when the file is damaged; `root` then holds everything read
+// before the first damaged line.
+bool ParseHive(const std::string& text, RegistryKey rootHandle, RegKey* root)
+{
+    std::vector<std::string> lines;
+    {
+        std::string current;
+        for (char c : text) {
+            if (c == '\n') {
+                if (!current.empty() && current.back() == '\r') current.pop_back();
+                lines.push_back(current);
+                current.clear();
+            } else {
+                current.push_back(c);
+            }
+        }
+        if (!current.empty()) lines.push_back(current);  // a last line without its end: still read
+    }
+    std::size_t i = 0;
+    while (i < lines.size() && lines[i].empty()) ++i;
+    if (i >= lines.size()) return text.empty();
+    if (lines[i] != "REGEDIT4") return false;
+    ++i;
+    const std::string rootName = RootName(rootHandle);
+    RegKey* current = nullptr;
+    for (; i < lines.size(); ++i) {
+        std::string line = lines[i];
+        // Continued hex lists end in "\" (as other tools write them).
+        while (!line.empty() && line.back() == '\\' && line.find("=hex") != std::string::npos &&
+               i + 1 < lines.size()) {
+            line.pop_back();
+            std::string next = lines[++i];
+            std::size_t start = next.find_first_not_of(" \t");
+            line += start == std::string::npos ? std::string() : next.substr(start);
+        }
+        if (line.empty() || line[0] == ';') continue;
+        if (line[0] == '[') {
+            if (line.back() != ']') return false;
+            std::string path = line.substr(1, line.size() - 2);
+            std::vector<std::string> names;
+            if (!SplitPath(path.c_str(), &names) || names.empty() || !SameName(names[0], rootName)) return false;
+            current = root;
+            for (std::size_t n = 1; n < names.size(); ++n) current = FindOrAddSubkey(current, names[n], nullptr);
+            continue;
+        }
+        if (current == nullptr) return false;
+        RegValue value;
+        if (!ParseValueLine(line, &value)) return false;
+        if (RegValue* existing = FindValue(current, value.name)) {
+            existing->type = value.type;
+            existing->data = std::move(value.data);
+        } else {
+            current->values.push_back(std::move(value));
+        }
+    }
+    return true;
+}
+
+// --- 3. Writing a hive file -------------------------------------------------------------------------
+
+std::string Quote(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\\' || c == '"') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+void WriteKey(const RegKey& key, const std::string& path, std::string* out)
+{
+    *out += "[" + path + "]\n";
+    for (const auto& value : key.values) {
+        *out += value.name.empty() ? std::string("@") : Quote(value.name);
+        *out += "=";
+        if (value.type == kRegistryString) {
+            std::string text(value.data.begin(), value.data.end());
+            std::size_t end = text.find('\0');
+            if (end != std::string::npos) text.resize(end);
+            *out += Quote(text);
+        } else if (value.type == kRegistryDword && value.data.size() == 4) {
+            std::uint32_t number = static_cast<std::uint32_t>(value.data[0]) |
+                                   static_cast<std::uint32_t>(value.data[1]) << 8 |
+                                   static_cast<std::uint32_t>(value.data[2]) << 16 |
+                                   static_cast<std::uint32_t>(value.data[3]) << 24;
+            char digits[16];
+            std::snprintf(digits, sizeof digits, "dword:%08x", number);
+            *out += digits;
+        } else {
+            char head[24];
+            if (value.type == kRegistryBinary) std::snprintf(head, sizeof head, "hex:");
+            else std::snprintf(head, sizeof head, "hex(%x):", value.type);
+            *out += head;
+            for (std::size_t b = 0; b < value.data.size(); ++b) {
+                char byte[4];
+                std::snprintf(byte, sizeof byte, b == 0 ? "%02x" : ",%02x", value.data[b]);
+                *out += byte;
+            }
+        }
+        *out += "\n";
+    }
+    *out += "\n";
+    for (const auto& child : key.subkeys) WriteKey(*child, path + "\\" + child->name, out);
+}
+
+std::string SerialiseHive(const RegKey& root, RegistryKey rootHandle)
+{
+    std::string out = "REGEDIT4\n\n";
+    for (const auto& child : root.subkeys) WriteKey(*child, std::string(RootName(rootHandle)) + "\\" + child->name, &out);
+    return out;
+}
+
+int g_write_failures = 0;  // tests: writes still to fail
+
+bool WriteAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Replaces `path` by `content`: a temporary file beside it, flushed to the disk, renamed over it, and the
+// directory flushed so that the rename itself survives a crash.
+bool ReplaceFileAtomically(const std::string& path, const std::string& content)
+{
+    std::string temp = path + ".tmp-" + std::to_string(::getpid());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool ok;
+    if (g_write_failures > 0) {
+        --g_write_failures;
+        WriteAll(fd, content.data(), content.size() / 2);
+        ok = false;
+    } else {
+        ok = WriteAll(fd, content.data(), content.size()) && ::fsync(fd) == 0;
+    }
+    if (::close(fd) != 0) ok = false;
+    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    std::string dir = path.substr(0, path.rfind('/'));
+    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+// --- 4. Hive sessions ---------------------------------------------------------------------------------
+
+std::string ConfigDir()
+{
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/tundrop";
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : ".") + "/.config/tundrop";
+}
+
+bool MakeDirs(const std::string& dir)
+{
+    std::string partial;
+    for (std::size_t i = 0; i <= dir.size(); ++i) {
+        if (i == dir.size() || (dir[i] == '/' && i > 0)) {
+            partial = dir.substr(0, i);
+            if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        }
+    }
+    return true;
+}
+
+std::string HivePath(RegistryKey root)
+{
+    return ConfigDir() + (root == kRegistryLocalMachine ? "/registry-machine.reg" : "/registry-user.reg");
+}
+
+bool ReadWholeFile(const std::string& path, std::string* text, bool* exists)
+{
+    text->clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *exists = false;
+        return errno == ENOENT;
+    }
+    *exists = true;
+    char buffer[8192];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return false;
+        }
+        if (got == 0) break;
+        text->append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return true;
+}
+
+// Keeps a damaged hive under the first free name registry-*.reg.damaged-N. False when it cannot.
+bool KeepDamagedFile(const std::string& path, const std::string& content)
+{
+    for (int n = 1; n < 10000; ++n) {
+        std::string aside = path + ".damaged-" + std::to_string(n);
+        struct stat info;
+        if (::stat(aside.c_str(), &info) == 0) continue;
+        if (!ReplaceFileAtomically(aside, content)) return false;
+        std::fprintf(stderr, "tundrop: the registry file %s was damaged; it is kept as %s\n", path.c_str(),
+                     aside.c_str());
+        return true;
+    }
+    return false;
+}
+
+// One locked session on a hive: the file read into `root` on opening, written back by Commit.
+struct HiveSession {
+    RegistryKey rootHandle = kRegistryCurrentUser;
+    std::string path;
+    int lockFd = -1;
+    RegKey root;
+    std::string original;  // the text as read (no write when nothing changed)
+    bool ok = false;
+    bool readOnly = false;  // a damaged file that could not be kept aside is never overwritten
+
+    explicit HiveSession(RegistryKey hive) : rootHandle(hive), path(HivePath(hive))
+    {
+        std::string dir = ConfigDir();
+        if (!MakeDirs(dir)) return;
+        std::string lockPath = path.substr(0, path.size() - 4) + ".lock";
+        lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (lockFd < 0) return;
+        while (::flock(lockFd, LOCK_EX) != 0) {
+            if (errno != EINTR) return;
+        }
+        bool exists = false;
+        if (!ReadWholeFile(path, &original, &exists)) return;
+        if (!ParseHive(original, rootHandle, &root)) {
+            // Keep the damaged file, and make what was sound of it the hive.
+            std::string sound = SerialiseHive(root, rootHandle);
+            if (KeepDamagedFile(path, original) && ReplaceFileAtomically(path, sound)) original = sound;
+            else readOnly = true;
+        }
+        ok = true;
+    }
+
+    ~HiveSession()
+    {
+        if (lockFd >= 0) {
+            ::flock(lockFd, LOCK_UN);
+            ::close(lockFd);
+        }
+    }
+
+    HiveSession(const HiveSession&) = delete;
+    HiveSession& operator=(const HiveSession&) = delete;
+
+    bool Commit()
+    {
+        std::string text = SerialiseHive(root, rootHandle);
+        if (text == original) return true;
+        if (readOnly || !ReplaceFileAtomically(path, text)) return false;
+        original = text;
+        return true;
+    }
+};
+
+// --- 5. Handles and the public operations -------------------------------------------------------------
+
+struct OpenKey {
+    RegistryKey hive = kRegistryCurrentUser;
+    std::vector<std::string> path;  // names below the root
+};
+
+std::recursive_mutex g_mutex;          // serialises every call of this module
+std::map<RegistryKey, OpenKey> g_keys;  // open handles
+RegistryKey g_next_handle = 1;
+
+bool Resolve(RegistryKey handle, OpenKey* out)
+{
+    if (handle == kRegistryCurrentUser || handle == kRegistryLocalMachine) {
+        out->hive = handle;
+        out->path.clear();
+        return true;
+    }
+    auto found = g_keys.find(handle);
+    if (found == g_keys.end()) return false;
+    *out = found->second;
+    return true;
+}
+
+RegistryKey NewHandle(const OpenKey& key)
+{
+    while (g_next_handle == 0 || g_keys.count(g_next_handle) != 0 || g_next_handle >= 0x80000000u) {
+        g_next_handle = g_next_handle >= 0x80000000u ? 1 : g_next_handle + 1;
+    }
+    RegistryKey handle = g_next_handle++;
+    g_keys[handle] = key;
+    return handle;
+}
+
+// Finds the key of an open handle inside a session's tree; sets *result when it cannot.
+RegKey* KeyInSession(HiveSession& session, const OpenKey& open, RegistryResult* result)
+{
+    if (!session.ok) {
+        *result = kRegistryAccessDenied;
+        return nullptr;
+    }
+    RegKey* key = Walk(&session.root, open.path);
+    if (key == nullptr) *result = kRegistryKeyDeleted;
+    return key;
+}
+
+}  // namespace
+
+RegistryResult CreateRegistryKey(RegistryKey parent, const char* subKey, RegistryKey* key, bool* created)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_mutex);
+    if (key == nullptr) return kRegistryInvalidParameter;
+    OpenKey open;
+    if (!Resolve(parent, &open)) return kRegistryInvalidHandle;
+    std::vector<std::string> names;
+    if (!SplitPath(subKey, &names)) return kRegistryInvalidParameter;
+    HiveSession session(open.hive);
+    RegistryResult result = kRegistryOk;
+    RegKey* current = KeyInSession(session, open, &result);
+    if (current == nullptr) return result;
+    bool added = false;
+    for (const auto& name : names) {
+        current = FindOrAddSubkey(current, name, &added);
+        open.path.push_back(current->name);
+    }
+    if (added && !session.Commit()) return kRegistryCantWrite;
+    if (created != nullptr) *created = added;
+    *key = NewHandle(open);
+    return kRegistryOk;
+}
+
+RegistryResult OpenRegistryKey(RegistryKey parent, const char* subKey, RegistryKey* key)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_mutex);
+    if (key == nullptr) return kRegistryInvalidParameter;
+    OpenKey open;
+    if (!Resolve(parent, &open)) return kRegistryInvalidHandle;
+    std::vector<std::string> names;
+    if (!SplitPath(subKey, &names)) return kRegistryInvalidParameter;
+    HiveSession session(open.hive);
+    RegistryResult result = kRegistryOk;
+    RegKey* current = KeyInSession(session, open, &result);
+    if (current == nullptr) return result;
+    for (const auto& name : names) {
+        current = FindSubkey(current, name);
+        if (current == nullptr) return kRegistryFileNotFound;
+        open.path.push_back(current->name);
+    }
+    *key = NewHandle(open);
+    return kRegistryOk;
+}
+
+RegistryResult CloseRegistryKey(RegistryKey key)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_mutex);
+    if (key == kRegistryCurrentUser || key == kRegistryLocalMachine) return kRegistryOk;
+    return g_keys.erase(key) == 1 ? kRegistryOk : kRegistryInvalidHandle;
+}
+
+RegistryResult SetRegistryValue(RegistryKey handle, const char* name, std::uint32_t type, const void* data,
+                                std::uint32_t size)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_mutex);
+    if (data == nullptr && size != 0) return kRegistryInvalidParameter;
+    if (type == kRegistryDword && size != 4) return kRegistryInvalidParameter;
+    OpenKey open;
+    if (!Resolve(handle, &open)) return kRegistryInvalidHandle;
+    HiveSession session(open.hive);
+    RegistryResult result = kRegistryOk;
+    RegKey* key = KeyInSession(session, open, &result);
+    if (key == nullptr) return result;
+    std::string valueName = name != nullptr ? name : "";
+    RegValue* value = FindValue(key, valueName);
+    if (value == nullptr) {
+        key->values.push_back(RegValue{});
+        value = &key->values.back();
+        value->name = valueName;
+    }
+    value->type = type;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    value->data.assign(bytes, bytes + size);
+    if (type == kRegistryString) {
+        // Stored as text: cut at the first terminator, and always terminated.
+        auto end = std::find(value->data.begin(), value->data.end(), std::uint8_t{0});
+        value->data.erase(end, value->data.end());
+        value->data.push_back(0);
+    }
+    return session.Commit() ? kRegistryOk : kRegistryCantWrite;
+}
+
+RegistryResult SetRegistryString(RegistryKey key, const char* name, const char* text)
+{
+    if (text == nullptr) return kRegistryInvalidParameter;
+    return SetRegistryValue(key, name, kRegistryString, text, static_cast<std::uint32_t>(std::strlen(text) + 1));
+}
+
+RegistryResult SetRegistryDword(RegistryKey key, const char* name, std::uint32_t number)
+{
+    std::uint8_t bytes[4] = {static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8),
+                             static_cast<std::uint8_t>(number >> 16), static_cast<std::uint8_t>(number >> 24)};
+    return SetRegistryValue(key, name, kRegistryDword, bytes, 4);
+}
+
+RegistryResult QueryRegistryValue(RegistryKey handle, const char* name, std::uint32_t* type, void* data,
+                                  std::uint32_t* size)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_mutex);
+    if (data != nullptr && size == nullptr) return kRegistryInvalidParameter;
+    OpenKey open;
+    if (!Resolve(handle, &open)) return kRegistryInvalidHandle;
+    HiveSession session(open.hive);
+    RegistryResult result = kRegistryOk;
+    RegKey* key = KeyInSession(session, open, &result);
+    if (key == nullptr) return result;
+    RegValue* value = FindValue(key, name != nullptr ? name : "");
+    if (value == nullptr) return kRegistryFileNotFound;
+    if (type != nullptr) *type = value->type;
+    auto needed = static_cast<std::uint32_t>(value->data.size());
+    if (data != nullptr) {
+        if (*size < needed) {
+            *size = needed;
+            return kRegistryMoreData;
+        }
+        if (needed > 0) std::memcpy(data, value->data.data(), needed);
+    }
+    if (size != nullptr) *size = needed;
+    return kRegistryOk;
+}
+
+RegistryResult QueryRegistryString(RegistryKey key, const char* name, std::string* text)
+{
+    std::uint32_t type = 0;
+    std::uint32_t size = 0;
+    RegistryResult result = QueryRegistryValue(key, name, &type, nullptr, &size);
+    if (result != kRegistryOk) return result;
+    if (type != kRegistryString) return kRegistryInvalidParameter;
+    std::vector<char> buffer(size + 1, '\0');
+    result = QueryRegistryValue(key, name, &type, buffer.data(), &size);
+    if (result != kRegistryOk) return result;  // changed meanwhile by another process
+    if (type != kRegistryString) return kRegistryInvalidParameter;
+    *text = buffer.data();
+    return kRegistryOk;
+}
+
+RegistryResult QueryRegistryDword(RegistryKey key, const char* name, std::uint32_t* number)
+{
+    std::uint32_t type = 0;
+    std::uint8_t bytes[4] = {};
+    std::uint32_t size = 4;
+    RegistryResult result = QueryRegistryValue(key, name, &type, bytes, &size);
+    if (result != kRegistryOk) return result == kRegistryMoreData ? kRegistryInvalidParameter : result;
+    if (type != kRegistryDword || size != 4) return kRegistryInvalidParameter;
+    *number = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+              static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+    return kRegistryOk;
+}
+
+namespace {
+
+RegistryResult CopyName(const std::string& source, char* name, std::uint32_t* nameSize)
+{
+    auto length = static_cast<std::uint32_t>(source.size());
+    if (name == nullptr || *nameSize < length + 1) {
+        *nameSize = length;
+        return kRegistryMoreData;
+    }
+    std::memcpy(name, source.c_str(), length + 1);
+    *nameSize = length;
+    return kRegistryOk;
+}
+
+}  // namespace
+
+RegistryResult EnumerateRegistrySubkey(RegistryKey handle, std::uint32_t index, char* name, std::uint32_t* nameSize)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_mutex);
+    if (nameSize == nullptr) return kRegistryInvalidParameter;
+    OpenKey open;
+    if (!Resolve(handle, &open)) return kRegistryInvalidHandle;
+    HiveSession session(open.hive);
+    RegistryResult result = kRegistryOk;
+    RegKey* key = KeyInSession(session, open, &result);
+    if (key == nullptr) return result;
+    if (index >= key->subkeys.size()) return kRegistryNoMoreItems;
+    return CopyName(key->subkeys[index]->name, name, nameSize);
+}
+
+RegistryResult EnumerateRegistryValue(RegistryKey handle, std::uint32_t index, char* name, std::uint32_t* nameSize)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_mutex);
+    if (nameSize == nullptr) return kRegistryInvalidParameter;
+    OpenKey open;
+    if (!Resolve(handle, &open)) return kRegistryInvalidHandle;
+    HiveSession session(open.hive);
+    RegistryResult result = kRegistryOk;
+    RegKey* key = KeyInSession(session, open, &result);
+    if (key == nullptr) return result;
+    if (index >= key->values.size()) return kRegistryNoMoreItems;
+    return CopyName(key->values[index].name, name, nameSize);
+}
+
+RegistryResult DeleteRegistryValue(RegistryKey handle, const char* name)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_mutex);
+    OpenKey open;
+    if (!Resolve(handle, &open)) return kRegistryInvalidHandle;
+    HiveSession session(open.hive);
+    RegistryResult result = kRegistryOk;
+    RegKey* key = KeyInSession(session, open, &result);
+    if (key == nullptr) return result;
+    std::string valueName = name != nullptr ? name : "";
+    for (auto it = key->values.begin(); it != key->values.end(); ++it) {
+        if (SameName(it->name, valueName)) {
+            key->values.erase(it);
+            return session.Commit() ? kRegistryOk : kRegistryCantWrite;
+        }
+    }
+    return kRegistryFileNotFound;
+}
+
+RegistryResult DeleteRegistryKey(RegistryKey parent, const char* subKey)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_mutex);
+    OpenKey open;
+    if (!Resolve(parent, &open)) return kRegistryInvalidHandle;
+    std::vector<std::string> names;
+    if (!SplitPath(subKey, &names) || names.empty()) return kRegistryInvalidParameter;
+    HiveSession session(open.hive);
+    RegistryResult result = kRegistryOk;
+    RegKey* key = KeyInSession(session, open, &result);
+    if (key == nullptr) return result;
+    for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+        key = FindSubkey(key, names[i]);
+        if (key == nullptr) return kRegistryFileNotFound;
+    }
+    for (auto it = key->subkeys.begin(); it != key->subkeys.end(); ++it) {
+        if (SameName((*it)->name, names.back())) {
+            key->subkeys.erase(it);
+            return session.Commit() ? kRegistryOk : kRegistryCantWrite;
+        }
+    }
+    return kRegistryFileNotFound;
+}
+
+std::string RegistryHivePath(RegistryKey root) { return HivePath(root); }
+
+void SetRegistryWriteFailuresForTest(int count)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_mutex);
+    g_write_failures = count;
+}
+
+}  // namespace platform

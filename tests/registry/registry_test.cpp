@@ -1,0 +1,297 @@
+// The registry: case rules, value types and buffer sizes, enumeration, deletion, atomic writes, two
+// processes at once, damaged hives.
+#include "platform/registry.h"
+
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace platform;
+
+// Every test gets a configuration directory of its own, so hives never carry over.
+class RegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = testing_support::MakeTempDir("registry");
+        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    }
+    void TearDown() override { SetRegistryWriteFailuresForTest(0); }
+
+    RegistryKey Create(RegistryKey parent, const char* path)
+    {
+        RegistryKey key = 0;
+        EXPECT_EQ(CreateRegistryKey(parent, path, &key, nullptr), kRegistryOk);
+        return key;
+    }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(RegistryTest, CreateReportsWhetherTheKeyIsNewAndHivesLiveInTheConfigDirectory)
+{
+    RegistryKey key = 0;
+    bool created = false;
+    ASSERT_EQ(CreateRegistryKey(kRegistryCurrentUser, "Software\\The QRX/Bellwyn Company\\Tundrop\\1.4", &key,
+                                &created), kRegistryOk);
+    EXPECT_TRUE(created);
+    CloseRegistryKey(key);
+    ASSERT_EQ(CreateRegistryKey(kRegistryCurrentUser, "software\\THE QRX/BELLWYN COMPANY\\tundrop\\1.4", &key,
+                                &created), kRegistryOk);
+    EXPECT_FALSE(created);
+    CloseRegistryKey(key);
+
+    EXPECT_EQ(RegistryHivePath(kRegistryCurrentUser), (dir_ / "tundrop" / "registry-user.reg").string());
+    EXPECT_EQ(RegistryHivePath(kRegistryLocalMachine), (dir_ / "tundrop" / "registry-machine.reg").string());
+    std::string text = testing_support::ReadFileText(RegistryHivePath(kRegistryCurrentUser));
+    EXPECT_EQ(text.rfind("REGEDIT4\n", 0), 0u);
+    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\The QRX/Bellwyn Company\\Tundrop\\1.4]"), std::string::npos);
+    // The two hives are separate files.
+    RegistryKey missing = 0;
+    EXPECT_EQ(OpenRegistryKey(kRegistryLocalMachine, "Software\\The QRX/Bellwyn Company", &missing),
+              kRegistryFileNotFound);
+}
+
+TEST_F(RegistryTest, NamesMatchWithoutCaseAndKeepTheCaseFirstWritten)
+{
+    RegistryKey key = Create(kRegistryCurrentUser, "Software\\Toptally\\UserInfo");
+    ASSERT_EQ(SetRegistryString(key, "LastUser", "ann"), kRegistryOk);
+    ASSERT_EQ(SetRegistryString(key, "LASTUSER", "bob"), kRegistryOk);  // the same value
+    RegistryKey child = Create(key, "Ann");
+    CloseRegistryKey(child);
+    child = Create(key, "ANN");  // the same key
+    CloseRegistryKey(child);
+
+    std::string text;
+    EXPECT_EQ(QueryRegistryString(key, "lastuser", &text), kRegistryOk);
+    EXPECT_EQ(text, "bob");
+    char name[64];
+    std::uint32_t size = sizeof name;
+    ASSERT_EQ(EnumerateRegistryValue(key, 0, name, &size), kRegistryOk);
+    EXPECT_STREQ(name, "LastUser");
+    size = sizeof name;
+    ASSERT_EQ(EnumerateRegistrySubkey(key, 0, name, &size), kRegistryOk);
+    EXPECT_STREQ(name, "Ann");
+    size = sizeof name;
+    EXPECT_EQ(EnumerateRegistrySubkey(key, 1, name, &size), kRegistryNoMoreItems);
+    CloseRegistryKey(key);
+}
+
+TEST_F(RegistryTest, QueryTellsTypeAndSizeAndReportsSmallBuffers)
+{
+    RegistryKey key = Create(kRegistryLocalMachine, "Software\\Toptally");
+    ASSERT_EQ(SetRegistryDword(key, "Port", 4545), kRegistryOk);
+    ASSERT_EQ(SetRegistryString(key, "Server", "192.0.2.7"), kRegistryOk);
+    const std::uint8_t blob[] = {0, 1, 0xfe, 0xff};
+    ASSERT_EQ(SetRegistryValue(key, "Blob", kRegistryBinary, blob, sizeof blob), kRegistryOk);
+    ASSERT_EQ(SetRegistryString(key, nullptr, "default \"quoted\" \\ back\nslash"), kRegistryOk);
+
+    std::uint32_t type = 0;
+    std::uint32_t size = 0;
+    ASSERT_EQ(QueryRegistryValue(key, "Port", &type, nullptr, &size), kRegistryOk);
+    EXPECT_EQ(type, kRegistryDword);
+    EXPECT_EQ(size, 4u);
+    ASSERT_EQ(QueryRegistryValue(key, "Server", &type, nullptr, &size), kRegistryOk);
+    EXPECT_EQ(type, kRegistryString);
+    EXPECT_EQ(size, 10u);  // with its terminator
+
+    char small[4];
+    size = sizeof small;
+    EXPECT_EQ(QueryRegistryValue(key, "Server", &type, small, &size), kRegistryMoreData);
+    EXPECT_EQ(size, 10u);
+    char exact[10];
+    size = sizeof exact;
+    EXPECT_EQ(QueryRegistryValue(key, "Server", &type, exact, &size), kRegistryOk);
+    EXPECT_STREQ(exact, "192.0.2.7");
+
+    std::uint32_t port = 0;
+    EXPECT_EQ(QueryRegistryDword(key, "Port", &port), kRegistryOk);
+    EXPECT_EQ(port, 4545u);
+    std::string text;
+    EXPECT_EQ(QueryRegistryString(key, "Port", &text), kRegistryInvalidParameter);  // a DWORD is no string
+    EXPECT_EQ(QueryRegistryDword(key, "Server", &port), kRegistryInvalidParameter);
+    EXPECT_EQ(QueryRegistryString(key, "Missing", &text), kRegistryFileNotFound);
+
+    std::uint8_t read[8];
+    size = sizeof read;
+    ASSERT_EQ(QueryRegistryValue(key, "Blob", &type, read, &size), kRegistryOk);
+    EXPECT_EQ(type, kRegistryBinary);
+    ASSERT_EQ(size, 4u);
+    EXPECT_EQ(std::memcmp(read, blob, 4), 0);
+    EXPECT_EQ(QueryRegistryString(key, "", &text), kRegistryOk);
+    EXPECT_EQ(text, "default \"quoted\" \\ back\nslash");
+    CloseRegistryKey(key);
+
+    // What was written reads back the same through a fresh handle (from the file).
+    ASSERT_EQ(OpenRegistryKey(kRegistryLocalMachine, "SOFTWARE\\toptally", &key), kRegistryOk);
+    EXPECT_EQ(QueryRegistryDword(key, "port", &port), kRegistryOk);
+    EXPECT_EQ(port, 4545u);
+    CloseRegistryKey(key);
+    EXPECT_EQ(QueryRegistryDword(key, "port", &port), kRegistryInvalidHandle);
+}
+
+TEST_F(RegistryTest, EnumerationKeepsTheOrderOfCreationAndNeedsRoomForTheName)
+{
+    RegistryKey countries = Create(kRegistryLocalMachine, "Software\\Toptally\\Countries");
+    const char* names[] = {"Norway", "Chile", "Aland Islands", "Japan"};
+    for (const char* name : names) CloseRegistryKey(Create(countries, name));
+    std::vector<std::string> seen;
+    for (std::uint32_t index = 0;; ++index) {
+        char name[51];
+        std::uint32_t size = sizeof name;
+        RegistryResult result = EnumerateRegistrySubkey(countries, index, name, &size);
+        if (result == kRegistryNoMoreItems) break;
+        ASSERT_EQ(result, kRegistryOk);
+        EXPECT_EQ(size, std::strlen(name));
+        seen.push_back(name);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Norway", "Chile", "Aland Islands", "Japan"}));
+
+    char tiny[6];  // "Norway" needs 7 with its terminator
+    std::uint32_t size = sizeof tiny;
+    EXPECT_EQ(EnumerateRegistrySubkey(countries, 0, tiny, &size), kRegistryMoreData);
+    EXPECT_EQ(size, 6u);
+    CloseRegistryKey(countries);
+}
+
+TEST_F(RegistryTest, DeletingValuesAndWholeKeys)
+{
+    RegistryKey info = Create(kRegistryCurrentUser, "Software\\Toptally\\UserInfo");
+    RegistryKey ann = Create(info, "ann\\Deeper\\Still");
+    ASSERT_EQ(SetRegistryString(ann, "Password", "x"), kRegistryOk);
+    ASSERT_EQ(SetRegistryString(info, "LastUser", "ann"), kRegistryOk);
+    CloseRegistryKey(Create(info, "bob"));
+
+    EXPECT_EQ(DeleteRegistryValue(info, "lastuser"), kRegistryOk);
+    EXPECT_EQ(DeleteRegistryValue(info, "LastUser"), kRegistryFileNotFound);
+    EXPECT_EQ(DeleteRegistryKey(info, "ANN"), kRegistryOk);  // with everything below it
+    EXPECT_EQ(SetRegistryString(ann, "Password", "y"), kRegistryKeyDeleted);
+    RegistryKey again = 0;
+    EXPECT_EQ(OpenRegistryKey(info, "ann\\Deeper", &again), kRegistryFileNotFound);
+    EXPECT_EQ(DeleteRegistryKey(info, "ann"), kRegistryFileNotFound);
+
+    // The country refresh pattern: delete index 0 until nothing is left.
+    char name[51];
+    std::uint32_t size = sizeof name;
+    while (EnumerateRegistrySubkey(info, 0, name, &size) == kRegistryOk) {
+        ASSERT_EQ(DeleteRegistryKey(info, name), kRegistryOk);
+        size = sizeof name;
+    }
+    size = sizeof name;
+    EXPECT_EQ(EnumerateRegistrySubkey(info, 0, name, &size), kRegistryNoMoreItems);
+    CloseRegistryKey(ann);
+    CloseRegistryKey(info);
+}
+
+TEST_F(RegistryTest, AFailedWriteLeavesTheHiveAsItWas)
+{
+    RegistryKey key = Create(kRegistryCurrentUser, "Software\\Test");
+    ASSERT_EQ(SetRegistryString(key, "Kept", "old"), kRegistryOk);
+    std::string before = testing_support::ReadFileText(RegistryHivePath(kRegistryCurrentUser));
+
+    SetRegistryWriteFailuresForTest(1);
+    EXPECT_EQ(SetRegistryString(key, "Kept", std::string(4000, 'n').c_str()), kRegistryCantWrite);
+    EXPECT_EQ(testing_support::ReadFileText(RegistryHivePath(kRegistryCurrentUser)), before);
+    std::string text;
+    EXPECT_EQ(QueryRegistryString(key, "Kept", &text), kRegistryOk);
+    EXPECT_EQ(text, "old");
+    // No temporary file is left behind.
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "tundrop")) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+    // The next write goes through again.
+    EXPECT_EQ(SetRegistryString(key, "Kept", "new"), kRegistryOk);
+    EXPECT_EQ(QueryRegistryString(key, "Kept", &text), kRegistryOk);
+    EXPECT_EQ(text, "new");
+    CloseRegistryKey(key);
+}
+
+TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing)
+{
+    RegistryKey key = Create(kRegistryCurrentUser, "Software\\Shared");
+    CloseRegistryKey(key);
+    constexpr int kValues = 60;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    const char* who = child == 0 ? "child" : "parent";
+    RegistryKey mine = 0;
+    bool failed = OpenRegistryKey(kRegistryCurrentUser, "Software\\Shared", &mine) != kRegistryOk;
+    for (int i = 0; i < kValues && !failed; ++i) {
+        std::string name = std::string(who) + std::to_string(i);
+        failed = SetRegistryDword(mine, name.c_str(), static_cast<std::uint32_t>(i)) != kRegistryOk;
+    }
+    CloseRegistryKey(mine);
+    if (child == 0) _exit(failed ? 1 : 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(failed);
+
+    ASSERT_EQ(OpenRegistryKey(kRegistryCurrentUser, "Software\\Shared", &key), kRegistryOk);
+    for (const char* side : {"child", "parent"}) {
+        for (int i = 0; i < kValues; ++i) {
+            std::uint32_t value = 999;
+            std::string name = std::string(side) + std::to_string(i);
+            EXPECT_EQ(QueryRegistryDword(key, name.c_str(), &value), kRegistryOk) << name;
+            EXPECT_EQ(value, static_cast<std::uint32_t>(i));
+        }
+    }
+    CloseRegistryKey(key);
+}
+
+TEST_F(RegistryTest, ADamagedHiveIsReadAsFarAsItIsSoundAndKeptAside)
+{
+    std::filesystem::create_directories(dir_ / "tundrop");
+    std::string damaged =
+        "REGEDIT4\n\n"
+        "[HKEY_CURRENT_USER\\Software\\Game]\n"
+        "\"Good\"=\"yes\"\n"
+        "\"Count\"=dword:0000002a\n"
+        "\"Broken\"=dword:zz\n"
+        "\"Lost\"=\"after the damage\"\n";
+    testing_support::WriteFileText(dir_ / "tundrop" / "registry-user.reg", damaged);
+
+    RegistryKey key = 0;
+    ASSERT_EQ(OpenRegistryKey(kRegistryCurrentUser, "Software\\Game", &key), kRegistryOk);
+    std::string text;
+    EXPECT_EQ(QueryRegistryString(key, "Good", &text), kRegistryOk);
+    std::uint32_t count = 0;
+    EXPECT_EQ(QueryRegistryDword(key, "Count", &count), kRegistryOk);
+    EXPECT_EQ(count, 42u);
+    EXPECT_EQ(QueryRegistryString(key, "Lost", &text), kRegistryFileNotFound);
+    EXPECT_EQ(testing_support::ReadFileText(dir_ / "tundrop" / "registry-user.reg.damaged-1"), damaged);
+
+    // The hive goes on working, and a second damage is kept under the next free name.
+    EXPECT_EQ(SetRegistryString(key, "After", "ok"), kRegistryOk);
+    CloseRegistryKey(key);
+    testing_support::WriteFileText(dir_ / "tundrop" / "registry-user.reg", "not a hive at all\n");
+    EXPECT_EQ(OpenRegistryKey(kRegistryCurrentUser, "Software\\Game", &key), kRegistryFileNotFound);
+    EXPECT_EQ(testing_support::ReadFileText(dir_ / "tundrop" / "registry-user.reg.damaged-2"),
+              "not a hive at all\n");
+    EXPECT_EQ(testing_support::ReadFileText(dir_ / "tundrop" / "registry-user.reg.damaged-1"), damaged);
+}
+
+TEST_F(RegistryTest, BadHandlesAndNamesAreRefused)
+{
+    RegistryKey key = 0;
+    EXPECT_EQ(OpenRegistryKey(12345, "x", &key), kRegistryInvalidHandle);
+    EXPECT_EQ(CreateRegistryKey(kRegistryCurrentUser, "a\\\\b", &key, nullptr), kRegistryInvalidParameter);
+    EXPECT_EQ(CreateRegistryKey(kRegistryCurrentUser, "a\\", &key, nullptr), kRegistryInvalidParameter);
+    EXPECT_EQ(DeleteRegistryKey(kRegistryCurrentUser, ""), kRegistryInvalidParameter);
+    key = Create(kRegistryCurrentUser, "Software");
+    EXPECT_EQ(SetRegistryValue(key, "d", kRegistryDword, "ab", 2), kRegistryInvalidParameter);
+    CloseRegistryKey(key);
+}
+
+}  // namespace
