@@ -13,9 +13,12 @@ namespace platform {
 using AudioRenderer = void (*)(float* mix, int frames, void* user);
 
 // Opens the device if it is not open (a real one, else quietly the dummy driver). False when none opens.
+// Counted: each successful call is matched by one CloseAudioDevice, and the device closes with the last.
 bool OpenAudioDevice();
 void CloseAudioDevice();
 bool AudioDeviceIsOpen();
+// The open device is SDL's dummy driver: it runs the callback in real time but nothing is heard.
+bool AudioDeviceIsDummy();
 int AudioSampleRate();   // the device's rate, or 44100 when rendering offline
 
 // The two renderers; null removes one. Set and cleared under the device lock.

@@ -1,0 +1,104 @@
+// The sound slots: every short sound of the game (effects, spoken voice clips, the click of dialog
+// buttons) is a WAVE resource of the sound library, loaded by name into one of 50 numbered slots and
+// played by slot number. A slot holds at most one sound and plays one instance at a time: playing it
+// again restarts it from the beginning.
+//
+// Game thread only. The slot operations do not look at the user's switches; callers use PlayEffect or
+// PlayVoice, which test settings::Settings.soundAllowed / voiceAllowed first. Every play is at the
+// attenuation (waveVolume - 100) x 10 hundredths of a decibel, read at the play.
+//
+// Written by: this concern only. Read by: tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+struct SoundDevice;
+struct SoundBuffer;
+}  // namespace platform
+
+namespace audio {
+
+constexpr int kSoundSlots = 50;
+
+// The slots of the game's sounds (the table in docs/SOUND.md).
+constexpr int kSlotIntroDrums = 1;      // "DRUMS" (splash), "vc21" (logo)
+constexpr int kSlotIntro = 2;           // "FANFARE", "GAME"/"CSET", "BOING" (title, round start), "vc22" (exit)
+constexpr int kSlotSplash = 3;          // "SPLASH"
+constexpr int kSlotIntermission = 4;    // the intermission clips
+constexpr int kSlotMenuVoice = 5;       // "GAME" on the main menu
+constexpr int kSlotScratchVoice = 7;    // "vc3".."vc11", loaded by screens and dialogs
+constexpr int kSlotBestScore = 9;       // "CNTT"
+constexpr int kFirstEffectSlot = 10;    // the effect set: slots 10 to 26
+constexpr int kSlotSpin = 15;           // "SPIN", looping during a bird's flight
+constexpr int kSlotGameOver = 24;       // "GAMEOVER" (voice)
+constexpr int kSlotJoystick = 25;       // "JOYSTICK" (voice)
+constexpr int kSlotMouse = 26;          // "MOUSE" (voice)
+constexpr int kLastEffectSlot = 26;
+constexpr int kSlotScoreTable = 30;     // "LTT" (voice)
+constexpr int kSlotButton = 36;         // "BUTTON", the click of every button and menu choice
+constexpr int kSlotTestWave = 45;       // "FLOOP" for the sound settings dialog's "Test Wave"
+
+// One slot: empty, or owning one static buffer holding a copy of its sound's samples.
+struct SoundSlot {
+    platform::SoundBuffer* buffer = nullptr;  // null when the slot is empty
+};
+
+// The sound device and the table of slots.
+struct SoundSlotTable {
+    platform::SoundDevice* device = nullptr;  // null: no device; every slot operation fails
+    platform::SoundBuffer* primary = nullptr; // the primary buffer, playing in a loop while the device lives
+    SoundSlot slots[kSoundSlots];             // slots 0 to 49
+};
+
+extern SoundSlotTable Sounds;  // the one table of the game
+
+// The names of the effect set, slots 10 to 26 in order.
+extern const char* const kEffectSetNames[kLastEffectSlot - kFirstEffectSlot + 1];
+
+// Creates the device (priority level for the main window) and starts its primary buffer looping.
+// Succeeds at once when the device exists. A failure shows SoundErrorBox "DSound" / "DSound 2" for the
+// result codes it names, and leaves no device.
+bool StartSoundDevice();
+
+// Loads the WAVE resource `name` of the sound library into `slot`. Fails at once without a device (the
+// slot untouched); otherwise releases the slot's sound first and succeeds when the slot holds the new one.
+bool LoadSoundSlot(int slot, const char* name);
+// Empties the slot. Always succeeds, with or without a device.
+bool ReleaseSoundSlot(int slot);
+// Plays the slot once from the start at the current wave volume. Fails silently without a device or
+// sound; a failed play shows SoundErrorBox "DSound P" for the result codes it names.
+bool PlaySoundSlot(int slot);
+// As PlaySoundSlot, looping, and never shows a failure.
+bool PlaySoundSlotLooping(int slot);
+// Stops the slot; its position stays where it stopped (the next play rewinds anyway).
+bool StopSoundSlot(int slot);
+
+// PlaySoundSlot when the user's "Sound Effects" switch is on.
+void PlayEffect(int slot);
+// PlaySoundSlot when the user's "Voice Effects" switch is on.
+void PlayVoice(int slot);
+// PlaySoundSlotLooping, gated like PlayEffect (the flight of a carrier bird).
+void PlayEffectLooping(int slot);
+
+// Loads slots 10 to 26 with the effect set; a failed load leaves that slot empty, the others still load.
+void LoadEffectSet();
+// Releases every slot, then the device (shutdown).
+void ReleaseAllSounds();
+
+// Walks a RIFF WAVE image. Each non-null output is wanted: `format` receives the offset of the "fmt "
+// chunk's data (and `formatSize` its size, clipped to the image), `data` the offset of the samples and
+// `dataSize` their size (clipped to the image). Outputs start cleared. False when the image is not a RIFF
+// WAVE or a wanted chunk is missing or malformed.
+bool ParseWaveImage(const std::uint8_t* image, std::size_t imageSize, std::size_t* format,
+                    std::size_t* formatSize, std::size_t* data, std::size_t* dataSize);
+
+// The sound error message: the yes/no message dialog over the desktop surface with `title` and `text`;
+// its answer is ignored, the pointer is released and hidden afterwards.
+void SoundErrorBox(const char* title, const char* text);
+// The text of SoundErrorBox for a device result code, or null when the code has none. "No Driver Found"
+// belongs to the plays only: with `allowNoDriver` 0 that code has no text either.
+const char* SoundErrorText(std::int32_t result, int allowNoDriver);
+
+}  // namespace audio
