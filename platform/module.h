@@ -18,6 +18,13 @@ using ModuleHandle = Module*;
 // Loads a resource library by its name (as "TDRgr95.zip"), looked for in the program's own directory, then
 // the installed data directory, then the current directory. Null when not found or not a readable archive.
 ModuleHandle LoadResourceLibrary(const char* name);
+// The same from an archive's bytes already in memory (tests, tools, the fuzz target). Null when the bytes are
+// not a readable archive.
+ModuleHandle LoadResourceArchive(const std::uint8_t* data, std::size_t size);
+// The folders searched by LoadResourceLibrary, in order (each ends with '/').
+std::vector<std::string> ResourceLibrarySearchPath();
+// The names of every resource of a type in a resource library, as spelt in the archive, in archive order.
+std::vector<std::string> ListResources(ModuleHandle module, const char* type);
 // Loads a code library by name (dlopen). Null when absent.
 ModuleHandle LoadCodeLibrary(const char* name);
 void FreeModule(ModuleHandle module);
