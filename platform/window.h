@@ -112,4 +112,14 @@ int ScreenHeight();
 // system close command, so the game's own exit sequence runs. Safe to call from a signal handler.
 void RequestCloseFromSignal();
 
+// Installs the handlers of SIGINT and SIGTERM: the first one calls RequestCloseFromSignal, so the game
+// ends through its normal exit sequence; a second one of the same signal ends the process at once.
+void InstallCloseOnSignals();
+
+// Gives the main window the keyboard focus (raises it).
+void FocusMainWindow();
+
+// Ends the window system at program exit (after the main window is gone or was never made).
+void CloseWindowSystem();
+
 }  // namespace platform

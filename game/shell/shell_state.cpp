@@ -1,0 +1,45 @@
+#include "game/shell/shell_state.h"
+
+namespace shell {
+
+int QuitRequested = 0;
+int GameMode = 0;
+int EditorMode = 0;
+int GameInProgress = 0;
+
+platform::ModuleHandle GraphicsLibrary = nullptr;
+platform::ModuleHandle SoundLibrary = nullptr;
+platform::InstanceMarker* InstanceMarker = nullptr;
+
+int PointerX = 0;
+int PointerY = 0;
+int Clicked = 0;
+int KeyDownCode = 0;
+int KeyUpCode = 0;
+int RawKeys = 0;
+int PointerShown = 0;
+int JoystickPresent = 0;
+int JoyUp = 0;
+int JoyDown = 0;
+int JoyLeft = 0;
+int JoyRight = 0;
+int JoyButton1 = 0;
+int JoyButton2 = 0;
+
+int PauseRequested = 0;
+int ResetRequested = 0;
+int QuickStartRequested = 0;
+int StartGameRequested = 0;
+int FinishRoundRequested = 0;
+int InputMode = 1;
+
+void ResetShellState()
+{
+    QuitRequested = GameMode = EditorMode = GameInProgress = 0;
+    PointerX = PointerY = Clicked = KeyDownCode = KeyUpCode = RawKeys = PointerShown = 0;
+    JoystickPresent = JoyUp = JoyDown = JoyLeft = JoyRight = JoyButton1 = JoyButton2 = 0;
+    PauseRequested = ResetRequested = QuickStartRequested = StartGameRequested = FinishRoundRequested = 0;
+    InputMode = 1;
+}
+
+}  // namespace shell

@@ -1,0 +1,62 @@
+// Shell-wide state and the input state of the game thread: plain globals, flags as 0/1 ints.
+//
+// Who writes what:
+// - the run state (QuitRequested, GameMode, EditorMode, GameInProgress) is written by start-up, the
+//   window procedure, the screens and the Construction Set; every loop ends when QuitRequested is set;
+// - the pointer, the keys and Clicked are written by the window procedure (shell/window_proc) and the
+//   menu commands; consumers clear KeyDownCode, KeyUpCode and Clicked once they have acted on them;
+// - the joystick flags are rebuilt by PumpFrame (shell/pump) on every pass;
+// - the request flags are set by the command keys and cleared by the loops that honour them.
+#pragma once
+
+#include "platform/instance.h"
+#include "platform/module.h"
+
+namespace shell {
+
+// --- Run state. ------------------------------------------------------------------------------------------
+extern int QuitRequested;    // the user quits; every loop ends when it is set
+extern int GameMode;         // the game front end (title, menu, games) is active
+extern int EditorMode;       // the Construction Set is active
+extern int GameInProgress;   // a game (not the title or menu) is running; set by the front end
+
+// --- Things start-up acquires and shutdown releases. -------------------------------------------------------
+extern platform::ModuleHandle GraphicsLibrary;   // "TDRgr95.zip", or null
+extern platform::ModuleHandle SoundLibrary;      // "tdrsnd95.zip", or null
+extern platform::InstanceMarker* InstanceMarker; // the single-instance marker "tdr95", or null
+
+// The start directory (musicFolder) and the current song live with the song player: audio/music.h.
+
+// Fixed names of the program.
+constexpr const char* kWindowTitle = "Tundrop for Windows 95";
+constexpr const char* kInstanceMarkerName = "tdr95";
+constexpr const char* kHelpFileName = "VODEVO95.rez";
+
+// --- Input state. ------------------------------------------------------------------------------------------
+extern int PointerX;         // mouse position in picture pixels plus 16 (all hit tests use these)
+extern int PointerY;
+extern int Clicked;          // a left button release or double click; cleared by every other message
+extern int KeyDownCode;      // virtual-key code of the last key pressed (Home/End/PgUp/PgDn as numpad 7/1/9/3)
+extern int KeyUpCode;        // virtual-key code of the last key released (folded to 32 unless RawKeys)
+extern int RawKeys;          // clear: PumpFrame turns every released key into the space bar (32)
+extern int PointerShown;     // PumpFrame shows the pointer sprite 501
+extern int JoystickPresent;  // joystick 1 answered a poll; PumpFrame polls it every pass
+extern int JoyUp;            // joystick state of the current pass, rebuilt by PumpFrame
+extern int JoyDown;
+extern int JoyLeft;
+extern int JoyRight;
+extern int JoyButton1;
+extern int JoyButton2;
+
+// --- Requests from the command keys. ----------------------------------------------------------------------
+extern int PauseRequested;        // F3, P, Pause, menu "Pause Game": the round loop pauses
+extern int ResetRequested;        // F4, menu "Reset Game": end the running game as if the last life were lost
+extern int QuickStartRequested;   // F2: start a new game at once
+extern int StartGameRequested;    // a game is to start now
+extern int FinishRoundRequested;  // Alt+I: complete the current round at once
+extern int InputMode;             // 1 = the mouse steers the player, 2 = the joystick; starts at 1
+
+// Puts every variable above back to its value at program start (tests start from a known state).
+void ResetShellState();
+
+}  // namespace shell

@@ -1,0 +1,192 @@
+// Start-up, the mode loop, the exit sequence and ShutDown, in the program's fixed order. Each step is a
+// numbered block; a concern that is wired in later puts its call at its mark.
+#include "game/shell/startup.h"
+
+#include <filesystem>
+#include <string>
+
+#include "game/audio/music.h"
+#include "game/audio/sounds.h"
+#include "game/display/background.h"
+#include "game/display/catalogue.h"
+#include "game/display/device.h"
+#include "game/display/sprites.h"
+#include "game/settings/settings.h"
+#include "game/shell/pump.h"
+#include "game/shell/shell_state.h"
+#include "game/shell/window_proc.h"
+#include "platform/instance.h"
+#include "platform/module.h"
+#include "platform/msgbox.h"
+#include "platform/video.h"
+#include "platform/window.h"
+
+namespace shell {
+
+namespace {
+
+// The start directory as a full path with a trailing separator.
+std::string StartDirectory()
+{
+    std::error_code error;
+    std::filesystem::path dir = std::filesystem::current_path(error);
+    if (error) return "./";
+    std::string text = dir.string();
+    if (text.empty() || text.back() != '/') text += '/';
+    return text;
+}
+
+}  // namespace
+
+int RunProgram()
+{
+    // 1. Single instance: the marker "tdr95". A marker that cannot be made at all skips the check.
+    platform::InstanceMarker* marker = nullptr;
+    platform::InstanceResult instance = platform::CreateInstanceMarker(kInstanceMarkerName, &marker);
+    if (instance == platform::InstanceResult::AlreadyRunning) {
+        platform::ShowMessageBox("Warning...", "Tundrop is already running, this instance will terminate.",
+                                 platform::MessageBoxIcon::Stop, platform::MessageBoxButtons::Ok, false);
+        return 0;
+    }
+    InstanceMarker = marker;
+
+    // 2. The current song starts as the choice screen's.
+    audio::currentSong = "qrx_ttl.mid";
+
+    // 3. The window class: our window procedure; the hourglass, icon and brush are the platform's.
+    // 4. The main window, full screen, topmost. No message when it cannot be made.
+    if (!platform::CreateMainWindow(kWindowTitle, WindowProcedure)) {
+        ShutDown();
+        return 0;
+    }
+    platform::InstallCloseOnSignals();
+
+    // 5. Display device, with its six steps; a failure has been reported by then.
+    if (!display::SetUpDisplay()) {
+        return AbortStartup();
+    }
+
+    // 6. Settings: LoadSettings (wired in by the settings concern).
+
+    // 7. Empty all 400 entries of the image catalogue (wired in by the catalogue concern).
+
+    // 8. The graphics and sound libraries, with their messages when missing (wired in by the catalogue
+    //    concern: GraphicsLibrary = "TDRgr95.zip", SoundLibrary = "tdrsnd95.zip").
+
+    // 9. The pointer picture "SMOUSE" into image 300 (wired in by the catalogue concern).
+
+    // 10. The level set's path "default.tdr" in the current directory (wired in by the level set concern);
+    //     musicFolder: the start directory with a trailing separator.
+    audio::musicFolder = StartDirectory();
+
+    // 11. LoadRound for level 1, round 1 (wired in by the level set concern).
+
+    // 12. Keyboard focus to the main window.
+    platform::FocusMainWindow();
+
+    // 13. Sound device: StartSoundDevice (wired in by the sound concern).
+
+    // 14. MIDI stream: OpenMusicStream (wired in by the music concern).
+
+    // 15. Force-feedback library and the probe of ports 1-4 (wired in by the force-feedback concern).
+
+    // 16. SetMusicVolume with the MIDIVolume setting (wired in by the music concern).
+
+    // 17. The click sound: slot 36 "BUTTON" (wired in by the sound concern).
+
+    // 18. PlayIntro (wired in by the screens).
+
+    // 19. ChooseMode: sets GameMode, EditorMode or QuitRequested (wired in by the screens).
+
+    // 20. Clear all sprites and present a frame if due.
+    display::ClearAllSprites();
+    display::PresentIfDue();
+
+    // 21. Unless quitting: LoadCatalogue (catalogue concern), then LoadEffectSet (sound concern).
+    if (!QuitRequested) {
+    }
+
+    // 22. Mode loop: RunGameFrontEnd while GameMode, StartConstructionSet while EditorMode, until
+    //     QuitRequested (wired in by the screens and the Construction Set). Until the screens exist the
+    //     program shows a black screen with the pointer until it is closed.
+    RunIdleScreen();
+
+    RunExitSequence();
+    return 0;
+}
+
+void RunIdleScreen()
+{
+    PointerShown = 1;
+    while (!QuitRequested) {
+        PumpFrame(0);
+        display::PresentIfDue();
+    }
+    PointerShown = 0;
+}
+
+void RunExitSequence()
+{
+    // 1. The farewell voice: slot 2 "vc22", PlayVoice (wired in by the sound concern).
+
+    // 2. A black frame, waiting for the flip.
+    if (display::BackBuffer != nullptr) {
+        platform::FillSurface(display::BackBuffer, nullptr, 0);
+        platform::Flip();
+    }
+
+    // 3. If the force-feedback library is bound, close the stick (wired in by the force-feedback concern).
+
+    // 4. ShutDown.
+    ShutDown();
+
+    // 5. ReleaseForceFeedback (wired in by the force-feedback concern).
+
+    // 6. The quit message with code 0.
+    platform::PostQuitMessage(0);
+}
+
+void ShutDown()
+{
+    // 1. The display: primary surface (with its back buffer), every catalogue surface, the background,
+    //    the palette, the display object.
+    if (platform::DisplayExists()) {
+        platform::ReleasePrimarySurface();
+        display::BackBuffer = nullptr;
+        // The catalogue's surfaces: FreeAllImageSlots (wired in by the catalogue concern).
+        display::FreeBackgroundPicture();
+        platform::ReleaseDisplayPalette();
+        platform::ReleaseDisplay();
+    }
+
+    // 2. Close the help file "VODEVO95.rez" (wired in by the help concern).
+
+    // 3. ReleaseAllSounds (wired in by the sound concern).
+
+    // 4. CloseMusic (wired in by the music concern).
+
+    // 5. The libraries and the instance marker.
+    if (GraphicsLibrary != nullptr) {
+        platform::FreeModule(GraphicsLibrary);
+        GraphicsLibrary = nullptr;
+    }
+    if (SoundLibrary != nullptr) {
+        platform::FreeModule(SoundLibrary);
+        SoundLibrary = nullptr;
+    }
+    if (InstanceMarker != nullptr) {
+        platform::CloseInstanceMarker(InstanceMarker);
+        InstanceMarker = nullptr;
+    }
+}
+
+int AbortStartup()
+{
+    ShutDown();
+    platform::ShowMessageBox(" ", "DirectDraw Init FAILED", platform::MessageBoxIcon::None,
+                             platform::MessageBoxButtons::Ok, true);
+    platform::DestroyMainWindow();
+    return 0;
+}
+
+}  // namespace shell
