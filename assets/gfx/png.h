@@ -1,0 +1,14 @@
+// A minimal PNG writer (8-bit RGB, zlib-compressed) for the contact sheet and for looking at pictures.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gfx {
+
+// Writes `rgb` (w x h pixels, 3 bytes each, top row first) as a PNG file. False when the file cannot be
+// written.
+bool WritePng(const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgb);
+
+}  // namespace gfx
