@@ -1,0 +1,47 @@
+// Blocking TCP with bounded waits, for the ranking library's one-request-one-reply transactions (and the
+// test fixtures that play the server). Every call that waits takes its limit in milliseconds; nothing here
+// waits forever. Writing to a connection the peer has closed is an error, never a signal.
+//
+// Any thread; a connection is used by one thread at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+struct TcpConnection {
+    int descriptor = -1;  // -1: not connected
+};
+
+struct TcpListener {
+    int descriptor = -1;
+    std::uint16_t port = 0;  // the port it listens on (the chosen one when 0 was asked for)
+};
+
+enum class NetResult { Ok, Closed, TimedOut, Failed };
+
+// True when the text is a dotted-decimal IPv4 address ("127.0.0.1"), with no name lookup.
+bool IsIpv4AddressText(const char* text);
+
+// Connects to a host (an IPv4 or IPv6 address, or a name looked up through the resolver) and port,
+// bounded by `timeoutMs` per address tried. The local end is bound to any address and port 0.
+NetResult TcpConnect(const char* host, std::uint16_t port, int timeoutMs, TcpConnection* connection);
+
+// Sends all bytes, each wait for room bounded by `timeoutMs`.
+NetResult TcpSendAll(TcpConnection* connection, const void* data, std::size_t size, int timeoutMs);
+
+// Receives whatever has arrived (at most `capacity` bytes), waiting up to `timeoutMs` for the first byte.
+// Ok with *received > 0; Closed when the peer closed the connection; TimedOut; Failed.
+NetResult TcpReceive(TcpConnection* connection, void* buffer, std::size_t capacity, int timeoutMs,
+                     std::size_t* received);
+
+void TcpClose(TcpConnection* connection);
+
+// Listens on a local address ("127.0.0.1", "::1") and port (0: any free one), for test fixtures.
+NetResult TcpListen(const char* address, std::uint16_t port, TcpListener* listener);
+// Accepts one connection, waiting up to `timeoutMs`.
+NetResult TcpAccept(TcpListener* listener, int timeoutMs, TcpConnection* connection);
+void TcpCloseListener(TcpListener* listener);
+
+}  // namespace platform
