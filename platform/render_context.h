@@ -27,5 +27,12 @@ void PresentOverlayFrame();
 
 // Maps a window-pixel position to picture pixels (letterboxing undone).
 void WindowToPicture(int windowX, int windowY, int* pictureX, int* pictureY);
+// And back: a picture-pixel position to window pixels (confining the pointer to a dialog's rectangle).
+void PictureToWindow(int pictureX, int pictureY, int* windowX, int* windowY);
+
+// Between window and video: the window reports a render-device reset (every texture gone), which the
+// display turns into lost surfaces; before the renderer is destroyed the display lets go of its textures.
+void NotifyRenderDeviceReset();
+void ReleaseRenderTextures();
 
 }  // namespace platform

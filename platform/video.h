@@ -113,5 +113,7 @@ bool CaptureShownPicture(std::vector<std::uint8_t>* rgb);
 bool CaptureShownIndices(std::vector<std::uint8_t>* indices, Palette palette);
 // Number of flips since the display was created (tests count composed frames with it).
 int FlipCount();
+// Benchmark: keyed copies a byte at a time instead of a machine word at a time (to measure the gain).
+void UseBytewiseKeyedCopiesForBenchmark(bool bytewise);
 
 }  // namespace platform
