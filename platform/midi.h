@@ -113,6 +113,9 @@ bool WaitSignalEvent(SignalEvent* event, std::uint32_t milliseconds);
 // With `on`, a stream opens without an audio device and is rendered only by RenderAudioOffline (at
 // AudioSampleRate()).
 void UseOfflineMidi(bool on);
+// With `on`, a stream opens on SDL's dummy driver, which runs the callback in real time (the game itself
+// treats the dummy driver as no device).
+void AllowMidiOnDummyDevice(bool on);
 // The soundfonts looked for, in order (default: FluidR3_GM.sf2, TimGM6mb.sf2, default-GM.sf2 in
 // /usr/share/sounds/sf2/). Takes effect for the next synthesiser made; call before the first open.
 void SetSoundFontCandidates(const std::vector<std::string>& paths);
