@@ -23,6 +23,18 @@ const char* const kEffectSetNames[kLastEffectSlot - kFirstEffectSlot + 1] = {
     "CRASH", "DIE2",  "GREEN", "WW",   "UGG",   "GAMEOVER", "JOYSTICK", "MOUSE",
 };
 
+const char* const kWaveNames[kWaveNameCount] = {
+    // The opening screens, the title, the menu and the exit.
+    "DRUMS", "FANFARE", "SPLASH", "BOING", "GAME", "CSET", "vc21", "vc22", "BUTTON",
+    // The level scenes.
+    "vc12", "vc13", "vc15", "vc16", "vc17", "vc18", "vc19", "vc20",
+    // Screens and dialogs that speak.
+    "vc3", "vc4", "vc6", "vc7", "vc8", "vc9", "vc10", "vc11", "CNTT", "LTT",
+    // The effect set.
+    "FLOOP", "BLUUP", "YEAH", "POOL", "EXTRA", "SPIN", "FALL", "UHOH", "CRASH", "DIE2", "GREEN", "WW", "UGG",
+    "GAMEOVER", "JOYSTICK", "MOUSE",
+};
+
 namespace {
 
 // The flags of every slot's buffer: static, frequency, pan and volume control (0xE2).

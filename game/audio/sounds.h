@@ -56,6 +56,9 @@ extern SoundSlotTable Sounds;  // the one table of the game
 
 // The names of the effect set, slots 10 to 26 in order.
 extern const char* const kEffectSetNames[kLastEffectSlot - kFirstEffectSlot + 1];
+// Every WAVE name the game loads into some slot: the sound library must hold them all.
+constexpr int kWaveNameCount = 43;
+extern const char* const kWaveNames[kWaveNameCount];
 
 // Creates the device (priority level for the main window) and starts its primary buffer looping.
 // Succeeds at once when the device exists. A failure shows SoundErrorBox "DSound" / "DSound 2" for the
