@@ -37,4 +37,14 @@ void RestoreCatalogueSurfaces();
 // Releases every slot (shutdown).
 void FreeAllImageSlots();
 
+// The pictures LoadCatalogue loads, in its order (tests and the art's completeness check read it).
+struct CatalogueEntry {
+    int imageNo;
+    const char* name;
+};
+extern const CatalogueEntry kCatalogueEntries[];
+extern const int kCatalogueEntryCount;
+constexpr int kNoticeBoxImage = 194;      // "GRBOX", the notice shown while pictures load or are restored
+constexpr int kPointerImage = 300;        // "SMOUSE", loaded at start-up
+
 }  // namespace display
