@@ -1,0 +1,273 @@
+// The checks of a set file for its authors (see validate.h).
+#include "game/levels/validate.h"
+
+#include <cstdio>
+#include <deque>
+#include <initializer_list>
+#include <string>
+
+#include "platform/profile.h"
+
+namespace levels {
+
+namespace {
+
+constexpr int kMaxTessels = 200;   // sprites 300..499 of the board
+
+std::string Format(const char* format, int a = 0, int b = 0, int c = 0, int d = 0)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, format, a, b, c, d);
+    return text;
+}
+
+bool IsTessel(char code) { return code == '.' || code == '/' || code == '+'; }
+bool IsEmpty(char code) { return code == ' ' || code == 'A'; }
+
+struct Checker {
+    const RoundLayout& layout;
+    const RoundReadNotes& notes;
+    int level;
+    int round;
+    std::vector<SetProblem>* problems;
+
+    void Add(const std::string& text) { problems->push_back(SetProblem{level, round, text}); }
+
+    bool OnBoard(RawCell cell) const
+    {
+        return cell.x >= 0 && cell.x < kColumns && cell.y >= 1 && cell.y <= kRows;
+    }
+
+    // A start or landing cell: placed on the board, on a place, on a tessel.
+    void CheckTesselCell(const char* what, RawCell cell, bool required)
+    {
+        if (cell.x == 0 && cell.y == 0) {
+            if (required) Add(std::string(what) + " is not placed");
+            return;
+        }
+        if (!OnBoard(cell)) {
+            Add(std::string(what) + Format(" (%d, %d) is off the board", cell.x, cell.y));
+            return;
+        }
+        if (!IsPlace(cell.x, cell.y))
+            Add(std::string(what) + Format(" (%d, %d) is off the lattice (column + row must be odd)", cell.x, cell.y));
+        if (!IsTessel(LayoutCell(layout, cell.x, cell.y)))
+            Add(std::string(what) + Format(" (%d, %d) is not a tessel", cell.x, cell.y));
+    }
+
+    void CheckLines(int* tessels, int* toChange)
+    {
+        for (int row = 1; row <= kRows; ++row) {
+            int length = notes.lineLength[row - 1];
+            if (length != kColumns) Add(Format("Line%02d has %d cells, not 40", row, length > kColumns ? 41 : length));
+            for (int x = 0; x < kColumns; ++x) {
+                char code = LayoutCell(layout, x, row);
+                if (IsEmpty(code)) continue;
+                if (IsTessel(code)) {
+                    ++*tessels;
+                    if (code != '+') ++*toChange;
+                } else if (code != '*') {
+                    unsigned char byte = static_cast<unsigned char>(code);
+                    Add(Format("cell (%d, %d) holds character code %d, which is no cell", x, row, byte));
+                    continue;
+                }
+                if (!IsPlace(x, row))
+                    Add(std::string(code == '*' ? "perch" : "tessel") +
+                        Format(" at (%d, %d) is off the lattice (column + row must be odd)", x, row));
+            }
+        }
+    }
+
+    void CheckBirds()
+    {
+        for (int n = 1; n <= layout.spinners; ++n) {
+            const SpinnerEntry& bird = layout.spinner[n - 1];
+            RawCell start = notes.spinStart[n - 1];
+            std::string name = Format("bird %d", n);
+            if (!OnBoard(start)) {
+                Add(name + Format("'s perch (%d, %d) is off the board", start.x, start.y));
+            } else {
+                char code = LayoutCell(layout, start.x, start.y);
+                if (!IsEmpty(code) && code != '*')
+                    Add(name + Format("'s perch (%d, %d) is not an empty cell", start.x, start.y));
+                if (!IsPlace(start.x, start.y))
+                    Add(name + Format("'s perch (%d, %d) is off the lattice (column + row must be odd)", start.x,
+                                      start.y));
+                for (int m = 1; m < n; ++m)
+                    if (layout.spinner[m - 1].start.x == start.x && layout.spinner[m - 1].start.y == start.y)
+                        Add(name + Format(" perches on the cell of bird %d", m));
+            }
+            CheckTesselCell((name + "'s landing").c_str(), notes.spinStop[n - 1], true);
+            if (bird.type != 'R' && bird.type != 'G')
+                Add(name + Format(" has type code %d; only R (Birdy) and G (Birdway) are meant",
+                                  static_cast<unsigned char>(bird.type)));
+        }
+        // A perch mark with no bird: nothing would carry Nibbet from it.
+        for (int row = 1; row <= kRows; ++row) {
+            for (int x = 0; x < kColumns; ++x) {
+                if (LayoutCell(layout, x, row) != '*') continue;
+                bool owned = false;
+                for (int n = 1; n <= layout.spinners; ++n)
+                    if (layout.spinner[n - 1].start.x == x && layout.spinner[n - 1].start.y == row) owned = true;
+                if (!owned) Add(Format("perch mark at (%d, %d) belongs to no bird", x, row));
+            }
+        }
+    }
+
+    // Every tessel that needs changing must be reachable from Nibbet's start by hops over tessels and
+    // flights of birds.
+    void CheckReachable()
+    {
+        Cell start = layout.startNibbet;
+        if (!IsTessel(LayoutCell(layout, start.x, start.y))) return;
+        bool seen[kRows + 1][kColumns] = {};
+        std::deque<Cell> queue;
+        auto visit = [&](int x, int y) {
+            if (x < 0 || x >= kColumns || y < 1 || y > kRows || seen[y][x]) return;
+            char code = LayoutCell(layout, x, y);
+            bool perch = false;
+            for (int n = 1; n <= layout.spinners; ++n) {
+                const SpinnerEntry& bird = layout.spinner[n - 1];
+                if (bird.start.x == x && bird.start.y == y) {
+                    perch = true;
+                    if (IsTessel(LayoutCell(layout, bird.stop.x, bird.stop.y)) && !seen[bird.stop.y][bird.stop.x]) {
+                        seen[y][x] = true;
+                        seen[bird.stop.y][bird.stop.x] = true;
+                        queue.push_back(bird.stop);
+                    }
+                }
+            }
+            if (perch || !IsTessel(code)) return;
+            seen[y][x] = true;
+            queue.push_back(Cell{x, y});
+        };
+        visit(start.x, start.y);
+        while (!queue.empty()) {
+            Cell cell = queue.front();
+            queue.pop_front();
+            visit(cell.x - 1, cell.y + 1);
+            visit(cell.x + 1, cell.y + 1);
+            visit(cell.x + 1, cell.y - 1);
+            visit(cell.x - 1, cell.y - 1);
+        }
+        int unreachable = 0;
+        int firstX = 0, firstY = 0;
+        for (int y = 1; y <= kRows; ++y) {
+            for (int x = 0; x < kColumns; ++x) {
+                char code = LayoutCell(layout, x, y);
+                if ((code == '.' || code == '/') && !seen[y][x]) {
+                    if (unreachable++ == 0) {
+                        firstX = x;
+                        firstY = y;
+                    }
+                }
+            }
+        }
+        if (unreachable > 0)
+            Add(Format("%d tessel(s) cannot be reached from Nibbet's start, the first at (%d, %d)", unreachable,
+                       firstX, firstY));
+    }
+
+    void Run()
+    {
+        int tessels = 0, toChange = 0;
+        CheckLines(&tessels, &toChange);
+        if (tessels > kMaxTessels) Add(Format("%d tessels, more than the 200 a board holds", tessels));
+        if (toChange == 0) Add("no tessel to change: the game ends as soon as the round starts");
+
+        // The round set-up's own checks, in its order and with its words.
+        if (notes.startNibbet.x == 0 && notes.startNibbet.y == 0) Add("Nibbet Start Tessel is Undefined!");
+        if (notes.ballStarts == 0) Add("No Snow Ball Starts have been defined!");
+        if (notes.startWW.x == 0 && notes.startWW.y == 0) Add("Right Icy's Start Tessel is Undefined!");
+        if (notes.startUgg.x == 0 && notes.startUgg.y == 0) Add("Left Icy's Start Tessel is Undefined!");
+
+        if (notes.ballStarts < 0 || notes.ballStarts > kMaxBallStarts)
+            Add(Format("BallStarts is %d; a round holds 0 to 9 (read as %d)", notes.ballStarts, layout.ballStarts));
+        if (notes.spinners < 0 || notes.spinners > kMaxSpinners)
+            Add(Format("Spinners is %d; a round holds 0 to 10 (read as %d)", notes.spinners, layout.spinners));
+        if (notes.tesselShape < 1 || notes.tesselShape > kTesselShapes)
+            Add(Format("TesselShape is %d; shapes are 1 to 11", notes.tesselShape));
+        if (notes.background < 1 || notes.background > kBackgrounds)
+            Add(Format("Background is %d; backgrounds are 1 to 8", notes.background));
+        if (notes.backgroundColor < 0 || notes.backgroundColor >= kBackgroundColours)
+            Add(Format("BackgroundColor is %d; colours are 0 to 7", notes.backgroundColor));
+
+        CheckTesselCell("Nibbet's start", notes.startNibbet, false);
+        CheckTesselCell("Left Icy's start", notes.startUgg, false);
+        CheckTesselCell("Right Icy's start", notes.startWW, false);
+        for (int n = 1; n <= layout.ballStarts; ++n)
+            CheckTesselCell(Format("snow ball start %d", n).c_str(), notes.ballStart[n - 1], true);
+        CheckBirds();
+        CheckReachable();
+    }
+};
+
+}  // namespace
+
+void CheckRound(const RoundLayout& layout, const RoundReadNotes& notes, int level, int round,
+                std::vector<SetProblem>* problems)
+{
+    Checker{layout, notes, level, round, problems}.Run();
+}
+
+bool RoundNeedsScrolling(const RoundLayout& layout)
+{
+    auto beyond = [](int x, int y) { return x > kUnscrolledLastColumn || y > kUnscrolledLastRow; };
+    for (int y = 1; y <= kRows; ++y)
+        for (int x = 0; x < kColumns; ++x)
+            if (!IsEmpty(LayoutCell(layout, x, y)) && beyond(x, y)) return true;
+    for (int n = 1; n <= layout.spinners; ++n)
+        if (beyond(layout.spinner[n - 1].start.x, layout.spinner[n - 1].start.y)) return true;
+    return false;
+}
+
+std::vector<SetProblem> CheckSet(const char* path)
+{
+    std::vector<SetProblem> problems;
+    std::string probe;
+    if (!platform::ReadFileStart(path, 1, &probe)) {
+        problems.push_back(SetProblem{0, 0, std::string("cannot read the file ") + path});
+        return problems;
+    }
+    int version = platform::GetProfileInt("Options", "Version", 1, path);
+    if (version == 1)
+        problems.push_back(SetProblem{0, 0, "no Version 2: the game takes this for a version-1 set (convert it)"});
+    else if (version != 2)
+        problems.push_back(SetProblem{0, 0, Format("Version is %d: the game refuses it as too new", version)});
+    char text[256];
+    for (const char* key : {"Name", "By"}) {
+        int length = platform::GetProfileString("Options", key, "", text, sizeof text, path);
+        if (length > kTextLength)
+            problems.push_back(SetProblem{0, 0, std::string(key) + " is longer than 37 characters; the game cuts it"});
+    }
+    LevelSet header;
+    ReadHeader(path, &header);
+
+    std::vector<SetProblem> rounds;
+    int wideLevel = 0, wideRound = 0;
+    for (int level = 1; level <= kLevels; ++level) {
+        for (int round = 1; round <= kRoundsPerLevel; ++round) {
+            RoundLayout layout;
+            RoundReadNotes notes;
+            ReadRound(path, level, round, &layout, &notes);
+            CheckRound(layout, notes, level, round, &rounds);
+            if (wideLevel == 0 && RoundNeedsScrolling(layout)) {
+                wideLevel = level;
+                wideRound = round;
+            }
+        }
+    }
+    if (!header.mustScroll && wideLevel != 0)
+        problems.push_back(SetProblem{0, 0, Format("MustScroll is not Y, but Level %d Round %d is wider than the screen",
+                                                   wideLevel, wideRound)});
+    problems.insert(problems.end(), rounds.begin(), rounds.end());
+    return problems;
+}
+
+std::string FormatProblem(const SetProblem& problem)
+{
+    if (problem.level == 0) return "Options: " + problem.text;
+    return Format("Level %d Round %d: ", problem.level, problem.round) + problem.text;
+}
+
+}  // namespace levels

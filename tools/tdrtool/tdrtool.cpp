@@ -1,0 +1,238 @@
+// tdrtool: a command line tool for authors of level sets (.tdr files).
+//
+//   tdrtool validate SET             every problem of every round, one line each; exit status 1 when any
+//   tdrtool dump SET [LEVEL ROUND]   the header and the rounds (or one round) as text
+//   tdrtool convert OLD NEW          a version-1 set converted into a new set file
+//   tdrtool new SET                  a blank set, as "New Set of Levels" writes it
+//
+// Exit status: 0 success, 1 problems found (validate), 2 wrong use or a file that cannot be read or written.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/levels/levelset.h"
+#include "game/levels/round_io.h"
+#include "game/levels/validate.h"
+#include "game/levels/version1.h"
+#include "platform/profile.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: tdrtool COMMAND ARGUMENTS\n"
+    "Tools for authors of Tundrop level sets (.tdr files).\n"
+    "\n"
+    "Commands:\n"
+    "  validate SET            check every round as the game will: start cells, snow-ball starts,\n"
+    "                          the lattice of places (column + row odd), birds perched on empty cells\n"
+    "                          and landing on tessels, counts within capacity, every tessel reachable;\n"
+    "                          prints one line per problem and exits with status 1 when there is any\n"
+    "  dump SET [LEVEL ROUND]  print the header and every round (or the one round) as text\n"
+    "  convert OLD NEW         convert a set of the game's first version into a new set file NEW\n"
+    "  new SET                 write a blank set of 32 empty rounds, as \"New Set of Levels\" does\n"
+    "\n"
+    "Options:\n"
+    "  --force                 convert and new: replace NEW or SET when it exists\n"
+    "  --help                  show this text\n"
+    "\n"
+    "Exit status: 0 done, 1 problems found, 2 wrong use or a file that cannot be read or written.\n";
+
+int Usage(const char* problem)
+{
+    if (problem) std::fprintf(stderr, "tdrtool: %s\n\n", problem);
+    std::fputs(kUsage, problem ? stderr : stdout);
+    return problem ? 2 : 0;
+}
+
+// The full path of a set file, as the game holds it (at most 260 characters). False when too long.
+bool FullPath(const std::string& name, std::string* out)
+{
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(name, error);
+    *out = error ? name : path.lexically_normal().string();
+    if (out->size() > static_cast<std::size_t>(levels::kPathLength)) {
+        std::fprintf(stderr, "tdrtool: the path %s is longer than 260 characters\n", out->c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Readable(const std::string& path)
+{
+    std::string probe;
+    if (platform::ReadFileStart(path.c_str(), 1, &probe)) return true;
+    std::fprintf(stderr, "tdrtool: cannot read %s\n", path.c_str());
+    return false;
+}
+
+int Validate(const std::string& name)
+{
+    std::string path;
+    if (!FullPath(name, &path) || !Readable(path)) return 2;
+    std::vector<levels::SetProblem> problems = levels::CheckSet(path.c_str());
+    for (const levels::SetProblem& problem : problems)
+        std::printf("%s: %s\n", name.c_str(), levels::FormatProblem(problem).c_str());
+    if (problems.empty()) {
+        std::printf("%s: no problems in 32 rounds\n", name.c_str());
+        return 0;
+    }
+    return 1;
+}
+
+void PrintCell(const char* label, levels::Cell cell)
+{
+    if (cell.x == 0 && cell.y == 0)
+        std::printf("  %s: not placed\n", label);
+    else
+        std::printf("  %s: (%d, %d)\n", label, cell.x, cell.y);
+}
+
+void DumpRound(const char* path, int level, int round)
+{
+    levels::RoundLayout layout;
+    levels::RoundReadNotes notes;
+    levels::ReadRound(path, level, round, &layout, &notes);
+    std::printf("\n[Level%dRound%d]\n", level, round);
+    std::printf("  TesselShape %d, Background %d, BackgroundColor %d\n", layout.tesselShape, layout.background,
+                layout.backgroundColor);
+    PrintCell("Nibbet", layout.startNibbet);
+    PrintCell("Left Icy", layout.startUgg);
+    PrintCell("Right Icy", layout.startWW);
+    std::printf("  Snow-ball starts: %d", layout.ballStarts);
+    for (int n = 1; n <= layout.ballStarts; ++n)
+        std::printf(" %d:(%d, %d)", n, layout.ballStart[n - 1].x, layout.ballStart[n - 1].y);
+    std::printf("\n  Birds: %d\n", layout.spinners);
+    for (int n = 1; n <= layout.spinners; ++n) {
+        const levels::SpinnerEntry& bird = layout.spinner[n - 1];
+        char type = bird.type >= 32 && bird.type < 127 ? bird.type : '?';
+        std::printf("    %d: %c %s perch (%d, %d), lands on (%d, %d)\n", n, type,
+                    bird.type == 'R' ? "Birdy  " : "Birdway", bird.start.x, bird.start.y, bird.stop.x, bird.stop.y);
+    }
+    std::printf("       0         1         2         3\n");
+    std::printf("       0123456789012345678901234567890123456789\n");
+    for (int y = 1; y <= levels::kRows; ++y) {
+        std::printf("  %02d | ", y);
+        for (int x = 0; x < levels::kColumns; ++x) {
+            char code = levels::LayoutCell(layout, x, y);
+            // Show the start cells over the board: N Nibbet, L and R the Icys, digits the snow balls.
+            char shown = code == ' ' ? (levels::IsPlace(x, y) ? '_' : ' ') : code;
+            if (static_cast<unsigned char>(shown) < 32 || static_cast<unsigned char>(shown) >= 127) shown = '?';
+            for (int n = layout.ballStarts; n >= 1; --n)
+                if (layout.ballStart[n - 1].x == x && layout.ballStart[n - 1].y == y) shown = static_cast<char>('0' + n);
+            if (layout.startUgg.x == x && layout.startUgg.y == y) shown = 'L';
+            if (layout.startWW.x == x && layout.startWW.y == y) shown = 'R';
+            if (layout.startNibbet.x == x && layout.startNibbet.y == y) shown = 'N';
+            std::putchar(shown);
+        }
+        std::printf(" |\n");
+    }
+}
+
+int Dump(const std::vector<std::string>& args)
+{
+    std::string path;
+    if (!FullPath(args[0], &path) || !Readable(path)) return 2;
+    int version = platform::GetProfileInt("Options", "Version", 1, path.c_str());
+    levels::LevelSet header;
+    levels::ReadHeader(path.c_str(), &header);
+    std::printf("Set: %s\n", path.c_str());
+    std::printf("  Version %d%s\n", version, version == 1 ? " (no Version key: a version-1 set?)" : "");
+    std::printf("  Name: %s\n  By: %s\n  MustScroll: %s\n", header.name, header.author, header.mustScroll ? "Y" : "N");
+    std::printf("  Board: _ an empty place, . / + tessels, * a perch; N Nibbet, L Left Icy, R Right Icy,\n"
+                "         1-9 snow-ball starts (shown over the tessel they stand on)\n");
+    if (args.size() == 3) {
+        int level = std::atoi(args[1].c_str());
+        int round = std::atoi(args[2].c_str());
+        if (level < 1 || level > levels::kLevels || round < 1 || round > levels::kRoundsPerLevel)
+            return Usage("LEVEL is 1 to 8 and ROUND 1 to 4");
+        DumpRound(path.c_str(), level, round);
+        return 0;
+    }
+    if (args.size() != 1) return Usage("dump takes SET, or SET LEVEL ROUND");
+    for (int level = 1; level <= levels::kLevels; ++level)
+        for (int round = 1; round <= levels::kRoundsPerLevel; ++round) DumpRound(path.c_str(), level, round);
+    return 0;
+}
+
+bool MayWrite(const std::string& path, bool force)
+{
+    std::error_code error;
+    if (!force && std::filesystem::exists(path, error)) {
+        std::fprintf(stderr, "tdrtool: %s exists (use --force to replace it)\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Written(const std::string& path)
+{
+    std::string probe;
+    if (platform::ReadFileStart(path.c_str(), 1, &probe) && !probe.empty()) return true;
+    std::fprintf(stderr, "tdrtool: could not write %s\n", path.c_str());
+    return false;
+}
+
+int Convert(const std::string& oldName, const std::string& newName, bool force)
+{
+    std::string oldPath, newPath;
+    if (!FullPath(oldName, &oldPath) || !FullPath(newName, &newPath)) return 2;
+    if (oldPath == newPath) return Usage("OLD and NEW must be different files");
+    std::string bytes;
+    if (!platform::ReadFileStart(oldPath.c_str(), levels::kVersion1ReadLimit, &bytes)) {
+        std::fprintf(stderr, "tdrtool: cannot read %s\n", oldPath.c_str());
+        return 2;
+    }
+    int version = platform::GetProfileInt("Options", "Version", 1, oldPath.c_str());
+    if (version != 1) {
+        std::fprintf(stderr, "tdrtool: %s is a version %d set, not a version-1 set\n", oldName.c_str(), version);
+        return 2;
+    }
+    if (!MayWrite(newPath, force)) return 2;
+    std::error_code error;
+    std::filesystem::remove(newPath, error);
+    levels::ParseVersion1Set(bytes.data(), bytes.size(), &levels::Version1);
+    levels::Layout = levels::RoundLayout{};
+    levels::SetText(levels::Set.path, levels::kPathLength, newPath.c_str());
+    levels::WriteConvertedSet();
+    if (!Written(newPath)) return 2;
+    std::printf("converted %s into %s\n", oldName.c_str(), newName.c_str());
+    return 0;
+}
+
+int New(const std::string& name, bool force)
+{
+    std::string path;
+    if (!FullPath(name, &path) || !MayWrite(path, force)) return 2;
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    if (!levels::WriteNewSetFileTo(path.c_str()) || !Written(path)) return 2;
+    std::printf("wrote a blank set to %s\n", name.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args;
+    bool force = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return Usage(nullptr);
+        if (std::strcmp(argv[i], "--force") == 0) {
+            force = true;
+            continue;
+        }
+        args.push_back(argv[i]);
+    }
+    if (args.empty()) return Usage("no command given");
+    std::string command = args[0];
+    args.erase(args.begin());
+    if (command == "validate" && args.size() == 1) return Validate(args[0]);
+    if (command == "dump" && !args.empty()) return Dump(args);
+    if (command == "convert" && args.size() == 2) return Convert(args[0], args[1], force);
+    if (command == "new" && args.size() == 1) return New(args[0], force);
+    return Usage(("wrong use of '" + command + "'").c_str());
+}
