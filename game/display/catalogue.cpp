@@ -10,6 +10,8 @@
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
+#include "platform/module.h"
+#include "platform/msgbox.h"
 
 namespace display {
 
@@ -57,6 +59,11 @@ constexpr int kSystemMemoryFirst = 89;
 constexpr int kSystemMemoryLast = 136;
 
 bool ValidSlot(int imageNo) { return imageNo >= 0 && imageNo < kImageCount; }
+
+void ShowLibraryMessage(const char* text)
+{
+    platform::ShowMessageBox("Error:", text, platform::MessageBoxIcon::None, platform::MessageBoxButtons::Ok, true);
+}
 
 }  // namespace
 
@@ -108,6 +115,16 @@ void FreeImageSlot(int imageNo)
 void FreeAllImageSlots()
 {
     for (int i = 0; i < kImageCount; ++i) FreeImageSlot(i);
+}
+
+// --- The resource libraries of start-up ------------------------------------------------------------------
+
+void LoadResourceLibraries()
+{
+    shell::GraphicsLibrary = platform::LoadResourceLibrary("TDRgr95.dll");
+    shell::SoundLibrary = platform::LoadResourceLibrary("tdrsnd95.dll");
+    if (shell::SoundLibrary == nullptr) ShowLibraryMessage("Sound DLL did NOT load.");
+    if (shell::GraphicsLibrary == nullptr) ShowLibraryMessage("Graphics DLL did NOT load.");
 }
 
 // --- The one-time load --------------------------------------------------------------------------------------
