@@ -8,6 +8,7 @@
 #include "game/audio/music.h"
 #include "game/audio/sounds.h"
 #include "game/display/background.h"
+#include "game/display/bitmaps.h"
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
 #include "game/display/sprites.h"
@@ -61,19 +62,23 @@ int RunProgram()
     }
     platform::InstallCloseOnSignals();
 
-    // 5. Display device, with its six steps; a failure has been reported by then.
+    // 5. Display device, with its six steps; a failure has been reported by then. The program's own
+    //    pictures (the palette "ALL2") are registered first.
+    display::RegisterProgramPictures();
     if (!display::SetUpDisplay()) {
         return AbortStartup();
     }
 
     // 6. Settings: LoadSettings (wired in by the settings concern).
 
-    // 7. Empty all 400 entries of the image catalogue (wired in by the catalogue concern).
+    // 7. Empty all 400 entries of the image catalogue.
+    display::FreeAllImageSlots();
 
-    // 8. The graphics and sound libraries, with their messages when missing (wired in by the catalogue
-    //    concern: GraphicsLibrary = "TDRgr95.zip", SoundLibrary = "tdrsnd95.zip").
+    // 8. The graphics and sound libraries ("TDRgr95.zip", "tdrsnd95.zip"), with their messages when missing.
+    display::LoadResourceLibraries();
 
-    // 9. The pointer picture "SMOUSE" into image 300 (wired in by the catalogue concern).
+    // 9. The pointer picture "SMOUSE" into image 300, black transparent.
+    display::LoadImageSlot(display::kPointerImage, "SMOUSE");
 
     // 10. The level set's path "default.tdr" in the current directory (wired in by the level set concern);
     //     musicFolder: the start directory with a trailing separator.
@@ -102,8 +107,9 @@ int RunProgram()
     display::ClearAllSprites();
     display::PresentIfDue();
 
-    // 21. Unless quitting: LoadCatalogue (catalogue concern), then LoadEffectSet (sound concern).
+    // 21. Unless quitting: LoadCatalogue, then LoadEffectSet (sound concern).
     if (!QuitRequested) {
+        display::LoadCatalogue();
     }
 
     // 22. Mode loop: RunGameFrontEnd while GameMode, StartConstructionSet while EditorMode, until
@@ -153,7 +159,7 @@ void ShutDown()
     if (platform::DisplayExists()) {
         platform::ReleasePrimarySurface();
         display::BackBuffer = nullptr;
-        // The catalogue's surfaces: FreeAllImageSlots (wired in by the catalogue concern).
+        display::FreeAllImageSlots();
         display::FreeBackgroundPicture();
         platform::ReleaseDisplayPalette();
         platform::ReleaseDisplay();
