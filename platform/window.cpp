@@ -371,6 +371,13 @@ bool CreateMainWindow(const char* title, WindowProcedure procedure)
 
 bool MainWindowExists() { return g_window != nullptr; }
 
+WindowProcedure SetWindowProcedure(WindowProcedure procedure)
+{
+    WindowProcedure previous = g_procedure;
+    g_procedure = procedure;
+    return previous;
+}
+
 void DestroyMainWindow()
 {
     if (g_window == nullptr) return;

@@ -71,6 +71,8 @@ using WindowProcedure = long (*)(const Message& message);
 // Headless (SDL's dummy driver) the window exists but shows nothing. Returns false when it cannot be made.
 bool CreateMainWindow(const char* title, WindowProcedure procedure);
 bool MainWindowExists();
+// Replaces the window procedure (tests, and code that wraps the game's procedure); returns the old one.
+WindowProcedure SetWindowProcedure(WindowProcedure procedure);
 // Destroys the window; the procedure receives Destroy first.
 void DestroyMainWindow();
 

@@ -1,0 +1,190 @@
+#include "game/shell/window_proc.h"
+
+#include "game/audio/sounds.h"
+#include "game/settings/settings.h"
+#include "game/shell/shell_state.h"
+#include "platform/joystick.h"
+#include "platform/keys.h"
+#include "platform/msgbox.h"
+
+namespace shell {
+
+CommandHooks Hooks;
+
+namespace {
+
+constexpr int kPointerOffset = 16;  // PointerX/Y are the mouse position plus 16 in each axis
+
+void PlayClickSound() { audio::PlayEffect(audio::kSlotButton); }
+
+void SetPointer(const platform::Message& message)
+{
+    PointerX = message.x + kPointerOffset;
+    PointerY = message.y + kPointerOffset;
+}
+
+void SendKeyDown(int key)
+{
+    platform::Message message;
+    message.kind = platform::MessageKind::KeyDown;
+    message.key = key;
+    platform::SendMessage(message);
+}
+
+void Call(void (*hook)())
+{
+    if (hook != nullptr) hook();
+}
+
+void JoystickControl()
+{
+    PlayClickSound();
+    JoystickPresent = 0;
+    if (platform::PollJoystick(nullptr)) {
+        JoystickPresent = 1;
+        PointerShown = 0;
+        InputMode = 2;
+        audio::PlayVoice(audio::kSlotJoystick);
+        return;
+    }
+    if (!platform::PollJoystick(nullptr)) {
+        // The message dialog of the dialog concern replaces this box once it exists; the texts are final.
+        platform::ShowMessageBox("Warning:",
+                                 "You do not have a Joystick connected.  Connect a Joystick, and Press F5 again.",
+                                 platform::MessageBoxIcon::Warning, platform::MessageBoxButtons::Ok, true);
+    }
+}
+
+void MouseControl()
+{
+    PlayClickSound();
+    KeyUpCode = 0;
+    InputMode = 1;
+    PointerShown = 1;
+    audio::PlayVoice(audio::kSlotMouse);
+}
+
+long KeyDown(const platform::Message& message)
+{
+    KeyDownCode = RecordedKeyCode(message.key);
+    switch (message.key) {
+    case platform::kKeyEscape:
+    case platform::kKeyF12:
+        PlayClickSound();
+        if (!QuitRequested) Call(Hooks.ConfirmExit);
+        break;
+    case platform::kKeyF1: Call(Hooks.OpenHelp); break;
+    case platform::kKeyF5:
+        if (GameMode) JoystickControl();
+        break;
+    case platform::kKeyF6:
+        if (GameMode) MouseControl();
+        break;
+    case platform::kKeyF10:
+        if (!QuitRequested) Call(Hooks.OpenMenu);
+        break;
+    default: break;
+    }
+    return platform::DefaultWindowProcedure(message);
+}
+
+long KeyUp(const platform::Message& message)
+{
+    KeyUpCode = message.key;
+    switch (message.key) {
+    case platform::kKeyF4:
+        PlayClickSound();
+        ResetRequested = 1;
+        break;
+    case platform::kKeyF3:
+    case platform::kKeyPause:
+    case 'P':
+        PlayClickSound();
+        PauseRequested = 1;
+        break;
+    case platform::kKeyF2:
+        if (EditorMode) break;
+        PlayClickSound();
+        QuickStartRequested = 1;
+        if (Hooks.EndRunningGame != nullptr) Hooks.EndRunningGame();
+        RawKeys = 1;
+        KeyUpCode = 32;
+        StartGameRequested = 1;
+        return 0;
+    case platform::kKeyApps:
+        PlayClickSound();
+        SendKeyDown(platform::kKeyF10);
+        break;
+    default: break;
+    }
+    return platform::DefaultWindowProcedure(message);
+}
+
+}  // namespace
+
+int RecordedKeyCode(int key)
+{
+    switch (key) {
+    case platform::kKeyHome: return platform::kKeyNumpad7;
+    case platform::kKeyEnd: return platform::kKeyNumpad1;
+    case platform::kKeyPageUp: return platform::kKeyNumpad9;
+    case platform::kKeyPageDown: return platform::kKeyNumpad3;
+    default: return key;
+    }
+}
+
+long WindowProcedure(const platform::Message& message)
+{
+    using platform::MessageKind;
+    // A click is seen by a screen loop only until the next message.
+    Clicked = 0;
+    switch (message.kind) {
+    case MessageKind::Paint:
+    case MessageKind::EraseBackground: return 1;  // the game draws its own frames
+    case MessageKind::Destroy:
+        QuitRequested = 1;
+        return 1;
+    case MessageKind::SetCursor:
+        platform::HideSystemCursor();
+        return 1;
+    case MessageKind::MouseMove:
+        SetPointer(message);
+        return 0;
+    case MessageKind::LeftButtonUp:
+    case MessageKind::LeftButtonDoubleClick:
+        Clicked = 1;
+        SetPointer(message);
+        return platform::DefaultWindowProcedure(message);
+    case MessageKind::RightButtonUp:
+        SendKeyDown(platform::kKeyF10);
+        return platform::DefaultWindowProcedure(message);
+    case MessageKind::SystemCommand:
+        if (message.command == platform::kSystemCommandKeyMenu) {
+            PlayClickSound();
+            SendKeyDown(platform::kKeyF10);
+            return 1;
+        }
+        if (message.command == platform::kSystemCommandClose) {
+            PlayClickSound();
+            QuitRequested = 1;
+            return 1;
+        }
+        return platform::DefaultWindowProcedure(message);
+    case MessageKind::SystemChar:
+        if (message.character == 'i') {
+            FinishRoundRequested = 1;
+            settings::Settings.cheatUsed = 1;
+            return 1;
+        }
+        if (message.character == 's') {
+            if (Hooks.AddToScore != nullptr) Hooks.AddToScore(5000);
+            return 1;
+        }
+        return platform::DefaultWindowProcedure(message);
+    case MessageKind::KeyDown: return KeyDown(message);
+    case MessageKind::KeyUp: return KeyUp(message);
+    default: return platform::DefaultWindowProcedure(message);
+    }
+}
+
+}  // namespace shell

@@ -1,0 +1,133 @@
+// The clock (simulated and real deadlines), the single-instance marker and the scripted joystick.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/instance.h"
+#include "platform/joystick.h"
+
+namespace {
+
+TEST(SimulatedClock, WaitsReturnAtOnceAndAdvanceExactly)
+{
+    platform::UseSimulatedClock(true, 1000);
+    platform::WaitUntil(1055);
+    EXPECT_EQ(platform::Milliseconds(), 1055u);
+    platform::WaitUntil(1000);  // already passed: nothing happens
+    EXPECT_EQ(platform::Milliseconds(), 1055u);
+    platform::SleepMilliseconds(45);
+    EXPECT_EQ(platform::Milliseconds(), 1100u);
+    platform::AdvanceSimulatedClock(7);
+    EXPECT_EQ(platform::Milliseconds(), 1107u);
+    platform::UseSimulatedClock(false);
+}
+
+TEST(SimulatedClock, DeadlinesCompareAcrossTheWrap)
+{
+    platform::UseSimulatedClock(true, 0xFFFFFFF0u);
+    platform::WaitUntil(0x10u);  // 32 ms ahead across the wrap
+    EXPECT_EQ(platform::Milliseconds(), 0x10u);
+    platform::WaitUntil(0xFFFFFFF8u);  // behind across the wrap: no wait
+    EXPECT_EQ(platform::Milliseconds(), 0x10u);
+    platform::UseSimulatedClock(false);
+}
+
+TEST(RealClock, WaitUntilReturnsAtTheDeadlineNotBefore)
+{
+    ASSERT_FALSE(platform::ClockIsSimulated());
+    for (int i = 0; i < 5; ++i) {
+        std::uint32_t deadline = platform::Milliseconds() + 7;
+        platform::WaitUntil(deadline);
+        EXPECT_GE(static_cast<std::int32_t>(platform::Milliseconds() - deadline), 0);
+    }
+}
+
+TEST(InstanceMarker, SecondAttemptFindsTheFirstUntilItCloses)
+{
+    platform::InstanceMarker* first = nullptr;
+    ASSERT_EQ(platform::CreateInstanceMarker("tdr95-test", &first), platform::InstanceResult::Created);
+    ASSERT_NE(first, nullptr);
+
+    platform::InstanceMarker* second = nullptr;
+    EXPECT_EQ(platform::CreateInstanceMarker("tdr95-test", &second), platform::InstanceResult::AlreadyRunning);
+    EXPECT_EQ(second, nullptr);
+
+    platform::CloseInstanceMarker(first);
+    EXPECT_EQ(platform::CreateInstanceMarker("tdr95-test", &second), platform::InstanceResult::Created);
+    platform::CloseInstanceMarker(second);
+}
+
+TEST(InstanceMarker, AnotherProcessSeesTheMarker)
+{
+    platform::InstanceMarker* marker = nullptr;
+    ASSERT_EQ(platform::CreateInstanceMarker("tdr95-proc", &marker), platform::InstanceResult::Created);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::InstanceMarker* other = nullptr;
+        platform::InstanceResult result = platform::CreateInstanceMarker("tdr95-proc", &other);
+        _exit(result == platform::InstanceResult::AlreadyRunning ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    platform::CloseInstanceMarker(marker);
+}
+
+TEST(InstanceMarker, BadNamesMakeNoMarker)
+{
+    platform::InstanceMarker* marker = nullptr;
+    EXPECT_EQ(platform::CreateInstanceMarker("../escape", &marker), platform::InstanceResult::Unavailable);
+    EXPECT_EQ(platform::CreateInstanceMarker("", &marker), platform::InstanceResult::Unavailable);
+    EXPECT_EQ(marker, nullptr);
+}
+
+TEST(InstanceMarker, FallsBackToTmpWithoutARuntimeDirectory)
+{
+    std::string saved = std::getenv("XDG_RUNTIME_DIR");
+    unsetenv("XDG_RUNTIME_DIR");
+    std::string name = "tdr95-fallback-" + std::to_string(getpid());
+    platform::InstanceMarker* first = nullptr;
+    platform::InstanceMarker* second = nullptr;
+    EXPECT_EQ(platform::CreateInstanceMarker(name.c_str(), &first), platform::InstanceResult::Created);
+    EXPECT_EQ(platform::CreateInstanceMarker(name.c_str(), &second), platform::InstanceResult::AlreadyRunning);
+    platform::CloseInstanceMarker(first);
+    unlink(("/tmp/" + name + "-" + std::to_string(getuid()) + ".lock").c_str());
+    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+}
+
+TEST(Joystick, ScriptedStickAnswersAndAbsentStickFails)
+{
+    platform::JoystickState held;
+    held.x = 100;
+    held.y = 65535;
+    held.buttons = platform::kJoystickButton2;
+    platform::SetJoystickScriptForTest(true, held);
+    platform::JoystickState read;
+    ASSERT_TRUE(platform::PollJoystick(&read));
+    EXPECT_EQ(read.x, 100);
+    EXPECT_EQ(read.y, 65535);
+    EXPECT_EQ(read.buttons, platform::kJoystickButton2);
+
+    platform::SetJoystickScriptForTest(false, held);
+    EXPECT_FALSE(platform::PollJoystick(&read));
+    EXPECT_EQ(read.x, 32768);
+    EXPECT_EQ(read.buttons, 0u);
+    platform::ClearJoystickScriptForTest();
+}
+
+TEST(Joystick, NoStickHeadless)
+{
+    platform::ClearJoystickScriptForTest();
+    platform::JoystickState read;
+    EXPECT_FALSE(platform::PollJoystick(&read));
+    platform::CloseJoystick();
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+// SDL events through the window's translation into our messages, the queue's rules, the default
+// procedure and the close-on-signal path. Events are pushed into SDL's queue as a real window would
+// produce them (the dummy driver produces none of its own).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <csignal>
+#include <vector>
+
+#include "platform/keys.h"
+#include "platform/render_context.h"
+#include "platform/window.h"
+
+namespace {
+
+std::vector<platform::Message> g_received;
+
+long Recorder(const platform::Message& message)
+{
+    g_received.push_back(message);
+    return 0;
+}
+
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!platform::MainWindowExists()) {
+            ASSERT_TRUE(platform::CreateMainWindow("test", Recorder));
+        }
+        platform::SetWindowProcedure(Recorder);
+        Drain();
+        g_received.clear();
+    }
+    static void Drain()
+    {
+        platform::Message message;
+        while (platform::PeekMessage(&message, platform::PeekFilter::Any, true)) {
+        }
+    }
+    static std::vector<platform::Message> Take()
+    {
+        std::vector<platform::Message> out;
+        platform::Message message;
+        while (platform::PeekMessage(&message, platform::PeekFilter::Any, true)) out.push_back(message);
+        return out;
+    }
+    static void PushKey(bool down, SDL_Keycode key, Uint16 mod = KMOD_NONE)
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.windowID = SDL_GetWindowID(platform::MainSdlWindow());
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = key;
+        event.key.keysym.mod = mod;
+        SDL_PushEvent(&event);
+    }
+    static void PushMotion(int x, int y)
+    {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = SDL_GetWindowID(platform::MainSdlWindow());
+        event.motion.x = x;
+        event.motion.y = y;
+        SDL_PushEvent(&event);
+    }
+    static void PushButton(bool down, Uint8 button, int x, int y, Uint8 clicks = 1)
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = SDL_GetWindowID(platform::MainSdlWindow());
+        event.button.button = button;
+        event.button.clicks = clicks;
+        event.button.x = x;
+        event.button.y = y;
+        SDL_PushEvent(&event);
+    }
+};
+
+using platform::MessageKind;
+
+TEST_F(WindowTest, KeysBecomeVirtualKeyCodes)
+{
+    struct Case {
+        SDL_Keycode sdl;
+        int key;
+    };
+    const Case cases[] = {
+        {SDLK_a, 'A'},           {SDLK_z, 'Z'},           {SDLK_0, '0'},          {SDLK_9, '9'},
+        {SDLK_F1, platform::kKeyF1}, {SDLK_F12, platform::kKeyF12}, {SDLK_ESCAPE, platform::kKeyEscape},
+        {SDLK_HOME, platform::kKeyHome}, {SDLK_END, platform::kKeyEnd}, {SDLK_PAGEUP, platform::kKeyPageUp},
+        {SDLK_PAGEDOWN, platform::kKeyPageDown}, {SDLK_KP_7, 103}, {SDLK_KP_1, 97}, {SDLK_KP_9, 105},
+        {SDLK_KP_3, 99},         {SDLK_PAUSE, platform::kKeyPause}, {SDLK_RETURN, platform::kKeyReturn},
+        {SDLK_KP_ENTER, platform::kKeyReturn}, {SDLK_SPACE, 32}, {SDLK_APPLICATION, platform::kKeyApps},
+        {SDLK_LEFT, platform::kKeyLeft}, {SDLK_DOWN, platform::kKeyDown},
+    };
+    for (const Case& c : cases) {
+        PushKey(true, c.sdl);
+        PushKey(false, c.sdl);
+        std::vector<platform::Message> got = Take();
+        ASSERT_EQ(got.size(), 2u) << c.sdl;
+        EXPECT_EQ(got[0].kind, MessageKind::KeyDown) << c.sdl;
+        EXPECT_EQ(got[0].key, c.key) << c.sdl;
+        EXPECT_EQ(got[1].kind, MessageKind::KeyUp) << c.sdl;
+        EXPECT_EQ(got[1].key, c.key) << c.sdl;
+    }
+}
+
+TEST_F(WindowTest, AltCombinationsBecomeSystemMessages)
+{
+    // Alt alone: the keyboard-menu command on release.
+    PushKey(true, SDLK_LALT, KMOD_LALT);
+    PushKey(false, SDLK_LALT);
+    std::vector<platform::Message> got = Take();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].kind, MessageKind::SystemKeyDown);
+    EXPECT_EQ(got[1].kind, MessageKind::SystemKeyUp);
+    EXPECT_EQ(got[2].kind, MessageKind::SystemCommand);
+    EXPECT_EQ(got[2].command, platform::kSystemCommandKeyMenu);
+
+    // Alt+S: a system key and the system character 's', and no menu command on the Alt release.
+    PushKey(true, SDLK_LALT, KMOD_LALT);
+    PushKey(true, SDLK_s, KMOD_LALT);
+    PushKey(false, SDLK_s, KMOD_LALT);
+    PushKey(false, SDLK_LALT);
+    got = Take();
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(got[1].kind, MessageKind::SystemKeyDown);
+    EXPECT_EQ(got[1].key, 'S');
+    EXPECT_EQ(got[2].kind, MessageKind::SystemChar);
+    EXPECT_EQ(got[2].character, 's');
+    EXPECT_EQ(got[3].kind, MessageKind::SystemKeyUp);
+    EXPECT_EQ(got[4].kind, MessageKind::SystemKeyUp);
+
+    // Alt+F4: the close command.
+    PushKey(true, SDLK_LALT, KMOD_LALT);
+    PushKey(true, SDLK_F4, KMOD_LALT);
+    got = Take();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1].kind, MessageKind::SystemCommand);
+    EXPECT_EQ(got[1].command, platform::kSystemCommandClose);
+    PushKey(false, SDLK_F4, KMOD_LALT);
+    PushKey(false, SDLK_LALT);
+    Drain();
+
+    // F10 is a system key whose release enters the menu.
+    PushKey(true, SDLK_F10);
+    PushKey(false, SDLK_F10);
+    got = Take();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].kind, MessageKind::SystemKeyDown);
+    EXPECT_EQ(got[2].kind, MessageKind::SystemCommand);
+    EXPECT_EQ(got[2].command, platform::kSystemCommandKeyMenu);
+}
+
+TEST_F(WindowTest, MouseIsMappedToPictureAndMovesCoalesce)
+{
+    int wx = 0;
+    int wy = 0;
+    platform::PictureToWindow(320, 240, &wx, &wy);
+    PushMotion(0, 0);
+    PushMotion(wx, wy);  // replaces the waiting move
+    PushButton(true, SDL_BUTTON_LEFT, wx, wy);
+    PushButton(false, SDL_BUTTON_LEFT, wx, wy);
+    PushButton(true, SDL_BUTTON_LEFT, wx, wy, 2);
+    PushButton(false, SDL_BUTTON_RIGHT, wx, wy);
+    std::vector<platform::Message> got = Take();
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(got[0].kind, MessageKind::MouseMove);
+    EXPECT_EQ(got[0].x, 320);
+    EXPECT_EQ(got[0].y, 240);
+    EXPECT_EQ(got[1].kind, MessageKind::LeftButtonDown);
+    EXPECT_EQ(got[2].kind, MessageKind::LeftButtonUp);
+    EXPECT_EQ(got[3].kind, MessageKind::LeftButtonDoubleClick);
+    EXPECT_EQ(got[4].kind, MessageKind::RightButtonUp);
+
+    int px = -1;
+    int py = -1;
+    platform::WindowToPicture(-50, 100000, &px, &py);  // outside the picture: clamped to its edge
+    EXPECT_EQ(px, 0);
+    EXPECT_EQ(py, 479);
+}
+
+TEST_F(WindowTest, MouseOnlyPeekSkipsOtherMessagesAndNeverBlocks)
+{
+    platform::Message key;
+    key.kind = MessageKind::KeyDown;
+    key.key = 'A';
+    platform::PostMessage(key);
+    platform::Message move;
+    move.kind = MessageKind::MouseMove;
+    move.x = 5;
+    platform::PostMessage(move);
+
+    platform::Message got;
+    ASSERT_TRUE(platform::PeekMessage(&got, platform::PeekFilter::MouseOnly, false));
+    EXPECT_EQ(got.kind, MessageKind::MouseMove);
+    ASSERT_TRUE(platform::PeekMessage(&got, platform::PeekFilter::MouseOnly, true));
+    EXPECT_FALSE(platform::PeekMessage(&got, platform::PeekFilter::MouseOnly, true));
+    ASSERT_TRUE(platform::PeekMessage(&got, platform::PeekFilter::Any, true));
+    EXPECT_EQ(got.kind, MessageKind::KeyDown);
+    EXPECT_FALSE(platform::PeekMessage(&got, platform::PeekFilter::Any, true));
+}
+
+TEST_F(WindowTest, DefaultProcedureTurnsCloseIntoDestroyAndAltLetterIntoTheMenu)
+{
+    platform::Message close;
+    close.kind = MessageKind::SystemCommand;
+    close.command = platform::kSystemCommandClose;
+    platform::DefaultWindowProcedure(close);
+    std::vector<platform::Message> got = Take();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].kind, MessageKind::Close);
+
+    platform::DefaultWindowProcedure(got[0]);
+    ASSERT_EQ(g_received.size(), 1u);
+    EXPECT_EQ(g_received[0].kind, MessageKind::Destroy);
+
+    platform::Message character;
+    character.kind = MessageKind::SystemChar;
+    character.character = 'x';
+    platform::DefaultWindowProcedure(character);
+    ASSERT_EQ(g_received.size(), 2u);
+    EXPECT_EQ(g_received[1].kind, MessageKind::SystemCommand);
+    EXPECT_EQ(g_received[1].command, platform::kSystemCommandKeyMenu);
+}
+
+TEST_F(WindowTest, SignalBecomesTheCloseCommandOnceAndASecondEndsTheProcess)
+{
+    platform::InstallCloseOnSignals();
+    std::raise(SIGTERM);
+    std::vector<platform::Message> got = Take();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].kind, MessageKind::SystemCommand);
+    EXPECT_EQ(got[0].command, platform::kSystemCommandClose);
+    EXPECT_TRUE(Take().empty());
+    // The handler gave the default action back, so a second signal would end the process.
+    struct sigaction current{};
+    sigaction(SIGTERM, nullptr, &current);
+    EXPECT_EQ(current.sa_handler, SIG_DFL);
+}
+
+TEST_F(WindowTest, QuitMessageIsQueuedAndNotDispatched)
+{
+    platform::PostQuitMessage(0);
+    platform::Message got;
+    ASSERT_TRUE(platform::PeekMessage(&got, platform::PeekFilter::Any, true));
+    EXPECT_EQ(got.kind, MessageKind::Quit);
+    platform::DispatchMessage(got);
+    EXPECT_TRUE(g_received.empty());
+}
+
+}  // namespace
