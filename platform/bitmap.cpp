@@ -356,19 +356,24 @@ std::uint32_t BitmapPixelColour(const Bitmap& bitmap, int x, int y)
 
 namespace {
 
-// The matcher of one palette: its entries sorted by red for a search that stops as soon as the red
-// difference alone is worse than the best found, and a direct-mapped cache of colours already matched.
+// The matcher of one palette. The colour cube is cut into 16 x 16 x 16 cells; the first time a colour of a
+// cell is asked for, the cell gets the list of the entries that can be nearest to any colour inside it
+// (those whose nearest point of the cell is no farther than the best entry's farthest point), so a search
+// looks at a handful of entries instead of 256. A direct-mapped cache in front answers repeated colours.
+// The lists keep entry order, so the lowest entry still wins a tie.
 struct Matcher {
-    std::uint8_t rgb[256 * 3] = {};
-    struct Entry {
-        int red, green, blue, index;
-    };
-    Entry sorted[256] = {};
-    int redStart[257] = {};  // first sorted entry with red >= r
+    static constexpr int kCellBits = 4;                 // 16 cells per channel
+    static constexpr int kCellSide = 256 >> kCellBits;  // 16 colour steps per cell
+    static constexpr int kCells = 1 << (3 * kCellBits);
     static constexpr std::size_t kCacheSize = std::size_t{1} << 18;
+    static constexpr std::uint32_t kFilled = 0x01000000;
+
+    std::uint8_t rgb[256 * 3] = {};
+    std::vector<std::int32_t> cellStart = std::vector<std::int32_t>(kCells, -1);  // into `candidates`, -1: not built
+    std::vector<std::uint16_t> cellCount = std::vector<std::uint16_t>(kCells, 0);
+    std::vector<std::uint8_t> candidates;
     std::vector<std::uint32_t> keys = std::vector<std::uint32_t>(kCacheSize, 0);  // colour | kFilled
     std::vector<std::uint8_t> values = std::vector<std::uint8_t>(kCacheSize, 0);
-    static constexpr std::uint32_t kFilled = 0x01000000;
 
     void Build(const PaletteEntry* palette)
     {
@@ -376,14 +381,10 @@ struct Matcher {
             rgb[3 * i] = palette[i].red;
             rgb[3 * i + 1] = palette[i].green;
             rgb[3 * i + 2] = palette[i].blue;
-            sorted[i] = {palette[i].red, palette[i].green, palette[i].blue, i};
         }
-        std::stable_sort(sorted, sorted + 256, [](const Entry& a, const Entry& b) { return a.red < b.red; });
-        int at = 0;
-        for (int r = 0; r <= 256; ++r) {
-            while (at < 256 && sorted[at].red < r) ++at;
-            redStart[r] = at;
-        }
+        std::fill(cellStart.begin(), cellStart.end(), -1);
+        std::fill(cellCount.begin(), cellCount.end(), 0);
+        candidates.clear();
         std::fill(keys.begin(), keys.end(), 0);
     }
 
@@ -395,28 +396,47 @@ struct Matcher {
         return true;
     }
 
-    std::uint8_t Search(int red, int green, int blue) const
+    void BuildCell(int cell)
     {
-        int best = INT_MAX;
-        int bestIndex = 255;
-        auto consider = [&](const Entry& e) {
-            const int dr = e.red - red, dg = e.green - green, db = e.blue - blue;
-            const int distance = dr * dr + dg * dg + db * db;
-            if (distance < best || (distance == best && e.index < bestIndex)) {
-                best = distance;
-                bestIndex = e.index;
+        const int low[3] = {(cell >> (2 * kCellBits)) * kCellSide, ((cell >> kCellBits) & (kCellSide - 1)) * kCellSide,
+                            (cell & (kCellSide - 1)) * kCellSide};
+        int nearest[256];
+        int bound = INT_MAX;
+        for (int i = 0; i < 256; ++i) {
+            int nearDistance = 0, farDistance = 0;
+            for (int c = 0; c < 3; ++c) {
+                const int v = rgb[3 * i + c];
+                const int lo = low[c], hi = low[c] + kCellSide - 1;
+                const int inside = v < lo ? lo - v : (v > hi ? v - hi : 0);
+                const int far = std::max(v - lo, hi - v);
+                nearDistance += inside * inside;
+                farDistance += far * far;
             }
-        };
-        const int start = redStart[red];
-        for (int i = start; i < 256; ++i) {
-            const int dr = sorted[i].red - red;
-            if (dr * dr > best) break;
-            consider(sorted[i]);
+            nearest[i] = nearDistance;
+            bound = std::min(bound, farDistance);
         }
-        for (int i = start - 1; i >= 0; --i) {
-            const int dr = red - sorted[i].red;
-            if (dr * dr > best) break;
-            consider(sorted[i]);
+        cellStart[cell] = static_cast<std::int32_t>(candidates.size());
+        for (int i = 0; i < 256; ++i)
+            if (nearest[i] <= bound) candidates.push_back(static_cast<std::uint8_t>(i));
+        cellCount[cell] = static_cast<std::uint16_t>(candidates.size() - static_cast<std::size_t>(cellStart[cell]));
+    }
+
+    std::uint8_t Search(int red, int green, int blue)
+    {
+        const int cell = ((red >> (8 - kCellBits)) << (2 * kCellBits)) | ((green >> (8 - kCellBits)) << kCellBits) |
+                         (blue >> (8 - kCellBits));
+        if (cellStart[cell] < 0) BuildCell(cell);
+        const std::uint8_t* list = candidates.data() + cellStart[cell];
+        int best = INT_MAX;
+        int bestIndex = 0;
+        for (int k = 0; k < cellCount[cell]; ++k) {
+            const int i = list[k];
+            const int dr = rgb[3 * i] - red, dg = rgb[3 * i + 1] - green, db = rgb[3 * i + 2] - blue;
+            const int distance = dr * dr + dg * dg + db * db;
+            if (distance < best) {  // ascending entries: an equal distance keeps the lower entry
+                best = distance;
+                bestIndex = i;
+            }
         }
         return static_cast<std::uint8_t>(bestIndex);
     }
