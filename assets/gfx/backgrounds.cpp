@@ -3,6 +3,7 @@
 // (rays, rings, waves...). The gradient rises over 21 entries and falls back over 20, so a pattern that
 // counts through the range wraps smoothly. "TDRBKG1" adds snowy mountains in fixed colours under a flowing
 // sky; "BIGBLANK" is plain black.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -48,17 +49,18 @@ Canvas Mountains() {
         };
         for (int x = 0; x < kW; ++x) {
             const double top = height(x + 0.5);
-            const double slope = height(x + 2.0) - height(x - 1.0);   // positive: the ground falls to the right
+            const double slope = (height(x + 6.0) - height(x - 6.0)) / 4.0;   // positive: the ground falls to the right
+            // Slopes facing the light (falling to the right) are bright, the others in shade.
+            const double light = std::clamp(slope * 0.35, -0.3, 0.3);
             for (int y = std::max(0, static_cast<int>(std::ceil(top))); y < kH; ++y) {
                 const double depth = y - top;
-                const bool lit = slope > 0;
-                double t = (lit ? 0.75 : 0.35) - depth / 260.0;
+                double t = 0.55 + light - depth / 260.0;
                 Ramp ramp = r.rock;
-                // Snow lies on the peaks and high slopes; a ragged snow line.
+                // Snow lies on the peaks and high slopes, down to a ragged snow line.
                 const double snowLine = 26.0 + 10.0 * std::sin(x / 13.0 + r.seed) + 6.0 * std::sin(x / 5.0);
                 if (&r != &ridges[2] && depth < snowLine && top < r.base) {
-                    ramp = lit ? kSnow : kShade;
-                    t = lit ? 0.9 - depth / 120.0 : 0.75 - depth / 160.0;
+                    ramp = light > -0.05 ? kSnow : kShade;
+                    t = (light > -0.05 ? 0.75 + light : 0.8 + light) - depth / 140.0;
                 }
                 Put(c, x, y, Dither(ramp, t, x, y));
             }

@@ -3,6 +3,7 @@
 // bytes. Options:
 //   --zip PATH           write the archive
 //   --sheet PATH         write the contact sheet (PNG)
+//   --mock PNG           write mock screens (a round, the title, the menu...) for review
 //   --look PNG ZOOM NAME...  write the named pictures side by side, enlarged ZOOM times, as one PNG
 #include <zip.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "assets/gfx/mock.h"
 #include "assets/gfx/palette_picture.h"
 #include "assets/gfx/pictures.h"
 #include "assets/gfx/png.h"
@@ -114,7 +116,7 @@ bool WriteLooks(const PictureList& pictures, const std::string& path, const std:
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string zipPath, sheetPath, lookPath;
+    std::string zipPath, sheetPath, lookPath, mockPath;
     std::vector<std::string> looks;
     int zoom = 1;
     for (int i = 1; i < argc; ++i) {
@@ -122,12 +124,14 @@ int main(int argc, char** argv) {
             zipPath = argv[++i];
         } else if (!std::strcmp(argv[i], "--sheet") && i + 1 < argc) {
             sheetPath = argv[++i];
+        } else if (!std::strcmp(argv[i], "--mock") && i + 1 < argc) {
+            mockPath = argv[++i];
         } else if (!std::strcmp(argv[i], "--look") && i + 2 < argc) {
             lookPath = argv[++i];
             zoom = std::max(1, std::atoi(argv[++i]));
             while (i + 1 < argc && argv[i + 1][0] != '-') looks.push_back(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: %s [--zip PATH] [--sheet PATH] [--look PNG ZOOM NAME...]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--zip PATH] [--sheet PATH] [--mock PNG] [--look PNG ZOOM NAME...]\n", argv[0]);
             return 2;
         }
     }
@@ -146,6 +150,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write %s\n", sheetPath.c_str());
         return 1;
     }
+    if (!mockPath.empty() && !gfx::WriteMockScreens(pictures, mockPath)) return 1;
     if (!lookPath.empty() && !WriteLooks(pictures, lookPath, looks, zoom)) return 1;
     return 0;
 }

@@ -213,9 +213,15 @@ void AddScreenPictures(PictureList& out) {
         st.spacing = 2;
         out.push_back({"SUPER", 71, Trim(RenderText("SUPER", st))});
     }
-    out.push_back({"TDRNAME", 200, IcyTitle("Tundrop", 320, 84)});
+    out.push_back({"TDRNAME", 200, IcyTitle("Tundrop", 300, 84)});
     out.push_back({"BigPen", 202, BigCreature(170, 140, [](Canvas& c) { DrawBird(c, 80, 72, 2.8, true, 1, 0); })});
-    out.push_back({"BIGBIRD", 203, BigCreature(170, 140, [](Canvas& c) { DrawBird(c, 90, 70, 2.7, false, -1, 2); })});
+    {
+        // At (390, 10), partly behind the name: the bird sits to the right of its canvas, looking at the name.
+        Canvas bird = BigCreature(180, 150, [](Canvas& c) { DrawBird(c, 90, 72, 3.1, false, -1, 0); });
+        Canvas c = MakeCanvas(230, bird.h);
+        Blit(c, bird, 230 - bird.w, 0);
+        out.push_back({"BIGBIRD", 203, c});
+    }
     out.push_back({"BIGSEAL", 204, BigCreature(140, 150, [](Canvas& c) { DrawSeal(c, 66, 72, 3.2, 1, 0); })});
     out.push_back({"BIGSNOWY", 205, BigCreature(130, 150, [](Canvas& c) { DrawSnowy(c, 65, 76, 3.4, 1, false); })});
     {

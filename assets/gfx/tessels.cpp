@@ -24,7 +24,7 @@ struct ShapeStyle {
 };
 
 const ShapeStyle kShapes[11] = {
-    {ShapeStyle::kCube, kIce, {kSnow, kSky, kGold}, kPlain, {kPlain, kCracks, kBroken}},             // ice, cracked
+    {ShapeStyle::kCube, kIce, {kSnow, kTeal, kGold}, kPlain, {kPlain, kCracks, kBroken}},             // ice, cracked
     {ShapeStyle::kCube, kMarble, {kMarble, kPink, kPurple}, kVeins, {kVeins, kVeins, kVeins}},        // marble
     {ShapeStyle::kCube, kNavy, {kSky, kGold, kRed}, kStripes, {kStripes, kStripes, kStripes}},        // striped
     {ShapeStyle::kPyramid, kMarble, {kMarble, kGold, kGreen}, kVeins, {kVeins, kVeins, kVeins}},      // marble triangle

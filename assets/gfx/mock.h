@@ -1,0 +1,14 @@
+// Mock screens for reviewing the pictures together: a round (background with a round's gradient, the board,
+// Nibbet, creatures, birds and the status corner), the title and the menu, laid out as the game places
+// them, written as one PNG.
+#pragma once
+
+#include <string>
+
+#include "assets/gfx/pictures.h"
+
+namespace gfx {
+
+bool WriteMockScreens(const PictureList& pictures, const std::string& path);
+
+}  // namespace gfx
