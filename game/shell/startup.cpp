@@ -12,6 +12,7 @@
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
 #include "game/display/sprites.h"
+#include "game/levels/levelset.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
@@ -83,8 +84,12 @@ int RunProgram()
     // 10. The level set's path "default.tdr" in the current directory (wired in by the level set concern);
     //     musicFolder: the start directory with a trailing separator.
     audio::musicFolder = StartDirectory();
+    levels::SetText(levels::Set.path, levels::kPathLength, (StartDirectory() + "default.tdr").c_str());
 
     // 11. LoadRound for level 1, round 1 (wired in by the level set concern).
+    levels::Set.currentLevel = 1;
+    levels::Set.currentRound = 1;
+    levels::LoadRound();
 
     // 12. Keyboard focus to the main window.
     platform::FocusMainWindow();
