@@ -53,7 +53,6 @@ constexpr std::size_t kReservedBuffers = 256;   // the list never reallocates in
 bool g_offline = false;
 SoundDevice* g_device = nullptr;   // one device per process
 
-constexpr std::uint64_t kOne = std::uint64_t{1} << 32;
 
 // Adds one buffer into the block. Returns with the buffer stopped (position 0) when a single play ends.
 void MixBuffer(SoundBuffer& buffer, float* mix, int frames)

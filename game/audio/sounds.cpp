@@ -83,15 +83,13 @@ std::int32_t WaveAttenuation()
     return (volume - 100) * 10;
 }
 
-// A buffer holding the named WAVE resource of the sound library, or null.
-platform::SoundBuffer* LoadWaveBuffer(const char* name)
+// A buffer holding the sound of a RIFF WAVE image, or null.
+platform::SoundBuffer* LoadWaveImage(const std::uint8_t* image, std::size_t imageSize)
 {
-    std::vector<std::uint8_t> image;
-    if (!name || !platform::FindResourceData(shell::SoundLibrary, "WAVE", name, &image)) return nullptr;
     std::size_t format = 0, formatSize = 0, data = 0, dataSize = 0;
-    if (!ParseWaveImage(image.data(), image.size(), &format, &formatSize, &data, &dataSize)) return nullptr;
+    if (!ParseWaveImage(image, imageSize, &format, &formatSize, &data, &dataSize)) return nullptr;
     if (dataSize > kMaxBufferBytes) return nullptr;
-    platform::WaveFormat waveFormat = DecodeWaveFormat(image.data() + format, formatSize);
+    platform::WaveFormat waveFormat = DecodeWaveFormat(image + format, formatSize);
     platform::SoundBuffer* buffer = nullptr;
     if (platform::CreateSoundBuffer(Sounds.device, kSlotBufferFlags, &waveFormat,
                                     static_cast<std::uint32_t>(dataSize), &buffer) != platform::kSoundOk)
@@ -105,7 +103,7 @@ platform::SoundBuffer* LoadWaveBuffer(const char* name)
         platform::ReleaseSoundBuffer(buffer);
         return nullptr;
     }
-    const std::uint8_t* samples = image.data() + data;
+    const std::uint8_t* samples = image + data;
     std::size_t first = size1 < dataSize ? size1 : dataSize;
     std::memcpy(region1, samples, first);
     if (region2 && first < dataSize) {
@@ -114,6 +112,14 @@ platform::SoundBuffer* LoadWaveBuffer(const char* name)
     }
     platform::UnlockSoundBuffer(buffer, region1, size1, region2, size2);
     return buffer;
+}
+
+// A buffer holding the named WAVE resource of the sound library, or null.
+platform::SoundBuffer* LoadWaveBuffer(const char* name)
+{
+    std::vector<std::uint8_t> image;
+    if (!name || !platform::FindResourceData(shell::SoundLibrary, "WAVE", name, &image)) return nullptr;
+    return LoadWaveImage(image.data(), image.size());
 }
 
 bool PlaySlot(int slot, std::uint32_t flags, int reportFailure)
@@ -209,6 +215,14 @@ bool LoadSoundSlot(int slot, const char* name)
     if (!Sounds.device || !ValidSlot(slot)) return false;
     ReleaseSoundSlot(slot);
     Sounds.slots[slot].buffer = LoadWaveBuffer(name);
+    return Sounds.slots[slot].buffer != nullptr;
+}
+
+bool LoadSoundSlotImage(int slot, const std::uint8_t* image, std::size_t imageSize)
+{
+    if (!Sounds.device || !ValidSlot(slot)) return false;
+    ReleaseSoundSlot(slot);
+    Sounds.slots[slot].buffer = LoadWaveImage(image, imageSize);
     return Sounds.slots[slot].buffer != nullptr;
 }
 

@@ -68,6 +68,8 @@ bool StartSoundDevice();
 // Loads the WAVE resource `name` of the sound library into `slot`. Fails at once without a device (the
 // slot untouched); otherwise releases the slot's sound first and succeeds when the slot holds the new one.
 bool LoadSoundSlot(int slot, const char* name);
+// As LoadSoundSlot, from a RIFF WAVE image in memory rather than the sound library (tests, fuzzing).
+bool LoadSoundSlotImage(int slot, const std::uint8_t* image, std::size_t imageSize);
 // Empties the slot. Always succeeds, with or without a device.
 bool ReleaseSoundSlot(int slot);
 // Plays the slot once from the start at the current wave volume. Fails silently without a device or
