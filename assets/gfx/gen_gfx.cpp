@@ -3,6 +3,7 @@
 // bytes. Options:
 //   --zip PATH           write the archive
 //   --sheet PATH         write the contact sheet (PNG)
+//   --list               print every picture's catalogue number, name and size
 //   --mock PNG           write mock screens (a round, the title, the menu...) for review
 //   --look PNG ZOOM NAME...  write the named pictures side by side, enlarged ZOOM times, as one PNG
 #include <zip.h>
@@ -119,11 +120,14 @@ int main(int argc, char** argv) {
     std::string zipPath, sheetPath, lookPath, mockPath;
     std::vector<std::string> looks;
     int zoom = 1;
+    bool list = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--zip") && i + 1 < argc) {
             zipPath = argv[++i];
         } else if (!std::strcmp(argv[i], "--sheet") && i + 1 < argc) {
             sheetPath = argv[++i];
+        } else if (!std::strcmp(argv[i], "--list")) {
+            list = true;
         } else if (!std::strcmp(argv[i], "--mock") && i + 1 < argc) {
             mockPath = argv[++i];
         } else if (!std::strcmp(argv[i], "--look") && i + 2 < argc) {
@@ -131,7 +135,7 @@ int main(int argc, char** argv) {
             zoom = std::max(1, std::atoi(argv[++i]));
             while (i + 1 < argc && argv[i + 1][0] != '-') looks.push_back(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: %s [--zip PATH] [--sheet PATH] [--mock PNG] [--look PNG ZOOM NAME...]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--zip PATH] [--sheet PATH] [--list] [--mock PNG] [--look PNG ZOOM NAME...]\n", argv[0]);
             return 2;
         }
     }
@@ -149,6 +153,9 @@ int main(int argc, char** argv) {
     if (!sheetPath.empty() && !gfx::WriteContactSheet(pictures, sheetPath)) {
         std::fprintf(stderr, "cannot write %s\n", sheetPath.c_str());
         return 1;
+    }
+    if (list) {
+        for (const gfx::Picture& p : pictures) std::printf("%4d %-10s %3d x %3d\n", p.slot, p.name.c_str(), p.canvas.w, p.canvas.h);
     }
     if (!mockPath.empty() && !gfx::WriteMockScreens(pictures, mockPath)) return 1;
     if (!lookPath.empty() && !WriteLooks(pictures, lookPath, looks, zoom)) return 1;

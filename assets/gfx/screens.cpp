@@ -214,7 +214,7 @@ void AddScreenPictures(PictureList& out) {
         out.push_back({"SUPER", 71, Trim(RenderText("SUPER", st))});
     }
     out.push_back({"TDRNAME", 200, IcyTitle("Tundrop", 300, 84)});
-    out.push_back({"BigPen", 202, BigCreature(170, 140, [](Canvas& c) { DrawBird(c, 80, 72, 2.8, true, 1, 0); })});
+    out.push_back({"BigPen", 202, BigCreature(240, 200, [](Canvas& c) { DrawBird(c, 110, 100, 3.9, true, 1, 1); })});
     {
         // At (390, 10), partly behind the name: the bird sits to the right of its canvas, looking at the name.
         Canvas bird = BigCreature(180, 150, [](Canvas& c) { DrawBird(c, 90, 72, 3.1, false, -1, 0); });
@@ -222,8 +222,8 @@ void AddScreenPictures(PictureList& out) {
         Blit(c, bird, 230 - bird.w, 0);
         out.push_back({"BIGBIRD", 203, c});
     }
-    out.push_back({"BIGSEAL", 204, BigCreature(140, 150, [](Canvas& c) { DrawSeal(c, 66, 72, 3.2, 1, 0); })});
-    out.push_back({"BIGSNOWY", 205, BigCreature(130, 150, [](Canvas& c) { DrawSnowy(c, 65, 76, 3.4, 1, false); })});
+    out.push_back({"BIGSEAL", 204, BigCreature(200, 200, [](Canvas& c) { DrawSeal(c, 100, 100, 3.9, 1, 0); })});
+    out.push_back({"BIGSNOWY", 205, BigCreature(200, 200, [](Canvas& c) { DrawSnowy(c, 100, 100, 3.5, 1, false); })});
     {
         Canvas q = MakeCanvas(80, 80);
         ShadeEllipse(q, 40, 40, 38, 38, kGold, 0.15, 1.0);
