@@ -49,11 +49,12 @@ void Panel(Canvas& c, int x, int y, int w, int h, int radius, Ramp fill, Ramp fr
             if (!inside(px, py, 1)) {
                 Put(c, px, py, kOutline);
             } else if (!inside(px, py, 4)) {
-                // The bevel: light on the upper and left edges, shade on the lower and right.
-                const bool upperLeft = (px - x) + (py - y) < (w + h) / 2 ? (!inside(px - 3, py, 1) || !inside(px, py - 3, 1))
-                                                                       : false;
-                const bool lowerRight = !inside(px + 3, py, 1) || !inside(px, py + 3, 1);
-                const double t = upperLeft && !lowerRight ? 0.95 : lowerRight && !upperLeft ? 0.35 : 0.7;
+                // The bevel: light on the upper and left edges, shade on the lower and right (by the
+                // nearest edge).
+                const int top = py - y, left = px - x, bottom = y + h - 1 - py, right = x + w - 1 - px;
+                const int nearest = std::min(std::min(top, left), std::min(bottom, right));
+                const double t = (nearest == top || nearest == left) ? (nearest == top ? 0.95 : 0.85)
+                                                                     : (nearest == bottom ? 0.3 : 0.42);
                 Put(c, px, py, Dither(frame, t, px, py));
             } else if (!inside(px, py, 5)) {
                 Put(c, px, py, Level(fill, 0));

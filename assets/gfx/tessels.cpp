@@ -85,8 +85,11 @@ std::uint8_t PatternTone(Pattern p, Ramp ramp, double t, int x, int y, double s)
             if (static_cast<int>(std::floor((x + 2.0 * y) / (7.0 * s))) % 2 == 0) t -= 0.22;
             break;
         case kVeins: {
-            const double v = std::sin(x * 0.35 / s + 2.5 * std::sin(y * 0.28 / s + x * 0.05));
-            if (v > 0.88) t -= 0.3;
+            // Thin wandering veins: a warped ridge pattern, darkened only near its crests.
+            const double u = x / s, w = y / s;
+            const double v = std::sin(u * 0.16 + 2.2 * std::sin(w * 0.19 + u * 0.05) + 1.3 * std::sin((u - w) * 0.09));
+            if (v > 0.94) t -= 0.32;
+            else if (v > 0.86) t -= 0.12;
             break;
         }
         case kBands:
@@ -110,7 +113,7 @@ void Prism(Canvas& c, const std::vector<Pt>& top, double depth, Ramp sideRamp, P
         const double len = std::sqrt(nx * nx + ny * ny);
         if (len < 1e-9 || ny / len < 0.02) continue;
         nx /= len;
-        const double base = 0.55 - 0.32 * nx;
+        const double base = 0.47 - 0.32 * nx;
         const double top0 = std::min(p.y, q.y);
         std::vector<Pt> quad = {p, q, {q.x, q.y + depth}, {p.x, p.y + depth}};
         PaintPolygon(c, quad, [&](int x, int y) {
