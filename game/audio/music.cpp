@@ -169,6 +169,7 @@ void StopMusic()
     Music.status = kMusicPlaying;
     CloseSongReader();
     FreeBuffers();
+    Music.buffersNotQueued = 2;   // with the stream closed nothing is out, even after a time-out
     Music.active = 0;
 }
 

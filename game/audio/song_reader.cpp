@@ -275,8 +275,9 @@ bool OpenSongReader(const std::string& fileName)
 
 bool OpenSongReaderFromMemory(const std::uint8_t* data, std::size_t size)
 {
-    auto stream = std::make_unique<std::istringstream>(
-        std::string(reinterpret_cast<const char*>(data), size), std::ios::binary);
+    std::string bytes;
+    if (data && size) bytes.assign(reinterpret_cast<const char*>(data), size);
+    auto stream = std::make_unique<std::istringstream>(std::move(bytes), std::ios::binary);
     return OpenStream(std::move(stream));
 }
 
@@ -457,12 +458,14 @@ AppendResult AppendStreamEvent(SongEvent* event, StreamBuffer* buffer)
         }
         buffer->timeUp = 1;
     }
+    // Only events that are written take their time: the delta of a dropped SysEx or meta event stays with
+    // the next written one, so dropping them never moves later notes.
     std::uint32_t delta = event->tick - Reader.currentTick;
-    Reader.currentTick = event->tick;
     std::uint8_t* at = buffer->data + buffer->startOffset + buffer->bytesRecorded;
     std::uint32_t room = buffer->maxLength - buffer->bytesRecorded;
     std::uint8_t status = event->bytes[0];
     if (status < 0xF0) {
+        Reader.currentTick = event->tick;
         if (room < kStreamEventBytes) return AppendResult::BufferFull;
         std::uint32_t word = status | static_cast<std::uint32_t>(event->bytes[1]) << 8;
         if (event->length >= 3) word |= static_cast<std::uint32_t>(event->bytes[2]) << 16;
@@ -488,6 +491,7 @@ AppendResult AppendStreamEvent(SongEvent* event, StreamBuffer* buffer)
         FreeSongEvent(event);
         return AppendResult::MetaSkipped;
     }
+    Reader.currentTick = event->tick;
     if (room < kStreamEventBytes) return AppendResult::BufferFull;
     PutWord(at, delta);
     PutWord(at + 4, 0);
