@@ -1,0 +1,450 @@
+// The dialog engine: keyboard rules, controls and notifications without drawing, and whole dialogs driven
+// by scripted input in a window of their own, with their pictures captured.
+#include "platform/dialog.h"
+
+#include "platform/clock.h"
+#include "platform/keys.h"
+#include "platform/msgbox.h"
+#include "platform/png_writer.h"
+#include "platform/window.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace platform;
+
+// Records what reaches a procedure; ends the dialog on the ids it is told to.
+struct Recorder {
+    std::vector<std::string> log;
+    std::vector<int> endingIds = {kDialogIdOk, kDialogIdCancel};
+    std::function<int(Dialog*, const DialogMessage&)> extra;
+};
+
+std::string Describe(const DialogMessage& message)
+{
+    switch (message.kind) {
+    case DialogMessageKind::Init: return "init";
+    case DialogMessageKind::Command:
+        return "command " + std::to_string(message.control) + "/" + std::to_string(message.notification);
+    case DialogMessageKind::HorizontalScroll:
+        return "scroll " + std::to_string(message.control) + "/" + std::to_string(message.notification) + "@" +
+               std::to_string(message.position);
+    case DialogMessageKind::Timer: return "timer " + std::to_string(message.timer);
+    case DialogMessageKind::Activate: return message.active ? "activate" : "deactivate";
+    case DialogMessageKind::Notify:
+        return "notify " + std::to_string(message.control) + "/" + std::to_string(message.notification);
+    case DialogMessageKind::Close: return "close";
+    case DialogMessageKind::Destroy: return "destroy";
+    }
+    return "?";
+}
+
+int RecordingProcedure(Dialog* dialog, const DialogMessage& message, void* user)
+{
+    auto* recorder = static_cast<Recorder*>(user);
+    recorder->log.push_back(Describe(message));
+    if (recorder->extra) {
+        int handled = recorder->extra(dialog, message);
+        if (handled != 0) return handled;
+    }
+    if (message.kind == DialogMessageKind::Init) return 1;
+    if (message.kind == DialogMessageKind::Command && message.notification == kNotifyClicked) {
+        for (int id : recorder->endingIds) {
+            if (id == message.control) EndDialog(dialog, id);
+        }
+    }
+    return 0;
+}
+
+DialogTemplate Form()
+{
+    DialogTemplate form;
+    form.name = "FORM";
+    form.title = "Form";
+    form.width = 300;
+    form.height = 200;
+    form.controls = {
+        {-1, ControlKind::Static, "&Name:", 10, 10, 60, 16, 0},
+        {200, ControlKind::Edit, "", 80, 8, 150, 20, 0},
+        {210, ControlKind::CheckBox, "&Sound", 10, 40, 120, 18, 0},
+        {220, ControlKind::RadioButton, "One", 10, 70, 80, 18, kControlGroup},
+        {221, ControlKind::RadioButton, "Two", 10, 90, 80, 18, 0},
+        {222, ControlKind::RadioButton, "Three", 10, 110, 80, 18, 0},
+        {230, ControlKind::ScrollBar, "", 120, 70, 150, 16, 0},
+        {kDialogIdOk, ControlKind::PushButton, "OK", 120, 160, 70, 24, kControlDefault},
+        {kDialogIdCancel, ControlKind::PushButton, "Cancel", 200, 160, 70, 24, 0},
+    };
+    return form;
+}
+
+TEST(DialogEngine, InitFocusesTheFirstTabStopAndActivates)
+{
+    Recorder recorder;
+    Dialog* dialog = CreateDialogForTest(Form(), RecordingProcedure, &recorder);
+    EXPECT_EQ(GetFocusControl(dialog), 200);
+    EXPECT_EQ(recorder.log, (std::vector<std::string>{"init", "command 200/256", "activate"}));
+    DestroyDialogForTest(dialog);
+}
+
+TEST(DialogEngine, TabMovesThroughStopsWithOneStopPerRadioGroup)
+{
+    Recorder recorder;
+    Dialog* dialog = CreateDialogForTest(Form(), RecordingProcedure, &recorder);
+    CheckRadioButton(dialog, 220, 222, 221);
+    std::vector<int> order;
+    for (int i = 0; i < 6; ++i) {
+        PressKeyForTest(dialog, kKeyTab);
+        order.push_back(GetFocusControl(dialog));
+    }
+    EXPECT_EQ(order, (std::vector<int>{210, 221, 230, 1, 2, 200}));
+    PressKeyForTest(dialog, kKeyTab, true);
+    EXPECT_EQ(GetFocusControl(dialog), 2);
+    // Disabled and hidden controls are skipped.
+    EnableControl(dialog, 210, false);
+    ShowControl(dialog, 230, false);
+    SetFocusControl(dialog, 200);
+    PressKeyForTest(dialog, kKeyTab);
+    EXPECT_EQ(GetFocusControl(dialog), 221);
+    PressKeyForTest(dialog, kKeyTab);
+    EXPECT_EQ(GetFocusControl(dialog), 1);
+    DestroyDialogForTest(dialog);
+}
+
+TEST(DialogEngine, EnterSpaceEscapeAndMnemonics)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Dialog*)> act;
+        int expectedResult;  // -1: not ended
+    };
+    const Case cases[] = {
+        {"Enter presses the default button", [](Dialog* d) { PressKeyForTest(d, kKeyReturn); }, kDialogIdOk},
+        {"Enter on a focused button presses it", [](Dialog* d) { SetFocusControl(d, 2); PressKeyForTest(d, kKeyReturn); }, kDialogIdCancel},
+        {"Space presses the focused button", [](Dialog* d) { SetFocusControl(d, 2); PressKeyForTest(d, kKeySpace); }, kDialogIdCancel},
+        {"Space in an edit is only typing", [](Dialog* d) { PressKeyForTest(d, kKeySpace); }, -1},
+        {"Escape gives the cancel id", [](Dialog* d) { PressKeyForTest(d, kKeyEscape); }, kDialogIdCancel},
+        {"Alt+letter of a label focuses its field", [](Dialog* d) { SetFocusControl(d, 1); PressKeyForTest(d, 'N', false, true); }, -1},
+    };
+    for (const Case& c : cases) {
+        Recorder recorder;
+        Dialog* dialog = CreateDialogForTest(Form(), RecordingProcedure, &recorder);
+        c.act(dialog);
+        int result = 0;
+        bool ended = DialogHasEnded(dialog, &result);
+        EXPECT_EQ(ended ? result : -1, c.expectedResult) << c.name;
+        DestroyDialogForTest(dialog);
+    }
+    // Alt+S ticks the check box and tells the procedure.
+    Recorder recorder;
+    Dialog* dialog = CreateDialogForTest(Form(), RecordingProcedure, &recorder);
+    SetFocusControl(dialog, 1);
+    PressKeyForTest(dialog, 'N', false, true);
+    EXPECT_EQ(GetFocusControl(dialog), 200);
+    PressKeyForTest(dialog, 'S', false, true);
+    EXPECT_TRUE(IsControlChecked(dialog, 210));
+    EXPECT_EQ(recorder.log.back(), "command 210/0");
+    DestroyDialogForTest(dialog);
+}
+
+TEST(DialogEngine, EscapeWithoutACancelIdentityIsIgnoredUnlessTheTemplateAsks)
+{
+    DialogTemplate noCancel;
+    noCancel.width = 100;
+    noCancel.height = 60;
+    noCancel.controls = {{kDialogIdOk, ControlKind::PushButton, "OK", 10, 10, 60, 24, 0}};
+    Recorder recorder;
+    Dialog* dialog = CreateDialogForTest(noCancel, RecordingProcedure, &recorder);
+    std::size_t before = recorder.log.size();
+    PressKeyForTest(dialog, kKeyEscape);
+    EXPECT_EQ(recorder.log.size(), before);  // the procedure heard nothing
+    EXPECT_FALSE(DialogHasEnded(dialog, nullptr));
+    DestroyDialogForTest(dialog);
+
+    noCancel.style = kDialogEscapeCancels;
+    dialog = CreateDialogForTest(noCancel, RecordingProcedure, &recorder);
+    PressKeyForTest(dialog, kKeyEscape);
+    int result = 0;
+    EXPECT_TRUE(DialogHasEnded(dialog, &result));
+    EXPECT_EQ(result, kDialogIdCancel);
+    DestroyDialogForTest(dialog);
+}
+
+TEST(DialogEngine, RadioGroupsArrowKeysAndClicks)
+{
+    Recorder recorder;
+    Dialog* dialog = CreateDialogForTest(Form(), RecordingProcedure, &recorder);
+    ClickControlForTest(dialog, 222);
+    EXPECT_TRUE(IsControlChecked(dialog, 222));
+    EXPECT_FALSE(IsControlChecked(dialog, 220));
+    PressKeyForTest(dialog, kKeyDown);  // wraps to the first of the group
+    EXPECT_EQ(GetFocusControl(dialog), 220);
+    EXPECT_TRUE(IsControlChecked(dialog, 220));
+    EXPECT_FALSE(IsControlChecked(dialog, 222));
+    EXPECT_EQ(recorder.log.back(), "command 220/0");
+    ClickControlForTest(dialog, 210);
+    ClickControlForTest(dialog, 210);
+    EXPECT_FALSE(IsControlChecked(dialog, 210));  // a check box toggles at every click
+    DestroyDialogForTest(dialog);
+}
+
+TEST(DialogEngine, EditLimitSelectionAndNotifications)
+{
+    Recorder recorder;
+    Dialog* dialog = CreateDialogForTest(Form(), RecordingProcedure, &recorder);
+    SetControlText(dialog, 200, "Nibbet");
+    EXPECT_EQ(recorder.log.back(), "command 200/768");
+    SetEditLimit(dialog, 200, 8);
+    SetEditSelection(dialog, 200, 0, -1);
+    int start = -1;
+    int end = -1;
+    GetEditSelection(dialog, 200, &start, &end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 6);
+    recorder.log.clear();
+    TypeTextForTest(dialog, 200, "Annabella!");  // replaces the selection, then meets the limit
+    EXPECT_EQ(GetControlText(dialog, 200), "Annabell");
+    std::vector<std::string> expected(8, "command 200/768");
+    expected.push_back("command 200/1281");
+    expected.push_back("command 200/1281");
+    EXPECT_EQ(recorder.log, expected);
+    // Leaving the field tells the procedure.
+    PressKeyForTest(dialog, kKeyTab);
+    EXPECT_EQ(recorder.log.back(), "command 200/512");
+    // Numbers.
+    SetControlText(dialog, 200, " 4545 ");
+    bool ok = false;
+    EXPECT_EQ(GetControlNumber(dialog, 200, &ok), 4545);
+    EXPECT_TRUE(ok);
+    SetControlText(dialog, 200, "45x");
+    GetControlNumber(dialog, 200, &ok);
+    EXPECT_FALSE(ok);
+    DestroyDialogForTest(dialog);
+}
+
+TEST(DialogEngine, ScrollBarKeysNotifyAndTheProcedureMovesIt)
+{
+    Recorder recorder;
+    recorder.extra = [](Dialog* d, const DialogMessage& m) {
+        if (m.kind == DialogMessageKind::HorizontalScroll && m.notification == kScrollLineRight) {
+            SetScrollPosition(d, m.control, GetScrollPosition(d, m.control) + 10);
+        }
+        return 0;
+    };
+    Dialog* dialog = CreateDialogForTest(Form(), RecordingProcedure, &recorder);
+    SetScrollRange(dialog, 230, 0, 100);
+    SetScrollPosition(dialog, 230, 95);
+    SetFocusControl(dialog, 230);
+    recorder.log.clear();
+    PressKeyForTest(dialog, kKeyRight);
+    EXPECT_EQ(recorder.log, (std::vector<std::string>{"scroll 230/1@95", "scroll 230/8@100"}));
+    EXPECT_EQ(GetScrollPosition(dialog, 230), 100);  // kept inside the range
+    DestroyDialogForTest(dialog);
+}
+
+TEST(DialogEngine, ListsCombosAndTabs)
+{
+    DialogTemplate lists;
+    lists.width = 300;
+    lists.height = 200;
+    lists.controls = {
+        {300, ControlKind::ComboBox, "", 10, 10, 150, 22, kControlDropDownList | kControlSorted},
+        {301, ControlKind::ComboBox, "", 10, 40, 150, 22, 0},
+        {302, ControlKind::Tab, "", 10, 70, 200, 100, 0},
+    };
+    Recorder recorder;
+    Dialog* dialog = CreateDialogForTest(lists, RecordingProcedure, &recorder);
+    AddListItem(dialog, 300, "Norway");
+    AddListItem(dialog, 300, "chile");
+    AddListItem(dialog, 300, "Aland");
+    EXPECT_EQ(GetListItemText(dialog, 300, 0), "Aland");
+    EXPECT_EQ(GetListItemText(dialog, 300, 1), "chile");
+    EXPECT_EQ(FindListItem(dialog, 300, "CHILE"), 1);
+    SelectListItem(dialog, 300, 2);
+    EXPECT_EQ(GetControlText(dialog, 300), "Norway");
+    SetFocusControl(dialog, 300);
+    recorder.log.clear();
+    PressKeyForTest(dialog, kKeyUp);
+    EXPECT_EQ(GetListSelection(dialog, 300), 1);
+    EXPECT_EQ(GetControlText(dialog, 300), "chile");
+    EXPECT_EQ(recorder.log, (std::vector<std::string>{"command 300/1"}));
+
+    TypeTextForTest(dialog, 301, "ann");
+    EXPECT_EQ(GetControlText(dialog, 301), "ann");
+    EXPECT_EQ(recorder.log.back(), "command 301/5");
+
+    AddTab(dialog, 302, "Create New User");
+    AddTab(dialog, 302, "Edit Existing User");
+    EXPECT_EQ(GetTabSelection(dialog, 302), 0);
+    SetFocusControl(dialog, 302);
+    recorder.log.clear();
+    PressKeyForTest(dialog, kKeyRight);
+    EXPECT_EQ(GetTabSelection(dialog, 302), 1);
+    EXPECT_EQ(recorder.log, (std::vector<std::string>{"notify 302/-552", "notify 302/-551"}));
+    DestroyDialogForTest(dialog);
+}
+
+// --- Whole dialogs driven by scripted input, in a window of their own. --------------------------------------
+
+struct Script {
+    std::function<void(Dialog*, int)> step;
+};
+
+void ScriptHook(Dialog* top, int frame, void* user) { static_cast<Script*>(user)->step(top, frame); }
+
+void PostClick(const Rect& rect)
+{
+    Message move;
+    move.kind = MessageKind::MouseMove;
+    move.x = (rect.left + rect.right) / 2;
+    move.y = (rect.top + rect.bottom) / 2;
+    PostMessage(move);
+    Message down = move;
+    down.kind = MessageKind::LeftButtonDown;
+    PostMessage(down);
+    Message up = move;
+    up.kind = MessageKind::LeftButtonUp;
+    PostMessage(up);
+}
+
+void PostKey(int key)
+{
+    Message down;
+    down.kind = MessageKind::KeyDown;
+    down.key = key;
+    PostMessage(down);
+    Message up = down;
+    up.kind = MessageKind::KeyUp;
+    PostMessage(up);
+}
+
+void PostText(const char* text)
+{
+    for (const char* p = text; *p != '\0'; ++p) {
+        Message typed;
+        typed.kind = MessageKind::Char;
+        typed.text[0] = *p;
+        PostMessage(typed);
+    }
+}
+
+class ScriptedDialog : public ::testing::Test {
+protected:
+    void SetUp() override { UseSimulatedClock(true, 1000); }
+    void TearDown() override
+    {
+        SetDialogFrameHook(nullptr, nullptr);
+        UseSimulatedClock(false);
+    }
+};
+
+TEST_F(ScriptedDialog, ClicksTypingAndTimersReachTheProcedureAndThePictureIsCaptured)
+{
+    Recorder recorder;
+    recorder.extra = [](Dialog* d, const DialogMessage& m) {
+        if (m.kind == DialogMessageKind::Init) SetDialogTimer(d, 110, 100);
+        return 0;
+    };
+    std::vector<std::uint8_t> picture;
+    int width = 0;
+    int height = 0;
+    Script script;
+    script.step = [&](Dialog* top, int frame) {
+        if (frame == 2) PostText("Ann");
+        if (frame == 8) PostClick(GetControlRect(top, 210));
+        if (frame == 14) {
+            CaptureDialogWindowPicture(top, &picture, &width, &height);
+            PostClick(GetControlRect(top, kDialogIdOk));
+        }
+        if (frame > 200) EndDialog(top, -99);  // the script went wrong: do not hang
+    };
+    SetDialogFrameHook(ScriptHook, &script);
+    int result = RunModalDialog(Form(), RecordingProcedure, &recorder, DialogOwner::OwnWindow);
+    EXPECT_EQ(result, kDialogIdOk);
+    auto has = [&](const std::string& entry) {
+        return std::find(recorder.log.begin(), recorder.log.end(), entry) != recorder.log.end();
+    };
+    EXPECT_TRUE(has("command 200/768"));   // typing changed the edit
+    EXPECT_TRUE(has("command 210/0"));     // the check box was clicked
+    EXPECT_TRUE(has("timer 110"));
+    EXPECT_TRUE(has("command 200/512"));   // the click on the check box took the focus from the edit
+    EXPECT_TRUE(has("destroy"));
+
+    ASSERT_EQ(width, 306);
+    ASSERT_EQ(height, 228);
+    ASSERT_EQ(picture.size(), static_cast<std::size_t>(width * height * 3));
+    std::filesystem::path path = std::filesystem::path(TDR_BINARY_DIR) / "screenshots" / "dialog_engine_form.png";
+    std::filesystem::create_directories(path.parent_path());
+    EXPECT_TRUE(WritePng(path.string(), width, height, 3, picture.data()));
+    // The title bar is the dialog's deep blue, the client area its pale frost.
+    const std::uint8_t* title = &picture[(10 * static_cast<std::size_t>(width) + 40) * 3];
+    EXPECT_LT(title[0], 80);
+    EXPECT_GT(title[2], 100);
+    const std::uint8_t* client = &picture[(200 * static_cast<std::size_t>(width) + 20) * 3];
+    EXPECT_GT(client[0], 200);
+}
+
+TEST_F(ScriptedDialog, TheSameScriptGivesTheSamePicture)
+{
+    auto run = [&]() {
+        std::vector<std::uint8_t> picture;
+        Script script;
+        script.step = [&](Dialog* top, int frame) {
+            if (frame == 1) PostText("Snow");
+            if (frame == 6) PostKey(kKeyTab);
+            if (frame == 9) {
+                CaptureDialogWindowPicture(top, &picture, nullptr, nullptr);
+                PostKey(kKeyReturn);
+            }
+        };
+        SetDialogFrameHook(ScriptHook, &script);
+        Recorder recorder;
+        EXPECT_EQ(RunModalDialog(Form(), RecordingProcedure, &recorder, DialogOwner::OwnWindow), kDialogIdOk);
+        return picture;
+    };
+    std::vector<std::uint8_t> first = run();
+    std::vector<std::uint8_t> second = run();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, second);
+}
+
+TEST_F(ScriptedDialog, NestedDialogsAndMessageBoxes)
+{
+    Recorder outer;
+    int inner = 0;
+    outer.extra = [&](Dialog*, const DialogMessage& m) {
+        if (m.kind == DialogMessageKind::Command && m.control == 210) {
+            inner = ShowMessageBox("Question:", "Really?", MessageBoxIcon::Question, MessageBoxButtons::YesNo, false);
+        }
+        return 0;
+    };
+    Script script;
+    int boxFrames = 0;
+    script.step = [&](Dialog* top, int frame) {
+        if (GetControlRect(top, 210).right != 0 && frame == 2) PostClick(GetControlRect(top, 210));
+        if (GetControlRect(top, kMessageBoxNo).right != 0) {
+            ++boxFrames;
+            if (boxFrames == 2) PostKey(kKeyEscape);  // ignored by a Yes/No box
+            if (boxFrames == 5) PostClick(GetControlRect(top, kMessageBoxNo));
+        } else if (inner != 0) {
+            PostKey(kKeyEscape);
+        }
+        if (frame > 300) EndDialog(top, -99);
+    };
+    SetDialogFrameHook(ScriptHook, &script);
+    int result = RunModalDialog(Form(), RecordingProcedure, &outer, DialogOwner::OwnWindow);
+    EXPECT_EQ(inner, kMessageBoxNo);
+    EXPECT_GE(boxFrames, 5);
+    EXPECT_EQ(result, kDialogIdCancel);
+    auto deactivate = std::find(outer.log.begin(), outer.log.end(), "deactivate");
+    ASSERT_NE(deactivate, outer.log.end());
+    EXPECT_NE(std::find(deactivate, outer.log.end(), "activate"), outer.log.end());
+}
+
+}  // namespace
