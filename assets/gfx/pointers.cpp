@@ -1,6 +1,7 @@
 // Pointers and the Construction Set's tool strip. A pointer picture is shown with its top-left pixel at the
 // pointer position, so every pointer has its hot spot there: the plain arrow's tip, a small ring for the
 // hop-direction pointers, and a small arrow in front of the tool's icon for the tool pointers.
+#include <algorithm>
 #include <cmath>
 
 #include "assets/gfx/pictures.h"
@@ -63,10 +64,10 @@ Canvas MakeIcon(Icon icon, int frame) {
             DrawIcy(c, 15, 16, 0.8, false, frame == 1);
             break;
         case kBirdy:
-            DrawBird(c, 14, 15, 0.55, true, 1, frame);
+            DrawBird(c, 14, 15, 0.62, true, 1, frame);
             break;
         case kBirdway:
-            DrawBird(c, 14, 15, 0.55, false, 1, frame);
+            DrawBird(c, 14, 15, 0.62, false, 1, frame);
             break;
         case kTessel0:
         case kTessel1:
@@ -143,7 +144,8 @@ Canvas ToolStrip(int frame) {
     }
     for (const StripItem& item : kStrip) {
         const Canvas i = MakeIcon(item.icon, frame);
-        Blit(c, i, item.screenX - 70 - i.w / 2, 22 - i.h / 2);
+        // The clear icon's range starts left of the strip, so it keeps inside the strip's edge.
+        Blit(c, i, std::max(0, item.screenX - 70 - i.w / 2), 22 - i.h / 2);
     }
     return c;
 }
