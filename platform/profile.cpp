@@ -124,27 +124,30 @@ int CopyList(const std::vector<std::string_view>& names, char* buffer, int size)
 }
 
 // --- 2. The parsed file ---------------------------------------------------------------------------------
+//
+// A file is its preamble (the lines before the first section) and its sections, each owning its header
+// line and the lines after it. A write touches one section only, so its index is all that is rebuilt:
+// saving a round key by key stays linear in the size of the round, not of the file.
 
 enum class LineKind { Other, Section, Key };
 
 struct Line {
     std::string text;     // without its line ending
     std::string ending;   // "\r\n", "\n", "\r", or "" for a last line without one
+    LineKind kind = LineKind::Other;
+    std::size_t nameBegin = 0;    // section or key name: offset and length in `text`, trimmed
+    std::size_t nameLength = 0;
+    std::size_t valueStart = 0;   // key: offset of the first character after "="
+
+    std::string_view Name() const { return std::string_view(text).substr(nameBegin, nameLength); }
+    std::string_view Value() const { return std::string_view(text).substr(valueStart); }
 };
 
 struct Section {
-    std::string_view name;   // as written, trimmed (points into the header line)
-    std::size_t header = 0;  // line index of "[name]"
-    std::size_t end = 0;     // one past the last line belonging to it
-    std::vector<std::size_t> keys;   // line indices of its key lines, in order
-    std::unordered_map<std::string, std::size_t> firstKey;   // lower-case name -> line index
-};
-
-struct LineInfo {
-    LineKind kind = LineKind::Other;
-    std::string_view name;    // section or key name, trimmed
-    std::string_view value;   // key value, raw (after "=")
-    std::size_t valueStart = 0;   // offset of the value's first character in the line
+    Line header;
+    std::vector<Line> body;                                    // the lines up to the next section
+    std::unordered_map<std::string, std::size_t> firstKey;     // lower-case key name -> index in body
+    std::size_t lastKey = SIZE_MAX;                            // index in body of the last key line
 };
 
 struct FileStamp {
@@ -158,8 +161,7 @@ struct FileStamp {
 };
 
 struct ProfileFile {
-    std::vector<Line> lines;
-    std::vector<LineInfo> info;
+    std::vector<Line> preamble;
     std::vector<Section> sections;
     std::unordered_map<std::string, std::size_t> firstSection;   // lower-case name -> index in sections
     std::string newline = "\r\n";
@@ -168,62 +170,70 @@ struct ProfileFile {
     FileStamp stamp;
 };
 
-LineInfo ParseLine(std::string_view text)
+void ParseLine(Line& line)
 {
-    LineInfo info;
+    std::string_view text = line.text;
+    line.kind = LineKind::Other;
     std::size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) ++i;
-    if (i == text.size()) return info;
+    if (i == text.size()) return;
+    auto setName = [&](std::size_t begin, std::size_t end) {
+        while (begin < end && IsBlank(text[begin])) ++begin;
+        while (end > begin && IsBlank(text[end - 1])) --end;
+        line.nameBegin = begin;
+        line.nameLength = end - begin;
+    };
     if (text[i] == '[') {
         std::size_t close = text.find(']', i + 1);
-        std::string_view inner = close == std::string_view::npos ? text.substr(i + 1)
-                                                                 : text.substr(i + 1, close - i - 1);
-        info.kind = LineKind::Section;
-        info.name = Trim(inner);
-        return info;
+        setName(i + 1, close == std::string_view::npos ? text.size() : close);
+        line.kind = LineKind::Section;
+        return;
     }
-    if (text[i] == ';') return info;
+    if (text[i] == ';') return;
     std::size_t equals = text.find('=', i);
-    if (equals == std::string_view::npos) return info;
-    std::string_view name = Trim(text.substr(i, equals - i));
-    if (name.empty()) return info;
-    info.kind = LineKind::Key;
-    info.name = name;
-    info.valueStart = equals + 1;
-    info.value = text.substr(equals + 1);
-    return info;
+    if (equals == std::string_view::npos) return;
+    setName(i, equals);
+    if (line.nameLength == 0) return;
+    line.kind = LineKind::Key;
+    line.valueStart = equals + 1;
 }
 
-// Rebuilds the section and key index from the lines.
-void Reindex(ProfileFile& file)
+void IndexSection(Section& section)
 {
-    file.info.assign(file.lines.size(), LineInfo{});
-    file.sections.clear();
-    file.firstSection.clear();
-    for (std::size_t i = 0; i < file.lines.size(); ++i) {
-        LineInfo info = ParseLine(file.lines[i].text);
-        file.info[i] = info;
-        if (info.kind == LineKind::Section) {
-            if (!file.sections.empty()) file.sections.back().end = i;
-            Section section;
-            section.name = info.name;
-            section.header = i;
-            file.sections.push_back(std::move(section));
-            file.firstSection.try_emplace(Lower(info.name), file.sections.size() - 1);
-        } else if (info.kind == LineKind::Key && !file.sections.empty()) {
-            Section& section = file.sections.back();
-            section.keys.push_back(i);
-            section.firstKey.try_emplace(Lower(info.name), i);
-        }
+    section.firstKey.clear();
+    section.lastKey = SIZE_MAX;
+    for (std::size_t i = 0; i < section.body.size(); ++i) {
+        if (section.body[i].kind != LineKind::Key) continue;
+        section.firstKey.try_emplace(Lower(section.body[i].Name()), i);
+        section.lastKey = i;
     }
-    if (!file.sections.empty()) file.sections.back().end = file.lines.size();
+}
+
+void IndexSections(ProfileFile& file)
+{
+    file.firstSection.clear();
+    for (std::size_t i = 0; i < file.sections.size(); ++i)
+        file.firstSection.try_emplace(Lower(file.sections[i].header.Name()), i);
 }
 
 void SplitLines(const std::string& bytes, ProfileFile& file)
 {
-    file.lines.clear();
-    std::size_t start = 0;
+    file.preamble.clear();
+    file.sections.clear();
     bool newlineChosen = false;
+    auto add = [&](Line line) {
+        ParseLine(line);
+        if (line.kind == LineKind::Section) {
+            Section section;
+            section.header = std::move(line);
+            file.sections.push_back(std::move(section));
+        } else if (file.sections.empty()) {
+            file.preamble.push_back(std::move(line));
+        } else {
+            file.sections.back().body.push_back(std::move(line));
+        }
+    };
+    std::size_t start = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         char c = bytes[i];
         if (c != '\n' && c != '\r') continue;
@@ -239,37 +249,55 @@ void SplitLines(const std::string& bytes, ProfileFile& file)
             file.newline = line.ending;
             newlineChosen = true;
         }
-        file.lines.push_back(std::move(line));
+        add(std::move(line));
         start = i + 1;
     }
-    if (start < bytes.size()) file.lines.push_back(Line{bytes.substr(start), ""});
+    if (start < bytes.size()) {
+        Line line;
+        line.text = bytes.substr(start);
+        add(std::move(line));
+    }
     if (!newlineChosen) file.newline = "\r\n";
+    for (Section& section : file.sections) IndexSection(section);
+    IndexSections(file);
 }
 
 std::string Serialise(const ProfileFile& file)
 {
-    std::size_t total = 0;
-    for (const Line& line : file.lines) total += line.text.size() + line.ending.size();
     std::string out;
-    out.reserve(total);
-    for (const Line& line : file.lines) {
+    auto put = [&](const Line& line) {
         out += line.text;
         out += line.ending;
+    };
+    for (const Line& line : file.preamble) put(line);
+    for (const Section& section : file.sections) {
+        put(section.header);
+        for (const Line& line : section.body) put(line);
     }
     return out;
 }
 
-const Section* FindSection(const ProfileFile& file, const char* name)
+Section* FindSection(ProfileFile& file, std::string_view name)
 {
     auto found = file.firstSection.find(Lower(Trim(name)));
     return found == file.firstSection.end() ? nullptr : &file.sections[found->second];
 }
 
-// The line index of the first matching key of a section, or npos.
-std::size_t FindKey(const Section& section, const char* name)
+// The first matching key line of a section, or null.
+const Line* FindKey(const Section& section, std::string_view name)
 {
     auto found = section.firstKey.find(Lower(Trim(name)));
-    return found == section.firstKey.end() ? std::string::npos : found->second;
+    return found == section.firstKey.end() ? nullptr : &section.body[found->second];
+}
+
+// The last line of the file, or null when it has none.
+Line* LastLine(ProfileFile& file)
+{
+    if (!file.sections.empty()) {
+        Section& last = file.sections.back();
+        return last.body.empty() ? &last.header : &last.body.back();
+    }
+    return file.preamble.empty() ? nullptr : &file.preamble.back();
 }
 
 // --- 3. Files on disk -------------------------------------------------------------------------------------
@@ -342,7 +370,6 @@ void LoadFromDisk(const char* path, ProfileFile& file)
     close(fd);
     bytes.resize(got);
     SplitLines(bytes, file);
-    Reindex(file);
 }
 
 bool WriteAll(int fd, const std::string& bytes)
@@ -460,14 +487,13 @@ bool Flush(Cache& cache, const std::string& path, ProfileFile& file)
 }
 
 // Applies one write to the parsed file. Returns false when the request is refused.
-bool ApplyWrite(ProfileFile& file, std::string_view section, const char* key, const char* value)
+bool ApplyWrite(ProfileFile& file, std::string_view sectionName, const char* key, const char* value)
 {
-    const Section* found = FindSection(file, std::string(section).c_str());
+    Section* found = FindSection(file, sectionName);
     if (!key) {   // delete the section
         if (!found) return true;
-        file.lines.erase(file.lines.begin() + static_cast<std::ptrdiff_t>(found->header),
-                         file.lines.begin() + static_cast<std::ptrdiff_t>(found->end));
-        Reindex(file);
+        file.sections.erase(file.sections.begin() + (found - file.sections.data()));
+        IndexSections(file);
         return true;
     }
     std::string keyName(Trim(key));
@@ -480,38 +506,60 @@ bool ApplyWrite(ProfileFile& file, std::string_view section, const char* key, co
         std::replace(newValue.begin(), newValue.end(), '\r', ' ');
         std::replace(newValue.begin(), newValue.end(), '\n', ' ');
     }
+    auto makeLine = [&](std::string text) {
+        Line line;
+        line.text = std::move(text);
+        line.ending = file.newline;
+        ParseLine(line);
+        return line;
+    };
     if (!found) {
         if (!value) return true;
-        if (!file.lines.empty() && file.lines.back().ending.empty()) file.lines.back().ending = file.newline;
-        bool hasContent = std::any_of(file.lines.begin(), file.lines.end(),
-                                      [](const Line& line) { return !Trim(line.text).empty(); });
-        if (hasContent && !Trim(file.lines.back().text).empty()) file.lines.push_back(Line{"", file.newline});
-        file.lines.push_back(Line{"[" + std::string(section) + "]", file.newline});
-        file.lines.push_back(Line{keyName + "=" + newValue, file.newline});
-        Reindex(file);
+        Line* last = LastLine(file);
+        if (last && last->ending.empty()) last->ending = file.newline;
+        bool hasContent = false;
+        for (const Line& line : file.preamble) hasContent |= !Trim(line.text).empty();
+        hasContent |= !file.sections.empty();
+        if (hasContent && !Trim(LastLine(file)->text).empty()) {
+            Line blank = makeLine("");
+            if (file.sections.empty())
+                file.preamble.push_back(blank);
+            else
+                file.sections.back().body.push_back(blank);
+        }
+        Section section;
+        section.header = makeLine("[" + std::string(sectionName) + "]");
+        section.body.push_back(makeLine(keyName + "=" + newValue));
+        IndexSection(section);
+        file.sections.push_back(std::move(section));
+        file.firstSection.try_emplace(Lower(sectionName), file.sections.size() - 1);
         return true;
     }
-    std::size_t line = FindKey(*found, keyName.c_str());
-    if (line != std::string::npos) {
+    Section& section = *found;
+    auto line = section.firstKey.find(Lower(keyName));
+    if (line != section.firstKey.end()) {
+        Line& target = section.body[line->second];
         if (!value) {
-            file.lines.erase(file.lines.begin() + static_cast<std::ptrdiff_t>(line));
+            section.body.erase(section.body.begin() + static_cast<std::ptrdiff_t>(line->second));
+            IndexSection(section);
         } else {
-            // Keep the text up to the "=" as it stands: the key's spelling and the author's spacing.
-            Line& target = file.lines[line];
-            std::size_t keep = file.info[line].valueStart;
+            // Keep the text up to the "=" and the blanks after it: the key's spelling and the author's spacing.
+            std::size_t keep = target.valueStart;
             while (keep < target.text.size() && (target.text[keep] == ' ' || target.text[keep] == '\t')) ++keep;
-            std::string prefix = target.text.substr(0, keep);
-            target.text = prefix + newValue;
+            target.text = target.text.substr(0, keep) + newValue;
         }
-        Reindex(file);
         return true;
     }
     if (!value) return true;
-    std::size_t after = found->keys.empty() ? found->header : found->keys.back();
-    if (file.lines[after].ending.empty()) file.lines[after].ending = file.newline;
-    file.lines.insert(file.lines.begin() + static_cast<std::ptrdiff_t>(after + 1),
-                      Line{keyName + "=" + newValue, file.newline});
-    Reindex(file);
+    std::size_t at = section.lastKey == SIZE_MAX ? 0 : section.lastKey + 1;
+    Line& before = at == 0 ? section.header : section.body[at - 1];
+    if (before.ending.empty()) before.ending = file.newline;
+    section.body.insert(section.body.begin() + static_cast<std::ptrdiff_t>(at), makeLine(keyName + "=" + newValue));
+    // Only the lines after the new one moved: shift their indices rather than rebuilding.
+    for (auto& [name, index] : section.firstKey)
+        if (index >= at) ++index;
+    section.firstKey.try_emplace(Lower(keyName), at);
+    section.lastKey = at;
     return true;
 }
 
@@ -534,19 +582,19 @@ int GetProfileString(const char* section, const char* key, const char* defaultVa
     if (!section) {
         std::vector<std::string_view> names;
         if (file)
-            for (const Section& s : file->sections) names.push_back(s.name);
+            for (const Section& s : file->sections) names.push_back(s.header.Name());
         return CopyList(names, buffer, size);
     }
     const Section* found = file ? FindSection(*file, section) : nullptr;
     if (!key) {
         std::vector<std::string_view> names;
         if (found)
-            for (std::size_t line : found->keys) names.push_back(file->info[line].name);
+            for (const Line& line : found->body)
+                if (line.kind == LineKind::Key) names.push_back(line.Name());
         return CopyList(names, buffer, size);
     }
     if (found) {
-        std::size_t line = FindKey(*found, key);
-        if (line != std::string::npos) return CopyOut(CleanValue(file->info[line].value), buffer, size);
+        if (const Line* line = FindKey(*found, key)) return CopyOut(CleanValue(line->Value()), buffer, size);
     }
     std::string_view fallback = defaultValue ? defaultValue : "";
     std::size_t end = fallback.size();
@@ -563,9 +611,9 @@ int GetProfileInt(const char* section, const char* key, int defaultValue, const 
     if (file.unusable) return defaultValue;
     const Section* found = FindSection(file, section);
     if (!found) return defaultValue;
-    std::size_t line = FindKey(*found, key);
-    if (line == std::string::npos) return defaultValue;
-    std::string_view value = CleanValue(file.info[line].value);
+    const Line* line = FindKey(*found, key);
+    if (!line) return defaultValue;
+    std::string_view value = CleanValue(line->Value());
     if (value.empty()) return defaultValue;
     return ParseProfileInt(value);
 }

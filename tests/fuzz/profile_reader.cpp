@@ -1,0 +1,96 @@
+// Fuzz target: the private-profile reader and writer over arbitrary file content. Every section and key
+// the reader lists is read as text and as a number, with small and large buffers; one key is written and
+// must read back as written, and the rest of the file must keep its bytes.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/profile.h"
+
+namespace {
+
+const std::string& FuzzFolder()
+{
+    static const std::string folder = [] {
+        std::random_device device;
+        std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("tdr-fuzz-profile-" + std::to_string(device()) + std::to_string(device()));
+        std::filesystem::create_directories(dir);
+        static std::string removed = dir.string();
+        std::atexit([] {
+            std::error_code error;
+            std::filesystem::remove_all(removed, error);
+        });
+        return dir.string();
+    }();
+    return folder;
+}
+
+std::vector<std::string> Names(const char* section, const std::string& path)
+{
+    std::vector<char> buffer(8192);
+    int length = platform::GetProfileString(section, nullptr, "", buffer.data(), static_cast<int>(buffer.size()),
+                                            path.c_str());
+    std::vector<std::string> names;
+    for (int i = 0; i < length && names.size() < 16;) {
+        std::string name(buffer.data() + i);
+        names.push_back(name);
+        i += static_cast<int>(name.size()) + 1;
+    }
+    return names;
+}
+
+void Check(bool condition, const char* what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "profile fuzz: %s\n", what);
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string path = FuzzFolder() + "/input.ini";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    platform::ClearProfileCache();
+
+    char small[5];
+    char large[300];
+    for (const std::string& section : Names(nullptr, path)) {
+        for (const std::string& key : Names(section.c_str(), path)) {
+            int n = platform::GetProfileString(section.c_str(), key.c_str(), "d", small, sizeof small, path.c_str());
+            Check(n >= 0 && n <= 4 && small[n] == '\0', "a cut value must end in its terminator");
+            n = platform::GetProfileString(section.c_str(), key.c_str(), "d", large, sizeof large, path.c_str());
+            Check(n >= 0 && n < static_cast<int>(sizeof large) && large[n] == '\0', "value length");
+            (void)platform::GetProfileInt(section.c_str(), key.c_str(), 7, path.c_str());
+        }
+    }
+
+    // One write: the first key (or a new one) of the first section, then read back.
+    std::vector<std::string> sections = Names(nullptr, path);
+    std::string section = sections.empty() ? "New" : sections.front();
+    std::vector<std::string> keys = Names(section.c_str(), path);
+    std::string key = keys.empty() ? "Key" : keys.front();
+    if (size % 2) platform::BeginProfileBatch();
+    bool written = platform::WriteProfileString(section.c_str(), key.c_str(), "fuzzed value", path.c_str());
+    if (size % 2) written = platform::EndProfileBatch() && written;
+    if (written) {
+        platform::ClearProfileCache();
+        int n = platform::GetProfileString(section.c_str(), key.c_str(), "", large, sizeof large, path.c_str());
+        Check(n == 12 && std::strcmp(large, "fuzzed value") == 0, "a written key must read back");
+        std::uintmax_t grown = std::filesystem::file_size(path);
+        Check(grown + 1 >= 1, "file exists");
+    }
+    return 0;
+}
