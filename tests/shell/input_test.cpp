@@ -1,0 +1,449 @@
+// The window procedure's message table and command keys, the frame pump (message limit, pacing, key
+// folding, pointer, joystick, pause and minimised parking) and the random draw.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/display/sprites.h"
+#include "game/settings/settings.h"
+#include "game/shell/pump.h"
+#include "game/shell/random.h"
+#include "game/shell/shell_state.h"
+#include "game/shell/window_proc.h"
+#include "platform/clock.h"
+#include "platform/joystick.h"
+#include "platform/keys.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
+
+namespace {
+
+using platform::Message;
+using platform::MessageKind;
+
+std::vector<Message> g_dispatched;
+int g_hookCalls[4] = {};  // exit, menu, help, end game
+int g_score = 0;
+int g_pauses = 0;
+std::vector<platform::RecordedMessageBox> g_boxes;
+
+long Recording(const Message& message)
+{
+    g_dispatched.push_back(message);
+    if (message.kind == MessageKind::Timer) platform::SetMinimisedForTest(false);
+    return shell::WindowProcedure(message);
+}
+
+int AnswerBox(const platform::RecordedMessageBox& box)
+{
+    g_boxes.push_back(box);
+    return platform::kMessageBoxOk;
+}
+
+class ShellInput : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        shell::ResetShellState();
+        display::ClearAllSprites();
+        platform::SetWindowProcedure(Recording);
+        Message m;
+        while (platform::PeekMessage(&m, platform::PeekFilter::Any, true)) {
+        }
+        g_dispatched.clear();
+        for (int& calls : g_hookCalls) calls = 0;
+        g_score = 0;
+        g_pauses = 0;
+        g_boxes.clear();
+        shell::Hooks.ConfirmExit = [] { ++g_hookCalls[0]; };
+        shell::Hooks.OpenMenu = [] { ++g_hookCalls[1]; };
+        shell::Hooks.OpenHelp = [] { ++g_hookCalls[2]; };
+        shell::Hooks.EndRunningGame = [] { ++g_hookCalls[3]; };
+        shell::Hooks.AddToScore = [](int points) { g_score += points; };
+        shell::PauseScreen = [] { ++g_pauses; };
+        platform::SetMessageBoxHook(AnswerBox);
+        platform::UseSimulatedClock(true, 10000);
+        shell::NextPassTime = 0;
+        shell::PointerTick = 0;
+        settings::Settings = settings::GameSettings{};
+    }
+    void TearDown() override
+    {
+        shell::Hooks = shell::CommandHooks{};
+        shell::PauseScreen = nullptr;
+        platform::SetMessageBoxHook(nullptr);
+        platform::ClearJoystickScriptForTest();
+        platform::UseSimulatedClock(false);
+    }
+    static Message Key(MessageKind kind, int key)
+    {
+        Message m;
+        m.kind = kind;
+        m.key = key;
+        return m;
+    }
+    static Message Mouse(MessageKind kind, int x, int y)
+    {
+        Message m;
+        m.kind = kind;
+        m.x = x;
+        m.y = y;
+        return m;
+    }
+    static Message Of(MessageKind kind, int command = 0, int character = 0)
+    {
+        Message m;
+        m.kind = kind;
+        m.command = command;
+        m.character = character;
+        return m;
+    }
+};
+
+// --- The window procedure. ---------------------------------------------------------------------------------
+
+TEST_F(ShellInput, PointerIsTheMousePlus16AndClicksLastOneMessage)
+{
+    EXPECT_EQ(shell::WindowProcedure(Mouse(MessageKind::MouseMove, 0, 0)), 0);
+    EXPECT_EQ(shell::PointerX, 16);
+    EXPECT_EQ(shell::PointerY, 16);
+
+    shell::WindowProcedure(Mouse(MessageKind::LeftButtonUp, 100, 50));
+    EXPECT_EQ(shell::Clicked, 1);
+    EXPECT_EQ(shell::PointerX, 116);
+    EXPECT_EQ(shell::PointerY, 66);
+    EXPECT_EQ(shell::WindowProcedure(Of(MessageKind::Paint)), 1);
+    EXPECT_EQ(shell::Clicked, 0);
+
+    shell::WindowProcedure(Mouse(MessageKind::LeftButtonDoubleClick, 1, 1));
+    EXPECT_EQ(shell::Clicked, 1);
+    shell::WindowProcedure(Mouse(MessageKind::LeftButtonDown, 1, 1));
+    EXPECT_EQ(shell::Clicked, 0);
+}
+
+TEST_F(ShellInput, KeyDownRecordsTheCodeWithTheDiagonalsOnTheNumericPad)
+{
+    const int cases[][2] = {
+        {platform::kKeyHome, 103}, {platform::kKeyEnd, 97}, {platform::kKeyPageUp, 105},
+        {platform::kKeyPageDown, 99}, {'G', 'G'}, {platform::kKeyReturn, 13}, {103, 103},
+    };
+    for (const auto& c : cases) {
+        shell::WindowProcedure(Key(MessageKind::KeyDown, c[0]));
+        EXPECT_EQ(shell::KeyDownCode, c[1]) << c[0];
+    }
+    shell::WindowProcedure(Key(MessageKind::KeyUp, platform::kKeyHome));
+    EXPECT_EQ(shell::KeyUpCode, platform::kKeyHome);  // key up keeps the real code
+}
+
+TEST_F(ShellInput, CommandKeysOnRelease)
+{
+    shell::WindowProcedure(Key(MessageKind::KeyUp, platform::kKeyF4));
+    EXPECT_EQ(shell::ResetRequested, 1);
+    for (int key : {platform::kKeyF3, platform::kKeyPause, static_cast<int>('P')}) {
+        shell::PauseRequested = 0;
+        shell::WindowProcedure(Key(MessageKind::KeyUp, key));
+        EXPECT_EQ(shell::PauseRequested, 1) << key;
+    }
+
+    EXPECT_EQ(shell::WindowProcedure(Key(MessageKind::KeyUp, platform::kKeyF2)), 0);
+    EXPECT_EQ(shell::QuickStartRequested, 1);
+    EXPECT_EQ(shell::StartGameRequested, 1);
+    EXPECT_EQ(shell::RawKeys, 1);
+    EXPECT_EQ(shell::KeyUpCode, 32);
+    EXPECT_EQ(g_hookCalls[3], 1);
+
+    shell::ResetShellState();
+    shell::EditorMode = 1;
+    shell::WindowProcedure(Key(MessageKind::KeyUp, platform::kKeyF2));
+    EXPECT_EQ(shell::QuickStartRequested, 0);
+    EXPECT_EQ(shell::KeyUpCode, platform::kKeyF2);
+    EXPECT_EQ(g_hookCalls[3], 1);
+}
+
+TEST_F(ShellInput, EscapeAsksUnlessAlreadyQuittingAndTheMenuHasFourRoads)
+{
+    shell::WindowProcedure(Key(MessageKind::KeyDown, platform::kKeyEscape));
+    shell::WindowProcedure(Key(MessageKind::KeyDown, platform::kKeyF12));
+    EXPECT_EQ(g_hookCalls[0], 2);
+    shell::QuitRequested = 1;
+    shell::WindowProcedure(Key(MessageKind::KeyDown, platform::kKeyEscape));
+    EXPECT_EQ(g_hookCalls[0], 2);
+    shell::QuitRequested = 0;
+
+    shell::WindowProcedure(Key(MessageKind::KeyDown, platform::kKeyF10));
+    shell::WindowProcedure(Mouse(MessageKind::RightButtonUp, 3, 3));
+    EXPECT_EQ(shell::WindowProcedure(Of(MessageKind::SystemCommand, platform::kSystemCommandKeyMenu)), 1);
+    shell::WindowProcedure(Key(MessageKind::KeyUp, platform::kKeyApps));
+    EXPECT_EQ(g_hookCalls[1], 4);
+    EXPECT_EQ(shell::KeyDownCode, platform::kKeyF10);
+
+    shell::WindowProcedure(Key(MessageKind::KeyDown, platform::kKeyF1));
+    EXPECT_EQ(g_hookCalls[2], 1);
+}
+
+TEST_F(ShellInput, CloseDestroyAndTheAltLetters)
+{
+    EXPECT_EQ(shell::WindowProcedure(Of(MessageKind::SystemCommand, platform::kSystemCommandClose)), 1);
+    EXPECT_EQ(shell::QuitRequested, 1);
+    shell::QuitRequested = 0;
+    EXPECT_EQ(shell::WindowProcedure(Of(MessageKind::Destroy)), 1);
+    EXPECT_EQ(shell::QuitRequested, 1);
+    shell::QuitRequested = 0;
+
+    EXPECT_EQ(shell::WindowProcedure(Of(MessageKind::SystemChar, 0, 'i')), 1);
+    EXPECT_EQ(shell::FinishRoundRequested, 1);
+    EXPECT_EQ(settings::Settings.cheatUsed, 1);
+    shell::WindowProcedure(Of(MessageKind::SystemChar, 0, 's'));
+    shell::WindowProcedure(Of(MessageKind::SystemChar, 0, 's'));
+    EXPECT_EQ(g_score, 10000);
+    // Any other Alt+letter enters the menu through the default handling.
+    shell::WindowProcedure(Of(MessageKind::SystemChar, 0, 'q'));
+    EXPECT_EQ(g_hookCalls[1], 1);
+}
+
+TEST_F(ShellInput, JoystickAndMouseControlOnlyInTheGameFrontEnd)
+{
+    platform::JoystickState centred;
+    platform::SetJoystickScriptForTest(true, centred);
+    shell::WindowProcedure(Key(MessageKind::KeyDown, platform::kKeyF5));
+    EXPECT_EQ(shell::JoystickPresent, 0);
+    EXPECT_EQ(shell::KeyDownCode, platform::kKeyF5);
+
+    shell::GameMode = 1;
+    shell::PointerShown = 1;
+    shell::WindowProcedure(Key(MessageKind::KeyDown, platform::kKeyF5));
+    EXPECT_EQ(shell::JoystickPresent, 1);
+    EXPECT_EQ(shell::InputMode, 2);
+    EXPECT_EQ(shell::PointerShown, 0);
+
+    shell::KeyUpCode = 'X';
+    shell::WindowProcedure(Key(MessageKind::KeyDown, platform::kKeyF6));
+    EXPECT_EQ(shell::InputMode, 1);
+    EXPECT_EQ(shell::PointerShown, 1);
+    EXPECT_EQ(shell::KeyUpCode, 0);
+
+    platform::SetJoystickScriptForTest(false, centred);
+    shell::WindowProcedure(Key(MessageKind::KeyDown, platform::kKeyF5));
+    EXPECT_EQ(shell::JoystickPresent, 0);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].caption, "Warning:");
+    EXPECT_EQ(g_boxes[0].text, "You do not have a Joystick connected.  Connect a Joystick, and Press F5 again.");
+}
+
+// --- The frame pump. --------------------------------------------------------------------------------------
+
+TEST_F(ShellInput, PumpHandlesTwoMessagesAMouseMessageFirst)
+{
+    platform::PostMessage(Key(MessageKind::KeyDown, 'A'));
+    platform::PostMessage(Key(MessageKind::KeyDown, 'B'));
+    platform::PostMessage(Mouse(MessageKind::MouseMove, 10, 20));
+    platform::PostMessage(Key(MessageKind::KeyDown, 'C'));
+    shell::PumpFrame(5);
+    ASSERT_EQ(g_dispatched.size(), 2u);
+    EXPECT_EQ(g_dispatched[0].kind, MessageKind::MouseMove);
+    EXPECT_EQ(g_dispatched[1].key, 'A');
+    EXPECT_EQ(shell::PointerX, 26);
+    shell::PumpFrame(5);
+    ASSERT_EQ(g_dispatched.size(), 3u);
+    EXPECT_EQ(g_dispatched[2].key, 'B');
+    shell::PumpFrame(5);
+    shell::PumpFrame(5);
+    EXPECT_EQ(g_dispatched.size(), 4u);
+}
+
+TEST_F(ShellInput, PassesAre55MillisecondsApartAndLatenessIsNotMadeUp)
+{
+    shell::PumpFrame(0);  // the first deadline has long passed
+    EXPECT_EQ(platform::Milliseconds(), 10000u);
+    EXPECT_EQ(shell::NextPassTime, 10055u);
+    shell::PumpFrame(0);
+    EXPECT_EQ(platform::Milliseconds(), 10055u);
+    platform::AdvanceSimulatedClock(70);  // a slow pass
+    shell::PumpFrame(0);
+    EXPECT_EQ(platform::Milliseconds(), 10125u);
+    EXPECT_EQ(shell::NextPassTime, 10180u);
+    platform::AdvanceSimulatedClock(20);
+    shell::PumpFrame(0);
+    EXPECT_EQ(platform::Milliseconds(), 10180u);
+
+    shell::PumpFrame(-100);  // restore loops are not paced
+    shell::PumpFrame(-50);
+    EXPECT_EQ(platform::Milliseconds(), 10180u);
+    EXPECT_EQ(shell::NextPassTime, 10235u);
+    shell::PumpFrame(-49);
+    EXPECT_EQ(platform::Milliseconds(), 10235u);
+}
+
+TEST_F(ShellInput, ReleasedKeysFoldIntoTheSpaceBarUnlessRaw)
+{
+    struct Case {
+        int raw;
+        int keyUp;
+        int joystick;
+        int button;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, 'L', 0, 0, 32}, {1, 'L', 0, 0, 'L'}, {0, 0, 0, 0, 0},
+        {0, 0, 1, 1, 32},   {1, 0, 1, 1, 0},     {0, 0, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        shell::RawKeys = c.raw;
+        shell::KeyUpCode = c.keyUp;
+        shell::JoystickPresent = c.joystick;
+        platform::JoystickState state;
+        state.buttons = c.button ? platform::kJoystickButton1 : 0;
+        platform::SetJoystickScriptForTest(true, state);
+        shell::PumpFrame(5);
+        EXPECT_EQ(shell::KeyUpCode, c.expected) << c.raw << " " << c.keyUp << " " << c.button;
+    }
+}
+
+TEST_F(ShellInput, JoystickThresholdsAndNoPollWithoutAStick)
+{
+    struct Case {
+        int value;
+        int low;   // left / up
+        int high;  // right / down
+    };
+    const Case cases[] = {{0, 1, 0}, {26000, 1, 0}, {26623, 1, 0}, {26624, 0, 0}, {32768, 0, 0},
+                          {40959, 0, 0}, {40960, 0, 1}, {65535, 0, 1}};
+    for (const Case& c : cases) {
+        shell::ApplyJoystickReading(c.value, c.value, 0);
+        EXPECT_EQ(shell::JoyLeft, c.low) << c.value;
+        EXPECT_EQ(shell::JoyUp, c.low) << c.value;
+        EXPECT_EQ(shell::JoyRight, c.high) << c.value;
+        EXPECT_EQ(shell::JoyDown, c.high) << c.value;
+    }
+
+    platform::JoystickState state;
+    state.x = 26000;
+    state.y = 40960;
+    state.buttons = platform::kJoystickButton1 | platform::kJoystickButton2;
+    platform::SetJoystickScriptForTest(true, state);
+    shell::JoystickPresent = 1;
+    shell::PumpFrame(5);
+    EXPECT_EQ(shell::JoyLeft, 1);
+    EXPECT_EQ(shell::JoyRight, 0);
+    EXPECT_EQ(shell::JoyDown, 1);
+    EXPECT_EQ(shell::JoyButton1, 1);
+    EXPECT_EQ(shell::JoyButton2, 1);
+
+    shell::JoystickPresent = 0;
+    int polls = platform::JoystickPollCount();
+    shell::PumpFrame(5);
+    EXPECT_EQ(platform::JoystickPollCount(), polls);
+    EXPECT_EQ(shell::JoyLeft + shell::JoyDown + shell::JoyButton1, 0);  // rebuilt every pass
+}
+
+TEST_F(ShellInput, PointerAnimatesEveryFourthPassAndSwitchesModeAtOnce)
+{
+    const display::SpriteRecord& pointer = display::Sprites[display::kPointerSprite];
+    shell::PointerShown = 1;
+    shell::PointerX = 40;
+    shell::PointerY = 50;
+    std::vector<int> images;
+    for (int pass = 0; pass < 12; ++pass) {
+        shell::PumpFrame(1);
+        images.push_back(pointer.ImageNo);
+    }
+    EXPECT_EQ(images, (std::vector<int>{330, 330, 330, 331, 331, 331, 331, 332, 332, 332, 332, 330}));
+    EXPECT_EQ(pointer.X, 40);
+    EXPECT_EQ(pointer.Y, 50);
+    EXPECT_EQ(pointer.ClipRight, 640);
+    EXPECT_EQ(pointer.ClipBottom, 480);
+
+    for (int tick = 0; tick < 4; ++tick) {
+        shell::PumpFrame(1);
+        shell::PumpFrame(2);
+        EXPECT_EQ(pointer.ImageNo, 339) << "tick " << tick;
+        shell::PumpFrame(1);
+    }
+
+    shell::PointerX = 300;
+    shell::PumpFrame(5);  // unchanged: picture and place
+    EXPECT_EQ(pointer.X, 40);
+    shell::PumpFrame(0);
+    EXPECT_EQ(pointer.ImageNo, 300);
+    EXPECT_EQ(pointer.X, 300);
+    shell::PumpFrame(16);
+    EXPECT_EQ(pointer.ImageNo, 362);
+
+    shell::PointerShown = 0;
+    shell::PumpFrame(0);
+    EXPECT_EQ(pointer.Shown, 0);
+    EXPECT_EQ(pointer.ImageNo, 0);
+    EXPECT_EQ(pointer.ClipRight, 0);
+}
+
+TEST_F(ShellInput, PauseScreenRunsAfterAMessageDuringAGame)
+{
+    shell::GameMode = 1;
+    shell::PauseRequested = 1;
+    shell::PumpFrame(5);  // no message waiting: no pause yet
+    EXPECT_EQ(g_pauses, 0);
+    platform::PostMessage(Of(MessageKind::Paint));
+    shell::PumpFrame(5);
+    EXPECT_EQ(g_pauses, 1);
+    EXPECT_EQ(shell::PauseRequested, 0);
+
+    shell::GameMode = 0;
+    platform::PostMessage(Key(MessageKind::KeyUp, 'P'));
+    shell::PumpFrame(5);
+    EXPECT_EQ(g_pauses, 1);
+    EXPECT_EQ(shell::PauseRequested, 1);
+}
+
+TEST_F(ShellInput, MinimisedWindowParksThePumpUntilItComesBack)
+{
+    platform::SetMinimisedForTest(true);
+    platform::PostMessage(Key(MessageKind::KeyDown, 'A'));
+    platform::PostMessage(Key(MessageKind::KeyDown, 'B'));
+    platform::PostMessage(Of(MessageKind::Timer));  // the recording procedure brings the window back
+    std::uint32_t before = platform::Milliseconds();
+    shell::PumpFrame(-100);
+    EXPECT_FALSE(platform::IsMinimised());
+    EXPECT_EQ(g_dispatched.size(), 3u);
+    EXPECT_EQ(shell::MusicStoppedWhileMinimised, 0);
+    EXPECT_GT(platform::Milliseconds(), before);  // it slept between looks at the queue, never spun
+
+    platform::SetMinimisedForTest(true);
+    shell::QuitRequested = 1;  // quitting ends the parking too
+    shell::PumpFrame(-100);
+    platform::SetMinimisedForTest(false);
+}
+
+// --- The random draw. ------------------------------------------------------------------------------------
+
+TEST(Random, SequenceFromStartUp)
+{
+    shell::RndState = 1;
+    std::vector<int> raw;
+    for (int i = 0; i < 10; ++i) raw.push_back(shell::RndNext());
+    EXPECT_EQ(raw, (std::vector<int>{41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464}));
+
+    // Rnd(n) is the integer part of r x f x n: 41 x f x 320 = 0.40..., 18467 x f x 320 = 180.35...
+    shell::RndState = 1;
+    EXPECT_EQ(shell::Rnd(320), 0);
+    EXPECT_EQ(shell::Rnd(320), 180);
+    EXPECT_EQ(shell::Rnd(3), 0);    // 6334
+    EXPECT_EQ(shell::Rnd(3), 2);    // 26500
+    EXPECT_EQ(shell::Rnd(100), 58); // 19169
+    shell::RndState = 1;
+}
+
+TEST(Random, DrawsStayInRange)
+{
+    std::uint32_t saved = shell::RndState;
+    for (int i = 0; i < 100000; ++i) {
+        int n = 1 + i % 400;
+        int value = shell::Rnd(n);
+        ASSERT_GE(value, 0);
+        ASSERT_LT(value, n);
+    }
+    EXPECT_EQ(shell::Rnd(0), 0);
+    shell::RndState = saved;
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// The whole program headless: a close request (what SIGINT and SIGTERM become) ends it through the exit
+// sequence; a second copy is refused with the warning and leaves the first copy's marker alone.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/display/device.h"
+#include "game/shell/shell_state.h"
+#include "game/shell/startup.h"
+#include "platform/clock.h"
+#include "platform/instance.h"
+#include "platform/msgbox.h"
+#include "platform/video.h"
+#include "platform/window.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+std::vector<platform::RecordedMessageBox> g_boxes;
+
+int AnswerBox(const platform::RecordedMessageBox& box)
+{
+    g_boxes.push_back(box);
+    return platform::kMessageBoxOk;
+}
+
+class Program : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        shell::ResetShellState();
+        g_boxes.clear();
+        platform::SetMessageBoxHook(AnswerBox);
+        platform::UseSimulatedClock(true, 1000);
+    }
+    void TearDown() override
+    {
+        platform::SetMessageBoxHook(nullptr);
+        platform::UseSimulatedClock(false);
+        platform::DestroyMainWindow();
+    }
+};
+
+TEST_F(Program, CloseRequestEndsTheProgramThroughItsExitSequence)
+{
+    testing_support::ScopedCurrentDir here(testing_support::MakeTempDir("program"));
+    platform::RequestCloseFromSignal();  // as the signal handler does
+    EXPECT_EQ(shell::RunProgram(), 0);
+    EXPECT_EQ(shell::QuitRequested, 1);
+    EXPECT_FALSE(platform::DisplayExists());        // ShutDown released the display
+    EXPECT_EQ(display::BackBuffer, nullptr);
+    EXPECT_EQ(shell::InstanceMarker, nullptr);      // and the marker
+    platform::Message last;
+    bool quitPosted = false;
+    while (platform::PeekMessage(&last, platform::PeekFilter::Any, true)) {
+        if (last.kind == platform::MessageKind::Quit) quitPosted = true;
+    }
+    EXPECT_TRUE(quitPosted);
+
+    platform::InstanceMarker* marker = nullptr;
+    EXPECT_EQ(platform::CreateInstanceMarker(shell::kInstanceMarkerName, &marker), platform::InstanceResult::Created);
+    platform::CloseInstanceMarker(marker);
+}
+
+TEST_F(Program, SecondCopyIsRefusedWithTheWarning)
+{
+    platform::InstanceMarker* first = nullptr;
+    ASSERT_EQ(platform::CreateInstanceMarker(shell::kInstanceMarkerName, &first), platform::InstanceResult::Created);
+    EXPECT_EQ(shell::RunProgram(), 0);
+    EXPECT_FALSE(platform::MainWindowExists());
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].caption, "Warning...");
+    EXPECT_EQ(g_boxes[0].text, "Tundrop is already running, this instance will terminate.");
+    EXPECT_EQ(g_boxes[0].icon, platform::MessageBoxIcon::Stop);
+    EXPECT_FALSE(g_boxes[0].ownedByMainWindow);
+
+    platform::InstanceMarker* again = nullptr;  // the first copy still holds it
+    EXPECT_EQ(platform::CreateInstanceMarker(shell::kInstanceMarkerName, &again), platform::InstanceResult::AlreadyRunning);
+    platform::CloseInstanceMarker(first);
+}
+
+}  // namespace
