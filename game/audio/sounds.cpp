@@ -10,6 +10,7 @@
 
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
+#include "platform/clock.h"
 #include "platform/module.h"
 #include "platform/msgbox.h"
 #include "platform/sound.h"
@@ -242,6 +243,21 @@ bool StopSoundSlot(int slot)
 {
     if (!Sounds.device || !ValidSlot(slot) || !Sounds.slots[slot].buffer) return false;
     return platform::StopSoundBuffer(Sounds.slots[slot].buffer) == platform::kSoundOk;
+}
+
+bool SlotIsPlaying(int slot)
+{
+    if (!Sounds.device || !ValidSlot(slot) || !Sounds.slots[slot].buffer) return false;
+    std::uint32_t status = 0;
+    if (platform::GetSoundBufferStatus(Sounds.slots[slot].buffer, &status) != platform::kSoundOk) return false;
+    return (status & platform::kSoundStatusPlaying) != 0;
+}
+
+void WaitForSlotToEnd(int slot, int maxMilliseconds)
+{
+    const std::uint32_t start = platform::Milliseconds();
+    while (SlotIsPlaying(slot) && platform::Milliseconds() - start < static_cast<std::uint32_t>(maxMilliseconds))
+        platform::SleepMilliseconds(10);
 }
 
 void PlayEffect(int slot)

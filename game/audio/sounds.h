@@ -80,6 +80,12 @@ bool PlaySoundSlotLooping(int slot);
 // Stops the slot; its position stays where it stopped (the next play rewinds anyway).
 bool StopSoundSlot(int slot);
 
+// The slot's sound is playing now.
+bool SlotIsPlaying(int slot);
+// Waits until the slot's sound has ended, at most `maxMilliseconds`: the program's exit lets its farewell
+// voice be heard before ReleaseAllSounds cuts every sound off.
+void WaitForSlotToEnd(int slot, int maxMilliseconds);
+
 // PlaySoundSlot when the user's "Sound Effects" switch is on.
 void PlayEffect(int slot);
 // PlaySoundSlot when the user's "Voice Effects" switch is on.

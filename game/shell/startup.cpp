@@ -94,7 +94,8 @@ int RunProgram()
     // 12. Keyboard focus to the main window.
     platform::FocusMainWindow();
 
-    // 13. Sound device: StartSoundDevice (wired in by the sound concern).
+    // 13. Sound device: StartSoundDevice, which also starts its primary buffer looping.
+    audio::StartSoundDevice();
 
     // 14. MIDI stream: OpenMusicStream (wired in by the music concern).
 
@@ -102,7 +103,8 @@ int RunProgram()
 
     // 16. SetMusicVolume with the MIDIVolume setting (wired in by the music concern).
 
-    // 17. The click sound: slot 36 "BUTTON" (wired in by the sound concern).
+    // 17. The click sound: slot 36 "BUTTON".
+    audio::LoadSoundSlot(audio::kSlotButton, "BUTTON");
 
     // 18. PlayIntro (wired in by the screens).
 
@@ -115,6 +117,7 @@ int RunProgram()
     // 21. Unless quitting: LoadCatalogue, then LoadEffectSet (sound concern).
     if (!QuitRequested) {
         display::LoadCatalogue();
+        audio::LoadEffectSet();
     }
 
     // 22. Mode loop: RunGameFrontEnd while GameMode, StartConstructionSet while EditorMode, until
@@ -138,7 +141,9 @@ void RunIdleScreen()
 
 void RunExitSequence()
 {
-    // 1. The farewell voice: slot 2 "vc22", PlayVoice (wired in by the sound concern).
+    // 1. The farewell voice: slot 2 "vc22", PlayVoice.
+    audio::LoadSoundSlot(audio::kSlotIntro, "vc22");
+    audio::PlayVoice(audio::kSlotIntro);
 
     // 2. A black frame, waiting for the flip.
     if (display::BackBuffer != nullptr) {
@@ -148,7 +153,9 @@ void RunExitSequence()
 
     // 3. If the force-feedback library is bound, close the stick (wired in by the force-feedback concern).
 
-    // 4. ShutDown.
+    // 4. ShutDown. The farewell voice is let finish first (at most 3 s): released at once, it would
+    //    never be heard.
+    audio::WaitForSlotToEnd(audio::kSlotIntro, 3000);
     ShutDown();
 
     // 5. ReleaseForceFeedback (wired in by the force-feedback concern).
@@ -172,7 +179,8 @@ void ShutDown()
 
     // 2. Close the help file "VODEVO95.rez" (wired in by the help concern).
 
-    // 3. ReleaseAllSounds (wired in by the sound concern).
+    // 3. ReleaseAllSounds: every slot, then the sound device.
+    audio::ReleaseAllSounds();
 
     // 4. CloseMusic (wired in by the music concern).
 
