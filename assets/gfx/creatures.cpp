@@ -27,7 +27,8 @@ void DrawNibbet(Canvas& c, double cx, double cy, double s, int dir, bool air) {
     const double lead = front ? 2.0 * fx : -1.0 * fx;
     ShadeEllipse(c, cx - spread * s + lead * s, footY, 4.8 * s, 2.8 * s, kFur, 0.05, 0.55);
     ShadeEllipse(c, cx + spread * s + lead * s, footY, 4.8 * s, 2.8 * s, kFur, 0.05, 0.55);
-    if (!front) ShadeEllipse(c, cx - fx * 9.5 * s, by + 5.0 * s, 3.2 * s, 3.2 * s, kFur, 0.4, 1.0);   // tail
+    // Seen from behind, the snout peeks out beside the head, pointing up and away; the body hides its root.
+    if (!front) Tube(c, cx + fx * 5.0 * s, by - 3.0 * s, cx + fx * 12.5 * s, by - 7.5 * s, 3.0 * s, kFur, 0.25, 0.95);
     // Ear tufts.
     Tube(c, cx - 3.5 * s, by - 8.5 * s, cx - 5.5 * s, by - 13.5 * s, 1.7 * s, kFur, 0.3, 0.95);
     Tube(c, cx + 3.0 * s, by - 9.0 * s, cx + 5.0 * s, by - 13.5 * s, 1.7 * s, kFur, 0.3, 0.95);
@@ -42,9 +43,9 @@ void DrawNibbet(Canvas& c, double cx, double cy, double s, int dir, bool air) {
         Eye(c, cx + fx * 1.5 * s + 3.6 * s, by - 3.5 * s, s, fx * 1.0, 0.8);
         if (air) FillEllipse(c, cx + fx * 1.0 * s, by + 7.5 * s, 1.8 * s, 1.4 * s, Level(kRed, 1));   // "whee"
     } else {
-        // Seen from behind: the snout points up and away, a lighter stripe of fur down the back.
-        Tube(c, cx + fx * 6.0 * s, by - 3.0 * s, cx + fx * 12.0 * s, by - 8.0 * s, 3.0 * s, kFur, 0.2, 0.9);
-        Tube(c, cx - fx * 1.0 * s, by - 9.0 * s, cx - fx * 2.0 * s, by + 5.0 * s, 1.6 * s, kFur, 0.7, 1.0);
+        // Seen from behind: a lighter stripe of fur down the back and a round tail.
+        Tube(c, cx - fx * 1.0 * s, by - 9.0 * s, cx - fx * 2.0 * s, by + 3.0 * s, 1.6 * s, kFur, 0.7, 1.0);
+        ShadeEllipse(c, cx - fx * 2.5 * s, by + 7.5 * s, 3.6 * s, 3.2 * s, kSkin, 0.45, 1.0);
     }
 }
 
