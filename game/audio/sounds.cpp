@@ -8,12 +8,14 @@
 #include <cstring>
 #include <vector>
 
+#include "game/display/device.h"
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
 #include "platform/clock.h"
 #include "platform/module.h"
 #include "platform/msgbox.h"
 #include "platform/sound.h"
+#include "platform/window.h"
 
 namespace audio {
 
@@ -307,7 +309,11 @@ const char* SoundErrorText(std::int32_t result, int allowNoDriver)
 
 void SoundErrorBox(const char* title, const char* text)
 {
+    display::FlipToGdi();
+    // The two-button message dialog; which button was pressed does not matter.
     platform::ShowMessageBox(title, text, platform::MessageBoxIcon::None, platform::MessageBoxButtons::YesNo, true);
+    platform::ReleasePointerConfinement();
+    platform::HideSystemCursor();
 }
 
 }  // namespace audio

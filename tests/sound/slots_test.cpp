@@ -1,6 +1,7 @@
 // The slot operations: the switches, a missing device, a failing load, the effect set, the error box.
 #include "game/audio/sounds.h"
 #include "game/settings/settings.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/sound.h"
 #include "tests/sound/sound_fixture.h"
@@ -91,6 +92,24 @@ TEST_F(SlotsTest, LoadingAMissingNameIntoAnOccupiedSlotEmptiesIt)
     EXPECT_FALSE(audio::StopSoundSlot(7));
     EXPECT_FALSE(audio::LoadSoundSlot(7, nullptr));
     EXPECT_TRUE(g_boxes.empty()) << "missing sounds are silent";
+}
+
+TEST_F(SlotsTest, TheExitWaitsForTheFarewellVoiceButNotForever)
+{
+    platform::UseSimulatedClock(true, 5000);
+    ASSERT_TRUE(audio::LoadSoundSlot(audio::kSlotIntro, "Voice1"));
+    ASSERT_TRUE(audio::PlaySoundSlot(audio::kSlotIntro));
+    // Offline nothing mixes while we wait: the sound never ends and the wait gives up at its limit.
+    audio::WaitForSlotToEnd(audio::kSlotIntro, 3000);
+    const std::uint32_t waited = platform::Milliseconds() - 5000;
+    EXPECT_GE(waited, 3000u);
+    EXPECT_LT(waited, 3100u);
+    Render(4 * 2000);   // 2000 frames at 22050: done within 4000 frames at 44100
+    EXPECT_FALSE(audio::SlotIsPlaying(audio::kSlotIntro));
+    const std::uint32_t before = platform::Milliseconds();
+    audio::WaitForSlotToEnd(audio::kSlotIntro, 3000);
+    EXPECT_EQ(platform::Milliseconds(), before) << "an ended sound is not waited for";
+    platform::UseSimulatedClock(false);
 }
 
 TEST_F(SlotsTest, SlotNumbersOutsideTheTableAreRefusedQuietly)
