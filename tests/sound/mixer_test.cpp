@@ -1,8 +1,12 @@
 // The mixer, heard through the slots: replays, the volume law, loops, stops, formats and resampling.
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "game/audio/sounds.h"
 #include "game/settings/settings.h"
+#include "platform/audio_device.h"
 #include "platform/sound.h"
 #include "tests/sound/sound_fixture.h"
 
@@ -153,6 +157,43 @@ TEST_F(MixerTest, SeveralSlotsMixAndTheSumIsHeldToFullScale)
     audio::PlaySoundSlot(16);
     audio::PlaySoundSlot(17);
     EXPECT_EQ(Render(10)[0], 1.0f);
+}
+
+}  // namespace
+}  // namespace sound_test
+
+namespace sound_test {
+namespace {
+
+std::atomic<int> g_callbacks{0};
+
+void CountingRenderer(float* mix, int frames, void*)
+{
+    for (int i = 0; i < 2 * frames; ++i) mix[i] += 2.0f;   // clipped to full scale by the device
+    g_callbacks.fetch_add(1);
+}
+
+// The real device path under SDL's dummy driver (what the tests run on): it opens, counts its users,
+// and calls the renderers from its own thread.
+TEST(AudioDevice, TheDummyDriverOpensCountedAndRunsTheCallback)
+{
+    ASSERT_TRUE(platform::OpenAudioDevice());
+    EXPECT_TRUE(platform::AudioDeviceIsDummy());
+    EXPECT_GT(platform::AudioSampleRate(), 0);
+    ASSERT_TRUE(platform::OpenAudioDevice());   // a second user
+    platform::CloseAudioDevice();
+    EXPECT_TRUE(platform::AudioDeviceIsOpen()) << "still held by the first user";
+    platform::SetEffectsRenderer(CountingRenderer, nullptr);
+    for (int i = 0; i < 200 && g_callbacks.load() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GE(g_callbacks.load(), 2);
+    platform::SetEffectsRenderer(nullptr, nullptr);
+    std::vector<float> mix(8, 0.0f);
+    platform::SetEffectsRenderer(CountingRenderer, nullptr);
+    platform::RenderAudioOffline(mix.data(), 4);
+    EXPECT_EQ(mix[0], 1.0f);
+    platform::SetEffectsRenderer(nullptr, nullptr);
+    platform::CloseAudioDevice();
+    EXPECT_FALSE(platform::AudioDeviceIsOpen());
 }
 
 }  // namespace
