@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "assets/gfx/palette.h"
+#include "platform/bitmap.h"
+#include "platform/module.h"
+#include "platform/video.h"
 #include "program_resources.h"
 #include "tests/support/test_support.h"
 
@@ -233,6 +236,39 @@ TEST(PaletteTest, ProgramResourceAll2CarriesThePaletteAndMatchesTheArchive) {
     const auto archive = ReadArchive((testing_support::GameDir() / "TDRgr95.zip").string());
     ASSERT_TRUE(archive.count("ALL2"));
     EXPECT_EQ(archive.at("ALL2"), bytes);
+}
+
+// The game reads the archive through the platform's resource library and bitmap reader: every name (asked
+// for in lower case, as names match without regard to case) decodes as an indexed 8-bit picture, and nearest
+// colour matching against the palette maps every entry back to itself, so pictures keep their exact indices.
+TEST(GameReaderTest, EveryPictureLoadsThroughTheResourceLibraryInItsOwnColours) {
+    const std::vector<std::uint8_t> zip = testing_support::ReadFileBytes(testing_support::GameDir() / "TDRgr95.zip");
+    platform::ModuleHandle library = platform::LoadResourceArchive(zip.data(), zip.size());
+    ASSERT_NE(library, nullptr);
+    std::vector<std::string> all = CatalogueNames();
+    all.insert(all.end(), kBackgrounds.begin(), kBackgrounds.end());
+    for (const std::string& name : all) {
+        std::string lower = name;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        platform::Bitmap bmp;
+        ASSERT_TRUE(platform::LoadBitmapResource(library, lower.c_str(), &bmp)) << name;
+        EXPECT_TRUE(bmp.indexed) << name;
+        EXPECT_EQ(bmp.bitsPerPixel, 8) << name;
+        EXPECT_EQ(bmp.colourCount, 256) << name;
+    }
+    platform::Bitmap all2;
+    ASSERT_TRUE(platform::LoadBitmapResource(library, "ALL2", &all2));
+    platform::Palette pal;
+    for (int i = 0; i < 256; ++i) pal[i] = all2.colours[i];
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(platform::NearestPaletteIndex(pal, pal[i].red, pal[i].green, pal[i].blue), i) << "entry " << i;
+    }
+    platform::Palette system;
+    platform::GetSystemStaticColours(system);
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 246, 247, 248, 249, 250, 251, 252, 253, 254, 255}) {
+        EXPECT_TRUE(pal[i].red == system[i].red && pal[i].green == system[i].green && pal[i].blue == system[i].blue) << i;
+    }
+    platform::FreeModule(library);
 }
 
 TEST(GeneratorTest, TwoRunsWriteTheSameArchiveAsTheBuild) {
