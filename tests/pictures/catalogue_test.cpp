@@ -299,6 +299,22 @@ TEST_F(Catalogue, LoadCatalogueFillsItsSlotsWithTheTesselsInSystemMemory)
     EXPECT_EQ(settings::Settings.graphicAcceleration, 0);
 }
 
+TEST_F(Catalogue, TheBuiltGraphicsLibraryFillsEveryCatalogueSlot)
+{
+    const std::filesystem::path archive = testing_support::GameDir() / "TDRgr95.zip";
+    if (!std::filesystem::exists(archive)) GTEST_SKIP() << "the graphics library of this build is not generated";
+    shell::GraphicsLibrary = platform::LoadResourceLibrary(archive.c_str());
+    ASSERT_NE(shell::GraphicsLibrary, nullptr);
+    display::LoadCatalogue();
+    for (int i = 0; i < display::kCatalogueEntryCount; ++i) {
+        const display::CatalogueEntry& entry = display::kCatalogueEntries[i];
+        EXPECT_NE(display::Images[entry.imageNo].Surface, nullptr) << entry.name;
+    }
+    EXPECT_NE(display::Images[display::kNoticeBoxImage].Surface, nullptr);
+    display::LoadImageSlot(display::kPointerImage, "SMOUSE");
+    EXPECT_NE(display::Images[display::kPointerImage].Surface, nullptr);
+}
+
 TEST_F(Catalogue, RestoreAfterALossRefillsEverySlotFromItsName)
 {
     UseLibrary({{"BITMAP/A.bmp", SolidOf(3, 3, red_)}, {"BITMAP/B.bmp", SolidOf(2, 4, green_)}});
