@@ -178,7 +178,7 @@ Clip Crash()
 
 Clip Die2()
 {
-    // Caught by a creature: a sinking wah-wah-wah-waah.
+    // Touched by a creature: a sinking wah-wah-wah-waah.
     Clip clip;
     const int notes[] = {67, 66, 65};
     for (int k = 0; k < 3; ++k) {
@@ -197,7 +197,7 @@ Clip Die2()
 
 Clip UhOh()
 {
-    // "Uh-oh": two sung syllables, the second a third lower.
+    // "Uh-oh" as Nibbet steps into nothing: two sung syllables, the second a third lower.
     Clip uh = Vowel(0.16, [](double) { return 300.0; }, [](double t) { return AttackDecay(t, 0.015, 0.12); },
                     [](double, int n) { return n == 0 ? 640.0 : n == 1 ? 1190.0 : 2390.0; }, 3);
     Clip oh = Vowel(0.36, [](double t) { return 240.0 - 25 * t; },
@@ -231,7 +231,7 @@ Clip Ww()
 
 Clip Green()
 {
-    // A tessel turned back: two falling glassy notes.
+    // Zevoz ade Dide turning tessels back: two falling glassy notes.
     Clip clip;
     const double notes[] = {Note(84), Note(79)};
     for (int k = 0; k < 2; ++k) {
@@ -392,13 +392,13 @@ const EffectRecipe kEffects[] = {
     {"BLUUP", Bluup, false, kCommonLoudness, "a quick upward bubble: Nibbet lands on a tessel or a bird"},
     {"FLOOP", Floop, false, kCommonLoudness, "a soft downward drop with air: a snow ball settles; a menu choice confirmed; \"Test Wave\""},
     {"BOING", Boing, false, kCommonLoudness, "a spring's twang: the chaser hops; the title's pulse; round start and game over"},
-    {"FALL", Fall, false, kCommonLoudness, "a long whistle down: Nibbet or the chaser falls off the board"},
-    {"CRASH", Crash, false, kCommonLoudness, "a thump and rubble: Nibbet lands far below the board"},
-    {"DIE2", Die2, false, kCommonLoudness, "a sinking wah-wah-wah-waah: Nibbet is caught by a creature"},
-    {"UHOH", UhOh, false, kCommonLoudness, "a sung \"uh-oh\": Nibbet is hit; a name reaching its length limit"},
+    {"FALL", Fall, false, kCommonLoudness, "a long whistle down: Nibbet falls past the board; the chaser falls off it"},
+    {"CRASH", Crash, false, kCommonLoudness, "a thump and rubble: Nibbet lands far below the board after his fall"},
+    {"DIE2", Die2, false, kCommonLoudness, "a sinking wah-wah-wah-waah: Nibbet is touched by a creature"},
+    {"UHOH", UhOh, false, kCommonLoudness, "a sung \"uh-oh\": Nibbet has hopped off the board; a name reaching its length limit"},
     {"UGG", Ugg, false, kCommonLoudness, "a low rough grunt: Left Icy appears and hops"},
     {"WW", Ww, false, kCommonLoudness, "a rising wobbly whistle: Right Icy appears and hops"},
-    {"GREEN", Green, false, kCommonLoudness, "two falling glassy notes: a tessel is turned back; Zevoz ade Dide appears"},
+    {"GREEN", Green, false, kCommonLoudness, "two falling glassy notes: Zevoz ade Dide appears and turns tessels back"},
     {"YEAH", Yeah, false, kCommonLoudness, "a small crowd cheering over claps: a round won; Zevoz ade Dide caught"},
     {"POOL", Pool, false, kCommonLoudness, "a rising rush of air: the won board flies apart"},
     {"EXTRA", Extra, false, kCommonLoudness, "a bright arpeggio: an extra life"},
