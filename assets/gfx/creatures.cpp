@@ -153,25 +153,27 @@ void DrawBird(Canvas& c, double cx, double cy, double s, bool pelican, int facin
     const Ramp body = pelican ? kSnow : kGreen;
     const Ramp wingRamp = pelican ? kGrey : kGreen;
     const Ramp beak = pelican ? kWarm : kGold;
-    // Wing angle by phase: up, level, down, level.
-    static const double kAngles[4] = {-1.0, -0.25, 0.55, -0.25};
+    // Wing angle by phase (from pointing straight back): up, level, down, level.
+    static const double kAngles[4] = {-1.15, -0.3, 0.55, -0.3};
     const double a = kAngles[phase & 3];
+    const double dx = -fx * std::cos(a), dy = std::sin(a);   // from the shoulder towards the wing tip
+    const double nx = fx * dy, ny = -fx * dx;                 // across the wing, towards its trailing edge
     auto wing = [&](double shoulderX, double shoulderY, double len, double lo, double hi) {
-        const double tipX = shoulderX - fx * std::cos(a) * len * 0.35, tipY = shoulderY + std::sin(a) * len;
-        const double midX = (shoulderX + tipX) / 2, midY = (shoulderY + tipY) / 2;
-        const double nx = -(tipY - shoulderY), ny = tipX - shoulderX;
-        const double nl = std::sqrt(nx * nx + ny * ny) + 1e-9;
-        const double wdt = 4.5 * s;
-        std::vector<Pt> pts = {{shoulderX - fx * 4 * s, shoulderY},
-                               {midX + nx / nl * wdt, midY + ny / nl * wdt},
-                               {tipX, tipY},
-                               {midX - nx / nl * wdt * 0.6, midY - ny / nl * wdt * 0.6},
-                               {shoulderX + fx * 4 * s, shoulderY}};
-        GradientPolygon(c, pts, wingRamp, {shoulderX, shoulderY}, hi, {tipX, tipY}, lo);
-        // Dark flight feathers at the tip.
-        FillEllipse(c, tipX * 0.8 + midX * 0.2, tipY * 0.8 + midY * 0.2, 2.0 * s, 2.0 * s, Level(wingRamp, pelican ? 1 : 2));
+        auto at = [&](double u, double v) { return Pt{shoulderX + dx * u * len + nx * v * s, shoulderY + dy * u * len + ny * v * s}; };
+        // Leading edge out to the tip, then the trailing edge back in scallops of flight feathers.
+        const std::vector<Pt> pts = {at(0, -3.0), at(0.45, -3.6), at(0.85, -2.2), at(1.0, 0.0), at(0.9, 2.4), at(0.8, 1.6),
+                                     at(0.72, 3.8), at(0.6, 2.9), at(0.5, 5.0), at(0.36, 4.0), at(0.22, 5.6), at(0, 4.5)};
+        const Pt root = at(0, 0), tip = at(1, 0);
+        GradientPolygon(c, pts, wingRamp, root, hi, tip, lo);
+        // Feather lines and a darker tip.
+        const std::uint8_t line = Level(wingRamp, pelican ? 3 : 2);
+        Line(c, at(0.3, 1.2).x, at(0.3, 1.2).y, at(0.55, 2.6).x, at(0.55, 2.6).y, line, 1.0);
+        Line(c, at(0.5, 0.6).x, at(0.5, 0.6).y, at(0.72, 2.6).x, at(0.72, 2.6).y, line, 1.0);
+        if (pelican) {
+            FillPolygon(c, {at(0.72, -2.6), at(0.85, -2.2), at(1.0, 0.0), at(0.9, 2.4), at(0.8, 1.6), at(0.72, 3.8)}, Level(kGrey, 2));
+        }
     };
-    wing(cx - fx * 1.0 * s, cy - 1.0 * s, 15.0 * s, 0.15, 0.55);   // the far wing, in shade
+    wing(cx + fx * 1.0 * s, cy - 3.0 * s, 20.0 * s, 0.05, 0.45);   // the far wing, in shade
     // Tail and body.
     FillPolygon(c, {{cx - fx * 8 * s, cy - 1 * s}, {cx - fx * 17 * s, cy - 4 * s}, {cx - fx * 15 * s, cy + 4 * s}, {cx - fx * 7 * s, cy + 5 * s}},
                 Level(body, pelican ? 3 : 4));
@@ -196,7 +198,7 @@ void DrawBird(Canvas& c, double cx, double cy, double s, bool pelican, int facin
         Tube(c, hx - fx * 1 * s, hy - 4.5 * s, hx - fx * 4 * s, hy - 8 * s, 1.2 * s, kGreen, 0.4, 1.0);   // crest
     }
     FillEllipse(c, hx + fx * 1.8 * s, hy - 1.2 * s, 1.3 * s, 1.5 * s, Level(kNavy, 0));
-    wing(cx - fx * 0.5 * s, cy + 0.5 * s, 14.0 * s, 0.35, 0.95);   // the near wing, in light
+    wing(cx - fx * 1.5 * s, cy - 1.0 * s, 19.0 * s, pelican ? 0.35 : 0.15, pelican ? 0.98 : 0.72);   // the near wing, in light
 }
 
 namespace {
