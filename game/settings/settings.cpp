@@ -1,8 +1,183 @@
+// The settings record and the score table in the game's registry key. Every value is a string: flags
+// "Yes" / "No" read by their first character, numbers as decimal text.
 #include "game/settings/settings.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/registry.h"
 
 namespace settings {
 
 GameSettings Settings;
 ScoreTable Scores;
+
+namespace {
+
+// The defaults of the table, written only into a key that was just created.
+const char* const kDefaultNames[kScoreEntries] = {"Orvan", "Sorine", "Dask", "Meleth", "Nibbet"};
+const long long kDefaultScores[kScoreEntries] = {30000, 25000, 20000, 15000, 10000};
+const char* const kDefaultFlags[] = {"VoiceAllowed", "FullFrameRate", "SoundAllowed", "MIDIAllowed",
+                                     "BackgroundAllowed", "SnowAllowed", "ScrollingAllowed", "GraphicAcceleration"};
+
+std::string Numbered(const char* stem, int entry) { return std::string(stem) + std::to_string(entry + 1); }
+
+void WriteDefaults(platform::RegistryKey key)
+{
+    for (const char* flag : kDefaultFlags) platform::SetRegistryString(key, flag, "Yes");
+    platform::SetRegistryString(key, "SoundDriver", "0");
+    platform::SetRegistryString(key, "MIDIVolume", "100");
+    platform::SetRegistryString(key, "WaveVolume", "100");
+    platform::SetRegistryString(key, "GameSpeed", "100");
+    for (int i = 0; i < kScoreEntries; ++i) {
+        platform::SetRegistryString(key, Numbered("Toptally", i).c_str(), std::to_string(kDefaultScores[i]).c_str());
+    }
+    for (int i = 0; i < kScoreEntries; ++i) {
+        platform::SetRegistryString(key, Numbered("HighName", i).c_str(), kDefaultNames[i]);
+    }
+    platform::SetRegistryString(key, "BackgroundType", "0");
+}
+
+bool ReadText(platform::RegistryKey key, const char* name, std::string* text)
+{
+    return platform::QueryRegistryString(key, name, text) == platform::kRegistryOk;
+}
+
+// A flag is on when its text starts with exactly "Y"; missing, it stays off.
+void ReadFlag(platform::RegistryKey key, const char* name, int* flag)
+{
+    std::string text;
+    if (ReadText(key, name, &text)) *flag = !text.empty() && text[0] == 'Y' ? 1 : 0;
+}
+
+// Decimal text (leading blanks, digits; what follows is ignored); false when there are no digits.
+bool ParseNumber(const std::string& text, long long* value)
+{
+    std::size_t i = text.find_first_not_of(" \t");
+    if (i == std::string::npos || text[i] < '0' || text[i] > '9') return false;
+    long long number = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (number > (9000000000000000000LL - 9) / 10) return false;  // no score comes near; refuse garbage
+        number = number * 10 + (text[i] - '0');
+    }
+    *value = number;
+    return true;
+}
+
+int ReadNumber(platform::RegistryKey key, const char* name, int minimum, int maximum, int fallback)
+{
+    std::string text;
+    long long value = 0;
+    if (!ReadText(key, name, &text) || !ParseNumber(text, &value)) return fallback;
+    if (value < minimum) return minimum;
+    if (value > maximum) return maximum;
+    return static_cast<int>(value);
+}
+
+void CopyName(char* entry, const char* name, std::size_t limit)
+{
+    // Cut at a whole character, so a UTF-8 name never ends in half a letter.
+    std::size_t length = std::strlen(name);
+    if (length > limit) {
+        length = limit;
+        while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
+    }
+    std::memcpy(entry, name, length);
+    entry[length] = '\0';
+}
+
+}  // namespace
+
+void LoadSettings()
+{
+    platform::RegistryKey key = 0;
+    bool created = false;
+    if (platform::CreateRegistryKey(platform::kRegistryCurrentUser, kSettingsKey, &key, &created) != platform::kRegistryOk) {
+        return;  // the record keeps its values of program start
+    }
+    if (created) WriteDefaults(key);
+
+    GameSettings& s = Settings;
+    s.graphicAcceleration = s.fullFrameRate = s.voiceAllowed = s.soundAllowed = 0;
+    s.midiAllowed = s.backgroundAllowed = s.snowAllowed = s.scrollingAllowed = 0;
+    ReadFlag(key, "GraphicAcceleration", &s.graphicAcceleration);
+    ReadFlag(key, "FullFrameRate", &s.fullFrameRate);
+    ReadFlag(key, "VoiceAllowed", &s.voiceAllowed);
+    ReadFlag(key, "SoundAllowed", &s.soundAllowed);
+    ReadFlag(key, "MIDIAllowed", &s.midiAllowed);
+    ReadFlag(key, "BackgroundAllowed", &s.backgroundAllowed);
+    ReadFlag(key, "SnowAllowed", &s.snowAllowed);
+    ReadFlag(key, "ScrollingAllowed", &s.scrollingAllowed);
+
+    for (int i = 0; i < kScoreEntries; ++i) {
+        std::string name;
+        // A missing name, or one longer than its entry holds, reads as the entry's default.
+        if (!ReadText(key, Numbered("HighName", i).c_str(), &name) || name.size() > kScoreNameLength) {
+            name = kDefaultNames[i];
+        }
+        CopyName(Scores.entries[i].name, name.c_str(), kScoreNameLength);
+    }
+    for (int i = 0; i < kScoreEntries; ++i) {
+        std::string text;
+        long long score = 0;
+        if (!ReadText(key, Numbered("Toptally", i).c_str(), &text) || !ParseNumber(text, &score)) {
+            score = kDefaultScores[i];
+        }
+        Scores.entries[i].score = score;
+    }
+    s.midiVolume = ReadNumber(key, "MIDIVolume", 0, 100, 100);
+    s.waveVolume = ReadNumber(key, "WaveVolume", 0, 100, 100);
+    s.backgroundType = ReadNumber(key, "BackgroundType", 0, 2, 0);
+    platform::CloseRegistryKey(key);
+}
+
+void SaveSettings()
+{
+    platform::RegistryKey key = 0;
+    if (platform::OpenRegistryKey(platform::kRegistryCurrentUser, kSettingsKey, &key) != platform::kRegistryOk) return;
+    const GameSettings& s = Settings;
+    auto flag = [key](const char* name, int value) { platform::SetRegistryString(key, name, value != 0 ? "Yes" : "No"); };
+    flag("GraphicAcceleration", s.graphicAcceleration);
+    flag("FullFrameRate", s.fullFrameRate);
+    flag("VoiceAllowed", s.voiceAllowed);
+    flag("SoundAllowed", s.soundAllowed);
+    flag("MIDIAllowed", s.midiAllowed);
+    flag("BackgroundAllowed", s.backgroundAllowed);
+    flag("SnowAllowed", s.snowAllowed);
+    flag("ScrollingAllowed", s.scrollingAllowed);
+    for (int i = 0; i < kScoreEntries; ++i) {
+        long long score = Scores.entries[i].score < 0 ? 0 : Scores.entries[i].score;
+        platform::SetRegistryString(key, Numbered("Toptally", i).c_str(), std::to_string(score).c_str());
+    }
+    for (int i = 0; i < kScoreEntries; ++i) {
+        platform::SetRegistryString(key, Numbered("HighName", i).c_str(), Scores.entries[i].name);
+    }
+    platform::SetRegistryString(key, "MIDIVolume", std::to_string(s.midiVolume).c_str());
+    platform::SetRegistryString(key, "WaveVolume", std::to_string(s.waveVolume).c_str());
+    platform::SetRegistryString(key, "SoundDriver", "0");
+    platform::SetRegistryString(key, "BackgroundType", std::to_string(s.backgroundType).c_str());
+    platform::CloseRegistryKey(key);
+}
+
+bool ScoreQualifies(long long score)
+{
+    const GameSettings& s = Settings;
+    return score > Scores.entries[kScoreEntries - 1].score && s.unlimitedLives == 0 && s.cheatUsed == 0 &&
+           s.jumpOnTesselsTwice != 0 && s.changeTesselsBack != 0 && s.icyFromTheRight != 0 &&
+           s.icyFromTheLeft != 0 && s.sammyTheSeal != 0 && s.lives <= 4;
+}
+
+void InsertScore(long long score, const char* name)
+{
+    int p = 0;
+    while (p < kScoreEntries - 1 && score < Scores.entries[p].score) ++p;
+    // The table stays in order even when a caller skipped ScoreQualifies.
+    if (score < Scores.entries[p].score) return;
+    for (int i = kScoreEntries - 1; i > p; --i) Scores.entries[i] = Scores.entries[i - 1];
+    CopyName(Scores.entries[p].name, name != nullptr ? name : "", kScoreNameLength);
+    Scores.entries[p].score = score;
+    SaveSettings();
+}
 
 }  // namespace settings

@@ -45,4 +45,24 @@ struct ScoreTable {
 extern GameSettings Settings;
 extern ScoreTable Scores;
 
+// The game's registry key under the current user.
+constexpr const char* kSettingsKey = "Software\\The QRX/Bellwyn Company\\Tundrop\\1.4";
+constexpr int kEnteredNameLength = 20;  // names typed into the name entry
+
+// Start-up, once, after the display: creates or opens the key; a key just created gets every default;
+// then reads the eight flags (cleared first), the five names, the five scores and the volumes and
+// background type. A missing or unreadable value reads as its default (a flag as off). Scores are read
+// whole, so scores of a million and more survive (they are stored as their decimal text).
+void LoadSettings();
+// Writes the stored settings and the score table back into the existing key. Failures are silent: when
+// the key cannot be opened nothing is saved; a value that cannot be written leaves the others written.
+void SaveSettings();
+
+// A score enters the table only above the fifth entry, in a game with the standard options (all five
+// difficulty switches on, at most 4 lives, no unlimited lives) and no cheat.
+bool ScoreQualifies(long long score);
+// Puts (name, score) into the table above every entry it does not beat, moving the others down; the
+// fifth drops out. Then SaveSettings. A score below the fifth entry changes nothing.
+void InsertScore(long long score, const char* name);
+
 }  // namespace settings

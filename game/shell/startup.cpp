@@ -70,7 +70,8 @@ int RunProgram()
         return AbortStartup();
     }
 
-    // 6. Settings: LoadSettings (wired in by the settings concern).
+    // 6. Settings: the stored settings and the score table from the registry.
+    settings::LoadSettings();
 
     // 7. Empty all 400 entries of the image catalogue.
     display::FreeAllImageSlots();

@@ -1,0 +1,164 @@
+#include "game/settings/message_dialogs.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "game/audio/sounds.h"
+#include "game/display/device.h"
+#include "platform/window.h"
+
+namespace settings {
+
+MessageBuffers Messages;
+
+namespace {
+
+MessageDialogHook g_hook = nullptr;
+
+void Fill(char* buffer, std::size_t size, const char* text)
+{
+    std::snprintf(buffer, size, "%s", text != nullptr ? text : "");
+}
+
+platform::DialogTemplate MakeTemplate(int number, bool yesNo)
+{
+    platform::DialogTemplate dialog;
+    dialog.number = number;
+    dialog.title = "Tundrop";
+    dialog.width = 340;
+    dialog.height = 150;
+    dialog.controls = {
+        {kMessageTitleStatic, platform::ControlKind::Static, "", 16, 10, 308, 22, platform::kControlHeading},
+        {kMessageTextStatic, platform::ControlKind::Static, "", 16, 38, 308, 64, 0},
+    };
+    if (yesNo) {
+        dialog.controls.push_back({kYes, platform::ControlKind::PushButton, "Yes", 74, 112, 88, 26, platform::kControlDefault});
+        dialog.controls.push_back({kNo, platform::ControlKind::PushButton, "No", 178, 112, 88, 26, 0});
+    } else {
+        dialog.controls.push_back({platform::kDialogIdOk, platform::ControlKind::PushButton, "OK", 126, 112, 88, 26,
+                                   platform::kControlDefault});
+    }
+    return dialog;
+}
+
+// "&" in the buffers is text, not a mnemonic.
+std::string Literal(const char* text)
+{
+    std::string shown;
+    for (const char* p = text; *p != '\0'; ++p) {
+        shown += *p;
+        if (*p == '&') shown += '&';
+    }
+    return shown;
+}
+
+int MessageProcedure(platform::Dialog* dialog, const platform::DialogMessage& message, bool yesNo)
+{
+    display::FlipToGdi();
+    switch (message.kind) {
+    case platform::DialogMessageKind::Init:
+        CentreDialog(dialog);
+        platform::SetControlText(dialog, kMessageTitleStatic, Literal(Messages.title).c_str());
+        platform::SetControlText(dialog, kMessageTextStatic, Literal(Messages.text).c_str());
+        return 1;  // the focus was not set here
+    case platform::DialogMessageKind::Command:
+        PlayClick();
+        if (!yesNo && message.control == platform::kDialogIdOk) platform::EndDialog(dialog, platform::kDialogIdOk);
+        if (yesNo && (message.control == kYes || message.control == kNo)) platform::EndDialog(dialog, message.control);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+void PlayClick() { audio::PlayEffect(audio::kSlotButton); }
+
+void CentrePosition(const platform::Rect& dialog, const platform::Rect& mainWindow, int screenWidth,
+                    int screenHeight, int* left, int* top)
+{
+    int dialogWidth = std::min(dialog.right - dialog.left, screenWidth);
+    int dialogHeight = std::min(dialog.bottom - dialog.top, screenHeight);
+    int mainWidth = std::min(mainWindow.right - mainWindow.left, screenWidth);
+    int mainHeight = std::min(mainWindow.bottom - mainWindow.top, screenHeight);
+    if (dialogWidth > mainWidth || dialogHeight > mainHeight) {
+        *left = (screenWidth - dialogWidth) / 2;
+        *top = (screenHeight - dialogHeight) / 2;
+    } else {
+        *left = mainWindow.left + (mainWidth - dialogWidth) / 2;
+        *top = mainWindow.top + (mainHeight - dialogHeight) / 2;
+    }
+}
+
+void CentreDialog(platform::Dialog* dialog)
+{
+    platform::Rect rect = platform::GetDialogRect(dialog);
+    platform::Rect mainWindow;
+    platform::GetMainWindowRect(&mainWindow);  // none: an empty rectangle, so the screen centres it
+    int left = 0;
+    int top = 0;
+    CentrePosition(rect, mainWindow, platform::ScreenWidth(), platform::ScreenHeight(), &left, &top);
+    platform::MoveDialog(dialog, left, top);
+    platform::ConfinePointer(left, top, left + (rect.right - rect.left), top + (rect.bottom - rect.top));
+}
+
+int RunGameDialog(const platform::DialogTemplate& dialogTemplate, platform::DialogProcedure procedure, void* user)
+{
+    display::FlipToGdi();
+    int result = platform::RunModalDialog(dialogTemplate, procedure, user, platform::DialogOwner::MainWindow);
+    platform::ReleasePointerConfinement();
+    return result;
+}
+
+const platform::DialogTemplate& MessageDialogTemplate()
+{
+    static const platform::DialogTemplate dialog = MakeTemplate(kMessageDialog, false);
+    return dialog;
+}
+
+const platform::DialogTemplate& YesNoDialogTemplate()
+{
+    static const platform::DialogTemplate dialog = MakeTemplate(kYesNoDialog, true);
+    return dialog;
+}
+
+int MessageDialogProcedure(platform::Dialog* dialog, const platform::DialogMessage& message, void*)
+{
+    return MessageProcedure(dialog, message, false);
+}
+
+int YesNoDialogProcedure(platform::Dialog* dialog, const platform::DialogMessage& message, void*)
+{
+    return MessageProcedure(dialog, message, true);
+}
+
+void ShowMessage(const char* text, const char* title)
+{
+    Fill(Messages.text, sizeof Messages.text, text);
+    Fill(Messages.title, sizeof Messages.title, title);
+    if (g_hook != nullptr) {
+        g_hook(Messages.text, Messages.title, false);
+        return;
+    }
+    RunGameDialog(MessageDialogTemplate(), MessageDialogProcedure, nullptr);
+}
+
+int AskYesNo(const char* text, const char* title)
+{
+    Fill(Messages.text, sizeof Messages.text, text);
+    Fill(Messages.title, sizeof Messages.title, title);
+    int answer;
+    if (g_hook != nullptr) {
+        answer = g_hook(Messages.text, Messages.title, true) == kYes ? kYes : kNo;
+    } else {
+        answer = RunGameDialog(YesNoDialogTemplate(), YesNoDialogProcedure, nullptr) == kYes ? kYes : kNo;
+    }
+    platform::HideSystemCursor();
+    return answer;
+}
+
+void SetMessageDialogHook(MessageDialogHook hook) { g_hook = hook; }
+
+}  // namespace settings
