@@ -1,0 +1,99 @@
+// The set actions that ask for a file: ChooseNewSetFile, CreateLevelSet, SaveLevelSetAs, and the file
+// dialogs they share with OpenLevelSet and the version-1 conversion (set_questions.cpp).
+#include "game/levels/set_actions.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "game/display/device.h"
+#include "game/levels/levelset.h"
+#include "game/levels/round_io.h"
+#include "game/levels/set_dialogs_internal.h"
+#include "game/shell/shell_state.h"
+#include "platform/filedialog.h"
+#include "platform/profile.h"
+
+namespace levels {
+
+namespace {
+
+// The folder part of the current path, up to and including its last separator.
+std::string CurrentFolder()
+{
+    std::string path = Set.path;
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+bool AskForSetFile(const char* title, bool open, std::string* chosen)
+{
+    platform::FileDialogRequest request;
+    request.kind = open ? platform::FileDialogKind::Open : platform::FileDialogKind::Save;
+    request.title = title;
+    request.filter = platform::FilterFromString(kSetFileFilter);
+    request.initialDirectory = CurrentFolder();
+    request.defaultExtension = "tdr";
+    request.hideReadOnly = true;
+    request.pathMustExist = open;
+    request.fileMustExist = open;
+    request.overwritePrompt = !open;
+    request.maxPathLength = kPathLength - 1;   // the 260-character buffer with its terminator
+    display::FlipToGdi();
+    return platform::ShowFileDialog(request, chosen);
+}
+
+bool SameFile(const char* a, const char* b)
+{
+    if (std::string(a) == b) return true;
+    std::error_code error;
+    bool same = std::filesystem::equivalent(a, b, error);
+    return !error && same;
+}
+
+void ClearSetFile(const char* path)
+{
+    // Inside the caller's batch, so the file on disk goes from its old content to the new set at once.
+    char names[4096];
+    for (int guard = 0; guard < 100000; ++guard) {
+        int length = platform::GetProfileString(nullptr, nullptr, "", names, sizeof names, path);
+        if (length == 0 || names[0] == '\0') break;
+        if (!platform::WriteProfileString(names, nullptr, nullptr, path)) break;
+    }
+}
+
+int ChooseNewSetFile(const char* title)
+{
+    std::string chosen;
+    if (!AskForSetFile(title, false, &chosen)) return 0;
+    SetText(Set.path, kPathLength, chosen.c_str());
+    return 1;
+}
+
+int CreateLevelSet()
+{
+    if (!ChooseNewSetFile("Save New Set of Levels as:")) {
+        shell::EditorMode = 0;   // a pending entry into the Construction Set does not happen
+        return 0;
+    }
+    platform::BeginProfileBatch();
+    ClearSetFile(Set.path);   // the player agreed to replace an existing file: it becomes the new set
+    WriteNewSetFile();
+    platform::EndProfileBatch();   // a failed write is silent, as every save of a set is
+    return 1;
+}
+
+void SaveLevelSetAs()
+{
+    char oldPath[kPathLength + 1];
+    SetText(oldPath, kPathLength, Set.path);
+    if (!ChooseNewSetFile("Save New Set of Levels as:")) return;
+    platform::BeginProfileBatch();
+    if (!SameFile(oldPath, Set.path)) ClearSetFile(Set.path);
+    CopyRoundsFrom(oldPath);
+    platform::EndProfileBatch();
+}
+
+}  // namespace levels

@@ -1,0 +1,242 @@
+// The set actions with their dialogs answered by hooks: OpenLevelSet's three version cases, creating,
+// saving under a new name, converting, and the offer to save the round in memory.
+#include "game/levels/set_actions.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "game/levels/levelset.h"
+#include "game/levels/round_io.h"
+#include "game/levels/version1.h"
+#include "game/settings/message_dialogs.h"
+#include "game/shell/shell_state.h"
+#include "platform/filedialog.h"
+#include "platform/profile.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using levels::Layout;
+using levels::Set;
+
+struct Answer {
+    bool ok;
+    std::string path;
+};
+std::deque<Answer> g_fileAnswers;
+std::vector<platform::FileDialogRequest> g_fileRequests;
+std::deque<int> g_yesNoAnswers;
+struct Shown {
+    std::string text, title;
+    bool yesNo;
+};
+std::vector<Shown> g_messages;
+
+bool AnswerFile(const platform::FileDialogRequest& request, std::string* path)
+{
+    g_fileRequests.push_back(request);
+    if (g_fileAnswers.empty()) return false;
+    Answer answer = g_fileAnswers.front();
+    g_fileAnswers.pop_front();
+    if (answer.ok) *path = answer.path;
+    return answer.ok;
+}
+
+int AnswerMessage(const char* text, const char* title, bool yesNo)
+{
+    g_messages.push_back(Shown{text, title, yesNo});
+    if (!yesNo) return 1;
+    if (g_yesNoAnswers.empty()) return settings::kNo;
+    int answer = g_yesNoAnswers.front();
+    g_yesNoAnswers.pop_front();
+    return answer;
+}
+
+class SetActions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_fileAnswers.clear();
+        g_fileRequests.clear();
+        g_yesNoAnswers.clear();
+        g_messages.clear();
+        platform::SetFileDialogHook(AnswerFile);
+        settings::SetMessageDialogHook(AnswerMessage);
+        dir = testing_support::MakeTempDir("set-actions");
+        current = (dir / "current.tdr").string();
+        testing_support::WriteFileText(current, "[Options]\r\nVersion=2\r\nName=Current\r\nBy=Me\r\nMustScroll=N\r\n");
+        levels::SetText(Set.path, levels::kPathLength, current.c_str());
+        Set.currentLevel = 1;
+        Set.currentRound = 1;
+        levels::LoadRound();
+        shell::EditorMode = 1;
+    }
+    void TearDown() override
+    {
+        platform::SetFileDialogHook(nullptr);
+        settings::SetMessageDialogHook(nullptr);
+    }
+    std::string File(const char* name, const std::string& content)
+    {
+        std::string path = (dir / name).string();
+        testing_support::WriteFileText(path, content);
+        return path;
+    }
+
+    std::filesystem::path dir;
+    std::string current;
+};
+
+TEST_F(SetActions, OpenAdoptsAVersion2Set)
+{
+    std::string other = File("other.tdr", "[Options]\r\nVersion=2\r\nName=Other\r\nBy=You\r\nMustScroll=Y\r\n");
+    g_fileAnswers.push_back({true, other});
+    levels::OpenLevelSet();
+    EXPECT_STREQ(Set.path, other.c_str());
+    EXPECT_STREQ(Set.name, "Other");
+    EXPECT_EQ(Set.mustScroll, 1);
+    ASSERT_EQ(g_fileRequests.size(), 1u);
+    const platform::FileDialogRequest& request = g_fileRequests[0];
+    EXPECT_EQ(request.title, "Load a set of Levels:");
+    EXPECT_EQ(request.kind, platform::FileDialogKind::Open);
+    EXPECT_EQ(request.filter, (std::vector<std::string>{"TDRX Levels (*.tdr)", "*.tdr"}));
+    EXPECT_EQ(request.initialDirectory, dir.string() + "/");
+    EXPECT_EQ(request.defaultExtension, "tdr");
+    EXPECT_TRUE(request.fileMustExist && request.pathMustExist && request.hideReadOnly);
+    EXPECT_TRUE(g_messages.empty());
+    EXPECT_EQ(shell::EditorMode, 1);
+}
+
+TEST_F(SetActions, OpenRefusesATooNewSet)
+{
+    std::string newer = File("newer.tdr", "[Options]\r\nVersion=3\r\nName=Future\r\n");
+    g_fileAnswers.push_back({true, newer});
+    levels::OpenLevelSet();
+    EXPECT_STREQ(Set.path, current.c_str());
+    EXPECT_STREQ(Set.name, "Current");
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(g_messages[0].title, "Warning:");
+    EXPECT_EQ(g_messages[0].text, "This Set of Levels requires\n a higher version of\nTundrop");
+    EXPECT_FALSE(g_messages[0].yesNo);
+}
+
+TEST_F(SetActions, OpenOffersToConvertAVersion1Set)
+{
+    std::string old = File("old.txt", "...Q\r\n..1.\r\n");
+    // No: nothing changes but the header being read again.
+    g_fileAnswers.push_back({true, old});
+    g_yesNoAnswers.push_back(settings::kNo);
+    levels::OpenLevelSet();
+    EXPECT_STREQ(Set.path, current.c_str());
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(g_messages[0].text, "This is a Version 1 \nSet of Levels.\nDo you want to convert it?");
+    EXPECT_TRUE(g_messages[0].yesNo);
+
+    // Yes, then Cancel on the new name: the previous set stays.
+    g_fileAnswers.push_back({true, old});
+    g_yesNoAnswers.push_back(settings::kYes);
+    g_fileAnswers.push_back({false, ""});
+    levels::OpenLevelSet();
+    EXPECT_STREQ(Set.path, current.c_str());
+    EXPECT_EQ(g_fileRequests.back().title, "Save Converted Set As");
+    EXPECT_TRUE(g_fileRequests.back().overwritePrompt);
+
+    // Yes and a name: the converted set becomes current; the old file is untouched.
+    std::string converted = (dir / "converted.tdr").string();
+    g_fileAnswers.push_back({true, old});
+    g_yesNoAnswers.push_back(settings::kYes);
+    g_fileAnswers.push_back({true, converted});
+    Set.currentLevel = 3;
+    levels::OpenLevelSet();
+    EXPECT_STREQ(Set.path, converted.c_str());
+    EXPECT_EQ(Set.currentLevel, 3);
+    EXPECT_EQ(platform::GetProfileInt("Level1Round1", "StartNibbetX", 0, converted.c_str()), 4);
+    EXPECT_EQ(testing_support::ReadFileText(old), "...Q\r\n..1.\r\n");
+
+    // Choosing the old file itself as the new name is refused.
+    levels::SetText(Set.path, levels::kPathLength, current.c_str());
+    g_fileAnswers.push_back({true, old});
+    g_yesNoAnswers.push_back(settings::kYes);
+    g_fileAnswers.push_back({true, old});
+    levels::OpenLevelSet();
+    EXPECT_STREQ(Set.path, current.c_str());
+    EXPECT_EQ(testing_support::ReadFileText(old), "...Q\r\n..1.\r\n");
+}
+
+TEST_F(SetActions, CancelledOpenOrCreateLeavesTheConstructionSet)
+{
+    levels::OpenLevelSet();
+    EXPECT_EQ(shell::EditorMode, 0);
+    shell::EditorMode = 1;
+    EXPECT_EQ(levels::CreateLevelSet(), 0);
+    EXPECT_EQ(shell::EditorMode, 0);
+    EXPECT_STREQ(Set.path, current.c_str());
+    EXPECT_EQ(g_fileRequests.back().title, "Save New Set of Levels as:");
+}
+
+TEST_F(SetActions, CreateReplacesAnExistingFileWhole)
+{
+    std::string target = File("target.tdr", "[Options]\r\nVersion=2\r\n[Foreign]\r\nx=1\r\n[Level1Round1]\r\nSpinType7=G\r\n");
+    g_fileAnswers.push_back({true, target});
+    EXPECT_EQ(levels::CreateLevelSet(), 1);
+    EXPECT_STREQ(Set.path, target.c_str());
+    std::string fresh = (dir / "fresh.tdr").string();
+    ASSERT_TRUE(levels::WriteNewSetFileTo(fresh.c_str()));
+    EXPECT_EQ(testing_support::ReadFileText(target), testing_support::ReadFileText(fresh));
+}
+
+TEST_F(SetActions, SaveAsCopiesTheFileNotTheRoundInMemory)
+{
+    Layout.tesselShape = 9;
+    levels::SaveRound();
+    Layout.tesselShape = 3;   // unsaved
+    std::string copy = (dir / "copy.tdr").string();
+    g_fileAnswers.push_back({true, copy});
+    Set.currentLevel = 1;
+    levels::SaveLevelSetAs();
+    EXPECT_STREQ(Set.path, copy.c_str());
+    EXPECT_EQ(platform::GetProfileInt("Level1Round1", "TesselShape", 0, copy.c_str()), 9);
+    EXPECT_EQ(platform::GetProfileInt("Level8Round4", "TesselShape", 0, copy.c_str()), 1);
+    // Cancel changes nothing.
+    levels::SaveLevelSetAs();
+    EXPECT_STREQ(Set.path, copy.c_str());
+}
+
+TEST_F(SetActions, ConfirmSaveRoundAsksOnlyForUnsavedWork)
+{
+    Set.roundSaved = 1;
+    levels::ConfirmSaveRound();
+    EXPECT_TRUE(g_messages.empty());
+
+    Set.roundSaved = 0;
+    Layout.background = 5;
+    g_yesNoAnswers.push_back(settings::kNo);
+    levels::ConfirmSaveRound();
+    EXPECT_EQ(Set.roundSaved, 0);
+    EXPECT_EQ(platform::GetProfileInt("Level1Round1", "Background", 0, current.c_str()), 0);
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(g_messages[0].text, "Current screen is NOT saved!\n Save it?");
+    EXPECT_EQ(g_messages[0].title, "Warning:");
+
+    g_yesNoAnswers.push_back(settings::kYes);
+    levels::ConfirmSaveRound();
+    EXPECT_EQ(Set.roundSaved, 1);
+    EXPECT_EQ(platform::GetProfileInt("Level1Round1", "Background", 0, current.c_str()), 5);
+}
+
+TEST_F(SetActions, MissingVersion1FileIsReported)
+{
+    std::string missing = (dir / "gone.v1").string();
+    Set.roundSaved = 0;
+    EXPECT_EQ(levels::ReadVersion1Set(missing.c_str()), 0);
+    EXPECT_EQ(Set.roundSaved, 1);
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(g_messages[0].title, "File Not Found");
+    EXPECT_EQ(g_messages[0].text, missing);
+    EXPECT_STREQ(Set.path, current.c_str());
+}
+
+}  // namespace
