@@ -51,6 +51,7 @@ constexpr std::uint32_t kMaxRate = 200000;
 constexpr std::size_t kReservedBuffers = 256;   // the list never reallocates in normal play
 
 bool g_offline = false;
+bool g_acceptDummy = false;
 SoundDevice* g_device = nullptr;   // one device per process
 
 
@@ -154,6 +155,8 @@ float SoundVolumeGain(std::int32_t volume)
 
 void UseOfflineSoundDevice(bool on) { g_offline = on; }
 
+void AcceptDummySoundDriver(bool on) { g_acceptDummy = on; }
+
 SoundResult CreateSoundDevice(SoundDevice** device)
 {
     if (!device) return kSoundInvalidParam;
@@ -166,7 +169,7 @@ SoundResult CreateSoundDevice(SoundDevice** device)
         if (!OpenAudioDevice()) return kSoundNoDriver;
         created->opened = true;
         // SDL's dummy driver plays into nothing: to the game that is no sound card at all.
-        if (AudioDeviceIsDummy()) {
+        if (AudioDeviceIsDummy() && !g_acceptDummy) {
             CloseAudioDevice();
             return kSoundNoDriver;
         }
@@ -277,8 +280,12 @@ SoundResult UnlockSoundBuffer(SoundBuffer* buffer, void* region1, std::uint32_t 
     if (!buffer || buffer->primary) return kSoundInvalidParam;
     if ((region1 && !Owns(*buffer, region1, size1)) || (region2 && !Owns(*buffer, region2, size2)))
         return kSoundInvalidParam;
-    // Decoding in place under the lock: a buffer refilled while it plays must never be read half-written.
+    // Only the game thread starts a buffer, so one that is not playing now stays silent while it is decoded
+    // and needs no lock (loading a long clip then never delays the callback). One refilled while it plays
+    // is decoded under the lock, so the mixer never reads it half-written.
     LockAudio();
+    const bool playing = buffer->playing;
+    if (!playing) UnlockAudio();
     const std::uint8_t* start = buffer->bytes.get();
     if (region1 && size1)
         DecodeSamples(*buffer, static_cast<std::uint32_t>(static_cast<std::uint8_t*>(region1) - start),
@@ -286,7 +293,7 @@ SoundResult UnlockSoundBuffer(SoundBuffer* buffer, void* region1, std::uint32_t 
     if (region2 && size2)
         DecodeSamples(*buffer, static_cast<std::uint32_t>(static_cast<std::uint8_t*>(region2) - start),
                       static_cast<std::uint32_t>(static_cast<std::uint8_t*>(region2) - start) + size2);
-    UnlockAudio();
+    if (playing) UnlockAudio();
     return kSoundOk;
 }
 

@@ -99,6 +99,10 @@ SoundResult GetSoundBufferStatus(SoundBuffer* buffer, std::uint32_t* status);
 // RenderAudioOffline (platform/audio_device.h) at its 44100 frames per second.
 void UseOfflineSoundDevice(bool on);
 
+// Tests: with `on`, SDL's dummy driver counts as a device, so the mixer runs on SDL's audio thread in real
+// time while the game thread plays, stops and releases (the sharing between the two threads is tested).
+void AcceptDummySoundDriver(bool on);
+
 // The gain of a volume in hundredths of a decibel (0 for kSoundVolumeMin and below).
 float SoundVolumeGain(std::int32_t volume);
 

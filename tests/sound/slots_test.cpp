@@ -211,3 +211,38 @@ TEST(NoSoundCard, TheDummyDriverMeansNoDeviceAndSilence)
 
 }  // namespace
 }  // namespace sound_test
+
+namespace sound_test {
+namespace {
+
+// The game thread loads, plays, stops and releases while SDL's audio thread mixes in real time: the
+// sanitizers catch a buffer freed under the mixer or a half-written play state.
+TEST(SoundThreads, TheGameThreadChangesSlotsWhileTheCallbackMixes)
+{
+    settings::Settings = settings::GameSettings();
+    platform::AcceptDummySoundDriver(true);
+    ASSERT_TRUE(audio::StartSoundDevice());
+    std::vector<std::uint8_t> images[3] = {Pcm16(Ramp(3000, 7), 1, 22050), Pcm16(Ramp(400, 50), 2, 11025),
+                                           Pcm16(Ramp(50, 600), 1, 44100)};
+    const std::uint32_t until = platform::Milliseconds() + 400;
+    int round = 0;
+    while (platform::Milliseconds() < until) {
+        for (int slot = 10; slot < 18; ++slot) {
+            const auto& image = images[(slot + round) % 3];
+            switch ((slot + round) % 4) {
+            case 0: audio::LoadSoundSlotImage(slot, image.data(), image.size()); break;
+            case 1: audio::PlaySoundSlot(slot); break;
+            case 2: audio::PlaySoundSlotLooping(slot); break;
+            default: if (round % 3 == 0) audio::ReleaseSoundSlot(slot); else audio::StopSoundSlot(slot); break;
+            }
+        }
+        ++round;
+        platform::SleepMilliseconds(1);
+    }
+    EXPECT_GT(round, 50);
+    audio::ReleaseAllSounds();
+    platform::AcceptDummySoundDriver(false);
+}
+
+}  // namespace
+}  // namespace sound_test
