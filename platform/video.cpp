@@ -68,15 +68,28 @@ void KeyedRowWordwise(std::uint8_t* dest, const std::uint8_t* source, int count,
         std::memcpy(&pixels, source + i, 8);
         std::uint64_t differs = pixels ^ keyWord;
         std::uint64_t keep = (((differs & kLow7) + kLow7) | differs) & kHigh;  // high bit: not the key
-        if (keep == kHigh) {
-            std::memcpy(dest + i, &pixels, 8);
-        } else if (keep != 0) {
-            std::uint64_t mask = (keep >> 7) * 0xFF;
-            std::uint64_t under;
-            std::memcpy(&under, dest + i, 8);
-            under = (under & ~mask) | (pixels & mask);
-            std::memcpy(dest + i, &under, 8);
-        }
+        // Branch-free: the edges of a picture mix kept and left-out pixels in most words, so a branch on
+        // "all kept" or "none kept" would be mispredicted all along a sprite's outline.
+        std::uint64_t mask = (keep >> 7) * 0xFF;
+        std::uint64_t under;
+        std::memcpy(&under, dest + i, 8);
+        under = (under & ~mask) | (pixels & mask);
+        std::memcpy(dest + i, &under, 8);
+    }
+    // The rest in one half word and at most three single pixels. (An overlapping last whole word would
+    // read back bytes just stored, which the processor cannot forward: slower than this.)
+    if (i + 4 <= count) {
+        std::uint32_t pixels;
+        std::memcpy(&pixels, source + i, 4);
+        std::uint32_t differs = pixels ^ static_cast<std::uint32_t>(keyWord);
+        std::uint32_t keep = (((differs & static_cast<std::uint32_t>(kLow7)) + static_cast<std::uint32_t>(kLow7)) | differs) &
+                             static_cast<std::uint32_t>(kHigh);
+        std::uint32_t mask = (keep >> 7) * 0xFF;
+        std::uint32_t under;
+        std::memcpy(&under, dest + i, 4);
+        under = (under & ~mask) | (pixels & mask);
+        std::memcpy(dest + i, &under, 4);
+        i += 4;
     }
     for (; i < count; ++i) {
         if (source[i] != key) dest[i] = source[i];
@@ -124,6 +137,15 @@ void DeleteSurface(Surface* surface)
 }
 
 // --- Flip and the render target. ---------------------------------------------------------------------------
+
+bool Headless()
+{
+    static const bool headless = [] {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        return driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+    }();
+    return headless;
+}
 
 bool EnsureTextures()
 {
@@ -175,6 +197,9 @@ void PresentTarget()
     SDL_RenderCopy(renderer, g_picture, nullptr, nullptr);
     if (g_overlay != nullptr) g_overlay();
     SDL_SetRenderTarget(renderer, nullptr);
+    // Headless nobody sees the window: the render target is the picture (tests capture it), and the
+    // scaled copy in software would cost more than the whole frame.
+    if (Headless()) return;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     int width = kWidth;
@@ -279,13 +304,27 @@ VideoResult CopyStretched(Surface* dest, const Rect& destRect, const Surface* so
         columns[static_cast<std::size_t>(dx - out.left)] =
             src.left + static_cast<int>((dx - destRect.left) * sourceWidth / destWidth);
     }
+    // Each row is gathered into a scratch row first, then laid down with the same keyed row copy as
+    // CopyFast: no branch per pixel on the key.
+    // Raw pointers in locals: byte stores may alias anything, so pointers read from memory (a vector's
+    // data) would be read again after every store.
+    thread_local std::vector<std::uint8_t> scratch;
+    const int width = out.right - out.left;
+    scratch.resize(static_cast<std::size_t>(width));
+    std::uint8_t* const gathered = scratch.data();
+    const int* const map = columns.data();
+    const bool bytewise = g_display.bytewise;
     for (int dy = out.top; dy < out.bottom; ++dy) {
         int sy = src.top + static_cast<int>((dy - destRect.top) * sourceHeight / destHeight);
         const std::uint8_t* in = source->pixels.data() + static_cast<std::size_t>(sy) * source->pitch;
-        std::uint8_t* row = dest->pixels.data() + static_cast<std::size_t>(dy) * dest->pitch;
-        for (int dx = out.left; dx < out.right; ++dx) {
-            std::uint8_t pixel = in[columns[static_cast<std::size_t>(dx - out.left)]];
-            if (!useKey || pixel != key) row[dx] = pixel;
+        std::uint8_t* row = dest->pixels.data() + static_cast<std::size_t>(dy) * dest->pitch + out.left;
+        for (int i = 0; i < width; ++i) gathered[i] = in[map[i]];
+        if (!useKey) {
+            std::memcpy(row, gathered, static_cast<std::size_t>(width));
+        } else if (bytewise) {
+            KeyedRowBytewise(row, gathered, width, key);
+        } else {
+            KeyedRowWordwise(row, gathered, width, key);
         }
     }
     return kVideoOk;
