@@ -94,7 +94,9 @@ struct MidiStream {
     // Done messages.
     HeaderRing done;
     bool quit = false;
+    bool delivering = false;           // the callback is running
     std::condition_variable wake;
+    std::condition_variable idle;      // signalled when a delivery ends
     std::thread dispatcher;
 };
 
@@ -380,9 +382,12 @@ void Dispatch(MidiStream* s)
         s->wake.wait(lock, [s] { return s->quit || (!g_holdDone && s->done.count > 0); });
         if (s->quit) return;
         MidiHeader* header = s->done.Pop();
+        s->delivering = true;
         lock.unlock();
         s->callback(s, kMidiMessageDone, s->instance, header);
         lock.lock();
+        s->delivering = false;
+        s->idle.notify_all();
     }
 }
 
@@ -652,6 +657,15 @@ void HoldMidiDoneMessages(bool on)
     if (!on) {
         for (MidiStream* s : g_streams) s->wake.notify_all();
     }
+}
+
+bool WaitMidiDispatcherIdle(MidiStream* stream, std::uint32_t milliseconds)
+{
+    std::unique_lock<std::mutex> lock(g_mutex);
+    if (!IsOpen(stream)) return true;
+    return stream->idle.wait_for(lock, std::chrono::milliseconds(milliseconds), [stream] {
+        return stream->quit || g_holdDone || (stream->done.count == 0 && !stream->delivering);
+    });
 }
 
 std::uint32_t MidiStreamUnderruns(MidiStream* stream)

@@ -128,6 +128,9 @@ using MidiEventProbe = void (*)(std::uint64_t frame, std::uint8_t status, std::u
 void SetMidiEventProbe(MidiEventProbe probe, void* user);
 // Holds back every done message of every stream while `on` (a stop that times out); releasing delivers.
 void HoldMidiDoneMessages(bool on);
+// Waits (real time) until every done message of the stream has been delivered and its callback has
+// returned: offline rendering runs faster than real time and waits so for the refills a device would.
+bool WaitMidiDispatcherIdle(MidiStream* stream, std::uint32_t milliseconds);
 // Times a restarted stream ran dry (its clock running with nothing queued) since it was opened.
 std::uint32_t MidiStreamUnderruns(MidiStream* stream);
 // Frames rendered by the music renderer since the synthesiser was made.

@@ -230,20 +230,33 @@ struct Motif {
     std::vector<int> stepsA, stepsB;
 };
 
+// A motif's shape in scale steps (the first is 0). Redrawn until it moves: no repeated notes in a row
+// beyond one, at least one leap, and a span of a fourth or more, so the tune has a face of its own.
 std::vector<int> Contour(Rng& rng, std::size_t count)
 {
-    static const int steps[] = {1, -1, 2, -2, 1, -1, 3, -3, 0, 1, -1, 2};
-    std::vector<int> contour(count);
-    int drift = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        int step = steps[rng.Below(12)];
-        // Lean back toward the starting note so phrases breathe instead of wandering off.
-        if (drift > 3 && step > 0) step = -step;
-        if (drift < -3 && step < 0) step = -step;
-        contour[i] = i == 0 ? 0 : step;
-        drift += contour[i];
+    static const int steps[] = {1, -1, 2, -2, 1, -1, 3, -3, 1, -1, 2, 4};
+    for (;;) {
+        std::vector<int> contour(count);
+        int drift = 0;
+        int low = 0;
+        int high = 0;
+        int leaps = 0;
+        int repeats = 0;
+        for (std::size_t i = 1; i < count; ++i) {
+            int step = steps[rng.Below(12)];
+            // Lean back toward the starting note so phrases breathe instead of wandering off.
+            if (drift > 3 && step > 0) step = -step;
+            if (drift < -3 && step < 0) step = -step;
+            if (rng.Chance(8)) step = 0;
+            contour[i] = step;
+            drift += step;
+            low = std::min(low, drift);
+            high = std::max(high, drift);
+            leaps += std::abs(step) >= 2;
+            repeats += step == 0;
+        }
+        if (count < 3 || (leaps >= 1 && repeats <= 1 && high - low >= 3)) return contour;
     }
-    return contour;
 }
 
 Motif MakeMotif(const SongSpec& spec, int family)
@@ -307,8 +320,11 @@ void WriteMelody(const SongSpec& spec, const Key& key, const std::vector<Bar>& b
             break;
         }
         int lift = section.lift + (secondHalf && role == Role::Contrast ? 1 : 0);
-        int anchorTarget = center + lift + (role == Role::Sequence ? (secondHalf ? -1 : 1) : 0);
-        int index = NearestChordIndex(key, ChordAt(bar, bar.start), (previous + 2 * anchorTarget) / 3);
+        // The sequence bar restates the motif a third higher (lower in the second half); the contrast
+        // bar climbs; the cadences settle back toward the middle.
+        int offset = role == Role::Sequence ? (secondHalf ? -2 : 2) : role == Role::Contrast ? 1 : 0;
+        int anchorTarget = center + lift + offset;
+        int index = NearestChordIndex(key, ChordAt(bar, bar.start), (previous + 3 * anchorTarget) / 4);
         for (std::size_t n = 0; n < cell->notes.size(); ++n) {
             auto [start, length] = cell->notes[n];
             int step = n < steps->size() ? (*steps)[n] : 0;
@@ -322,14 +338,13 @@ void WriteMelody(const SongSpec& spec, const Key& key, const std::vector<Bar>& b
             if (role == Role::Close && n + 1 == cell->notes.size()) {
                 // The last note of a section rests on the chord's root (or third above the tonic).
                 int rootPitch = key.tonic + chord.root;
-                int best = index;
-                for (int d = -3; d <= 3; ++d) {
+                static const int nearest[] = {0, -1, 1, -2, 2, -3, 3};
+                for (int d : nearest) {
                     if (Mod(key.Pitch(index + d) - rootPitch, 12) == 0) {
-                        best = index + d;
+                        index += d;
                         break;
                     }
                 }
-                index = best;
             }
             index = std::clamp(index, center + lift - 5, center + lift + 6);
             int velocity = 88 + (start == 0 ? 10 : start % 4 == 0 ? 4 : 0) + rng.Below(7) - 3 + 2 * spec.energy;

@@ -12,6 +12,7 @@
 #include "game/audio/music.h"
 #include "game/settings/settings.h"
 #include "platform/audio_device.h"
+#include "platform/midi.h"
 
 namespace {
 
@@ -55,8 +56,7 @@ int main(int argc, char** argv)
         platform::RenderAudioOffline(mix.data(), block);
         for (float v : mix) pcm.push_back(static_cast<std::int16_t>(v * 32767.0f));
         // Lets the dispatcher refill, as it would while a device plays the block.
-        for (int wait = 0; wait < 2000 && audio::Music.buffersNotQueued != 0; ++wait)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        if (audio::Music.stream) platform::WaitMidiDispatcherIdle(audio::Music.stream, 1000);
     }
     audio::CloseMusic();
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);

@@ -106,11 +106,7 @@ struct PlayerTest : testing::Test {
         for (int done = 0; done < frames; done += 512) {
             platform::RenderAudioOffline(block.data(), 512);
             out.insert(out.end(), block.begin(), block.end());
-            auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-            while (audio::Music.active && audio::Reader.file && audio::Music.buffersNotQueued != 0 &&
-                   std::chrono::steady_clock::now() < until) {
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
+            if (audio::Music.stream) platform::WaitMidiDispatcherIdle(audio::Music.stream, 1000);
         }
         return out;
     }
