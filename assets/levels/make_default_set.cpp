@@ -149,6 +149,7 @@ struct Builder {
                 return;
             }
         }
+        AddBird(type, Cell{x, y}, stop);   // no free place right beside the end: the nearest one
     }
     // The tessel nearest to (x, y) (first in reading order among equals).
     Cell NearTessel(int x, int y) const
@@ -230,9 +231,9 @@ std::vector<RoundPlan> Plans()
                                   b.AddBird('G', Cell{8, 5}, Cell{3, 8}); b.AddBird('R', Cell{9, 4}, Cell{14, 1}); }},
         {"Spotted diamond", [](Builder& b) { b.Diamond(8, 5, 4); b.Sprinkle('+', 4, 3); b.Put(8, 1); b.NibbetOnTop();
                                              b.Balls(3); b.Icys(); b.Bird('G', 5, false, Cell{8, 9}); }},
-        {"Two islands", [](Builder& b) { b.Diamond(4, 5, 3); b.Diamond(13, 4, 3); b.NibbetOnTop(0, 7); b.Balls(3);
+        {"Two islands", [](Builder& b) { b.Diamond(4, 4, 3); b.Diamond(13, 5, 3); b.NibbetOnTop(0, 7); b.Balls(3);
                                          b.Icys(); b.AddBird('G', Cell{8, 5}, Cell{11, 4});
-                                         b.AddBird('G', Cell{9, 2}, Cell{5, 4}); }},
+                                         b.AddBird('G', Cell{11, 2}, Cell{5, 4}); }},
         // Level 4: both rules; the boards grow wider than the screen.
         {"Mixed pyramid", [](Builder& b) { b.Pyramid(8, 1, 7); b.Sprinkle('/', 4, 0); b.Sprinkle('+', 7, 1);
                                            b.Put(8, 1); b.NibbetOnTop(); b.Balls(3); b.Icys();
@@ -253,10 +254,10 @@ std::vector<RoundPlan> Plans()
         {"Mountain range", [](Builder& b) { b.Pyramid(6, 1, 6); b.Pyramid(16, 2, 6); b.Pyramid(26, 1, 6);
                                             b.NibbetOnTop(10, 22); b.Balls(4); b.Icys();
                                             b.Bird('R', 4, true, Cell{26, 1}); b.Bird('R', 4, false, Cell{6, 1}); }},
-        {"Big diamond", [](Builder& b) { b.Diamond(20, 5, 5); b.NibbetOnTop(); b.Balls(3); b.Icys();
+        {"Big diamond", [](Builder& b) { b.Diamond(21, 5, 5); b.NibbetOnTop(); b.Balls(3); b.Icys();
                                          b.Bird('G', 5, true, Cell{21, 10}); b.Bird('G', 5, false, Cell{19, 10});
                                          b.Bird('R', 8, true, b.layout.startNibbet); }},
-        {"Archipelago", [](Builder& b) { b.Diamond(5, 4, 3); b.Diamond(17, 6, 3); b.Diamond(29, 4, 3);
+        {"Archipelago", [](Builder& b) { b.Diamond(6, 4, 3); b.Diamond(18, 6, 3); b.Diamond(30, 4, 3);
                                          b.NibbetOnTop(0, 9); b.Balls(5); b.Icys();
                                          b.AddBird('G', Cell{9, 4}, Cell{15, 4}); b.AddBird('G', Cell{13, 6}, Cell{6, 3});
                                          b.AddBird('G', Cell{21, 6}, Cell{27, 3}); b.AddBird('G', Cell{25, 4}, Cell{18, 5}); }},
@@ -266,7 +267,7 @@ std::vector<RoundPlan> Plans()
                                       b.Bird('G', 4, true, Cell{26, 8}); }},
         {"Wide ring", [](Builder& b) { b.Block(2, 31, 1, 8); b.Hole(7, 26, 3, 6); b.NibbetOnTop(); b.Balls(5); b.Icys();
                                        b.AddBird('G', Cell{8, 5}, Cell{30, 7}); b.AddBird('G', Cell{25, 4}, Cell{3, 2}); }},
-        {"Double diamond", [](Builder& b) { b.Diamond(12, 5, 4); b.Diamond(19, 5, 4); b.Sprinkle('/', 5, 0);
+        {"Double diamond", [](Builder& b) { b.Diamond(12, 5, 4); b.Diamond(20, 5, 4); b.Sprinkle('/', 5, 0);
                                             b.NibbetOnTop(); b.Balls(4); b.Icys();
                                             b.Bird('R', 5, true, Cell{25, 5}); b.Bird('R', 5, false, Cell{8, 5}); }},
         {"Sawtooth", [](Builder& b) { for (int i = 0; i < 5; ++i) b.Pyramid(4 + 8 * i, 1 + (i % 2) * 2, 5);
@@ -287,7 +288,7 @@ std::vector<RoundPlan> Plans()
                                      b.Sprinkle('+', 7, 0); b.NibbetOnTop(); b.Put(b.layout.startNibbet.x, b.layout.startNibbet.y);
                                      b.Balls(6); b.Icys(); b.Bird('G', 4, true, Cell{32, 9}); b.Bird('G', 4, false, Cell{3, 9}); }},
         // Level 8: everything at once.
-        {"Storm diamond", [](Builder& b) { b.Diamond(20, 5, 5); b.Diamond(13, 5, 3); b.Diamond(27, 5, 3);
+        {"Storm diamond", [](Builder& b) { b.Diamond(21, 5, 5); b.Diamond(13, 5, 3); b.Diamond(27, 5, 3);
                                            b.Sprinkle('/', 4, 1); b.Sprinkle('+', 6, 2); b.Put(20, 1); b.NibbetOnTop(15, 25);
                                            b.Balls(6); b.Icys(); b.Bird('R', 5, true, Cell{20, 10});
                                            b.Bird('R', 5, false, Cell{20, 10}); }},
@@ -305,6 +306,45 @@ std::vector<RoundPlan> Plans()
                                           b.AddBird('R', Cell{6, 3}, b.layout.startNibbet); b.AddBird('R', Cell{33, 4}, b.layout.startNibbet);
                                           b.AddBird('G', Cell{15, 6}, Cell{39, 9}); b.AddBird('G', Cell{24, 7}, Cell{0, 9}); }},
     };
+}
+
+// Fairness beyond what `tdrtool validate` asks: from every tessel Nibbet can get back to his start by hops
+// and reusable birds, so no hop or flight strands him where only a fall (a lost life) brings him back.
+bool EveryTesselLeadsBack(const RoundLayout& layout)
+{
+    auto tessel = [&](int x, int y) {
+        char c = levels::LayoutCell(layout, x, y);
+        return c == '.' || c == '/' || c == '+';
+    };
+    // Reverse search from the start: which cells can reach it.
+    bool reaches[levels::kRows + 2][levels::kColumns] = {};
+    std::vector<Cell> queue{layout.startNibbet};
+    reaches[layout.startNibbet.y][layout.startNibbet.x] = true;
+    while (!queue.empty()) {
+        Cell cell = queue.back();
+        queue.pop_back();
+        auto mark = [&](int x, int y) {
+            if (x < 0 || x >= levels::kColumns || y < 1 || y > levels::kRows || reaches[y][x] || !tessel(x, y)) return;
+            reaches[y][x] = true;
+            queue.push_back(Cell{x, y});
+        };
+        for (int dx : {-1, 1})
+            for (int dy : {-1, 1}) mark(cell.x + dx, cell.y + dy);
+        // A reusable bird landing here: every tessel beside its perch reaches this cell.
+        for (int n = 0; n < layout.spinners; ++n) {
+            const levels::SpinnerEntry& bird = layout.spinner[n];
+            if (bird.type != 'G' || bird.stop.x != cell.x || bird.stop.y != cell.y) continue;
+            for (int dx : {-1, 1})
+                for (int dy : {-1, 1}) mark(bird.start.x + dx, bird.start.y + dy);
+        }
+    }
+    for (int y = 1; y <= levels::kRows; ++y)
+        for (int x = 0; x < levels::kColumns; ++x)
+            if (tessel(x, y) && !reaches[y][x]) {
+                std::fprintf(stderr, "make_default_set: from (%d, %d) there is no way back to the start\n", x, y);
+                return false;
+            }
+    return true;
 }
 
 // The looks of round k (0..31): all eleven tessel shapes, all eight backgrounds and all eight colours
@@ -343,6 +383,11 @@ int main(int argc, char** argv)
         Builder builder;
         plans[static_cast<std::size_t>(k)].build(builder);
         Looks(k, builder.layout);
+        if (!EveryTesselLeadsBack(builder.layout)) {
+            std::fprintf(stderr, "make_default_set: round %d (%s) strands Nibbet\n", k + 1,
+                         plans[static_cast<std::size_t>(k)].title);
+            return 1;
+        }
         levels::WriteRound(temp.c_str(), header, k / 4 + 1, k % 4 + 1, builder.layout);
     }
     std::vector<levels::SetProblem> problems = levels::CheckSet(temp.c_str());
