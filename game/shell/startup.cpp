@@ -98,11 +98,13 @@ int RunProgram()
     // 13. Sound device: StartSoundDevice, which also starts its primary buffer looping.
     audio::StartSoundDevice();
 
-    // 14. MIDI stream: OpenMusicStream (wired in by the music concern).
+    // 14. MIDI stream: OpenMusicStream ("Bad Device ID", "Invalid Parameter" or "No Memory" when it fails).
+    audio::OpenMusicStream();
 
     // 15. Force-feedback library and the probe of ports 1-4 (wired in by the force-feedback concern).
 
-    // 16. SetMusicVolume with the MIDIVolume setting (wired in by the music concern).
+    // 16. SetMusicVolume with the MIDIVolume setting.
+    audio::SetMusicVolume(settings::Settings.midiVolume);
 
     // 17. The click sound: slot 36 "BUTTON".
     audio::LoadSoundSlot(audio::kSlotButton, "BUTTON");
@@ -183,7 +185,9 @@ void ShutDown()
     // 3. ReleaseAllSounds: every slot, then the sound device.
     audio::ReleaseAllSounds();
 
-    // 4. CloseMusic (wired in by the music concern).
+    // 4. CloseMusic: the stream stopped (at most 2000 ms for its buffers), its buffers, the stream and the
+    //    stop event released.
+    audio::CloseMusic();
 
     // 5. The libraries and the instance marker.
     if (GraphicsLibrary != nullptr) {
