@@ -469,6 +469,8 @@ struct HiveSession {
     std::string original;  // the text as read (no write when nothing changed)
     bool ok = false;
     bool readOnly = false;  // a damaged file that could not be kept aside is never overwritten
+    bool batched = false;   // inside a batch: changes are written once, at its end
+    bool dirty = false;
 
     explicit HiveSession(RegistryKey hive) : rootHandle(hive), path(HivePath(hive))
     {
@@ -504,6 +506,10 @@ struct HiveSession {
 
     bool Commit()
     {
+        if (batched) {
+            dirty = true;
+            return true;
+        }
         std::string text = SerialiseHive(root, rootHandle);
         if (text == original) return true;
         if (readOnly || !ReplaceFileAtomically(path, text)) return false;
@@ -522,6 +528,23 @@ struct OpenKey {
 std::recursive_mutex g_mutex;          // serialises every call of this module
 std::map<RegistryKey, OpenKey> g_keys;  // open handles
 RegistryKey g_next_handle = 1;
+std::unique_ptr<HiveSession> g_batch;   // the open batch's session (lock held), or null
+int g_batch_depth = 0;
+
+// The session an operation works in: the open batch's for its hive, or one of its own.
+struct SessionRef {
+    std::unique_ptr<HiveSession> own;
+    HiveSession* session = nullptr;
+    explicit SessionRef(RegistryKey hive)
+    {
+        if (g_batch != nullptr && g_batch->rootHandle == hive) {
+            session = g_batch.get();
+        } else {
+            own = std::make_unique<HiveSession>(hive);
+            session = own.get();
+        }
+    }
+};
 
 bool Resolve(RegistryKey handle, OpenKey* out)
 {
@@ -568,7 +591,8 @@ RegistryResult CreateRegistryKey(RegistryKey parent, const char* subKey, Registr
     if (!Resolve(parent, &open)) return kRegistryInvalidHandle;
     std::vector<std::string> names;
     if (!SplitPath(subKey, &names)) return kRegistryInvalidParameter;
-    HiveSession session(open.hive);
+    SessionRef ref(open.hive);
+    HiveSession& session = *ref.session;
     RegistryResult result = kRegistryOk;
     RegKey* current = KeyInSession(session, open, &result);
     if (current == nullptr) return result;
@@ -591,7 +615,8 @@ RegistryResult OpenRegistryKey(RegistryKey parent, const char* subKey, RegistryK
     if (!Resolve(parent, &open)) return kRegistryInvalidHandle;
     std::vector<std::string> names;
     if (!SplitPath(subKey, &names)) return kRegistryInvalidParameter;
-    HiveSession session(open.hive);
+    SessionRef ref(open.hive);
+    HiveSession& session = *ref.session;
     RegistryResult result = kRegistryOk;
     RegKey* current = KeyInSession(session, open, &result);
     if (current == nullptr) return result;
@@ -619,7 +644,8 @@ RegistryResult SetRegistryValue(RegistryKey handle, const char* name, std::uint3
     if (type == kRegistryDword && size != 4) return kRegistryInvalidParameter;
     OpenKey open;
     if (!Resolve(handle, &open)) return kRegistryInvalidHandle;
-    HiveSession session(open.hive);
+    SessionRef ref(open.hive);
+    HiveSession& session = *ref.session;
     RegistryResult result = kRegistryOk;
     RegKey* key = KeyInSession(session, open, &result);
     if (key == nullptr) return result;
@@ -662,7 +688,8 @@ RegistryResult QueryRegistryValue(RegistryKey handle, const char* name, std::uin
     if (data != nullptr && size == nullptr) return kRegistryInvalidParameter;
     OpenKey open;
     if (!Resolve(handle, &open)) return kRegistryInvalidHandle;
-    HiveSession session(open.hive);
+    SessionRef ref(open.hive);
+    HiveSession& session = *ref.session;
     RegistryResult result = kRegistryOk;
     RegKey* key = KeyInSession(session, open, &result);
     if (key == nullptr) return result;
@@ -731,7 +758,8 @@ RegistryResult EnumerateRegistrySubkey(RegistryKey handle, std::uint32_t index, 
     if (nameSize == nullptr) return kRegistryInvalidParameter;
     OpenKey open;
     if (!Resolve(handle, &open)) return kRegistryInvalidHandle;
-    HiveSession session(open.hive);
+    SessionRef ref(open.hive);
+    HiveSession& session = *ref.session;
     RegistryResult result = kRegistryOk;
     RegKey* key = KeyInSession(session, open, &result);
     if (key == nullptr) return result;
@@ -745,7 +773,8 @@ RegistryResult EnumerateRegistryValue(RegistryKey handle, std::uint32_t index, c
     if (nameSize == nullptr) return kRegistryInvalidParameter;
     OpenKey open;
     if (!Resolve(handle, &open)) return kRegistryInvalidHandle;
-    HiveSession session(open.hive);
+    SessionRef ref(open.hive);
+    HiveSession& session = *ref.session;
     RegistryResult result = kRegistryOk;
     RegKey* key = KeyInSession(session, open, &result);
     if (key == nullptr) return result;
@@ -758,7 +787,8 @@ RegistryResult DeleteRegistryValue(RegistryKey handle, const char* name)
     std::lock_guard<std::recursive_mutex> guard(g_mutex);
     OpenKey open;
     if (!Resolve(handle, &open)) return kRegistryInvalidHandle;
-    HiveSession session(open.hive);
+    SessionRef ref(open.hive);
+    HiveSession& session = *ref.session;
     RegistryResult result = kRegistryOk;
     RegKey* key = KeyInSession(session, open, &result);
     if (key == nullptr) return result;
@@ -779,7 +809,8 @@ RegistryResult DeleteRegistryKey(RegistryKey parent, const char* subKey)
     if (!Resolve(parent, &open)) return kRegistryInvalidHandle;
     std::vector<std::string> names;
     if (!SplitPath(subKey, &names) || names.empty()) return kRegistryInvalidParameter;
-    HiveSession session(open.hive);
+    SessionRef ref(open.hive);
+    HiveSession& session = *ref.session;
     RegistryResult result = kRegistryOk;
     RegKey* key = KeyInSession(session, open, &result);
     if (key == nullptr) return result;
@@ -794,6 +825,35 @@ RegistryResult DeleteRegistryKey(RegistryKey parent, const char* subKey)
         }
     }
     return kRegistryFileNotFound;
+}
+
+RegistryResult BeginRegistryBatch(RegistryKey key)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_mutex);
+    OpenKey open;
+    if (!Resolve(key, &open)) return kRegistryInvalidHandle;
+    if (g_batch != nullptr) {
+        if (g_batch->rootHandle != open.hive) return kRegistryInvalidParameter;
+        ++g_batch_depth;
+        return kRegistryOk;
+    }
+    auto session = std::make_unique<HiveSession>(open.hive);
+    if (!session->ok) return kRegistryAccessDenied;
+    session->batched = true;
+    g_batch = std::move(session);
+    g_batch_depth = 1;
+    return kRegistryOk;
+}
+
+RegistryResult EndRegistryBatch()
+{
+    std::lock_guard<std::recursive_mutex> guard(g_mutex);
+    if (g_batch == nullptr) return kRegistryInvalidParameter;
+    if (--g_batch_depth > 0) return kRegistryOk;
+    std::unique_ptr<HiveSession> session = std::move(g_batch);
+    session->batched = false;
+    bool written = !session->dirty || session->Commit();
+    return written ? kRegistryOk : kRegistryCantWrite;
 }
 
 std::string RegistryHivePath(RegistryKey root) { return HivePath(root); }

@@ -84,6 +84,13 @@ RegistryResult DeleteRegistryValue(RegistryKey key, const char* name);
 // kRegistryKeyDeleted.
 RegistryResult DeleteRegistryKey(RegistryKey parent, const char* subKey);
 
+// A batch of changes to the hive of `key`, written once at its end (a settings save writes some twenty
+// values). The hive stays locked from Begin to End, so keep batches short; other threads of this process
+// wait too. Batches of one hive nest; a batch of another hive while one is open is refused. End reports
+// kRegistryCantWrite when the changes could not be written (then none of them were).
+RegistryResult BeginRegistryBatch(RegistryKey key);
+RegistryResult EndRegistryBatch();
+
 // --- Tests. ---------------------------------------------------------------------------------------------
 // The file of a hive (`root` one of the two roots).
 std::string RegistryHivePath(RegistryKey root);

@@ -96,7 +96,11 @@ void LoadSettings()
     if (platform::CreateRegistryKey(platform::kRegistryCurrentUser, kSettingsKey, &key, &created) != platform::kRegistryOk) {
         return;  // the record keeps its values of program start
     }
-    if (created) WriteDefaults(key);
+    if (created) {
+        platform::BeginRegistryBatch(key);
+        WriteDefaults(key);
+        platform::EndRegistryBatch();
+    }
 
     GameSettings& s = Settings;
     s.graphicAcceleration = s.fullFrameRate = s.voiceAllowed = s.soundAllowed = 0;
@@ -136,6 +140,7 @@ void SaveSettings()
 {
     platform::RegistryKey key = 0;
     if (platform::OpenRegistryKey(platform::kRegistryCurrentUser, kSettingsKey, &key) != platform::kRegistryOk) return;
+    platform::BeginRegistryBatch(key);  // one write of the hive for the whole save
     const GameSettings& s = Settings;
     auto flag = [key](const char* name, int value) { platform::SetRegistryString(key, name, value != 0 ? "Yes" : "No"); };
     flag("GraphicAcceleration", s.graphicAcceleration);
@@ -157,6 +162,7 @@ void SaveSettings()
     platform::SetRegistryString(key, "WaveVolume", std::to_string(s.waveVolume).c_str());
     platform::SetRegistryString(key, "SoundDriver", "0");
     platform::SetRegistryString(key, "BackgroundType", std::to_string(s.backgroundType).c_str());
+    platform::EndRegistryBatch();
     platform::CloseRegistryKey(key);
 }
 

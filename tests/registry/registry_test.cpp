@@ -216,6 +216,32 @@ TEST_F(RegistryTest, AFailedWriteLeavesTheHiveAsItWas)
     CloseRegistryKey(key);
 }
 
+TEST_F(RegistryTest, ABatchWritesOnceAtItsEndOrNotAtAll)
+{
+    RegistryKey key = Create(kRegistryCurrentUser, "Software\\Batch");
+    std::string before = testing_support::ReadFileText(RegistryHivePath(kRegistryCurrentUser));
+    ASSERT_EQ(BeginRegistryBatch(key), kRegistryOk);
+    EXPECT_EQ(BeginRegistryBatch(kRegistryLocalMachine), kRegistryInvalidParameter);  // one hive at a time
+    EXPECT_EQ(SetRegistryString(key, "One", "1"), kRegistryOk);
+    EXPECT_EQ(SetRegistryString(key, "Two", "2"), kRegistryOk);
+    std::string text;
+    EXPECT_EQ(QueryRegistryString(key, "One", &text), kRegistryOk);  // seen inside the batch
+    EXPECT_EQ(testing_support::ReadFileText(RegistryHivePath(kRegistryCurrentUser)), before);
+    EXPECT_EQ(EndRegistryBatch(), kRegistryOk);
+    EXPECT_EQ(QueryRegistryString(key, "Two", &text), kRegistryOk);
+    EXPECT_EQ(text, "2");
+
+    before = testing_support::ReadFileText(RegistryHivePath(kRegistryCurrentUser));
+    ASSERT_EQ(BeginRegistryBatch(key), kRegistryOk);
+    EXPECT_EQ(SetRegistryString(key, "Three", "3"), kRegistryOk);
+    SetRegistryWriteFailuresForTest(1);
+    EXPECT_EQ(EndRegistryBatch(), kRegistryCantWrite);
+    EXPECT_EQ(testing_support::ReadFileText(RegistryHivePath(kRegistryCurrentUser)), before);
+    EXPECT_EQ(QueryRegistryString(key, "Three", &text), kRegistryFileNotFound);
+    EXPECT_EQ(EndRegistryBatch(), kRegistryInvalidParameter);  // none open
+    CloseRegistryKey(key);
+}
+
 TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing)
 {
     RegistryKey key = Create(kRegistryCurrentUser, "Software\\Shared");
