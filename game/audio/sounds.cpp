@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "game/display/device.h"
+#include "game/settings/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
 #include "platform/clock.h"
 #include "platform/module.h"
-#include "platform/msgbox.h"
 #include "platform/sound.h"
 #include "platform/window.h"
 
@@ -311,7 +311,7 @@ void SoundErrorBox(const char* title, const char* text)
 {
     display::FlipToGdi();
     // The two-button message dialog; which button was pressed does not matter.
-    platform::ShowMessageBox(title, text, platform::MessageBoxIcon::None, platform::MessageBoxButtons::YesNo, true);
+    settings::AskYesNo(text, title);
     platform::ReleasePointerConfinement();
     platform::HideSystemCursor();
 }

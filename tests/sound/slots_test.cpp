@@ -1,5 +1,6 @@
 // The slot operations: the switches, a missing device, a failing load, the effect set, the error box.
 #include "game/audio/sounds.h"
+#include "game/settings/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
@@ -17,6 +18,14 @@ int RecordBox(const platform::RecordedMessageBox& box)
     return platform::kMessageBoxNo;
 }
 
+// The sound error box is the yes/no message dialog: recorded like a message box.
+int RecordDialog(const char* text, const char* title, bool yesNo)
+{
+    g_boxes.push_back({title, text, platform::MessageBoxIcon::None,
+                       yesNo ? platform::MessageBoxButtons::YesNo : platform::MessageBoxButtons::Ok, true});
+    return settings::kNo;
+}
+
 bool Playing(int slot)
 {
     std::uint32_t status = 0;
@@ -31,6 +40,7 @@ protected:
     {
         g_boxes.clear();
         platform::SetMessageBoxHook(RecordBox);
+        settings::SetMessageDialogHook(RecordDialog);
         SoundTest::SetUp();
         UseLibrary({{"BEEP", Pcm16(Ramp(2000, 3), 1, 22050)}, {"Voice1", Pcm16(Ramp(2000, 5), 1, 22050)}});
     }
@@ -38,6 +48,7 @@ protected:
     {
         SoundTest::TearDown();
         platform::SetMessageBoxHook(nullptr);
+        settings::SetMessageDialogHook(nullptr);
     }
 };
 
@@ -159,7 +170,7 @@ TEST_F(SlotsTest, ADeviceAlreadyInUseIsReportedUnderDSound)
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(g_boxes[0].caption, "DSound");
     EXPECT_EQ(g_boxes[0].text, "Already in use");
-    EXPECT_EQ(g_boxes[0].buttons, platform::MessageBoxButtons::YesNo);
+    EXPECT_EQ(g_boxes[0].buttons, platform::MessageBoxButtons::YesNo) << "the two-button message dialog";
     platform::ReleaseSoundDevice(other);
 }
 
@@ -196,6 +207,7 @@ TEST(NoSoundCard, TheDummyDriverMeansNoDeviceAndSilence)
 {
     g_boxes.clear();
     platform::SetMessageBoxHook(RecordBox);
+    settings::SetMessageDialogHook(RecordDialog);
     platform::UseOfflineSoundDevice(false);
     platform::SoundDevice* device = nullptr;
     EXPECT_EQ(platform::CreateSoundDevice(&device), platform::kSoundNoDriver);
@@ -207,6 +219,7 @@ TEST(NoSoundCard, TheDummyDriverMeansNoDeviceAndSilence)
     EXPECT_TRUE(g_boxes.empty()) << "no driver at start is not shown";
     audio::ReleaseAllSounds();
     platform::SetMessageBoxHook(nullptr);
+    settings::SetMessageDialogHook(nullptr);
 }
 
 }  // namespace
