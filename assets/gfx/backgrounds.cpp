@@ -96,9 +96,9 @@ void AddBackgroundPictures(PictureList& out) {
                        return 11.0 * (std::sin(x / 53.0) + std::sin(y / 37.0) + std::sin((x + y) / 71.0) + std::sin(r / 29.0));
                    })});
     out.push_back({"BG4", -1, Field([](double x, double y) {
-                       // Diamonds on the board's own lattice: cells 60 x 38 pixels.
-                       const double dx = std::fabs(std::fmod(x, 60.0) - 30.0) / 30.0;
-                       const double dy = std::fabs(std::fmod(y + 19.0, 38.0) - 19.0) / 19.0;
+                       // Diamonds on the board's own lattice, two tessels wide (120 x 76 pixels).
+                       const double dx = std::fabs(std::fmod(x, 120.0) - 60.0) / 60.0;
+                       const double dy = std::fabs(std::fmod(y + 38.0, 76.0) - 38.0) / 38.0;
                        return (dx + dy) * 20.5 + (x + 2 * y) / 40.0;
                    })});
     out.push_back({"BG5", -1, Field([&](double x, double y) {

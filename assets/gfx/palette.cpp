@@ -74,11 +74,13 @@ std::array<Rgb, 256> Build() {
             set[def.info.first + i] = true;
         }
     }
-    // The cycling range's own colours: a violet ramp that no ramp above uses. The game writes a gradient
-    // over it before a background is shown; these values only make the entries distinct.
+    // The cycling range's own colours: a violet gradient that rises to entry 200 and falls back, as the
+    // game's gradients do, so backgrounds look smooth before a gradient is written. The falling half is one
+    // step greener than the rising half, which keeps all 41 entries distinct.
     for (int k = 0; k < kCycleCount; ++k) {
-        pal[kCycleFirst + k] = {static_cast<std::uint8_t>(40 + 5 * k), static_cast<std::uint8_t>(31 + 2 * k),
-                                static_cast<std::uint8_t>(161 - 2 * k)};
+        const int v = k <= 20 ? k : 40 - k;
+        pal[kCycleFirst + k] = {static_cast<std::uint8_t>(60 + 9 * v), static_cast<std::uint8_t>(30 + 3 * v + (k > 20 ? 1 : 0)),
+                                static_cast<std::uint8_t>(150 - 3 * v)};
         set[kCycleFirst + k] = true;
     }
     // Make every entry distinct from every earlier one (static entries first), nudging blue by one step.
