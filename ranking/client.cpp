@@ -170,6 +170,9 @@ int Transact(RankingClient* client, std::uint32_t requestType)
     default: return kResultIncomplete;
     }
     client->requestType = requestType;
+    // The last reply's text and address are this transaction's, or none.
+    client->replyText.clear();
+    client->replyAddress.clear();
     SealMessage(request.data(), request.size());
     // The kept request carries the check that was sent.
     std::memcpy(requestType == kPostRequest       ? static_cast<void*>(&client->post.header)
