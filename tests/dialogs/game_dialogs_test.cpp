@@ -1,0 +1,318 @@
+// The game's own dialogs: the message and yes/no dialogs, CentreDialog, the name entry of a new high
+// score and the About box; and pictures of the message dialog and the name entry over a game frame,
+// written to build*/screenshots/.
+#include "game/settings/message_dialogs.h"
+#include "game/settings/name_entry.h"
+#include "game/settings/settings.h"
+#include "game/shell/about_box.h"
+
+#include "platform/clock.h"
+#include "platform/keys.h"
+#include "platform/png_writer.h"
+#include "platform/video.h"
+#include "platform/window.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace platform;
+
+// A procedure wrapped to record what the game's procedure was told and to see its answers.
+struct Wrapped {
+    DialogProcedure inner = nullptr;
+    void* innerUser = nullptr;
+    std::vector<int> notifications;  // Command notifications of control 200
+};
+
+int WrappedProcedure(Dialog* dialog, const DialogMessage& message, void* user)
+{
+    auto* wrapped = static_cast<Wrapped*>(user);
+    if (message.kind == DialogMessageKind::Command && message.control == settings::kNameField) {
+        wrapped->notifications.push_back(message.notification);
+    }
+    return wrapped->inner(dialog, message, wrapped->innerUser);
+}
+
+TEST(MessageDialogs, ShowTheBuffersAndCloseOnlyByTheirButtons)
+{
+    std::snprintf(settings::Messages.title, sizeof settings::Messages.title, "%s", "Warning:");
+    std::snprintf(settings::Messages.text, sizeof settings::Messages.text, "%s", "Current screen is NOT saved!\n Save it?");
+    struct Case {
+        const platform::DialogTemplate* dialog;
+        DialogProcedure procedure;
+        int button;
+    };
+    const Case cases[] = {
+        {&settings::MessageDialogTemplate(), settings::MessageDialogProcedure, kDialogIdOk},
+        {&settings::YesNoDialogTemplate(), settings::YesNoDialogProcedure, settings::kYes},
+        {&settings::YesNoDialogTemplate(), settings::YesNoDialogProcedure, settings::kNo},
+    };
+    for (const Case& c : cases) {
+        Dialog* dialog = CreateDialogForTest(*c.dialog, c.procedure, nullptr);
+        EXPECT_EQ(GetControlText(dialog, settings::kMessageTitleStatic), "Warning:");
+        EXPECT_EQ(GetControlText(dialog, settings::kMessageTextStatic), "Current screen is NOT saved!\n Save it?");
+        PressKeyForTest(dialog, kKeyEscape);
+        EXPECT_FALSE(DialogHasEnded(dialog, nullptr)) << "Escape closed dialog " << c.dialog->number;
+        DialogMessage close;
+        close.kind = DialogMessageKind::Close;
+        SendDialogMessage(dialog, close);
+        EXPECT_FALSE(DialogHasEnded(dialog, nullptr));
+        SendDialogMessage(dialog, DialogMessage{DialogMessageKind::Command, kDialogIdCancel, kNotifyClicked, 0, 0, false});
+        EXPECT_FALSE(DialogHasEnded(dialog, nullptr));
+        ClickControlForTest(dialog, c.button);
+        int result = 0;
+        EXPECT_TRUE(DialogHasEnded(dialog, &result));
+        EXPECT_EQ(result, c.button);
+        DestroyDialogForTest(dialog);
+    }
+}
+
+TEST(MessageDialogs, AHookAnswersThemInTests)
+{
+    static std::vector<std::string> asked;
+    asked.clear();
+    settings::SetMessageDialogHook([](const char* text, const char* title, bool yesNo) {
+        asked.push_back(std::string(title) + "|" + text + (yesNo ? "|?" : ""));
+        return settings::kNo;
+    });
+    settings::ShowMessage("Sound DLL did NOT load.", "Error:");
+    EXPECT_EQ(settings::AskYesNo("Convert it?", "Warning:"), settings::kNo);
+    settings::SetMessageDialogHook(nullptr);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Error:|Sound DLL did NOT load.", "Warning:|Convert it?|?"}));
+}
+
+TEST(MessageDialogs, CentringOnTheMainWindowOrTheScreen)
+{
+    struct Case {
+        const char* name;
+        Rect dialog;
+        Rect mainWindow;
+        int left;
+        int top;
+    };
+    const Case cases[] = {
+        {"smaller than the window: on the window", {0, 0, 200, 101}, {100, 50, 501, 351}, 100 + 100, 50 + 100},
+        {"wider than the window: on the screen", {0, 0, 450, 100}, {100, 50, 500, 350}, 95, 190},
+        {"taller than the window: on the screen", {0, 0, 100, 320}, {0, 0, 400, 300}, 270, 80},
+        {"larger than the screen: cut to it", {0, 0, 900, 700}, {0, 0, 640, 480}, 0, 0},
+        {"no main window: on the screen", {0, 0, 301, 151}, {0, 0, 0, 0}, 169, 164},
+    };
+    for (const Case& c : cases) {
+        int left = -1;
+        int top = -1;
+        settings::CentrePosition(c.dialog, c.mainWindow, 640, 480, &left, &top);
+        EXPECT_EQ(left, c.left) << c.name;
+        EXPECT_EQ(top, c.top) << c.name;
+    }
+}
+
+TEST(NameEntry, StartsWithNibbetSelectedAndKeepsToTwentyCharacters)
+{
+    std::string name;
+    Wrapped wrapped{settings::NameEntryProcedure, &name, {}};
+    Dialog* dialog = CreateDialogForTest(settings::NameEntryTemplate(), WrappedProcedure, &wrapped);
+    EXPECT_EQ(GetControlText(dialog, settings::kNameField), "Nibbet");
+    EXPECT_EQ(GetFocusControl(dialog), settings::kNameField);
+    int start = -1;
+    int end = -1;
+    GetEditSelection(dialog, settings::kNameField, &start, &end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 6);
+
+    wrapped.notifications.clear();
+    TypeTextForTest(dialog, settings::kNameField, "Annabella Frostwhisker of the North");
+    EXPECT_EQ(GetControlText(dialog, settings::kNameField), "Annabella Frostwhisk");  // typing replaced the name
+    int refused = 0;
+    for (int n : wrapped.notifications) refused += n == kNotifyEditMaxText ? 1 : 0;
+    EXPECT_EQ(refused, 15);  // every character past the twentieth was refused and told
+
+    // Activation gives the field the focus back; Escape does not close the dialog.
+    SetFocusControl(dialog, kDialogIdOk);
+    SendDialogMessage(dialog, DialogMessage{DialogMessageKind::Activate, 0, 0, 0, 0, true});
+    EXPECT_EQ(GetFocusControl(dialog), settings::kNameField);
+    PressKeyForTest(dialog, kKeyEscape);
+    EXPECT_FALSE(DialogHasEnded(dialog, nullptr));
+    PressKeyForTest(dialog, kKeyReturn);
+    EXPECT_TRUE(DialogHasEnded(dialog, nullptr));
+    EXPECT_EQ(name, "Annabella Frostwhisk");
+    DestroyDialogForTest(dialog);
+}
+
+TEST(AboutBox, ItsButtonClosesIt)
+{
+    Dialog* dialog = CreateDialogForTest(shell::AboutBoxTemplate(), shell::AboutBoxProcedure, nullptr);
+    EXPECT_EQ(GetControlText(dialog, kDialogIdOk), "Return to Tundrop for Windows 95");
+    PressKeyForTest(dialog, kKeyEscape);
+    EXPECT_FALSE(DialogHasEnded(dialog, nullptr));
+    PressKeyForTest(dialog, kKeyReturn);
+    int result = 0;
+    EXPECT_TRUE(DialogHasEnded(dialog, &result));
+    EXPECT_EQ(result, kDialogIdOk);
+    DestroyDialogForTest(dialog);
+}
+
+// --- Over a game frame -------------------------------------------------------------------------------------
+
+long QuietProcedure(const Message& message) { return DefaultWindowProcedure(message); }
+
+// The main window and the display, showing a wintry frame: a sky, a snow field and a few tessels.
+class OverAGameFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UseSimulatedClock(true, 5000);
+        ASSERT_TRUE(CreateMainWindow("Tundrop test", QuietProcedure));
+        ASSERT_EQ(CreateDisplay(), kVideoOk);
+        ASSERT_EQ(SetExclusiveFullScreen(), kVideoOk);
+        ASSERT_EQ(SetDisplayMode(640, 480, 8), kVideoOk);
+        ASSERT_EQ(CreatePrimarySurface(1), kVideoOk);
+        Surface* back = nullptr;
+        ASSERT_EQ(GetBackBuffer(&back), kVideoOk);
+        Palette palette;
+        for (int i = 0; i < 128; ++i) {  // sky: deep blue to pale
+            palette[i] = PaletteEntry{static_cast<std::uint8_t>(20 + i), static_cast<std::uint8_t>(40 + i),
+                                      static_cast<std::uint8_t>(90 + i), 0};
+        }
+        for (int i = 128; i < 256; ++i) {  // snow and ice
+            auto v = static_cast<std::uint8_t>(i);
+            palette[i] = PaletteEntry{static_cast<std::uint8_t>(v - 40), static_cast<std::uint8_t>(v - 10), v, 0};
+        }
+        ASSERT_EQ(CreateDisplayPalette(palette), kVideoOk);
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                std::uint8_t index = y < 300 ? static_cast<std::uint8_t>(y * 127 / 300) : static_cast<std::uint8_t>(200 + (x + y) % 20);
+                // Diamonds of a board.
+                int cx = (x % 60) - 30;
+                int cy = (y % 38) - 19;
+                if (y > 320 && std::abs(cx) * 19 + std::abs(cy) * 30 < 19 * 26) index = 150;
+                if ((x * 7 + y * 13) % 97 == 0) index = 255;  // snow flakes
+                back->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(back->pitch) + static_cast<std::size_t>(x)] = index;
+            }
+        }
+        ASSERT_EQ(Flip(), kVideoOk);
+        ASSERT_TRUE(CaptureShownPicture(&frame_));
+    }
+
+    void TearDown() override
+    {
+        SetDialogFrameHook(nullptr, nullptr);
+        ReleasePrimarySurface();
+        ReleaseDisplayPalette();
+        ReleaseDisplay();
+        DestroyMainWindow();
+        UseSimulatedClock(false);
+    }
+
+    static std::filesystem::path Shot(const char* name)
+    {
+        std::filesystem::path path = std::filesystem::path(TDR_BINARY_DIR) / "screenshots" / name;
+        std::filesystem::create_directories(path.parent_path());
+        return path;
+    }
+
+    // The picture differs from the game frame inside the dialog's rectangle and nowhere else.
+    void ExpectDialogOnlyInside(const std::vector<std::uint8_t>& shown, const Rect& rect)
+    {
+        ASSERT_EQ(shown.size(), frame_.size());
+        std::size_t outsideChanged = 0;
+        std::size_t insideChanged = 0;
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                std::size_t at = (static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)) * 3;
+                bool same = shown[at] == frame_[at] && shown[at + 1] == frame_[at + 1] && shown[at + 2] == frame_[at + 2];
+                bool inside = x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+                if (!same) (inside ? insideChanged : outsideChanged) += 1;
+            }
+        }
+        EXPECT_EQ(outsideChanged, 0u);
+        EXPECT_GT(insideChanged, static_cast<std::size_t>((rect.right - rect.left) * (rect.bottom - rect.top)) / 2);
+    }
+
+    std::vector<std::uint8_t> frame_;
+};
+
+struct Script {
+    std::function<void(Dialog*, int)> step;
+};
+
+void ScriptHook(Dialog* top, int frame, void* user) { static_cast<Script*>(user)->step(top, frame); }
+
+void PostKey(int key)
+{
+    Message down;
+    down.kind = MessageKind::KeyDown;
+    down.key = key;
+    PostMessage(down);
+    Message up = down;
+    up.kind = MessageKind::KeyUp;
+    PostMessage(up);
+}
+
+TEST_F(OverAGameFrame, TheMessageDialogIsCentredAndClosedByItsButton)
+{
+    std::vector<std::uint8_t> shown;
+    Rect rect;
+    Script script;
+    script.step = [&](Dialog* top, int frame) {
+        if (frame == 1) PostKey(kKeyEscape);  // ignored
+        if (frame == 4) {
+            rect = GetDialogRect(top);
+            ASSERT_TRUE(CaptureShownPicture(&shown));
+            Rect ok = GetControlRect(top, kDialogIdOk);
+            for (MessageKind kind : {MessageKind::MouseMove, MessageKind::LeftButtonDown, MessageKind::LeftButtonUp}) {
+                Message click;
+                click.kind = kind;
+                click.x = (ok.left + ok.right) / 2;
+                click.y = (ok.top + ok.bottom) / 2;
+                PostMessage(click);
+            }
+        }
+        if (frame > 100) EndDialog(top, -99);
+    };
+    SetDialogFrameHook(ScriptHook, &script);
+    settings::ShowMessage("This Set of Levels requires\n a higher version of\nTundrop", "Warning:");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(rect.left, (640 - (rect.right - rect.left)) / 2);
+    EXPECT_EQ(rect.top, (480 - (rect.bottom - rect.top)) / 2);
+    ExpectDialogOnlyInside(shown, rect);
+    EXPECT_TRUE(WritePng(Shot("message_dialog.png").string(), 640, 480, 3, shown.data()));
+}
+
+TEST_F(OverAGameFrame, TheNameEntryReplacesTheSelectedNameByWhatIsTyped)
+{
+    std::vector<std::uint8_t> shown;
+    Rect rect;
+    Script script;
+    script.step = [&](Dialog* top, int frame) {
+        if (frame == 3) {
+            for (char c : std::string("Frosty")) {
+                Message typed;
+                typed.kind = MessageKind::Char;
+                typed.text[0] = c;
+                PostMessage(typed);
+            }
+        }
+        if (frame == 8) {
+            rect = GetDialogRect(top);
+            ASSERT_TRUE(CaptureShownPicture(&shown));
+            PostKey(kKeyReturn);
+        }
+        if (frame > 100) EndDialog(top, -99);
+    };
+    SetDialogFrameHook(ScriptHook, &script);
+    EXPECT_EQ(settings::EnterHighScoreName(), "Frosty");
+    ASSERT_FALSE(shown.empty());
+    ExpectDialogOnlyInside(shown, rect);
+    EXPECT_TRUE(WritePng(Shot("name_entry.png").string(), 640, 480, 3, shown.data()));
+}
+
+}  // namespace
