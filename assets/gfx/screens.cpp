@@ -73,19 +73,23 @@ Canvas Centred(int w, int h, const Canvas& inner, int dy = 0) {
 }
 
 Canvas Star(int size, double scale, double turn, Ramp ramp) {
+    // A four-pointed sparkle: an astroid (|u|^p + |v|^p <= 1 with p < 1) with long sharp points, a
+    // shorter pair of diagonal rays, and a glowing core.
     Canvas c = MakeCanvas(size, size);
-    const double m = size / 2.0, r = m * scale;
+    const double m = size / 2.0, r = (m - 1) * scale;
+    auto inAstroid = [](double u, double v, double p) { return std::pow(std::fabs(u), p) + std::pow(std::fabs(v), p) <= 1.0; };
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const double dx = x + 0.5 - m, dy = y + 0.5 - m;
-            const double d = std::hypot(dx, dy);
-            if (d > r) continue;
-            const double a = std::atan2(dy, dx) - turn;
-            // A four-pointed star: the radius of its edge shrinks between the points.
-            const double edge = r * (0.18 + 0.82 * std::pow(std::fabs(std::cos(2 * a)), 6.0));
-            if (d <= edge) Put(c, x, y, Dither(ramp, 1.0 - 0.6 * d / r, x, y));
+            const double u = (dx * std::cos(turn) + dy * std::sin(turn)) / r;
+            const double v = (-dx * std::sin(turn) + dy * std::cos(turn)) / r;
+            const double d = std::hypot(dx, dy) / r;
+            const bool main = inAstroid(u, v, 0.45);
+            const bool diagonal = inAstroid((u + v) * 0.7071 / 0.45, (u - v) * 0.7071 / 0.45, 0.4);
+            if (main || diagonal) Put(c, x, y, Dither(main ? ramp : kSnow, 1.0 - 0.7 * d, x, y));
         }
     }
+    FillEllipse(c, m, m, r * 0.09 + 0.6, r * 0.09 + 0.6, Level(kSnow, 7));
     return c;
 }
 
