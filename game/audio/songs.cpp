@@ -1,0 +1,227 @@
+// The songs of the screens and the sound settings dialog (see songs.h).
+#include "game/audio/songs.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game/audio/music.h"
+#include "game/audio/sounds.h"
+#include "game/display/device.h"
+#include "game/settings/message_dialogs.h"
+#include "game/settings/settings.h"
+#include "game/shell/shell_state.h"
+#include "platform/window.h"
+
+namespace audio {
+
+std::string savedSong;
+
+void ChooseLevelSong(int level)
+{
+    StopMusic();
+    if (level < 1 || level > 8) return;
+    std::string name = "s" + std::to_string(level) + ".mid";
+    PlaySong(name.c_str());
+}
+
+void ApplyMinimiseRule(int* interrupted)
+{
+    if (!settings::Settings.midiAllowed) return;
+    if (platform::IsMinimised()) {
+        StopMusic();
+        *interrupted = 1;
+    } else if (*interrupted) {
+        *interrupted = 0;
+        if (!shell::EditorMode) RestartCurrentSong();
+    }
+}
+
+void BeginScoreTableSong()
+{
+    if (!shell::EditorMode) {
+        savedSong = currentSong;
+        StopMusic();
+    }
+    PlaySong(kCreditsSong);
+}
+
+void EndScoreTableSong()
+{
+    StopMusic();
+    if (!shell::EditorMode) {
+        currentSong = savedSong;
+        RestartCurrentSong();
+    }
+}
+
+namespace {
+
+platform::DialogTemplate MakeSoundSettingsTemplate()
+{
+    using platform::ControlKind;
+    platform::DialogTemplate dialog;
+    dialog.number = kSoundSettingsDialog;
+    dialog.title = "Sound Settings";
+    dialog.width = 318;
+    dialog.height = 176;
+    dialog.controls = {
+        {-1, ControlKind::GroupBox, "On / Off", 10, 8, 130, 112, 0},
+        {kSoundEffectsCheck, ControlKind::CheckBox, "Sound Effects", 22, 32, 112, 22, 0},
+        {kVoiceEffectsCheck, ControlKind::CheckBox, "Voice Effects", 22, 58, 112, 22, 0},
+        {kBackgroundMusicCheck, ControlKind::CheckBox, "Background Music", 22, 84, 116, 22, 0},
+        {-1, ControlKind::Static, "Wave Volume:", 154, 12, 100, 18, 0},
+        {kWaveVolumeText, ControlKind::Static, "", 256, 12, 50, 18, platform::kControlRight},
+        {kWaveVolumeBar, ControlKind::ScrollBar, "", 154, 34, 152, 18, 0},
+        {-1, ControlKind::Static, "MIDI Volume:", 154, 66, 100, 18, 0},
+        {kMusicVolumeText, ControlKind::Static, "", 256, 66, 50, 18, platform::kControlRight},
+        {kMusicVolumeBar, ControlKind::ScrollBar, "", 154, 88, 152, 18, 0},
+        {kTestWaveButton, ControlKind::PushButton, "Test Wave", 10, 136, 96, 28, 0},
+        {kFinishedButton, ControlKind::PushButton, "Finished", 116, 136, 92, 28, platform::kControlDefault},
+        {kCancelButton, ControlKind::PushButton, "Cancel", 216, 136, 92, 28, 0},
+    };
+    return dialog;
+}
+
+void ShowPercent(platform::Dialog* dialog, int textId, int value)
+{
+    std::string text = std::to_string(value) + "%";
+    platform::SetControlText(dialog, textId, text.c_str());
+}
+
+void StopTestWave()
+{
+    StopSoundSlot(kSlotTestWave);
+    ReleaseSoundSlot(kSlotTestWave);
+}
+
+// The bars. A drag or a release moves the bar and takes effect at once; line and page steps move it by 10
+// and the music volume follows with the end of the scroll; every other notification applies the bar's
+// position. The wave volume is taken on every notification; it is heard from the next sound played.
+void Scroll(platform::Dialog* dialog, const platform::DialogMessage& message)
+{
+    bool music = message.control == kMusicVolumeBar;
+    if (!music && message.control != kWaveVolumeBar) return;
+    int bar = message.control;
+    int text = music ? kMusicVolumeText : kWaveVolumeText;
+    int position = platform::GetScrollPosition(dialog, bar);
+    bool apply = false;
+    switch (message.notification) {
+    case platform::kScrollThumbTrack:
+    case platform::kScrollThumbPosition:
+        ShowPercent(dialog, text, message.position);
+        platform::SetScrollPosition(dialog, bar, message.position);
+        apply = true;
+        break;
+    case platform::kScrollLineLeft:
+    case platform::kScrollPageLeft:
+        position = std::max(position - 10, 0);
+        ShowPercent(dialog, text, position);
+        platform::SetScrollPosition(dialog, bar, position);
+        break;
+    case platform::kScrollLineRight:
+    case platform::kScrollPageRight:
+        position = std::min(position + 10, 100);
+        ShowPercent(dialog, text, position);
+        platform::SetScrollPosition(dialog, bar, position);
+        break;
+    default:
+        apply = true;
+        break;
+    }
+    position = platform::GetScrollPosition(dialog, bar);
+    if (music && apply) {
+        SetMusicVolume(position);
+        settings::Settings.midiVolume = position;
+    }
+    if (!music) settings::Settings.waveVolume = position;
+}
+
+void Command(platform::Dialog* dialog, int control)
+{
+    // Every button press clicks first (check boxes are buttons too).
+    settings::PlayClick();
+    switch (control) {
+    case kTestWaveButton:
+        settings::PlayClick();
+        PlaySoundSlot(kSlotTestWave);   // whatever the switches say, at the current wave volume
+        break;
+    case kFinishedButton: {
+        if (shell::EditorMode) StopMusic();
+        bool musicTicked = platform::IsControlChecked(dialog, kBackgroundMusicCheck);
+        if (musicTicked && !settings::Settings.midiAllowed) {
+            settings::Settings.midiAllowed = 1;
+            RestartCurrentSong();
+        }
+        settings::Settings.soundAllowed = platform::IsControlChecked(dialog, kSoundEffectsCheck) ? 1 : 0;
+        settings::Settings.voiceAllowed = platform::IsControlChecked(dialog, kVoiceEffectsCheck) ? 1 : 0;
+        if (musicTicked) {
+            settings::Settings.midiAllowed = 1;
+        } else {
+            StopMusic();
+            settings::Settings.midiAllowed = 0;
+        }
+        StopTestWave();
+        platform::EndDialog(dialog, kFinishedButton);
+        break;
+    }
+    case kCancelButton:
+        // The switches are not applied; volumes moved with the bars stay.
+        StopTestWave();
+        if (shell::EditorMode) StopMusic();
+        platform::EndDialog(dialog, kCancelButton);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+const platform::DialogTemplate& SoundSettingsDialogTemplate()
+{
+    static const platform::DialogTemplate dialog = MakeSoundSettingsTemplate();
+    return dialog;
+}
+
+int SoundSettingsProcedure(platform::Dialog* dialog, const platform::DialogMessage& message, void*)
+{
+    display::FlipToGdi();
+    switch (message.kind) {
+    case platform::DialogMessageKind::Init:
+        settings::CentreDialog(dialog);
+        // Inside the Construction Set the title song plays while the dialog is open.
+        if (shell::EditorMode) {
+            currentSong = kEditorSettingsSong;
+            RestartCurrentSong();
+        }
+        ShowPercent(dialog, kMusicVolumeText, settings::Settings.midiVolume);
+        ShowPercent(dialog, kWaveVolumeText, settings::Settings.waveVolume);
+        platform::SetScrollRange(dialog, kMusicVolumeBar, 0, 100);
+        platform::SetScrollRange(dialog, kWaveVolumeBar, 0, 100);
+        platform::SetScrollPosition(dialog, kMusicVolumeBar, settings::Settings.midiVolume);
+        platform::SetScrollPosition(dialog, kWaveVolumeBar, settings::Settings.waveVolume);
+        if (Sounds.device) {
+            ReleaseSoundSlot(kSlotTestWave);
+            LoadSoundSlot(kSlotTestWave, "FLOOP");
+        }
+        platform::CheckControl(dialog, kSoundEffectsCheck, settings::Settings.soundAllowed != 0);
+        platform::CheckControl(dialog, kVoiceEffectsCheck, settings::Settings.voiceAllowed != 0);
+        platform::CheckControl(dialog, kBackgroundMusicCheck, settings::Settings.midiAllowed != 0);
+        return 1;
+    case platform::DialogMessageKind::Command:
+        Command(dialog, message.control);
+        return 1;
+    case platform::DialogMessageKind::HorizontalScroll:
+        Scroll(dialog, message);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int SoundSettingsDialog()
+{
+    return settings::RunGameDialog(SoundSettingsDialogTemplate(), SoundSettingsProcedure, nullptr);
+}
+
+}  // namespace audio
