@@ -68,12 +68,13 @@ struct Builder {
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) Clear(x, y);
     }
-    // Turns some tessels into another kind by a fixed pattern (period `every`, phase `phase`).
+    // Turns some tessels into another kind by a fixed pattern (period `every`, phase `phase`). Places have
+    // an odd x * 7 + y * 13, so halving it first keeps even periods from missing every place.
     void Sprinkle(char code, int every, int phase)
     {
         for (int y = 1; y <= levels::kRows; ++y)
             for (int x = 0; x < levels::kColumns; ++x)
-                if (Tessel(x, y) && (x * 7 + y * 3 + phase) % every == 0) Put(x, y, code);
+                if (Tessel(x, y) && ((x * 7 + y * 13) / 2 + phase) % every == 0) Put(x, y, code);
     }
 
     std::vector<Cell> RowTessels(int y) const
@@ -245,7 +246,7 @@ std::vector<RoundPlan> Plans()
         {"Chequer slab", [](Builder& b) { b.Block(2, 21, 2, 8); b.Hole(7, 8, 4, 5); b.Hole(15, 16, 4, 5);
                                           b.Sprinkle('+', 6, 0); b.NibbetOnTop(); b.Balls(4); b.Icys();
                                           b.Bird('R', 4, true, Cell{20, 8}); b.Bird('G', 4, false, Cell{3, 8}); }},
-        {"Great pyramid", [](Builder& b) { b.Pyramid(19, 1, 8); b.Sprinkle('/', 5, 2); b.NibbetOnTop(); b.Balls(3);
+        {"Great pyramid", [](Builder& b) { b.Pyramid(20, 1, 8); b.Sprinkle('/', 5, 2); b.NibbetOnTop(); b.Balls(3);
                                            b.Icys(); b.Bird('R', 7, true, b.layout.startNibbet);
                                            b.Bird('R', 7, false, b.layout.startNibbet); }},
         // Level 5: the wide boards; three snow balls from here on.
@@ -262,7 +263,7 @@ std::vector<RoundPlan> Plans()
                                          b.AddBird('G', Cell{9, 4}, Cell{15, 4}); b.AddBird('G', Cell{13, 6}, Cell{6, 3});
                                          b.AddBird('G', Cell{21, 6}, Cell{27, 3}); b.AddBird('G', Cell{25, 4}, Cell{18, 5}); }},
         // Level 6: two landings on wide boards.
-        {"Colossus", [](Builder& b) { b.Pyramid(19, 1, 9); b.Sprinkle('/', 4, 1); b.NibbetOnTop(); b.Balls(4); b.Icys();
+        {"Colossus", [](Builder& b) { b.Pyramid(20, 1, 9); b.Sprinkle('/', 4, 1); b.NibbetOnTop(); b.Balls(4); b.Icys();
                                       b.Bird('R', 8, true, b.layout.startNibbet); b.Bird('R', 8, false, b.layout.startNibbet);
                                       b.Bird('G', 4, true, Cell{26, 8}); }},
         {"Wide ring", [](Builder& b) { b.Block(2, 31, 1, 8); b.Hole(7, 26, 3, 6); b.NibbetOnTop(); b.Balls(5); b.Icys();
@@ -281,7 +282,7 @@ std::vector<RoundPlan> Plans()
                                           b.AddBird('G', Cell{8, 4}, Cell{12, 5}); b.AddBird('G', Cell{10, 6}, Cell{5, 3});
                                           b.AddBird('G', Cell{18, 6}, Cell{22, 3}); b.AddBird('G', Cell{20, 4}, Cell{15, 5});
                                           b.AddBird('G', Cell{28, 4}, Cell{32, 5}); b.AddBird('G', Cell{30, 6}, Cell{25, 3}); }},
-        {"Titan", [](Builder& b) { b.Pyramid(19, 1, 10); b.Sprinkle('+', 6, 4); b.Put(19, 1); b.NibbetOnTop(); b.Balls(5);
+        {"Titan", [](Builder& b) { b.Pyramid(20, 1, 10); b.Sprinkle('+', 6, 4); b.Put(20, 1); b.NibbetOnTop(); b.Balls(5);
                                    b.Icys(); b.Bird('R', 9, true, b.layout.startNibbet); b.Bird('R', 9, false, b.layout.startNibbet);
                                    b.Bird('G', 5, true, Cell{26, 10}); b.Bird('G', 5, false, Cell{12, 10}); }},
         {"Lattice", [](Builder& b) { b.Block(2, 33, 1, 9); for (int x = 6; x <= 30; x += 8) b.Hole(x, x + 1, 3, 7);
