@@ -75,6 +75,20 @@ Canvas Mountains() {
             Put(c, x, y, Dither(kSnow, t, x, y));
         }
     }
+    // Snowy pines along the edge of the snow field, lit from the left.
+    const struct { double x, base, height; } pines[] = {{36, 446, 64}, {88, 440, 44}, {232, 444, 52}, {548, 442, 58}, {604, 447, 70}, {176, 438, 34}};
+    for (const auto& p : pines) {
+        Tube(c, p.x, p.base - 6, p.x, p.base + 4, 2.5, kBrown, 0.1, 0.6);
+        for (int tier = 0; tier < 3; ++tier) {
+            const double top = p.base - p.height + tier * p.height * 0.24, bottom = top + p.height * 0.45;
+            const double half = p.height * (0.2 + 0.08 * tier);
+            const std::vector<Pt> tri = {{p.x, top}, {p.x + half, bottom}, {p.x - half, bottom}};
+            GradientPolygon(c, tri, kGreen, {p.x - half, top}, 0.55, {p.x + half, bottom}, 0.02);
+            // Snow on the upper edges of each tier.
+            Line(c, p.x, top + 1, p.x - half * 0.8, bottom - 2, Level(kSnow, 6), 2.0);
+            Line(c, p.x, top + 1, p.x + half * 0.5, top + (bottom - top) * 0.55, Level(kShade, 5), 1.5);
+        }
+    }
     return c;
 }
 
