@@ -21,6 +21,7 @@
 #include "assets/gfx/pictures.h"
 #include "assets/gfx/png.h"
 #include "assets/gfx/sheet.h"
+#include "assets/gfx/text.h"
 
 namespace {
 
@@ -140,6 +141,7 @@ int main(int argc, char** argv) {
         }
     }
     const PictureList pictures = DrawAll();
+    if (gfx::TextFailed()) return 1;
     std::set<std::string> seen;
     for (const gfx::Picture& p : pictures) {
         std::string upper = p.name;

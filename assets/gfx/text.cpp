@@ -5,7 +5,9 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -15,6 +17,8 @@
 
 namespace gfx {
 namespace {
+
+std::atomic<bool> gTextFailed{false};   // a font could not be opened
 
 // One FreeType library and its open faces per thread (FreeType objects are not shared between threads).
 struct Fonts {
@@ -30,7 +34,11 @@ struct Fonts {
         if (it != faces.end()) return it->second;
         FT_Face face = nullptr;
         const std::string path = std::string(TDR_FONT_DIR) + "/" + name;
-        if (!library || FT_New_Face(library, path.c_str(), 0, &face) != 0) face = nullptr;
+        if (!library || FT_New_Face(library, path.c_str(), 0, &face) != 0) {
+            face = nullptr;
+            std::fprintf(stderr, "cannot open the font %s\n", path.c_str());
+            gTextFailed = true;
+        }
         faces[name] = face;
         return face;
     }
@@ -166,6 +174,8 @@ void DrawTextCentred(Canvas& c, const std::string& utf8, const TextStyle& style,
     const Canvas t = RenderText(utf8, style);
     Blit(c, t, cx - t.w / 2, cy - t.h / 2);
 }
+
+bool TextFailed() { return gTextFailed; }
 
 int FitTextSize(const std::string& utf8, TextStyle style, int maxWidth) {
     while (style.size > 6 && RenderText(utf8, style).w > maxWidth) --style.size;

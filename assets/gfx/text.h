@@ -25,6 +25,9 @@ struct TextStyle {
 Canvas RenderText(const std::string& utf8, const TextStyle& style);
 // Draws the text centred on (cx, cy) of the canvas.
 void DrawTextCentred(Canvas& c, const std::string& utf8, const TextStyle& style, int cx, int cy);
+// True once any text could not be drawn because its font file could not be opened (the generators then fail
+// rather than write pictures with their words missing).
+bool TextFailed();
 // The largest size, at most `size`, at which the text fits `maxWidth` pixels.
 int FitTextSize(const std::string& utf8, TextStyle style, int maxWidth);
 
