@@ -22,10 +22,10 @@ platform::Dialog* window = nullptr;  // the open communicating window, or null
 
 platform::DialogTemplate CommunicatingTemplate()
 {
-    platform::DialogTemplate dialog = NewTemplate(132, "Toptally", 260, 96);
+    platform::DialogTemplate dialog = NewTemplate(132, "Toptally", 300, 104);
     dialog.controls = {
-        Label("Communicating with the Toptally Server", 10, 8, 240, 18, kCommunicatingText, platform::kControlCentre),
-        {kAnimationControl, platform::ControlKind::Animation, "", 98, 34, 64, 40, platform::kControlNoTabStop},
+        Label("Communicating with the Toptally Server", 10, 10, 280, 20, kCommunicatingText, platform::kControlCentre),
+        {kAnimationControl, platform::ControlKind::Animation, "", 102, 36, 96, 60, platform::kControlNoTabStop},
     };
     return dialog;
 }
