@@ -31,6 +31,16 @@ void SetField(char* field, std::size_t fieldSize, const std::string& text)
 
 bool Empty(const char* text) { return text == nullptr || text[0] == '\0'; }
 
+// The user-information request keeps what the previous one left, so that a caller may send only what
+// changed; but never another user's details: when the user ID changes, the details are cleared first.
+void ForgetOtherUsersDetails(UserInfoMessage* info, const std::string& userId)
+{
+    if (FieldText(info->userId, sizeof(info->userId)) == userId.substr(0, sizeof(info->userId))) return;
+    Header header = info->header;
+    std::memset(info, 0, sizeof(*info));
+    info->header = header;
+}
+
 // Runs a transaction inside the communicating window (messages flag set).
 template <typename Transaction>
 int WithAnimation(Transaction transaction)
@@ -116,6 +126,7 @@ int SubmitUserInformation(const UserRecord* user, std::uint32_t action)
     if (user->size != static_cast<std::int32_t>(sizeof(UserRecord))) return TT_STATUS_WRONG_SIZE;
 
     UserInfoMessage& info = rankingClient.userInfo;
+    ForgetOtherUsersDetails(&info, FieldText(user->userId, sizeof(user->userId)));
     Set(&info.requestKind, kStore);
     Set(&info.action, action);
     SetField(info.userId, sizeof(info.userId), user->userId, sizeof(user->userId));
@@ -143,6 +154,7 @@ namespace {
 int AccountTransaction(const char* userId, const char* password, const char* newPassword, std::uint32_t action)
 {
     UserInfoMessage& info = rankingClient.userInfo;
+    ForgetOtherUsersDetails(&info, userId);
     Set(&info.requestKind, kStore);
     Set(&info.action, action);
     SetField(info.userId, sizeof(info.userId), std::string(userId));

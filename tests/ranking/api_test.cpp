@@ -188,6 +188,22 @@ TEST_F(UserTest, NewAndModifiedUsersAreSentWithTheirActionAndAnswered)
     EXPECT_EQ(TextAt(first, 388, 51), "nibbet@example.org");
 }
 
+TEST_F(UserTest, KeptDetailsServeTheSameUserOnlyNeverAnother)
+{
+    server.Script(Reply(ResultReplyBytes(0)));
+    UserRecord user = ValidUser();
+    ASSERT_EQ(TT_SubmitNewUserInformation(&user, 0), 0);
+    UserRecord changed = ValidUser();
+    changed.city[0] = 0;  // the same user: an empty field keeps what the last request had
+    ASSERT_EQ(TT_SubmitModifiedUserInformation(&changed, 0), 0);
+    EXPECT_EQ(TextAt(server.Requests()[1], 276, 36), "Tundra");
+    ASSERT_EQ(TT_DeleteUser("someone-else", "pw", 0), 0);
+    const std::vector<std::uint8_t> deletion = server.Requests()[2];
+    EXPECT_EQ(TextAt(deletion, 24, 36), "someone-else");
+    for (std::size_t offset : {132, 168, 204, 276, 312, 363, 366, 388})
+        EXPECT_EQ(TextAt(deletion, offset, 3), "") << offset;  // nothing of nibbet's
+}
+
 TEST_F(UserTest, ChangePassword)
 {
     EXPECT_EQ(TT_ChangeUserPassword("", "a", "b", 0), 14);
