@@ -125,7 +125,7 @@ std::string CurrentPatterns(const BrowserState& state, Dialog* dialog)
 
 std::string ShortFolderText(const std::string& folder)
 {
-    constexpr std::size_t kShown = 56;
+    constexpr std::size_t kShown = 44;   // what fits the label in bold
     if (folder.size() <= kShown) return folder;
     return "..." + folder.substr(folder.size() - (kShown - 3));
 }

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/dialog.h"
 #include "platform/keys.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
+#include "platform/png_writer.h"
+#include "platform/video.h"
+#include "platform/window.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -171,3 +176,104 @@ TEST_F(FileDialogTest, RefusesPathsLongerThanTheBuffer)
 }
 
 }  // namespace
+
+// --- The whole dialog over a game frame, driven by scripted keyboard input -----------------------------
+
+namespace whole {
+
+long QuietProcedure(const platform::Message& message) { return platform::DefaultWindowProcedure(message); }
+
+struct Script {
+    std::function<void(platform::Dialog*, int)> step;
+};
+void ScriptHook(platform::Dialog* top, int frame, void* user) { static_cast<Script*>(user)->step(top, frame); }
+
+void PostText(const char* text)
+{
+    for (const char* c = text; *c; ++c) {
+        platform::Message typed;
+        typed.kind = platform::MessageKind::Char;
+        typed.text[0] = *c;
+        platform::PostMessage(typed);
+    }
+}
+
+void PostKey(int key)
+{
+    platform::Message down;
+    down.kind = platform::MessageKind::KeyDown;
+    down.key = key;
+    platform::PostMessage(down);
+    platform::Message up = down;
+    up.kind = platform::MessageKind::KeyUp;
+    platform::PostMessage(up);
+}
+
+TEST(FileDialogWhole, TypingAFolderThenANameAnswersThePath)
+{
+    using namespace platform;
+    UseSimulatedClock(true, 1000);
+    ASSERT_TRUE(CreateMainWindow("Tundrop test", QuietProcedure));
+    ASSERT_EQ(CreateDisplay(), kVideoOk);
+    ASSERT_EQ(SetExclusiveFullScreen(), kVideoOk);
+    ASSERT_EQ(SetDisplayMode(640, 480, 8), kVideoOk);
+    ASSERT_EQ(CreatePrimarySurface(1), kVideoOk);
+    Surface* back = nullptr;
+    ASSERT_EQ(GetBackBuffer(&back), kVideoOk);
+    Palette palette;
+    for (int i = 0; i < 256; ++i)
+        palette[i] = PaletteEntry{static_cast<std::uint8_t>(i / 2), static_cast<std::uint8_t>(i / 2 + 40),
+                                  static_cast<std::uint8_t>(120 + i / 2), 0};
+    ASSERT_EQ(CreateDisplayPalette(palette), kVideoOk);
+    for (std::size_t i = 0; i < back->pixels.size(); ++i) back->pixels[i] = static_cast<std::uint8_t>(i / 640 / 2);
+    ASSERT_EQ(Flip(), kVideoOk);
+
+    auto dir = testing_support::MakeTempDir("filedialog-whole");
+    std::filesystem::create_directories(dir / "Sets");
+    testing_support::WriteFileText(dir / "Sets" / "winter.tdr", "");
+    FileDialogRequest request;
+    request.kind = FileDialogKind::Open;
+    request.title = "Load a set of Levels:";
+    request.filter = FilterFromString("TDRX Levels (*.tdr)+*.tdr+");
+    request.initialDirectory = dir.string();
+    request.defaultExtension = "tdr";
+    request.fileMustExist = true;
+
+    std::vector<std::uint8_t> shown;
+    std::vector<std::string> listed;
+    Script script;
+    script.step = [&](Dialog* top, int frame) {
+        // Typed characters reach the field in the frame after they are posted; Enter is handled at once.
+        if (frame == 2) PostText("Sets");
+        if (frame == 4) PostKey(kKeyReturn);
+        if (frame == 6) {
+            for (int i = 0; i < GetListItemCount(top, kFileDialogList); ++i)
+                listed.push_back(GetListItemText(top, kFileDialogList, i));
+            PostText("winter");
+        }
+        if (frame == 8) {
+            CaptureShownPicture(&shown);
+            PostKey(kKeyReturn);
+        }
+        if (frame > 100) EndDialog(top, -99);
+    };
+    SetDialogFrameHook(ScriptHook, &script);
+    std::string path;
+    bool accepted = ShowFileDialog(request, &path);
+    SetDialogFrameHook(nullptr, nullptr);
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(path, (dir / "Sets" / "winter.tdr").string());
+    EXPECT_EQ(listed, (std::vector<std::string>{"../", "winter.tdr"}));
+    if (!shown.empty()) {
+        std::filesystem::path shot = std::filesystem::path(TDR_BINARY_DIR) / "screenshots" / "file_dialog.png";
+        std::filesystem::create_directories(shot.parent_path());
+        EXPECT_TRUE(WritePng(shot.string(), 640, 480, 3, shown.data()));
+    }
+    ReleasePrimarySurface();
+    ReleaseDisplayPalette();
+    ReleaseDisplay();
+    DestroyMainWindow();
+    UseSimulatedClock(false);
+}
+
+}  // namespace whole
