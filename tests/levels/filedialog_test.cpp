@@ -97,7 +97,13 @@ TEST_F(FileDialogTest, ListsFoldersFirstThenAdmittedFilesSorted)
 {
     Open(platform::FileDialogKind::Open);
     EXPECT_EQ(Items(), (std::vector<std::string>{"../", "alpha/", "Sub/", "A.TDR", "b.tdr"}));
-    EXPECT_EQ(platform::GetControlText(dialog, platform::kFileDialogFolderLabel), dir.string());
+    // The folder shown, its start cut off with "..." when it is long.
+    std::string label = platform::GetControlText(dialog, platform::kFileDialogFolderLabel);
+    std::string full = dir.string();
+    if (label != full) {
+        ASSERT_EQ(label.substr(0, 3), "...");
+        EXPECT_EQ(full.substr(full.size() - (label.size() - 3)), label.substr(3));
+    }
 }
 
 TEST_F(FileDialogTest, ChoosingAFileAnswersItsFullPath)
