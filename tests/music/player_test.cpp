@@ -69,7 +69,7 @@ std::vector<double> FixtureFrames()
     return frames;
 }
 
-struct PlayerTest : testing::Test {
+struct MusicPlayerTest : testing::Test {
     BoxRecorder boxes;
     std::filesystem::path dir;
     void SetUp() override
@@ -112,7 +112,7 @@ struct PlayerTest : testing::Test {
     }
 };
 
-TEST_F(PlayerTest, NotesReachTheSynthesiserAtTheirSampleTimesAndAreHeard)
+TEST_F(MusicPlayerTest, NotesReachTheSynthesiserAtTheirSampleTimesAndAreHeard)
 {
     WriteSong("fixture.mid", FixtureSong());
     audio::OpenMusicStream();
@@ -159,7 +159,7 @@ TEST_F(PlayerTest, NotesReachTheSynthesiserAtTheirSampleTimesAndAreHeard)
     EXPECT_EQ(peak, 0.0);
 }
 
-TEST_F(PlayerTest, StopWaitsForBothBuffersAndReleasesEverything)
+TEST_F(MusicPlayerTest, StopWaitsForBothBuffersAndReleasesEverything)
 {
     WriteSong("fixture.mid", FixtureSong());
     audio::OpenMusicStream();
@@ -189,7 +189,7 @@ TEST_F(PlayerTest, StopWaitsForBothBuffersAndReleasesEverything)
     EXPECT_EQ(ons[0].key, 60);
 }
 
-TEST_F(PlayerTest, StopWhoseBuffersDoNotComeBackEndsAfterTwoSeconds)
+TEST_F(MusicPlayerTest, StopWhoseBuffersDoNotComeBackEndsAfterTwoSeconds)
 {
     WriteSong("fixture.mid", FixtureSong());
     audio::OpenMusicStream();
@@ -213,7 +213,7 @@ TEST_F(PlayerTest, StopWhoseBuffersDoNotComeBackEndsAfterTwoSeconds)
     EXPECT_EQ(audio::Music.status, audio::kMusicPlaying);
 }
 
-TEST_F(PlayerTest, SongThatFailedToStartIsReleasedAtOnceByTheNextStop)
+TEST_F(MusicPlayerTest, SongThatFailedToStartIsReleasedAtOnceByTheNextStop)
 {
     audio::OpenMusicStream();
     ASSERT_TRUE(platform::WaitMidiSynthReady(10000));
@@ -229,7 +229,7 @@ TEST_F(PlayerTest, SongThatFailedToStartIsReleasedAtOnceByTheNextStop)
     EXPECT_EQ(audio::Music.active, 0);
 }
 
-TEST_F(PlayerTest, CorruptSongDuringPlayFallsSilentAndTheNextStartPlaysAgain)
+TEST_F(MusicPlayerTest, CorruptSongDuringPlayFallsSilentAndTheNextStartPlaysAgain)
 {
     // A good first stretch, then data cut short: the fill reports corrupt and the reader closes.
     std::vector<std::uint8_t> data;
@@ -247,7 +247,7 @@ TEST_F(PlayerTest, CorruptSongDuringPlayFallsSilentAndTheNextStartPlaysAgain)
     EXPECT_EQ(audio::Music.active, 0);
 }
 
-TEST_F(PlayerTest, BackgroundMusicOffOrMinimisedStartsNothingButKeepsTheSong)
+TEST_F(MusicPlayerTest, BackgroundMusicOffOrMinimisedStartsNothingButKeepsTheSong)
 {
     WriteSong("fixture.mid", FixtureSong());
     settings::Settings.midiAllowed = 0;
@@ -263,7 +263,7 @@ TEST_F(PlayerTest, BackgroundMusicOffOrMinimisedStartsNothingButKeepsTheSong)
     EXPECT_EQ(audio::Music.active, 1);
 }
 
-TEST_F(PlayerTest, NoSoundFontMeansBadDeviceIdAndTheGameGoesOn)
+TEST_F(MusicPlayerTest, NoSoundFontMeansBadDeviceIdAndTheGameGoesOn)
 {
     platform::SetSoundFontCandidates({(dir / "none.sf2").string()});
     audio::OpenMusicStream();
@@ -280,7 +280,7 @@ TEST_F(PlayerTest, NoSoundFontMeansBadDeviceIdAndTheGameGoesOn)
                                       "/usr/share/sounds/sf2/default-GM.sf2"});
 }
 
-TEST_F(PlayerTest, UnderTheDummyDriverASongPlaysThroughItsLoopTwiceWithoutRunningDry)
+TEST_F(MusicPlayerTest, UnderTheDummyDriverASongPlaysThroughItsLoopTwiceWithoutRunningDry)
 {
     platform::UseOfflineMidi(false);
     platform::AllowMidiOnDummyDevice(true);

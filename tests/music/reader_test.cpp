@@ -35,7 +35,7 @@ std::vector<StreamEvent> FirstPass()
     return events;
 }
 
-struct ReaderTest : testing::Test {
+struct SongReaderTest : testing::Test {
     BoxRecorder boxes;
     void SetUp() override { FreshReader(); }
     void TearDown() override
@@ -45,7 +45,7 @@ struct ReaderTest : testing::Test {
     }
 };
 
-TEST_F(ReaderTest, TracksMergeByTickAndEqualTicksKeepTrackOrder)
+TEST_F(SongReaderTest, TracksMergeByTickAndEqualTicksKeepTrackOrder)
 {
     smf::Track a, b, c;
     a.NoteOn(0, 0, 60, 100);
@@ -67,7 +67,7 @@ TEST_F(ReaderTest, TracksMergeByTickAndEqualTicksKeepTrackOrder)
     EXPECT_EQ(deltas, (std::vector<std::uint32_t>{0, 0, 5, 5, 0, 0}));
 }
 
-TEST_F(ReaderTest, RunningStatusSurvivesSysExAndMetaAndBothAreDropped)
+TEST_F(SongReaderTest, RunningStatusSurvivesSysExAndMetaAndBothAreDropped)
 {
     std::vector<std::uint8_t> data = {
         0x00, 0x92, 0x3C, 0x40,                    // note on, channel 2
@@ -90,7 +90,7 @@ TEST_F(ReaderTest, RunningStatusSurvivesSysExAndMetaAndBothAreDropped)
     EXPECT_EQ(events[4].word, 0xC3u | 0x06u << 8);
 }
 
-TEST_F(ReaderTest, SongLoopsBackToItsFirstEventWithoutTrailingSilence)
+TEST_F(SongReaderTest, SongLoopsBackToItsFirstEventWithoutTrailingSilence)
 {
     smf::Track t;
     t.NoteOn(7, 0, 60, 90);
@@ -112,7 +112,7 @@ TEST_F(ReaderTest, SongLoopsBackToItsFirstEventWithoutTrailingSilence)
     }
 }
 
-TEST_F(ReaderTest, TimeGoalClosesBufferAtSecondEventPastItAndRefusedEventKeepsDelta)
+TEST_F(SongReaderTest, TimeGoalClosesBufferAtSecondEventPastItAndRefusedEventKeepsDelta)
 {
     smf::Track t;
     t.Tempo(0, 500000);   // division 96: 96 x 120000 / 500000 = 23 ticks
@@ -134,7 +134,7 @@ TEST_F(ReaderTest, TimeGoalClosesBufferAtSecondEventPastItAndRefusedEventKeepsDe
     EXPECT_EQ(second[0].delta, 10u) << "refused by the time goal, the event keeps its delta";
 }
 
-TEST_F(ReaderTest, EventRefusedForSpaceGoesFirstIntoNextBufferWithDeltaZero)
+TEST_F(SongReaderTest, EventRefusedForSpaceGoesFirstIntoNextBufferWithDeltaZero)
 {
     smf::Track t;
     for (int i = 0; i < 170; ++i) t.NoteOn(0, i % 16, 60, 1 + i % 100);
@@ -153,7 +153,7 @@ TEST_F(ReaderTest, EventRefusedForSpaceGoesFirstIntoNextBufferWithDeltaZero)
     EXPECT_EQ(second[1].delta, 3u);
 }
 
-TEST_F(ReaderTest, TempoOfZeroOrShortTempoDataIsDroppedAndGoalKept)
+TEST_F(SongReaderTest, TempoOfZeroOrShortTempoDataIsDroppedAndGoalKept)
 {
     std::vector<std::uint8_t> data = {
         0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,  // 500000
@@ -174,7 +174,7 @@ TEST_F(ReaderTest, TempoOfZeroOrShortTempoDataIsDroppedAndGoalKept)
     EXPECT_EQ(audio::Reader.timeGoal, 23u);
 }
 
-TEST_F(ReaderTest, HeaderLongerThanSixBytesPlaysAndFormatZeroToo)
+TEST_F(SongReaderTest, HeaderLongerThanSixBytesPlaysAndFormatZeroToo)
 {
     smf::Track t;
     t.NoteOn(3, 0, 60, 100);
@@ -189,7 +189,7 @@ TEST_F(ReaderTest, HeaderLongerThanSixBytesPlaysAndFormatZeroToo)
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
-TEST_F(ReaderTest, SongNameIsFoundWithoutRegardToCase)
+TEST_F(SongReaderTest, SongNameIsFoundWithoutRegardToCase)
 {
     std::filesystem::path dir = testing_support::MakeTempDir("songcase");
     smf::Track t;
@@ -251,7 +251,7 @@ std::vector<DamagedCase> DamagedCases()
     return cases;
 }
 
-TEST_F(ReaderTest, DamagedFilesGiveTheirBoxOrFallSilentWithoutCrashingOrLooping)
+TEST_F(SongReaderTest, DamagedFilesGiveTheirBoxOrFallSilentWithoutCrashingOrLooping)
 {
     for (const DamagedCase& c : DamagedCases()) {
         SCOPED_TRACE(c.name);

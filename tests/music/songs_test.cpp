@@ -13,7 +13,7 @@ using namespace music_test;
 
 namespace {
 
-struct SongsTest : testing::Test {
+struct ScreenSongsTest : testing::Test {
     BoxRecorder boxes;
     std::filesystem::path dir;
     void SetUp() override
@@ -45,7 +45,7 @@ struct SongsTest : testing::Test {
     }
 };
 
-TEST_F(SongsTest, EachLevelHasItsSongAndOthersLeaveTheMusicStopped)
+TEST_F(ScreenSongsTest, EachLevelHasItsSongAndOthersLeaveTheMusicStopped)
 {
     for (int level = 1; level <= 8; ++level) {
         audio::ChooseLevelSong(level);
@@ -61,7 +61,7 @@ TEST_F(SongsTest, EachLevelHasItsSongAndOthersLeaveTheMusicStopped)
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
-TEST_F(SongsTest, MinimisingStopsTheMusicAndRestoringRestartsItExceptInTheConstructionSet)
+TEST_F(ScreenSongsTest, MinimisingStopsTheMusicAndRestoringRestartsItExceptInTheConstructionSet)
 {
     audio::PlaySong(audio::kTitleSong);
     int interrupted = 0;
@@ -91,7 +91,7 @@ TEST_F(SongsTest, MinimisingStopsTheMusicAndRestoringRestartsItExceptInTheConstr
     EXPECT_EQ(interrupted, 0);
 }
 
-TEST_F(SongsTest, ScoreTablePlaysItsSongAndThePreviousOneComesBack)
+TEST_F(ScreenSongsTest, ScoreTablePlaysItsSongAndThePreviousOneComesBack)
 {
     audio::PlaySong("s3.mid");
     audio::BeginScoreTableSong();
@@ -103,7 +103,7 @@ TEST_F(SongsTest, ScoreTablePlaysItsSongAndThePreviousOneComesBack)
     EXPECT_EQ(audio::Music.active, 1);
 }
 
-struct DialogTest : SongsTest {
+struct SoundSettingsDialogTest : ScreenSongsTest {
     platform::Dialog* dialog = nullptr;
     void Open()
     {
@@ -113,7 +113,7 @@ struct DialogTest : SongsTest {
     void TearDown() override
     {
         if (dialog) platform::DestroyDialogForTest(dialog);
-        SongsTest::TearDown();
+        ScreenSongsTest::TearDown();
     }
     void ScrollMusic(int notification, int position = 0)
     {
@@ -135,7 +135,7 @@ struct DialogTest : SongsTest {
     }
 };
 
-TEST_F(DialogTest, OpensWithTheSettingsShown)
+TEST_F(SoundSettingsDialogTest, OpensWithTheSettingsShown)
 {
     settings::Settings.midiVolume = 70;
     settings::Settings.waveVolume = 35;
@@ -151,7 +151,7 @@ TEST_F(DialogTest, OpensWithTheSettingsShown)
     EXPECT_EQ(audio::Music.active, 0) << "outside the Construction Set opening plays nothing";
 }
 
-TEST_F(DialogTest, MusicBarStepsByTenAndTheVolumeFollowsAtTheEndOfTheScroll)
+TEST_F(SoundSettingsDialogTest, MusicBarStepsByTenAndTheVolumeFollowsAtTheEndOfTheScroll)
 {
     settings::Settings.midiVolume = 95;
     Open();
@@ -170,7 +170,7 @@ TEST_F(DialogTest, MusicBarStepsByTenAndTheVolumeFollowsAtTheEndOfTheScroll)
     EXPECT_EQ(audio::Music.volumeWord, audio::MusicVolumeWord(42));
 }
 
-TEST_F(DialogTest, WaveBarTakesItsValueOnEveryNotification)
+TEST_F(SoundSettingsDialogTest, WaveBarTakesItsValueOnEveryNotification)
 {
     settings::Settings.waveVolume = 50;
     Open();
@@ -181,7 +181,7 @@ TEST_F(DialogTest, WaveBarTakesItsValueOnEveryNotification)
     EXPECT_EQ(settings::Settings.waveVolume, 77);
 }
 
-TEST_F(DialogTest, CancelKeepsTheVolumesButNotTheSwitches)
+TEST_F(SoundSettingsDialogTest, CancelKeepsTheVolumesButNotTheSwitches)
 {
     Open();
     ScrollMusic(platform::kScrollThumbPosition, 30);
@@ -196,7 +196,7 @@ TEST_F(DialogTest, CancelKeepsTheVolumesButNotTheSwitches)
     EXPECT_EQ(settings::Settings.midiAllowed, 1);
 }
 
-TEST_F(DialogTest, FinishedAppliesTheSwitchesAndMusicSwitchedOnStartsTheCurrentSong)
+TEST_F(SoundSettingsDialogTest, FinishedAppliesTheSwitchesAndMusicSwitchedOnStartsTheCurrentSong)
 {
     settings::Settings.midiAllowed = 0;
     audio::PlaySong(audio::kTitleSong);
@@ -222,7 +222,7 @@ TEST_F(DialogTest, FinishedAppliesTheSwitchesAndMusicSwitchedOnStartsTheCurrentS
     EXPECT_EQ(audio::Music.active, 0);
 }
 
-TEST_F(DialogTest, InsideTheConstructionSetTheTitleSongPlaysWhileOpen)
+TEST_F(SoundSettingsDialogTest, InsideTheConstructionSetTheTitleSongPlaysWhileOpen)
 {
     shell::EditorMode = 1;
     Open();
