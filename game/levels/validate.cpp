@@ -93,6 +93,11 @@ struct Checker {
                 if (!IsPlace(start.x, start.y))
                     Add(name + Format("'s perch (%d, %d) is off the lattice (column + row must be odd)", start.x,
                                       start.y));
+                bool beside = false;
+                for (int dx : {-1, 1})
+                    for (int dy : {-1, 1}) beside |= IsTessel(LayoutCell(layout, start.x + dx, start.y + dy));
+                if (!beside)
+                    Add(name + Format("'s perch (%d, %d) is beside no tessel: no hop reaches it", start.x, start.y));
                 for (int m = 1; m < n; ++m)
                     if (layout.spinner[m - 1].start.x == start.x && layout.spinner[m - 1].start.y == start.y)
                         Add(name + Format(" perches on the cell of bird %d", m));
