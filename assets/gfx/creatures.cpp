@@ -213,26 +213,31 @@ Canvas Sprite(int w, int h, auto draw) {
 }  // namespace
 
 void AddCreaturePictures(PictureList& out) {
+    // Where each creature's feet fall follows from where the game puts its picture's centre: Nibbet stands
+    // with his centre at 18 + 38Y, the top face of the tessel under him is centred at 42.5 + 38Y, so his feet
+    // are drawn 25 rows below the middle of his picture (the rows above his head stay empty).
     // Nibbet: 0, 2, 4, 6 standing for hop directions 1-4 (down-left, down-right, up-right, up-left), the odd
-    // numbers in the air. 32 x 40: one board cell and a little room for the outline.
+    // numbers in the air. 34 wide: one board cell and room for the outline.
     for (int i = 0; i < 8; ++i) {
         const int dir = i / 2 + 1;
         const bool air = i % 2 == 1;
-        out.push_back({"Q" + std::to_string(i), i, Sprite(34, 40, [&](Canvas& c) { DrawNibbet(c, 17, 21, 1.0, dir, air); })});
+        out.push_back({"Q" + std::to_string(i), i, Sprite(34, 52, [&](Canvas& c) { DrawNibbet(c, 17, 33.5, 1.0, dir, air); })});
     }
     // The seal: 8 hop right in the air, 9 right landed, 10 left landed (also while dropping), 11 left in the
-    // air; 40 its entry picture.
+    // air; 40 its entry picture. It lands when its picture's lower edge reaches 58 + 38Y, the front corner of
+    // the tessel; 11 empty rows under it put its tail on the middle of the top face.
     const struct { int n, facing, pose; } seal[] = {{8, 1, 1}, {9, 1, 0}, {10, -1, 0}, {11, -1, 1}, {40, 1, 2}};
     for (const auto& p : seal) {
         out.push_back({"SP" + std::to_string(p.n), p.n,
-                       Sprite(40, 40, [&](Canvas& c) { DrawSeal(c, 20 - p.facing * 1.0, 21, 1.0, p.facing, p.pose); })});
+                       Sprite(40, 48, [&](Canvas& c) { DrawSeal(c, 20 - p.facing * 1.0, 17.5, 1.0, p.facing, p.pose); })});
     }
-    // Snowy the chaser: 18 + 2 (dir - 1) landed, + 1 in the air.
+    // Snowy the chaser: 18 + 2 (dir - 1) landed, + 1 in the air. It hatches 4 pixels below a resting snow
+    // ball, centred at 38 + 38Y, so its feet are drawn 7 rows below the middle of its picture.
     for (int i = 0; i < 8; ++i) {
         const int dir = i / 2 + 1;
         const bool air = i % 2 == 1;
         out.push_back({"SP" + std::to_string(18 + i), 18 + i,
-                       Sprite(34, 40, [&](Canvas& c) { DrawSnowy(c, 17, 21, 1.0, dir, air); })});
+                       Sprite(36, 66, [&](Canvas& c) { DrawSnowy(c, 18, 23.2, 1.0, dir, air); })});
     }
     // Left Icy 26 moving, 27 at rest; Right Icy 32 moving, 33 at rest.
     const struct { int n; bool left, moving; } icy[] = {{26, true, true}, {27, true, false}, {32, false, true}, {33, false, false}};

@@ -56,10 +56,10 @@ bool WriteMockScreens(const PictureList& pictures, const std::string& path) {
         }
         s.Centred("Q2", 134 + 30 * 8, 18 + 38 * 1 + 50);
         s.Centred("Q1", 134 + 30 * 9 - 10, 18 + 38 * 3 + 40);
-        s.Centred("SP19", 134 + 30 * 5, 18 + 38 * 4 + 50);
-        s.Centred("SP42", 132 + 30 * 10, 18 + 38 * 5 + 56);
-        s.Centred("SP9", 130 + 30 * 12, 18 + 38 * 6 + 52);
-        s.Centred("SP26", 114 + 30 * 3 + 20, 110 + 38 * 7 + 50);
+        s.Centred("SP19", 128 + 30 * 5, 38 + 38 * 4 + 50);
+        s.Centred("SP42", 132 + 30 * 10, 34 + 38 * 5 + 50);
+        s.Centred("SP9", 130 + 30 * 12, 34 + 38 * 6 + 50);
+        s.Centred("SP26", 114 + 30 * 2, 108 + 38 * 7 + 50);
         s.Centred("SP47", 134 + 30 * 1, 34 + 38 * 6 + 50);
         s.Centred("GSP51", 130 + 30 * 15, 34 + 38 * 6 + 50);
         s.Centred("SP54", 134 + 30 * 5 + 40, 18 + 38 * 4 + 10);

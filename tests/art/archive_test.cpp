@@ -238,6 +238,76 @@ TEST(PaletteTest, ProgramResourceAll2CarriesThePaletteAndMatchesTheArchive) {
     EXPECT_EQ(archive.at("ALL2"), bytes);
 }
 
+// Tessels must tile the board: with tessel sprites centred on cells (130 + 30X, 54 + 38Y), a tessel and its
+// diagonal neighbours leave no hole between them, for every shape and state, and a standing Nibbet's feet
+// rest on the top face (the lowest opaque row of his picture lies within the top face's rows).
+TEST_F(ArchiveTest, TesselsTileTheBoardAndNibbetStandsOnThem) {
+    for (int shape = 1; shape <= 11; ++shape) {
+        for (int state = 0; state < 3; ++state) {
+            const int n = 85 + 4 * shape + state;
+            const std::string name = shape == 1 ? "BLK" + std::to_string(state + 1) : "SP" + std::to_string(n);
+            Bmp t;
+            ASSERT_EQ(ParseBmp(archive_->at(name), &t), "") << name;
+            EXPECT_EQ(t.w, 60) << name;
+            // The top face under Nibbet's feet (11 pixels above the picture's centre) is solid.
+            EXPECT_NE(t.px[static_cast<std::size_t>(t.h / 2 - 11) * t.w + t.w / 2], 0) << name;
+            // A diamond of four tessels: top (X, Y), left and right (X -+ 1, Y + 1), bottom (X, Y + 2).
+            std::vector<std::uint8_t> board(300 * 300, 0);
+            const int centres[4][2] = {{150, 100}, {120, 138}, {180, 138}, {150, 176}};
+            for (const auto& c : centres) {
+                for (int y = 0; y < t.h; ++y) {
+                    for (int x = 0; x < t.w; ++x) {
+                        const std::uint8_t v = t.px[static_cast<std::size_t>(y) * t.w + x];
+                        if (v) board[static_cast<std::size_t>(c[1] - t.h / 2 + y) * 300 + c[0] - t.w / 2 + x] = v;
+                    }
+                }
+            }
+            // Blocks and pyramids (shapes 1-5) close the board between the four centres; round and
+            // six-sided shapes leave their corners open by design.
+            int holes = 0;
+            for (int y = 110; y <= 170; ++y) {
+                for (int x = 135; x <= 165; ++x) holes += board[static_cast<std::size_t>(y) * 300 + x] == 0 ? 1 : 0;
+            }
+            if (shape <= 5) {
+                EXPECT_EQ(holes, 0) << name << " leaves holes between neighbours";
+            }
+        }
+    }
+    // Creatures stand on the top face of the tessel of their cell (Y = 0): the game fixes each picture's
+    // centre, so the lowest opaque row of the picture must fall in the middle of the face's rows.
+    Bmp tessel;
+    ASSERT_EQ(ParseBmp(archive_->at("BLK1"), &tessel), "");
+    int vertex = 0;
+    while (vertex < tessel.h && tessel.px[static_cast<std::size_t>(vertex) * tessel.w + tessel.w / 2] == 0) ++vertex;
+    const int faceTop = 54 - tessel.h / 2 + vertex;   // the face is 29 rows high
+    auto lowestRow = [](const Bmp& b) {
+        int row = -1;
+        for (int y = 0; y < b.h; ++y) {
+            for (int x = 0; x < b.w; ++x) {
+                if (b.px[static_cast<std::size_t>(y) * b.w + x]) row = y;
+            }
+        }
+        return row;
+    };
+    // Centre rules: Nibbet stands at 18; a snow ball rests when its lower edge reaches 46, the chaser hatches
+    // 4 below the ball's centre, the seal lands when its lower edge reaches 58 (the height of picture 10).
+    Bmp ball, seal10;
+    ASSERT_EQ(ParseBmp(archive_->at("SP41"), &ball), "");
+    ASSERT_EQ(ParseBmp(archive_->at("SP10"), &seal10), "");
+    const int ballCentre = 46 - ball.h / 2;
+    const struct { const char* name; int centre; } standing[] = {
+        {"Q0", 18}, {"Q2", 18}, {"Q4", 18}, {"Q6", 18}, {"SP41", ballCentre}, {"SP18", ballCentre + 4},
+        {"SP20", ballCentre + 4}, {"SP22", ballCentre + 4}, {"SP24", ballCentre + 4}, {"SP9", 58 - seal10.h / 2},
+        {"SP10", 58 - seal10.h / 2}};
+    for (const auto& c : standing) {
+        Bmp b;
+        ASSERT_EQ(ParseBmp(archive_->at(c.name), &b), "") << c.name;
+        const int feet = c.centre - b.h / 2 + lowestRow(b);
+        EXPECT_GE(feet, faceTop + 8) << c.name << " floats behind the top face";
+        EXPECT_LE(feet, faceTop + 22) << c.name << " stands in front of the top face";
+    }
+}
+
 // The game reads the archive through the platform's resource library and bitmap reader: every name (asked
 // for in lower case, as names match without regard to case) decodes as an indexed 8-bit picture, and nearest
 // colour matching against the palette maps every entry back to itself, so pictures keep their exact indices.
