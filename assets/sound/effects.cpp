@@ -225,7 +225,7 @@ Clip Ww()
                       [](double t) { return Ramp(t, 0.0, 1.0, 0.0, 0.04) * Ramp(t, 1.0, 0.0, 0.3, 0.5); });
     Clip breath = Hiss(0.5, 22, [](double t) { return 1500 + 2500 * std::min(1.0, t / 0.35); },
                        [](double t) { return Ramp(t, 0.0, 1.0, 0.0, 0.04) * Ramp(t, 1.0, 0.0, 0.3, 0.5); }, 4.0f);
-    Mix(clip, breath, 0, 0.4f);
+    Mix(clip, breath, 0, 0.25f);
     return clip;
 }
 
@@ -360,7 +360,7 @@ Clip Fanfare()
     Mix(clip, brass(Note(76), 0.14), 3 * step + 0.45, 1.0f);
     const double chordAt = 3 * step + 0.62;
     for (int note : {60, 64, 67, 72}) Mix(clip, brass(Note(note), 1.3), chordAt, 0.55f);
-    Mix(clip, Cymbal(33, 1.4), chordAt, 0.25f);
+    Mix(clip, Cymbal(33, 1.0), chordAt, 0.06f);   // a touch of shimmer, under the brass
     return clip;
 }
 
