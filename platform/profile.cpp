@@ -396,6 +396,8 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& bytes, Fi
         target = resolved;
         std::free(resolved);
     }
+    // A file its owner made read-only stays as it is, as the original write would have failed on it.
+    if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) return false;
     std::size_t slash = target.rfind('/');
     std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
