@@ -249,13 +249,14 @@ void AddCreaturePictures(PictureList& out) {
     for (int f = 0; f < 4; ++f) {
         out.push_back({"SP" + std::to_string(41 + f), 41 + f, Sprite(24, 24, [&](Canvas& c) { DrawSnowBall(c, 12, 12, 1.0, f); })});
     }
-    // Birds: the first four wing phases face right, the second four face left.
+    // Birds: the first four wing phases face right, the second four face left. A perched bird is centred
+    // 16 pixels below the standing Nibbet, so its back is drawn low in the picture, just under his feet.
     for (int pelican = 1; pelican >= 0; --pelican) {
         for (int i = 0; i < 8; ++i) {
             const int facing = i < 4 ? 1 : -1;
             const std::string name = (pelican ? "SP" : "GSP") + std::to_string(46 + i);
             out.push_back({name, (pelican ? 46 : 246) + i,
-                           Sprite(56, 46, [&](Canvas& c) { DrawBird(c, 28 - facing * 3, 24, 1.0, pelican == 1, facing, i % 4); })});
+                           Sprite(62, 56, [&](Canvas& c) { DrawBird(c, 31 - facing * 3, 38.3, 1.15, pelican == 1, facing, i % 4); })});
         }
     }
 }

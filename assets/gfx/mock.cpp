@@ -62,6 +62,7 @@ bool WriteMockScreens(const PictureList& pictures, const std::string& path) {
         s.Centred("SP26", 114 + 30 * 2, 108 + 38 * 7 + 50);
         s.Centred("SP47", 134 + 30 * 1, 34 + 38 * 6 + 50);
         s.Centred("GSP51", 130 + 30 * 15, 34 + 38 * 6 + 50);
+        s.Centred("Q3", 134 + 30 * 15 - 4, 18 + 38 * 6 + 50);   // riding the Birdway
         s.Centred("SP54", 134 + 30 * 5 + 40, 18 + 38 * 4 + 10);
         s.Centred("SP45", 110, 22);
         s.Centred("SP12", 60, 72);
