@@ -123,7 +123,7 @@ std::map<std::string, std::vector<std::uint8_t>> ReadArchive(const std::string& 
     return entries;
 }
 
-class ArchiveTest : public ::testing::Test {
+class ArtArchiveTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         archive_ = new std::map<std::string, std::vector<std::uint8_t>>(ReadArchive((testing_support::GameDir() / "TDRgr95.zip").string()));
@@ -134,9 +134,9 @@ protected:
     }
     static std::map<std::string, std::vector<std::uint8_t>>* archive_;
 };
-std::map<std::string, std::vector<std::uint8_t>>* ArchiveTest::archive_ = nullptr;
+std::map<std::string, std::vector<std::uint8_t>>* ArtArchiveTest::archive_ = nullptr;
 
-TEST_F(ArchiveTest, EveryCatalogueNameAndBackgroundIsAnEightBitPictureInTheGamePalette) {
+TEST_F(ArtArchiveTest, EveryCatalogueNameAndBackgroundIsAnEightBitPictureInTheGamePalette) {
     ASSERT_FALSE(archive_->empty()) << "TDRgr95.zip missing or unreadable in " << testing_support::GameDir();
     const auto& pal = gfx::Palette();
     std::vector<std::string> all = CatalogueNames();
@@ -160,7 +160,7 @@ TEST_F(ArchiveTest, EveryCatalogueNameAndBackgroundIsAnEightBitPictureInTheGameP
     }
 }
 
-TEST_F(ArchiveTest, OnlyBackgroundsPaintTheCyclingRangeAndTheyUseItWhereTheGradientFlows) {
+TEST_F(ArtArchiveTest, OnlyBackgroundsPaintTheCyclingRangeAndTheyUseItWhereTheGradientFlows) {
     const std::set<std::string> backgrounds = [] {
         std::set<std::string> s;
         for (const std::string& b : kBackgrounds) s.insert(Upper(b));
@@ -188,7 +188,7 @@ TEST_F(ArchiveTest, OnlyBackgroundsPaintTheCyclingRangeAndTheyUseItWhereTheGradi
     }
 }
 
-TEST(PaletteTest, FixedRolesOfTheGamePalette) {
+TEST(ArtPaletteTest, FixedRolesOfTheGamePalette) {
     const auto& pal = gfx::Palette();
     const gfx::Rgb kStatic[20] = {{0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
                                   {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
@@ -219,7 +219,7 @@ TEST(PaletteTest, FixedRolesOfTheGamePalette) {
     }
 }
 
-TEST(PaletteTest, ProgramResourceAll2CarriesThePaletteAndMatchesTheArchive) {
+TEST(ArtPaletteTest, ProgramResourceAll2CarriesThePaletteAndMatchesTheArchive) {
     ASSERT_EQ(assets::kProgramResourceCount, 1u);
     const platform::ProgramResource& r = assets::kProgramResources[0];
     EXPECT_STREQ(r.type, "BITMAP");
@@ -241,7 +241,7 @@ TEST(PaletteTest, ProgramResourceAll2CarriesThePaletteAndMatchesTheArchive) {
 // Tessels must tile the board: with tessel sprites centred on cells (130 + 30X, 54 + 38Y), a tessel and its
 // diagonal neighbours leave no hole between them, for every shape and state, and a standing Nibbet's feet
 // rest on the top face (the lowest opaque row of his picture lies within the top face's rows).
-TEST_F(ArchiveTest, TesselsTileTheBoardAndNibbetStandsOnThem) {
+TEST_F(ArtArchiveTest, TesselsTileTheBoardAndNibbetStandsOnThem) {
     for (int shape = 1; shape <= 11; ++shape) {
         for (int state = 0; state < 3; ++state) {
             const int n = 85 + 4 * shape + state;
@@ -311,7 +311,7 @@ TEST_F(ArchiveTest, TesselsTileTheBoardAndNibbetStandsOnThem) {
 // The game reads the archive through the platform's resource library and bitmap reader: every name (asked
 // for in lower case, as names match without regard to case) decodes as an indexed 8-bit picture, and nearest
 // colour matching against the palette maps every entry back to itself, so pictures keep their exact indices.
-TEST(GameReaderTest, EveryPictureLoadsThroughTheResourceLibraryInItsOwnColours) {
+TEST(ArtReaderTest, EveryPictureLoadsThroughTheResourceLibraryInItsOwnColours) {
     const std::vector<std::uint8_t> zip = testing_support::ReadFileBytes(testing_support::GameDir() / "TDRgr95.zip");
     platform::ModuleHandle library = platform::LoadResourceArchive(zip.data(), zip.size());
     ASSERT_NE(library, nullptr);
@@ -341,7 +341,7 @@ TEST(GameReaderTest, EveryPictureLoadsThroughTheResourceLibraryInItsOwnColours) 
     platform::FreeModule(library);
 }
 
-TEST(GeneratorTest, TwoRunsWriteTheSameArchiveAsTheBuild) {
+TEST(ArtGeneratorTest, TwoRunsWriteTheSameArchiveAsTheBuild) {
     const auto a = testing_support::MakeTempDir("art-a"), b = testing_support::MakeTempDir("art-b");
     for (const auto& dir : {a, b}) {
         const std::string command = std::string("\"") + TDR_GEN_GFX + "\" --zip \"" + (dir / "TDRgr95.zip").string() + "\"";
