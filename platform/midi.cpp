@@ -12,8 +12,15 @@
 // renderer takes it inside the audio device's lock; nothing here takes the device lock while holding it
 // (SetMusicRenderer is called with g_mutex free), so the two never deadlock. The renderer holds g_mutex for
 // one block; the game and dispatcher threads hold it for a few stores only, so the audio thread never
-// waits long. Sample loading (dynamic sample loading selects a preset's samples when a program change
-// first uses it) happens under it, on the audio thread; the soundfont itself loads on the loader thread.
+// waits long.
+//
+// Sample loading: with dynamic sample loading a preset's samples are read when a channel first selects
+// it, which on the audio thread would stall the callback (effects included) for tens of milliseconds.
+// So every program change of a queued header is "warmed" before it can play: selected on one of the
+// synthesiser's spare channels (16 to 31; streams use 0 to 15) by the thread that queues the header, or by
+// the loader for headers queued while the soundfont loads. While a warm-up runs the renderer leaves the
+// synthesiser alone (the music pauses, the effects go on), and note-off and reset requests of the other
+// threads are carried out by the renderer itself, so the audio thread never waits on a sample load.
 #include "platform/midi.h"
 
 #include <fluidsynth.h>
@@ -40,7 +47,8 @@ namespace {
 
 constexpr int kQueueCapacity = 32;      // headers queued on one stream (the game uses two)
 constexpr int kScratchFrames = 512;     // the synthesiser renders in pieces of this size
-constexpr int kChannels = 16;
+constexpr int kChannels = 16;           // the channels streams play on
+constexpr int kSpareChannels = 16;      // channels 16 to 31: presets are warmed there
 constexpr float kSynthGain = 0.45f;     // the synthesiser's master gain: songs sit under the effects
 
 enum class LoadState { NotStarted, Loading, Ready, Failed };
@@ -121,6 +129,11 @@ bool g_allowDummy = false;
 bool g_holdDone = false;
 std::uint32_t g_volume = 0xFFFFFFFFu;
 std::uint64_t g_frames = 0;              // frames rendered since the synthesiser was made
+int g_soundFont = -1;                    // the loaded soundfont's id
+std::vector<int> g_warmed;               // presets warmed (bank x 128 + program)
+int g_nextSpare = 0;                     // the spare channel the next warm-up uses
+int g_warming = 0;                       // warm-ups running: the renderer leaves the synthesiser alone
+int g_silence = 0;                       // for the renderer: 1 all notes off, 2 and controllers reset
 MidiEventProbe g_probe = nullptr;
 void* g_probeUser = nullptr;
 float g_scratch[2 * kScratchFrames];
@@ -171,6 +184,50 @@ bool AnySoundFontExists(const std::vector<std::string>& candidates)
     return false;
 }
 
+// The presets a header's program changes select (bank 128 on the drum channel), not warmed yet; they
+// are counted as warmed from now on. Called with g_mutex held.
+void ColdPresetsLocked(const MidiHeader* header, std::vector<int>* cold)
+{
+    std::uint32_t recorded = std::min(header->bytesRecorded, header->bufferLength);
+    for (std::uint32_t at = 0; at + 12 <= recorded; at += 12) {
+        const std::uint8_t* e = header->data + at + 8;
+        std::uint32_t word = static_cast<std::uint32_t>(e[0]) | static_cast<std::uint32_t>(e[1]) << 8 |
+            static_cast<std::uint32_t>(e[2]) << 16 | static_cast<std::uint32_t>(e[3]) << 24;
+        if (word & kMidiEventLongFlag) {
+            at += ((word & 0xFFFFFF) + 3) & ~3u;
+            continue;
+        }
+        if ((word >> 24) != kMidiEventShort || (word & 0xF0) != 0xC0) continue;
+        int preset = ((word & 0x0F) == 9 ? 128 : 0) * 128 + static_cast<int>((word >> 8) & 0x7F);
+        if (std::find(g_warmed.begin(), g_warmed.end(), preset) != g_warmed.end()) continue;
+        g_warmed.push_back(preset);
+        cold->push_back(preset);
+    }
+}
+
+// Selects each preset on a spare channel, which loads its samples and keeps them loaded while it stays
+// selected there. Called without g_mutex (loading takes milliseconds).
+struct WarmUp {
+    int preset;
+    int channel;
+};
+
+// Spare channels for the presets, in turn. Called with g_mutex held.
+std::vector<WarmUp> AssignSparesLocked(const std::vector<int>& presets)
+{
+    std::vector<WarmUp> warmUps;
+    for (int preset : presets) {
+        warmUps.push_back({preset, kChannels + g_nextSpare});
+        g_nextSpare = (g_nextSpare + 1) % kSpareChannels;
+    }
+    return warmUps;
+}
+
+void WarmPresets(fluid_synth_t* synth, int soundFont, const std::vector<WarmUp>& warmUps)
+{
+    for (const WarmUp& w : warmUps) fluid_synth_program_select(synth, w.channel, soundFont, w.preset / 128, w.preset % 128);
+}
+
 void LoadSynthesiser(std::vector<std::string> candidates, int rate)
 {
     fluid_settings_t* settings = new_fluid_settings();
@@ -181,22 +238,38 @@ void LoadSynthesiser(std::vector<std::string> candidates, int rate)
         fluid_settings_setint(settings, "synth.verbose", 0);
         fluid_settings_setnum(settings, "synth.gain", kSynthGain);
         fluid_settings_setint(settings, "synth.polyphony", 128);
+        fluid_settings_setint(settings, "synth.midi-channels", kChannels + kSpareChannels);
         synth = new_fluid_synth(settings);
     }
     bool loaded = false;
+    int soundFont = -1;
     if (synth) {
         std::error_code error;
         for (const std::string& path : candidates) {
             if (!std::filesystem::is_regular_file(path, error)) continue;
-            if (fluid_synth_sfload(synth, path.c_str(), 1) != FLUID_FAILED) {
+            soundFont = fluid_synth_sfload(synth, path.c_str(), 1);
+            if (soundFont != FLUID_FAILED) {
                 loaded = true;
                 break;
             }
         }
     }
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::unique_lock<std::mutex> lock(g_mutex);
+    // The presets of the headers queued meanwhile are warmed before the synthesiser is published.
+    while (loaded) {
+        std::vector<int> cold;
+        for (MidiStream* s : g_streams) {
+            for (int i = 0; i < s->queue.count; ++i) ColdPresetsLocked(s->queue.items[(s->queue.head + i) % kQueueCapacity], &cold);
+        }
+        if (cold.empty()) break;
+        std::vector<WarmUp> warmUps = AssignSparesLocked(cold);
+        lock.unlock();
+        WarmPresets(synth, soundFont, warmUps);
+        lock.lock();
+    }
     if (loaded) {
         g_settings = settings;
+        g_soundFont = soundFont;
         g_synth = synth;
         g_synthRate = rate;
         g_frames = 0;
@@ -342,8 +415,17 @@ void RenderSynth(float* mix, int frames)
 void MusicRenderer(float* mix, int frames, void*)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    // While the soundfont loads, streams wait: their clocks stand still, so a song starts at its beginning.
-    if (g_load == LoadState::Loading) return;
+    // While the soundfont loads or presets warm up, streams wait: their clocks stand still, so a song starts
+    // at its beginning and no note is lost.
+    if (g_load == LoadState::Loading || g_warming) return;
+    if (g_silence && g_synth) {
+        for (int channel = 0; channel < kChannels; ++channel) {
+            if (g_silence == 2) fluid_synth_cc(g_synth, channel, 121, 0);
+            fluid_synth_cc(g_synth, channel, 123, 0);
+        }
+        fluid_synth_all_notes_off(g_synth, -1);
+    }
+    g_silence = 0;
     bool anyPlaying = false;
     for (MidiStream* s : g_streams) anyPlaying = anyPlaying || s->playing;
     if (!anyPlaying && (!g_synth || fluid_synth_get_active_voice_count(g_synth) == 0)) return;
@@ -391,15 +473,11 @@ void Dispatch(MidiStream* s)
     }
 }
 
-// Every note off; with `controllers`, every controller reset too. Called with g_mutex held.
+// Every note off; with `controllers`, every controller reset too: done by the renderer before it plays
+// anything more (the notes of a stopped stream are never heard after the stop). Called with g_mutex held.
 void SilenceLocked(bool controllers)
 {
-    if (!g_synth) return;
-    for (int channel = 0; channel < kChannels; ++channel) {
-        if (controllers) fluid_synth_cc(g_synth, channel, 121, 0);
-        fluid_synth_cc(g_synth, channel, 123, 0);
-    }
-    fluid_synth_all_notes_off(g_synth, -1);
+    g_silence = std::max(g_silence, controllers ? 2 : 1);
 }
 
 // Stops the stream's clock and hands back everything queued. Called with g_mutex held.
@@ -524,7 +602,7 @@ MidiResult MidiUnprepareHeader(MidiStream* stream, MidiHeader* header)
 
 MidiResult MidiStreamOut(MidiStream* stream, MidiHeader* header)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::unique_lock<std::mutex> lock(g_mutex);
     if (!IsOpen(stream)) return kMidiInvalidHandle;
     if (!header || !header->data) return kMidiInvalidParam;
     if (!(header->flags & kMidiHeaderPrepared)) return kMidiUnprepared;
@@ -535,6 +613,18 @@ MidiResult MidiStreamOut(MidiStream* stream, MidiHeader* header)
         return kMidiNoMemory;
     }
     stream->dry = false;
+    if (g_load != LoadState::Ready) return kMidiOk;   // the loader warms what is queued meanwhile
+    std::vector<int> cold;
+    ColdPresetsLocked(header, &cold);
+    if (cold.empty()) return kMidiOk;
+    std::vector<WarmUp> warmUps = AssignSparesLocked(cold);
+    fluid_synth_t* synth = g_synth;
+    int soundFont = g_soundFont;
+    ++g_warming;
+    lock.unlock();
+    WarmPresets(synth, soundFont, warmUps);
+    lock.lock();
+    --g_warming;
     return kMidiOk;
 }
 
