@@ -99,7 +99,14 @@ void DrawIcy(Canvas& c, double cx, double cy, double s, bool left, bool moving) 
     // Icys hang from the underside of the board: feet up, head down.
     const Ramp ramp = left ? kIce : kTeal;
     const double fx = left ? 1.0 : -1.0;   // Left Icy runs to the right, Right Icy to the left
-    const double lean = moving ? 3.0 * fx : 0.0;
+    const double lean = moving ? 4.5 * fx : 0.0;
+    if (moving) {
+        // Speed streaks trailing behind.
+        for (int k = 0; k < 3; ++k) {
+            const double y = cy - 3.0 * s + k * 5.0 * s, x0 = cx - fx * (12.5 + (k % 2) * 1.5) * s;
+            Line(c, x0, y, x0 - fx * (4.0 - (k % 2)) * s, y, Level(kSnow, 6), 1.0 * s);
+        }
+    }
     // Feet against the board above.
     ShadeEllipse(c, cx - 5.0 * s + lean * 0.3 * s, cy - 12.5 * s, 3.8 * s, 2.6 * s, ramp, 0.05, 0.5);
     ShadeEllipse(c, cx + 5.0 * s + lean * 0.3 * s, cy - 12.5 * s, 3.8 * s, 2.6 * s, ramp, 0.05, 0.5);
@@ -116,8 +123,11 @@ void DrawIcy(Canvas& c, double cx, double cy, double s, bool left, bool moving) 
     // Face, upright even though the body hangs: eyes looking along the run.
     Eye(c, cx + fx * 1.0 * s - 3.5 * s, y0 + 1.0 * s, s * 0.9, fx * 1.1, -0.2);
     Eye(c, cx + fx * 1.0 * s + 3.5 * s, y0 + 1.0 * s, s * 0.9, fx * 1.1, -0.2);
-    Line(c, cx + fx * 1.0 * s - 3.0 * s, y0 + 6.5 * s, cx + fx * 1.0 * s + 3.0 * s, y0 + (moving ? 7.5 : 6.5) * s,
-         Level(kNavy, 2), 1.1 * s);
+    if (moving) {
+        FillEllipse(c, cx + fx * 2.0 * s, y0 + 6.8 * s, 2.2 * s, 1.6 * s, Level(kNavy, 1));   // a determined "o"
+    } else {
+        Line(c, cx + fx * 1.0 * s - 3.0 * s, y0 + 6.5 * s, cx + fx * 1.0 * s + 3.0 * s, y0 + 6.5 * s, Level(kNavy, 2), 1.1 * s);
+    }
 }
 
 void DrawSeal(Canvas& c, double cx, double cy, double s, int facing, int pose) {
@@ -243,7 +253,7 @@ void AddCreaturePictures(PictureList& out) {
     const struct { int n; bool left, moving; } icy[] = {{26, true, true}, {27, true, false}, {32, false, true}, {33, false, false}};
     for (const auto& p : icy) {
         out.push_back({"SP" + std::to_string(p.n), p.n,
-                       Sprite(32, 36, [&](Canvas& c) { DrawIcy(c, 16, 18, 1.0, p.left, p.moving); })});
+                       Sprite(40, 36, [&](Canvas& c) { DrawIcy(c, 20, 18, 1.0, p.left, p.moving); })});
     }
     // The rolling snow ball, four frames.
     for (int f = 0; f < 4; ++f) {
