@@ -35,7 +35,9 @@ std::uint32_t DialogNow() { return Milliseconds(); }
 
 Dialog* BuildDialog(const DialogTemplate& dialogTemplate, DialogProcedure procedure, void* user)
 {
+    static std::uint32_t serial = 0;
     auto* dialog = new Dialog;
+    dialog->serial = ++serial;
     dialog->source = dialogTemplate;
     dialog->procedure = procedure;
     dialog->user = user;

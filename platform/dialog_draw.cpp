@@ -754,13 +754,16 @@ void DrawDialog(Dialog* dialog, int originX, int originY, bool interactive)
     Rect rect = GetDialogRect(dialog);
     ImVec2 min(static_cast<float>(originX), static_cast<float>(originY));
     ImVec2 max(min.x + static_cast<float>(rect.right - rect.left), min.y + static_cast<float>(rect.bottom - rect.top));
+    // Each dialog its own ImGui window, never reused: a new window goes on top of the older ones, so
+    // nested dialogs stack the right way round.
     char name[48];
-    std::snprintf(name, sizeof name, "##dialog%p", static_cast<void*>(dialog));
+    std::snprintf(name, sizeof name, "##dialog%u", dialog->serial);
     ImGui::SetNextWindowPos(min);
     ImGui::SetNextWindowSize(ImVec2(max.x - min.x, max.y - min.y));
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                             ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse |
-                             ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoBackground;
+                             ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground;
+    // A dialog under a modal one takes no clicks, so it is never brought in front of it either.
+    if (!interactive) flags |= ImGuiWindowFlags_NoInputs;
     ImGui::Begin(name, nullptr, flags);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     int pixels = glue::PixelsForPoints(dialog->source.fontSize);

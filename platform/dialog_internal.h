@@ -94,6 +94,7 @@ struct Dialog {
     DialogWindow* window = nullptr;  // own window, or null: drawn over the main window
     std::vector<UiEvent> events;
     int frameCounter = 0;
+    std::uint32_t serial = 0;     // names its ImGui window
 };
 
 // --- dialog.cpp: logic shared by the loops, the drawing and the test API -------------------------------

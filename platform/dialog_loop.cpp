@@ -522,11 +522,28 @@ void Activate(Dialog* dialog, bool active)
     SendDialogMessage(dialog, message);
 }
 
+// The game draws its own pointer and hides the system's; while dialogs are open over its picture the
+// game's loops are suspended, so the system pointer is shown for them, and its state put back after.
+int g_cursor_before = -1;  // SDL_ShowCursor state before the first dialog over the main window, or -1
+
+void PushOnStack(Dialog* dialog)
+{
+    DialogStack().push_back(dialog);
+    if (dialog->window == nullptr && !dialog->testOnly && g_cursor_before < 0 && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        g_cursor_before = SDL_ShowCursor(SDL_QUERY);
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+}
+
 void RemoveFromStack(Dialog* dialog)
 {
     auto& stack = DialogStack();
     stack.erase(std::remove(stack.begin(), stack.end(), dialog), stack.end());
-    if (!AnyDialogOverMainWindow()) SetOverlayDrawer(nullptr);
+    if (!AnyDialogOverMainWindow()) {
+        SetOverlayDrawer(nullptr);
+        if (g_cursor_before >= 0 && SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(g_cursor_before);
+        g_cursor_before = -1;
+    }
 }
 
 // Puts the dialog where it is drawn: over the main window, or in a window of its own. False when it
@@ -562,7 +579,7 @@ int RunModalDialog(const DialogTemplate& dialogTemplate, DialogProcedure procedu
     }
     Dialog* below = TopDialog();
     Activate(below, false);
-    DialogStack().push_back(dialog);
+    PushOnStack(dialog);
     OpenDialog(dialog);
     int frameNumber = 0;
     while (!dialog->ended) {
@@ -590,7 +607,7 @@ Dialog* CreateModelessDialog(const DialogTemplate& dialogTemplate, DialogProcedu
         ReleaseDialog(dialog);
         return nullptr;
     }
-    DialogStack().push_back(dialog);
+    PushOnStack(dialog);
     OpenDialog(dialog);
     if (!dialog->ended) PumpModelessDialog(dialog);
     return dialog;

@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/keys.h"
+#include "platform/msgbox.h"
 #include "platform/png_writer.h"
 #include "platform/video.h"
 #include "platform/window.h"
@@ -313,6 +314,58 @@ TEST_F(OverAGameFrame, TheNameEntryReplacesTheSelectedNameByWhatIsTyped)
     ASSERT_FALSE(shown.empty());
     ExpectDialogOnlyInside(shown, rect);
     EXPECT_TRUE(WritePng(Shot("name_entry.png").string(), 640, 480, 3, shown.data()));
+}
+
+TEST_F(OverAGameFrame, ANestedMessageBoxIsDrawnOverItsOwner)
+{
+    DialogTemplate outer;
+    outer.title = "Outer";
+    outer.width = 420;
+    outer.height = 300;
+    outer.controls = {{50, ControlKind::PushButton, "&Ask", 20, 20, 100, 26, kControlNoTabStop},
+                      {kDialogIdOk, ControlKind::PushButton, "OK", 160, 260, 100, 26, kControlDefault}};
+    static int boxAnswer = 0;
+    boxAnswer = 0;
+    auto procedure = [](Dialog* dialog, const DialogMessage& message, void*) -> int {
+        if (message.kind == DialogMessageKind::Command && message.control == 50) {
+            boxAnswer = ShowMessageBox("Error:", "Something went wrong.", MessageBoxIcon::Stop, MessageBoxButtons::Ok, true);
+        }
+        if (message.kind == DialogMessageKind::Command && message.control == kDialogIdOk) EndDialog(dialog, 1);
+        return message.kind == DialogMessageKind::Init ? 1 : 0;
+    };
+    std::vector<std::uint8_t> shown;
+    Rect boxRect;
+    int boxFrames = 0;
+    Script script;
+    script.step = [&](Dialog* top, int frame) {
+        bool isBox = GetControlRect(top, 100).right != 0;
+        if (!isBox && frame == 2) {
+            Message alt;
+            alt.kind = MessageKind::SystemChar;
+            alt.character = 'a';
+            PostMessage(alt);
+        }
+        if (isBox && ++boxFrames == 3) {
+            boxRect = GetDialogRect(top);
+            ASSERT_TRUE(CaptureShownPicture(&shown));
+            PostKey(kKeyEscape);  // a box with only OK takes Escape as OK
+        }
+        if (!isBox && boxAnswer != 0 && boxFrames < 100) {
+            PostKey(kKeyReturn);  // the default button of the owner
+            boxFrames = 100;
+        }
+        if (frame > 200) EndDialog(top, -99);
+    };
+    SetDialogFrameHook(ScriptHook, &script);
+    EXPECT_EQ(settings::RunGameDialog(outer, procedure, nullptr), 1);
+    EXPECT_EQ(boxAnswer, kMessageBoxOk);
+    ASSERT_FALSE(shown.empty());
+    // The box's title bar, which lies over the outer dialog's client area, is seen.
+    int x = (boxRect.left + boxRect.right) / 2;
+    int y = boxRect.top + kDialogBorder + kDialogTitleHeight / 2;
+    const std::uint8_t* pixel = &shown[(static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)) * 3];
+    EXPECT_LT(pixel[0], 90);
+    EXPECT_GT(pixel[2], pixel[0]);
 }
 
 }  // namespace
