@@ -7,11 +7,11 @@
 
 #include "game/display/bitmaps.h"
 #include "game/display/sprites.h"
+#include "game/settings/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
 #include "platform/module.h"
-#include "platform/msgbox.h"
 
 namespace display {
 
@@ -60,10 +60,6 @@ constexpr int kSystemMemoryLast = 136;
 
 bool ValidSlot(int imageNo) { return imageNo >= 0 && imageNo < kImageCount; }
 
-void ShowLibraryMessage(const char* text)
-{
-    platform::ShowMessageBox("Error:", text, platform::MessageBoxIcon::None, platform::MessageBoxButtons::Ok, true);
-}
 
 }  // namespace
 
@@ -123,8 +119,8 @@ void LoadResourceLibraries()
 {
     shell::GraphicsLibrary = platform::LoadResourceLibrary("TDRgr95.dll");
     shell::SoundLibrary = platform::LoadResourceLibrary("tdrsnd95.dll");
-    if (shell::SoundLibrary == nullptr) ShowLibraryMessage("Sound DLL did NOT load.");
-    if (shell::GraphicsLibrary == nullptr) ShowLibraryMessage("Graphics DLL did NOT load.");
+    if (shell::SoundLibrary == nullptr) settings::ShowMessage("Sound DLL did NOT load.", "Error:");
+    if (shell::GraphicsLibrary == nullptr) settings::ShowMessage("Graphics DLL did NOT load.", "Error:");
 }
 
 // --- The one-time load --------------------------------------------------------------------------------------

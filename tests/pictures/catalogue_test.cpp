@@ -12,10 +12,10 @@
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
 #include "game/display/sprites.h"
+#include "game/settings/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
 #include "platform/clock.h"
-#include "platform/msgbox.h"
 #include "platform/video.h"
 #include "platform/window.h"
 #include "tests/pictures/fixtures.h"
@@ -26,11 +26,14 @@ namespace {
 using pictures_fixtures::MakeZip;
 using pictures_fixtures::SolidBmp;
 
-std::vector<platform::RecordedMessageBox> g_boxes;
-int RecordBox(const platform::RecordedMessageBox& box)
+struct ShownMessage {
+    std::string title, text;
+};
+std::vector<ShownMessage> g_messages;
+int RecordMessage(const char* text, const char* title, bool)
 {
-    g_boxes.push_back(box);
-    return platform::kMessageBoxOk;
+    g_messages.push_back({title, text});
+    return settings::kYes;
 }
 
 // A colour of the loaded palette and the entry it must become: the lowest entry of exactly that colour.
@@ -72,7 +75,7 @@ protected:
         platform::UseSimulatedClock(true);
         display::RegisterProgramPictures();
         ASSERT_TRUE(platform::CreateMainWindow("pictures", platform::DefaultWindowProcedure));
-        platform::SetMessageBoxHook(RecordBox);
+        settings::SetMessageDialogHook(RecordMessage);
         ASSERT_TRUE(display::SetUpDisplay());
     }
     static void TearDownTestSuite()
@@ -82,7 +85,7 @@ protected:
         display::BackBuffer = nullptr;
         platform::ReleaseDisplay();
         platform::DestroyMainWindow();
-        platform::SetMessageBoxHook(nullptr);
+        settings::SetMessageDialogHook(nullptr);
     }
     void SetUp() override
     {
@@ -90,7 +93,7 @@ protected:
         cwd_ = std::make_unique<testing_support::ScopedCurrentDir>(dir_);
         shell::QuitRequested = 0;
         settings::Settings.graphicAcceleration = 1;
-        g_boxes.clear();
+        g_messages.clear();
         red_ = ColourOfEntry(249);    // a static colour
         green_ = ColourOfEntry(250);
         other_ = ColourOfEntry(120);  // an art colour
@@ -375,14 +378,14 @@ TEST_F(Catalogue, MissingLibrariesAreReportedSoundFirst)
         std::filesystem::remove(dir_ / "tdrsnd95.zip");
         if (c.graphics) testing_support::WriteFileBytes(dir_ / "TDRgr95.zip", MakeZip({{"BITMAP/Q0.bmp", SolidOf(1, 1, red_)}}));
         if (c.sound) testing_support::WriteFileBytes(dir_ / "tdrsnd95.zip", MakeZip({{"WAVE/BOING.wav", {1}}}));
-        g_boxes.clear();
+        g_messages.clear();
         display::LoadResourceLibraries();
         EXPECT_EQ(shell::GraphicsLibrary != nullptr, c.graphics);
         EXPECT_EQ(shell::SoundLibrary != nullptr, c.sound);
-        ASSERT_EQ(g_boxes.size(), c.texts.size());
+        ASSERT_EQ(g_messages.size(), c.texts.size());
         for (std::size_t i = 0; i < c.texts.size(); ++i) {
-            EXPECT_EQ(g_boxes[i].caption, "Error:");
-            EXPECT_EQ(g_boxes[i].text, c.texts[i]);
+            EXPECT_EQ(g_messages[i].title, "Error:");
+            EXPECT_EQ(g_messages[i].text, c.texts[i]);
         }
         platform::FreeModule(shell::SoundLibrary);
         shell::SoundLibrary = nullptr;
