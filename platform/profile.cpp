@@ -635,6 +635,21 @@ bool WriteProfileString(const char* section, const char* key, const char* value,
     return Flush(cache, path, file);
 }
 
+bool EmptyProfileFile(const char* path)
+{
+    if (!path || !*path) return false;
+    Cache& cache = TheCache();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    ProfileFile& file = Acquire(cache, path);
+    if (file.unusable) return false;
+    file.preamble.clear();
+    file.sections.clear();
+    file.firstSection.clear();   // the line ending already chosen for the file stays
+    file.dirty = true;
+    if (cache.batchDepth > 0) return true;
+    return Flush(cache, path, file);
+}
+
 void BeginProfileBatch()
 {
     Cache& cache = TheCache();

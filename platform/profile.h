@@ -57,6 +57,10 @@ int GetProfileInt(const char* section, const char* key, int defaultValue, const 
 // unchanged.
 bool WriteProfileString(const char* section, const char* key, const char* value, const char* path);
 
+// Empties the file (every line goes), as the first step of replacing it with new content inside a batch.
+// Refused like a write for files that cannot be written.
+bool EmptyProfileFile(const char* path);
+
 // Transactions over the writes above (they nest; the outermost End writes). Returns false when a file
 // could not be written; its cached copy is then dropped, so later reads see the disk again.
 void BeginProfileBatch();

@@ -56,12 +56,7 @@ bool SameFile(const char* a, const char* b)
 void ClearSetFile(const char* path)
 {
     // Inside the caller's batch, so the file on disk goes from its old content to the new set at once.
-    char names[4096];
-    for (int guard = 0; guard < 100000; ++guard) {
-        int length = platform::GetProfileString(nullptr, nullptr, "", names, sizeof names, path);
-        if (length == 0 || names[0] == '\0') break;
-        if (!platform::WriteProfileString(names, nullptr, nullptr, path)) break;
-    }
+    platform::EmptyProfileFile(path);
 }
 
 int ChooseNewSetFile(const char* title)

@@ -10,8 +10,8 @@ namespace levels {
 bool AskForSetFile(const char* title, bool open, std::string* chosen);
 // True when both paths name the same file (or are the same text).
 bool SameFile(const char* a, const char* b);
-// Removes every section of the file at `path` (inside the caller's batch, so nothing reaches the disk
-// until the new content is complete).
+// Empties the file at `path` (inside the caller's batch, so nothing reaches the disk until the new
+// content is complete).
 void ClearSetFile(const char* path);
 
 }  // namespace levels

@@ -240,3 +240,20 @@ TEST(Profile, ThousandsOfSectionsStayFast)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Profile, EmptyingInABatchReplacesTheWholeFileAtOnce)
+{
+    auto dir = testing_support::MakeTempDir("profile-empty");
+    std::string path = Path(dir, "e.ini");
+    WriteFileText(path, "; old\n[Old]\nk=1\n[Old]\nk=2\n");
+    platform::BeginProfileBatch();
+    EXPECT_TRUE(platform::EmptyProfileFile(path.c_str()));
+    EXPECT_TRUE(platform::WriteProfileString("New", "k", "3", path.c_str()));
+    EXPECT_EQ(ReadFileText(path), "; old\n[Old]\nk=1\n[Old]\nk=2\n");   // untouched until the end
+    EXPECT_TRUE(platform::EndProfileBatch());
+    EXPECT_EQ(ReadFileText(path), "[New]\nk=3\n");                     // its LF line ends kept
+}
+
+}  // namespace
