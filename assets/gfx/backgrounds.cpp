@@ -49,7 +49,13 @@ Canvas Mountains() {
         };
         for (int x = 0; x < kW; ++x) {
             const double top = height(x + 0.5);
-            const double slope = (height(x + 6.0) - height(x - 6.0)) / 4.0;   // positive: the ground falls to the right
+            // The light follows the broad shape of the ridge (its small bumps left out), so whole faces are
+            // lit or in shade rather than thin streaks.
+            auto broad = [&](double px) {
+                return r.base - r.amp * (0.55 * std::sin(px / 97.0 + r.seed) + 0.3 * std::sin(px / 41.0 + 2.1 * r.seed) +
+                                         0.4 * std::fabs(std::sin(px / 150.0 + r.seed)));
+            };
+            const double slope = (broad(x + 8.0) - broad(x - 8.0)) / 5.0;   // positive: the ground falls to the right
             // Slopes facing the light (falling to the right) are bright, the others in shade.
             const double light = std::clamp(slope * 0.35, -0.3, 0.3);
             for (int y = std::max(0, static_cast<int>(std::ceil(top))); y < kH; ++y) {
