@@ -31,10 +31,10 @@ std::vector<SongSpec> SongBook()
                      {"IV V iii vi ii V I.IV I", 1, 1, 1, 2, 1, 1},
                      {"I vi IV V I vi ii.V I", 1, 0, 0, 2, 1, 1},
                      {"IVmaj7 IVmaj7 I I ii ii Vsus V", 0, 0, 0, 1, 1, 1}}});
-    // Level 1: a bouncy marimba tune over pizzicato strings.
+    // Level 1: a bouncy marimba tune over off-beat pizzicato strings, the gentlest of the levels.
     book.push_back({"s1.mid", "Level 1", 101, 116, 67, Mode::Major, 0.0,
                     Voice{12, 110, 60, 40, 0}, Voice{45, 90, 76, 50, 0}, Voice{33, 104, 64, 20, 0}, Voice{}, 0,
-                    HarmonyStyle::Pulse, BassStyle::RootFifth, DrumStyle::Light, CounterStyle::None, 2,
+                    HarmonyStyle::Offbeat, BassStyle::RootFifth, DrumStyle::Light, CounterStyle::None, 2,
                     {{"I IV V I I IV V.IV I", 1, 0, 0, 1, 1, 0},
                      {"I IV V I vi ii V I", 1, 0, 0, 2, 1, 0},
                      {"IV V iii vi ii V I V", 1, 1, 2, 2, 1, 0},
@@ -43,10 +43,10 @@ std::vector<SongSpec> SongBook()
     book.push_back({"s2.mid", "Level 2", 202, 122, 57, Mode::Dorian, 0.0,
                     Voice{11, 110, 56, 60, 10}, Voice{89, 76, 72, 70, 30}, Voice{38, 100, 64, 20, 0}, Voice{5, 70, 90, 60, 20}, 0,
                     HarmonyStyle::Pad, BassStyle::Syncopated, DrumStyle::Pop, CounterStyle::Arpeggio, 2,
-                    {{"i IV i IV bIII IV bVII bVII", 1, 0, 0, 2, 1, 0},
+                    {{"i IV i IV bIII IV bVII bVII", 1, 0, 0, 2, 1, 1},
                      {"i IV i IV bIII IV bVII bVII", 1, 0, 0, 2, 1, 1},
-                     {"bVI bVII i i bVI bVII IV IV", 1, 1, 2, 2, 1, 1},
-                     {"i IV i IV bIII IV bVII.IV i", 1, 0, 1, 3, 1, 0}}});
+                     {"bVI bVII i i bVI bVII IV IV", 1, 1, 2, 3, 1, 1},
+                     {"i IV i IV bIII IV bVII.IV i", 1, 0, 1, 3, 1, 1}}});
     // Level 3: funky brass over clavinet and slap bass, a saxophone answering in the bridge.
     book.push_back({"s3.mid", "Level 3", 303, 128, 58, Mode::Mixolydian, 0.0,
                     Voice{61, 104, 58, 40, 10}, Voice{7, 86, 76, 30, 0}, Voice{36, 104, 64, 10, 0}, Voice{65, 86, 44, 50, 10}, 0,
