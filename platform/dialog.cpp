@@ -218,9 +218,13 @@ void DeliverUiEvents(Dialog* dialog)
         case UiEventKind::Command:
             Notify(dialog, DialogMessageKind::Command, id, event.notification);
             break;
-        case UiEventKind::Scroll:
-            Notify(dialog, DialogMessageKind::HorizontalScroll, id, event.notification, event.position);
+        case UiEventKind::Scroll: {
+            // Only the thumb's notifications carry a position of their own; the others tell where the bar is.
+            bool thumb = event.notification == kScrollThumbTrack || event.notification == kScrollThumbPosition;
+            Notify(dialog, DialogMessageKind::HorizontalScroll, id, event.notification,
+                   thumb ? event.position : control.scrollPosition);
             break;
+        }
         case UiEventKind::Focus:
             // A click placed the caret already; the stored selection must not override it.
             MoveFocus(dialog, event.index, false);
@@ -937,7 +941,16 @@ int GetListSelection(const Dialog* dialog, int id)
 
 void ShowComboDropDown(Dialog* dialog, int id, bool shown)
 {
-    if (DialogControl* control = Find(dialog, id)) control->dropped = shown && control->shown;
+    int index = ControlIndex(dialog, id);
+    if (index < 0) return;
+    DialogControl& control = dialog->controls[static_cast<std::size_t>(index)];
+    if (!shown || !control.shown || !control.enabled) {
+        control.dropped = false;
+        return;
+    }
+    // An open list belongs to the focused box: the focus moving elsewhere closes it.
+    MoveFocus(dialog, index, false);
+    dialog->controls[static_cast<std::size_t>(index)].dropped = true;
 }
 
 int AddTab(Dialog* dialog, int id, const char* text)

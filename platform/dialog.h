@@ -253,6 +253,7 @@ int FindListItem(const Dialog* dialog, int id, const char* text);  // exact text
 // Selects an item (its text becomes an editable combo box's text); no notification.
 void SelectListItem(Dialog* dialog, int id, int index);
 int GetListSelection(const Dialog* dialog, int id);
+// Opens (and gives the focus to) or closes a combo box's list.
 void ShowComboDropDown(Dialog* dialog, int id, bool shown);
 
 // Tab controls. SelectTab does not notify; a click on a tab sends Notify kNotifyTabChanging, then changes

@@ -447,4 +447,117 @@ TEST_F(ScriptedDialog, NestedDialogsAndMessageBoxes)
     EXPECT_NE(std::find(deactivate, outer.log.end(), "activate"), outer.log.end());
 }
 
+// Every kind of control drawn at once, with a drop-down open, scrolled by the mouse, clicked in lists and
+// tabs: the drawing of each kind works and reports what the user did.
+TEST_F(ScriptedDialog, EveryKindOfControlIsDrawnAndTakesTheMouse)
+{
+    DialogTemplate all;
+    all.title = "Every control &&more";
+    all.width = 460;
+    all.height = 330;
+    all.fontName = "Arial";
+    all.fontSize = 10;
+    all.controls = {
+        {-1, ControlKind::GroupBox, "&Group", 8, 4, 210, 120, 0},
+        {10, ControlKind::Static, "A static text that is long enough to wrap onto a second line.", 16, 22, 190, 34, 0},
+        {11, ControlKind::Edit, "secret", 16, 60, 90, 22, kControlPassword},
+        {12, ControlKind::Edit, "read only", 112, 60, 96, 22, kControlReadOnly},
+        {13, ControlKind::Edit, "disabled", 16, 90, 90, 22, kControlDisabled},
+        {14, ControlKind::CheckBox, "C&heck", 112, 92, 96, 20, 0},
+        {20, ControlKind::ComboBox, "", 230, 8, 150, 24, kControlDropDownList},
+        {21, ControlKind::ComboBox, "", 230, 40, 150, 24, 0},
+        {22, ControlKind::ListBox, "", 230, 72, 150, 70, 0},
+        {23, ControlKind::Edit, "line one\nline two", 390, 8, 62, 60, kControlMultiline},
+        {30, ControlKind::ScrollBar, "", 16, 140, 200, 18, 0},
+        {31, ControlKind::Tab, "", 16, 170, 260, 100, 0},
+        {32, ControlKind::Picture, "", 300, 170, 64, 64, kControlSunken},
+        {33, ControlKind::Animation, "", 380, 170, 64, 64, 0},
+        {34, ControlKind::Static, "Heading", 300, 240, 150, 24, kControlHeading | kControlCentre},
+        {kDialogIdOk, ControlKind::PushButton, "OK", 280, 294, 80, 26, kControlDefault},
+        {kDialogIdCancel, ControlKind::PushButton, "Cancel", 370, 294, 80, 26, kControlDisabled},
+    };
+    DialogImage red;
+    red.width = red.height = 4;
+    red.rgba.assign(64, 255);
+    for (std::size_t i = 1; i < red.rgba.size(); i += 4) red.rgba[i] = red.rgba[i + 1] = 0;
+    DialogImage blue = red;
+    for (std::size_t i = 0; i < blue.rgba.size(); i += 4) std::swap(blue.rgba[i], blue.rgba[i + 2]);
+
+    Recorder recorder;
+    recorder.extra = [&](Dialog* d, const DialogMessage& m) {
+        if (m.kind == DialogMessageKind::Init) {
+            for (const char* item : {"Ice", "Snow", "Slush"}) {
+                AddListItem(d, 20, item);
+                AddListItem(d, 21, item);
+                AddListItem(d, 22, item);
+            }
+            SelectListItem(d, 20, 0);
+            AddTab(d, 31, "&First");
+            AddTab(d, 31, "Second");
+            SetScrollRange(d, 30, 0, 100);
+            SetScrollPosition(d, 30, 50);
+            SetPictureImage(d, 32, red);
+            SetAnimationFrames(d, 33, {red, blue}, 50);
+            ShowComboDropDown(d, 20, true);
+        }
+        if (m.kind == DialogMessageKind::HorizontalScroll && m.notification == kScrollPageRight) {
+            SetScrollPosition(d, 30, GetScrollPosition(d, 30) + 10);
+        }
+        return 0;
+    };
+    std::vector<std::uint8_t> picture;
+    int width = 0;
+    int height = 0;
+    Script script;
+    auto click = [](Dialog* top, int id, int dx) {
+        Rect r = GetControlRect(top, id);
+        r.left += dx;
+        r.right = r.left + 2;
+        if (dx < 0) {
+            r.left = (r.left - dx + r.right) / 2;  // the middle
+            r.right = r.left;
+        }
+        PostClick(r);
+    };
+    script.step = [&](Dialog* top, int frame) {
+        if (frame == 4) CaptureDialogWindowPicture(top, &picture, &width, &height);
+        if (frame == 5) {
+            Rect list = GetControlRect(top, 20);
+            PostClick(Rect{list.left + 10, list.bottom + 26, list.left + 12, list.bottom + 28});  // "Snow" in the drop-down
+        }
+        if (frame == 10) click(top, 30, 180);   // the track right of the thumb: a page right
+        if (frame == 15) {
+            Rect list = GetControlRect(top, 22);
+            PostClick(Rect{list.left + 10, list.top + 28, list.left + 12, list.top + 30});  // "Slush" in the list
+        }
+        if (frame == 20) {
+            Rect tabs = GetControlRect(top, 31);
+            PostClick(Rect{tabs.left + 90, tabs.top + 8, tabs.left + 92, tabs.top + 10});  // the second tab
+        }
+        if (frame == 25) click(top, 14, 4);
+        if (frame == 30) click(top, kDialogIdCancel, -1);  // disabled: nothing
+        if (frame == 35) click(top, kDialogIdOk, -1);
+        if (frame > 200) EndDialog(top, -99);
+    };
+    SetDialogFrameHook(ScriptHook, &script);
+    Dialog* seen = nullptr;
+    int result = RunModalDialog(all, RecordingProcedure, &recorder, DialogOwner::OwnWindow);
+    (void)seen;
+    EXPECT_EQ(result, kDialogIdOk);
+    auto has = [&](const std::string& entry) {
+        return std::find(recorder.log.begin(), recorder.log.end(), entry) != recorder.log.end();
+    };
+    EXPECT_TRUE(has("command 20/1")) << "drop-down choice";
+    EXPECT_TRUE(has("scroll 30/3@50")) << "page right";
+    EXPECT_TRUE(has("scroll 30/8@60")) << "end of scroll";
+    EXPECT_TRUE(has("command 22/1")) << "list choice";
+    EXPECT_TRUE(has("notify 31/-551")) << "tab change";
+    EXPECT_TRUE(has("command 14/0")) << "check box";
+    EXPECT_FALSE(has("command 2/0")) << "a disabled button was pressed";
+    ASSERT_FALSE(picture.empty());
+    std::filesystem::path path = std::filesystem::path(TDR_BINARY_DIR) / "screenshots" / "dialog_engine_controls.png";
+    std::filesystem::create_directories(path.parent_path());
+    EXPECT_TRUE(WritePng(path.string(), width, height, 3, picture.data()));
+}
+
 }  // namespace
