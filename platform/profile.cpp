@@ -115,6 +115,7 @@ int CopyList(const std::vector<std::string_view>& names, char* buffer, int size)
         buffer[used++] = '\0';
     }
     if (cut) {
+        if (used > room) used = room;   // a name that filled the last byte loses it to the list's end
         buffer[used] = '\0';
         buffer[used + 1] = '\0';
         return size - 2;

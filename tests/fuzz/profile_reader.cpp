@@ -65,6 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     platform::ClearProfileCache();
 
+    // Lists into buffers of every small size, exactly allocated so that a byte too far is caught.
+    for (int listSize = 1; listSize <= 12; ++listSize) {
+        std::vector<char> exact(static_cast<std::size_t>(listSize));
+        int n = platform::GetProfileString(nullptr, nullptr, "", exact.data(), listSize, path.c_str());
+        Check(n >= 0 && n < listSize, "a list fits its buffer");
+    }
+
     char small[5];
     char large[300];
     for (const std::string& section : Names(nullptr, path)) {

@@ -102,6 +102,14 @@ TEST(Profile, ListsSectionsAndKeys)
     EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(n)), std::string("a\0b\0", 4));
     n = platform::GetProfileString("One", nullptr, "", buffer, 4, path.c_str());
     EXPECT_EQ(n, 2);   // a cut list reports size - 2
+    // A list cut right after a name that fills the buffer stays inside it, doubly terminated.
+    WriteFileText(path, "[ab]\n[c]\n");
+    for (int size = 2; size <= 6; ++size) {
+        std::vector<char> exact(static_cast<std::size_t>(size));
+        n = platform::GetProfileString(nullptr, nullptr, "", exact.data(), size, path.c_str());
+        EXPECT_EQ(exact[static_cast<std::size_t>(size) - 1], '\0');
+        EXPECT_LE(n, size - 1);
+    }
 }
 
 struct WriteCase {
