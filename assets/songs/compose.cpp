@@ -333,7 +333,11 @@ void WriteMelody(const SongSpec& spec, const Key& key, const std::vector<Bar>& b
             if (n > 0) index += step;
             std::uint32_t tick = bar.start + static_cast<std::uint32_t>(start) * kStep;
             const Chord& chord = ChordAt(bar, tick);
-            bool strong = start % 8 == 0 || length >= 8;
+            // Chord tones on the beats and on long notes; the off-beats pass between them.
+            bool strong = start % 8 == 0 || length >= 4 || (start % 4 == 0 && length >= 2);
+            // The line keeps to its range, turning back at its edges.
+            if (index > center + lift + 6) index -= 2 * (index - (center + lift + 6));
+            if (index < center + lift - 5) index += 2 * ((center + lift - 5) - index);
             if (strong) index = NearestChordIndex(key, chord, index, step >= 0);
             if (role == Role::Close && n + 1 == cell->notes.size()) {
                 // The last note of a section rests on the chord's root (or third above the tonic).
@@ -346,7 +350,6 @@ void WriteMelody(const SongSpec& spec, const Key& key, const std::vector<Bar>& b
                     }
                 }
             }
-            index = std::clamp(index, center + lift - 5, center + lift + 6);
             int velocity = 88 + (start == 0 ? 10 : start % 4 == 0 ? 4 : 0) + rng.Below(7) - 3 + 2 * spec.energy;
             std::uint32_t sounding = length <= 2 ? static_cast<std::uint32_t>(length) * kStep * 8 / 10
                                                  : static_cast<std::uint32_t>(length) * kStep - kStep / 3;

@@ -109,6 +109,7 @@ std::uint32_t MusicVolumeWord(int volume)
 
 void OpenMusicStream()
 {
+    if (Music.stream) return;   // already open: a second stream would be lost
     platform::MidiResult result = OpenStreamAndEvent();
     const char* text = nullptr;
     if (result == platform::kMidiBadDeviceId) text = "Bad Device ID";
