@@ -60,6 +60,7 @@ struct DialogWindow {
     SDL_Renderer* renderer = nullptr;
     ImGuiContext* context = nullptr;
     std::uint32_t windowId = 0;
+    std::string title;                      // as the window shows it
     std::vector<std::uint8_t> lastPicture;  // RGB of the last presented frame
     int pictureWidth = 0;
     int pictureHeight = 0;

@@ -441,6 +441,10 @@ void DrawOwnWindow(Dialog* dialog, bool interactive, bool capture)
     Rect rect = GetDialogRect(dialog);
     int width = rect.right - rect.left;
     int height = rect.bottom - rect.top;
+    if (own->title != dialog->title) {
+        own->title = dialog->title;
+        SDL_SetWindowTitle(own->window, own->title.c_str());
+    }
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(own->context);
     glue::NewFrame(width, height);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "platform/keys.h"
 
@@ -105,6 +106,25 @@ void ApplyStyle(ImGuiStyle* style)
     c[ImGuiCol_NavHighlight] = Colour(0, 0, 0, 0);
 }
 
+// The system clipboard for the text fields (Ctrl+C, Ctrl+V), through SDL once its video is up.
+std::string g_clipboard;  // what ImGui reads; also the clipboard itself without SDL video
+
+const char* GetClipboard(void*)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_HasClipboardText() == SDL_TRUE) {
+        char* text = SDL_GetClipboardText();
+        g_clipboard = text != nullptr ? text : "";
+        SDL_free(text);
+    }
+    return g_clipboard.c_str();
+}
+
+void SetClipboard(void*, const char* text)
+{
+    g_clipboard = text != nullptr ? text : "";
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_SetClipboardText(g_clipboard.c_str());
+}
+
 }  // namespace
 
 GlueTexture* NewTexture(int width, int height, const std::uint8_t* rgba)
@@ -189,6 +209,8 @@ ImGuiContext* CreateContext()
     io.BackendPlatformName = "tundrop";
     io.BackendRendererName = "tundrop-sdl-geometry";
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    io.GetClipboardTextFn = GetClipboard;
+    io.SetClipboardTextFn = SetClipboard;
     // The keys ImGui's text fields read, at our virtual-key codes (io.KeysDown is indexed by them).
     io.KeyMap[ImGuiKey_Tab] = kKeyTab;
     io.KeyMap[ImGuiKey_LeftArrow] = kKeyLeft;
