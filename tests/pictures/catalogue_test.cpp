@@ -21,6 +21,17 @@
 #include "tests/pictures/fixtures.h"
 #include "tests/support/test_support.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TDR_TEST_HAS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TDR_TEST_HAS_ASAN 1
+#endif
+#endif
+#if TDR_TEST_HAS_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 using pictures_fixtures::MakeZip;
@@ -57,6 +68,16 @@ std::vector<std::uint8_t> SolidOf(int width, int height, const PaletteColour& c)
 {
     return SolidBmp(width, height, c.red, c.green, c.blue);
 }
+
+// Whether the memory of a surface was given back. The test suite runs under the address sanitizer, whose
+// quarantine keeps freed memory poisoned; without it this cannot be told and the check is left out.
+#if TDR_TEST_HAS_ASAN
+constexpr bool kCanTellRelease = true;
+bool Released(const platform::Surface* surface) { return __asan_address_is_poisoned(surface) != 0; }
+#else
+constexpr bool kCanTellRelease = false;
+bool Released(const platform::Surface*) { return false; }
+#endif
 
 // Every pixel of the surface inside its width (not the pitch's padding) equals `index`.
 bool AllPixels(const platform::Surface* surface, int index)
@@ -180,11 +201,19 @@ TEST_F(Catalogue, OnePixelPictureGivesAOnePixelSurface)
 
 TEST_F(Catalogue, LoadingASlotTwiceReplacesAndReleasesTheFirstSurface)
 {
-    // A leaked first surface shows up in the sanitizer build's leak report at exit.
     UseLibrary({{"BITMAP/A.bmp", SolidOf(2, 2, red_)}, {"BITMAP/B.bmp", SolidOf(3, 3, green_)}});
     display::LoadImageSlot(5, "A");
-    ASSERT_NE(display::Images[5].Surface, nullptr);
+    platform::Surface* first = display::Images[5].Surface;
+    ASSERT_NE(first, nullptr);
+    if (kCanTellRelease) {
+        EXPECT_FALSE(Released(first));
+    }
     display::LoadImageSlot(5, "B");
+    // The display keeps every live surface in its own list, so a leak would not show as one at exit: the
+    // address sanitizer's view of the first surface's memory tells whether it was given back.
+    if (kCanTellRelease) {
+        EXPECT_TRUE(Released(first));
+    }
     ASSERT_NE(display::Images[5].Surface, nullptr);
     EXPECT_EQ(display::Images[5].Surface->width, 3);
     EXPECT_TRUE(AllPixels(display::Images[5].Surface, green_.index));
