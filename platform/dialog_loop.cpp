@@ -526,14 +526,23 @@ void Activate(Dialog* dialog, bool active)
     SendDialogMessage(dialog, message);
 }
 
-// The game draws its own pointer and hides the system's; while dialogs are open over its picture the
-// game's loops are suspended, so the system pointer is shown for them, and its state put back after.
-int g_cursor_before = -1;  // SDL_ShowCursor state before the first dialog over the main window, or -1
+// The game draws its own pointer and hides the system's (for the whole process: SDL's pointer is not
+// per window). While dialogs are open the game's loops are suspended, so the system pointer is shown for
+// them, over the game or in their own windows, and its state put back when the last one closes.
+int g_cursor_before = -1;  // SDL_ShowCursor state before the first dialog, or -1
+
+bool AnyDrawnDialog()
+{
+    for (Dialog* dialog : DialogStack()) {
+        if (!dialog->testOnly) return true;
+    }
+    return false;
+}
 
 void PushOnStack(Dialog* dialog)
 {
     DialogStack().push_back(dialog);
-    if (dialog->window == nullptr && !dialog->testOnly && g_cursor_before < 0 && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+    if (!dialog->testOnly && g_cursor_before < 0 && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         g_cursor_before = SDL_ShowCursor(SDL_QUERY);
         SDL_ShowCursor(SDL_ENABLE);
     }
@@ -543,8 +552,8 @@ void RemoveFromStack(Dialog* dialog)
 {
     auto& stack = DialogStack();
     stack.erase(std::remove(stack.begin(), stack.end(), dialog), stack.end());
-    if (!AnyDialogOverMainWindow()) {
-        SetOverlayDrawer(nullptr);
+    if (!AnyDialogOverMainWindow()) SetOverlayDrawer(nullptr);
+    if (!AnyDrawnDialog()) {
         if (g_cursor_before >= 0 && SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(g_cursor_before);
         g_cursor_before = -1;
     }
