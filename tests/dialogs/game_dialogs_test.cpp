@@ -1,6 +1,7 @@
 // The game's own dialogs: the message and yes/no dialogs, CentreDialog, the name entry of a new high
 // score and the About box; and pictures of the message dialog and the name entry over a game frame,
 // written to build*/screenshots/.
+#include "game/audio/sounds.h"
 #include "game/settings/message_dialogs.h"
 #include "game/settings/name_entry.h"
 #include "game/settings/settings.h"
@@ -10,6 +11,7 @@
 #include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "platform/png_writer.h"
+#include "platform/sound.h"
 #include "platform/video.h"
 #include "platform/window.h"
 #include "tests/support/test_support.h"
@@ -75,6 +77,50 @@ TEST(MessageDialogs, ShowTheBuffersAndCloseOnlyByTheirButtons)
         EXPECT_EQ(result, c.button);
         DestroyDialogForTest(dialog);
     }
+}
+
+// A short RIFF WAVE of silence: 8-bit mono, 11025 Hz.
+std::vector<std::uint8_t> Click()
+{
+    std::vector<std::uint8_t> wave;
+    auto text = [&wave](const char* t) { wave.insert(wave.end(), t, t + 4); };
+    auto u32 = [&wave](std::uint32_t v) { for (int i = 0; i < 4; ++i) wave.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
+    auto u16 = [&wave](std::uint16_t v) { wave.push_back(static_cast<std::uint8_t>(v)); wave.push_back(static_cast<std::uint8_t>(v >> 8)); };
+    const std::uint32_t samples = 2000;
+    text("RIFF");
+    u32(36 + samples);
+    text("WAVE");
+    text("fmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(11025);
+    u32(11025);
+    u16(1);
+    u16(8);
+    text("data");
+    u32(samples);
+    wave.insert(wave.end(), samples, 128);
+    return wave;
+}
+
+TEST(MessageDialogs, EveryButtonClicksOnlyWhileSoundEffectsAreOn)
+{
+    platform::UseOfflineSoundDevice(true);
+    ASSERT_TRUE(audio::StartSoundDevice());
+    std::vector<std::uint8_t> click = Click();
+    ASSERT_TRUE(audio::LoadSoundSlotImage(audio::kSlotButton, click.data(), click.size()));
+    for (int soundAllowed : {1, 0}) {
+        settings::Settings.soundAllowed = soundAllowed;
+        audio::StopSoundSlot(audio::kSlotButton);
+        Dialog* dialog = CreateDialogForTest(settings::YesNoDialogTemplate(), settings::YesNoDialogProcedure, nullptr);
+        ClickControlForTest(dialog, settings::kNo);
+        EXPECT_EQ(audio::SlotIsPlaying(audio::kSlotButton), soundAllowed == 1) << "sound effects " << soundAllowed;
+        DestroyDialogForTest(dialog);
+    }
+    settings::Settings.soundAllowed = 1;
+    audio::ReleaseAllSounds();
+    platform::UseOfflineSoundDevice(false);
 }
 
 TEST(MessageDialogs, AHookAnswersThemInTests)
