@@ -67,8 +67,23 @@ ImGuiContext* MainContext()
     return g_main_context;
 }
 
+// The main window's renderer our textures were made for, told apart by the window's SDL identity
+// (never reused, unlike an address): a main window made again (tests) gets fresh textures.
+std::uint32_t g_main_window_id = 0;
+SDL_Renderer* g_main_renderer = nullptr;
+
+void TrackMainRenderer()
+{
+    std::uint32_t id = MainSdlWindow() != nullptr ? SDL_GetWindowID(MainSdlWindow()) : 0;
+    if (id == g_main_window_id && MainRenderer() == g_main_renderer) return;
+    if (g_main_renderer != nullptr) glue::AbandonRenderer(g_main_renderer);
+    g_main_window_id = id;
+    g_main_renderer = MainRenderer();
+}
+
 void DrawMainOverlay()
 {
+    TrackMainRenderer();
     if (g_main_context == nullptr || MainRenderer() == nullptr) return;
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(g_main_context);

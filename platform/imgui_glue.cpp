@@ -164,6 +164,16 @@ void ForgetRenderer(SDL_Renderer* renderer)
     }
 }
 
+void AbandonRenderer(SDL_Renderer* renderer)
+{
+    for (GlueTexture* texture : g_textures) {
+        auto& uploads = texture->uploads;
+        uploads.erase(std::remove_if(uploads.begin(), uploads.end(),
+                                     [renderer](const GlueTexture::Upload& upload) { return upload.renderer == renderer; }),
+                      uploads.end());
+    }
+}
+
 namespace {
 
 SDL_Texture* TextureFor(GlueTexture* texture, SDL_Renderer* renderer)

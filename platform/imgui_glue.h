@@ -34,6 +34,8 @@ GlueTexture* NewTexture(int width, int height, const std::uint8_t* rgba);
 void DeleteTexture(GlueTexture* texture);
 // Drops every texture made for a renderer that is about to be destroyed.
 void ForgetRenderer(SDL_Renderer* renderer);
+// Forgets the textures of a renderer that is already gone (its textures went with it).
+void AbandonRenderer(SDL_Renderer* renderer);
 
 // A context with our style and keyboard map, sharing the font atlas. Destroy with DestroyContext.
 ImGuiContext* CreateContext();
