@@ -414,4 +414,25 @@ TEST_F(OverAGameFrame, ANestedMessageBoxIsDrawnOverItsOwner)
     EXPECT_GT(pixel[2], pixel[0]);
 }
 
+TEST_F(OverAGameFrame, TheAboutBoxClosesByItsButtonOnly)
+{
+    std::vector<std::uint8_t> shown;
+    Rect rect;
+    Script script;
+    script.step = [&](Dialog* top, int frame) {
+        if (frame == 1) PostKey(kKeyEscape);  // no cancel identity: ignored
+        if (frame == 4) {
+            rect = GetDialogRect(top);
+            ASSERT_TRUE(CaptureShownPicture(&shown));
+            PostKey(kKeySpace);  // the focused button
+        }
+        if (frame > 100) EndDialog(top, -99);
+    };
+    SetDialogFrameHook(ScriptHook, &script);
+    shell::ShowAboutBox();
+    ASSERT_FALSE(shown.empty());
+    ExpectDialogOnlyInside(shown, rect);
+    EXPECT_TRUE(WritePng(Shot("about_box.png").string(), 640, 480, 3, shown.data()));
+}
+
 }  // namespace
