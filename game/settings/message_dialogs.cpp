@@ -21,22 +21,42 @@ void Fill(char* buffer, std::size_t size, const char* text)
     std::snprintf(buffer, size, "%s", text != nullptr ? text : "");
 }
 
+// Lines the message text takes in the dialog's 308 pixels (about 44 characters a line).
+int TextLines(const char* text)
+{
+    int lines = 0;
+    int column = 0;
+    for (const char* p = text;; ++p) {
+        if (*p == '\n' || *p == '\0') {
+            lines += 1 + (column > 0 ? (column - 1) / 44 : 0);
+            column = 0;
+            if (*p == '\0') break;
+        } else if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return std::clamp(lines, 3, 16);
+}
+
+// The layout grows with the text in the buffers, so that no text the game shows is cut.
 platform::DialogTemplate MakeTemplate(int number, bool yesNo)
 {
+    int textHeight = TextLines(Messages.text) * 17 + 4;
+    int buttonTop = 38 + textHeight + 10;
     platform::DialogTemplate dialog;
     dialog.number = number;
     dialog.title = "Tundrop";
     dialog.width = 340;
-    dialog.height = 150;
+    dialog.height = buttonTop + 38;
     dialog.controls = {
         {kMessageTitleStatic, platform::ControlKind::Static, "", 16, 10, 308, 22, platform::kControlHeading},
-        {kMessageTextStatic, platform::ControlKind::Static, "", 16, 38, 308, 64, 0},
+        {kMessageTextStatic, platform::ControlKind::Static, "", 16, 38, 308, textHeight, 0},
     };
     if (yesNo) {
-        dialog.controls.push_back({kYes, platform::ControlKind::PushButton, "Yes", 74, 112, 88, 26, platform::kControlDefault});
-        dialog.controls.push_back({kNo, platform::ControlKind::PushButton, "No", 178, 112, 88, 26, 0});
+        dialog.controls.push_back({kYes, platform::ControlKind::PushButton, "Yes", 74, buttonTop, 88, 26, platform::kControlDefault});
+        dialog.controls.push_back({kNo, platform::ControlKind::PushButton, "No", 178, buttonTop, 88, 26, 0});
     } else {
-        dialog.controls.push_back({platform::kDialogIdOk, platform::ControlKind::PushButton, "OK", 126, 112, 88, 26,
+        dialog.controls.push_back({platform::kDialogIdOk, platform::ControlKind::PushButton, "OK", 126, buttonTop, 88, 26,
                                    platform::kControlDefault});
     }
     return dialog;
@@ -114,13 +134,15 @@ int RunGameDialog(const platform::DialogTemplate& dialogTemplate, platform::Dial
 
 const platform::DialogTemplate& MessageDialogTemplate()
 {
-    static const platform::DialogTemplate dialog = MakeTemplate(kMessageDialog, false);
+    static platform::DialogTemplate dialog;
+    dialog = MakeTemplate(kMessageDialog, false);
     return dialog;
 }
 
 const platform::DialogTemplate& YesNoDialogTemplate()
 {
-    static const platform::DialogTemplate dialog = MakeTemplate(kYesNoDialog, true);
+    static platform::DialogTemplate dialog;
+    dialog = MakeTemplate(kYesNoDialog, true);
     return dialog;
 }
 

@@ -48,7 +48,8 @@ void ShowMessage(const char* text, const char* title);
 // The yes/no dialog: kYes or kNo; only the two buttons close it. Hides the system pointer afterwards.
 int AskYesNo(const char* text, const char* title);
 
-// The two dialogs as declared, and their procedures (for callers that fill Messages themselves).
+// The two dialogs as declared, laid out for the text now in Messages (fill the buffers first), and
+// their procedures (for callers that fill Messages themselves).
 const platform::DialogTemplate& MessageDialogTemplate();
 const platform::DialogTemplate& YesNoDialogTemplate();
 int MessageDialogProcedure(platform::Dialog* dialog, const platform::DialogMessage& message, void* user);
