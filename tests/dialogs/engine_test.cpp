@@ -560,4 +560,31 @@ TEST_F(ScriptedDialog, EveryKindOfControlIsDrawnAndTakesTheMouse)
     EXPECT_TRUE(WritePng(path.string(), width, height, 3, picture.data()));
 }
 
+TEST_F(ScriptedDialog, AModelessWindowIsPumpedByItsCallerAndTimersFollowTheClock)
+{
+    DialogTemplate communicating;
+    communicating.title = "Toptally";
+    communicating.width = 240;
+    communicating.height = 90;
+    communicating.controls = {{1014, ControlKind::Static, "Communicating with the server", 10, 10, 220, 18, kControlCentre},
+                              {1044, ControlKind::Animation, "", 100, 36, 40, 40, 0}};
+    Recorder recorder;
+    recorder.extra = [](Dialog* d, const DialogMessage& m) {
+        if (m.kind == DialogMessageKind::Init) SetDialogTimer(d, 7, 100);
+        return 0;
+    };
+    Dialog* window = CreateModelessDialog(communicating, RecordingProcedure, &recorder, DialogOwner::OwnWindow);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(TopDialog(), window);
+    for (int i = 0; i < 10; ++i) {
+        AdvanceSimulatedClock(55);
+        EXPECT_TRUE(PumpModelessDialog(window));
+    }
+    int timers = static_cast<int>(std::count(recorder.log.begin(), recorder.log.end(), "timer 7"));
+    EXPECT_EQ(timers, 5);  // 550 ms of 100 ms ticks
+    DestroyModelessDialog(window);
+    EXPECT_EQ(recorder.log.back(), "destroy");
+    EXPECT_EQ(TopDialog(), nullptr);
+}
+
 }  // namespace
