@@ -107,12 +107,31 @@ void SpritesBenchmark(benchmark::State& state, bool bytewise)
 void BM_DrawOnly(benchmark::State& state) { SpritesBenchmark(state, false); }
 void BM_DrawOnlyBytewise(benchmark::State& state) { SpritesBenchmark(state, true); }
 
-// The flip alone: palette conversion into the texture, render target, present.
+// The flip alone: palette conversion into the texture, render target, present. One pixel changes each
+// time, so every flip presents (a picture that did not change is not presented again).
 void BM_FlipOnly(benchmark::State& state)
 {
     if (!SetUpScene()) {
         state.SkipWithError("no display");
         return;
+    }
+    std::uint8_t mark = 0;
+    for (auto _ : state) {
+        display::BackBuffer->pixels[0] = ++mark;
+        platform::Flip();
+    }
+}
+
+// A flip of a picture that did not change: compared, not presented.
+void BM_FlipUnchanged(benchmark::State& state)
+{
+    if (!SetUpScene()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    for (int i = 0; i < 2; ++i) {  // both buffers alike
+        display::BackBuffer->pixels[0] = 0;
+        platform::Flip();
     }
     for (auto _ : state) platform::Flip();
 }
@@ -122,6 +141,7 @@ BENCHMARK(BM_ComposeFrameBytewise)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawOnlyBytewise)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FlipOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlipUnchanged)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

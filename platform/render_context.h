@@ -34,5 +34,7 @@ void PictureToWindow(int pictureX, int pictureY, int* windowX, int* windowY);
 // display turns into lost surfaces; before the renderer is destroyed the display lets go of its textures.
 void NotifyRenderDeviceReset();
 void ReleaseRenderTextures();
+// The window was exposed or resized: the next flip draws it even if the picture did not change.
+void NotifyWindowNeedsPresent();
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <unordered_set>
 
@@ -50,6 +51,11 @@ std::unordered_set<Surface*> g_surfaces;
 SDL_Texture* g_picture = nullptr;   // streaming texture: the converted game picture
 SDL_Texture* g_target = nullptr;    // 640 x 480 render target: picture and overlay
 bool g_pictureFilled = false;
+// What the window shows, to leave out presents that would show the same again (a still screen costs
+// nothing then, which matters where the window's scaling is done in software).
+std::vector<std::uint8_t> g_presentedIndices;
+Palette g_presentedPalette{};
+bool g_presentNeeded = true;   // the window must be drawn again (new textures, exposed, resized)
 OverlayDrawer g_overlay = nullptr;
 
 // --- Surfaces and the keyed copies. ------------------------------------------------------------------------
@@ -156,6 +162,7 @@ bool EnsureTextures()
         if (g_picture == nullptr) return false;
         SDL_SetTextureScaleMode(g_picture, SDL_ScaleModeNearest);
         g_pictureFilled = false;
+        g_presentNeeded = true;
     }
     if (g_target == nullptr) {
         g_target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
@@ -170,13 +177,38 @@ void ConvertIntoPicture(const Surface* shown)
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(g_picture, nullptr, &pixels, &pitch) != 0) return;
+    const std::uint32_t* colours = g_display.colours;
     for (int y = 0; y < kHeight; ++y) {
         const std::uint8_t* in = shown->pixels.data() + static_cast<std::size_t>(y) * shown->pitch;
         auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + static_cast<std::size_t>(y) * pitch);
-        for (int x = 0; x < kWidth; ++x) out[x] = g_display.colours[in[x]];
+        // Two pixels a store: the conversion is bound by stores, not by the lookups. (Little-endian: the
+        // first pixel is the low half.)
+        static_assert(std::endian::native == std::endian::little, "the paired stores assume little-endian");
+        for (int x = 0; x < kWidth; x += 2) {
+            std::uint64_t pair = colours[in[x]] | (std::uint64_t{colours[in[x + 1]]} << 32);
+            std::memcpy(out + x, &pair, 8);
+        }
     }
     SDL_UnlockTexture(g_picture);
     g_pictureFilled = true;
+}
+
+// Whether the picture looks the same under both palettes: no pixel uses an entry whose colour differs.
+// The colour cycling changes entries a still picture often does not use; a picture that does use one
+// is usually found out within its first pixels.
+bool SameColoursInUse(const std::vector<std::uint8_t>& pixels, const Palette a, const Palette b)
+{
+    bool changed[256] = {};
+    bool any = false;
+    for (int i = 0; i < 256; ++i) {
+        changed[i] = a[i].red != b[i].red || a[i].green != b[i].green || a[i].blue != b[i].blue;
+        any = any || changed[i];
+    }
+    if (!any) return true;
+    for (std::uint8_t index : pixels) {
+        if (changed[index]) return false;
+    }
+    return true;
 }
 
 // Draws the picture and the overlay into the render target and copies it letterboxed to the window.
@@ -485,17 +517,34 @@ VideoResult Flip()
     g_display.dialogSurface = false;
     std::copy(std::begin(g_display.palette), std::end(g_display.palette), std::begin(g_display.shownPalette));
     if (EnsureTextures()) {
-        ConvertIntoPicture(g_display.front);
-        PresentTarget();
+        bool same = !g_presentNeeded && g_presentedIndices == g_display.front->pixels &&
+                    SameColoursInUse(g_display.front->pixels, g_presentedPalette, g_display.palette);
+        if (!same) {
+            ConvertIntoPicture(g_display.front);
+            PresentTarget();
+            g_presentedIndices = g_display.front->pixels;
+            std::memcpy(g_presentedPalette, g_display.palette, sizeof g_presentedPalette);
+            g_presentNeeded = false;
+        }
     }
     return kVideoOk;
 }
 
 void FlipToDialogSurface() { g_display.dialogSurface = true; }
 
-void SetOverlayDrawer(OverlayDrawer drawer) { g_overlay = drawer; }
+void SetOverlayDrawer(OverlayDrawer drawer)
+{
+    g_overlay = drawer;
+    g_presentNeeded = true;
+}
 
-void PresentOverlayFrame() { PresentTarget(); }
+void NotifyWindowNeedsPresent() { g_presentNeeded = true; }
+
+void PresentOverlayFrame()
+{
+    PresentTarget();
+    g_presentNeeded = true;  // the next flip draws the game picture again, without the dialogs' frame
+}
 
 SDL_Texture* RenderTarget()
 {

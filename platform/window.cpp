@@ -233,8 +233,13 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
     switch (event.event) {
     case SDL_WINDOWEVENT_MINIMIZED: g_minimised = true; break;
     case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED: g_minimised = false; break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        g_minimised = false;
+        NotifyWindowNeedsPresent();
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: NotifyWindowNeedsPresent(); break;
     case SDL_WINDOWEVENT_EXPOSED: {
+        NotifyWindowNeedsPresent();
         Message erase;
         erase.kind = MessageKind::EraseBackground;
         Enqueue(erase);
@@ -276,6 +281,8 @@ void CollectEvents()
             if (ForMainWindow(event.key.windowID)) TranslateKeyUp(event.key);
             break;
         case SDL_TEXTINPUT:
+            // Alt+letter is a system character, not typed text (AltGr, reported as Ctrl+Alt, still types).
+            if ((SDL_GetModState() & KMOD_ALT) != 0 && (SDL_GetModState() & KMOD_CTRL) == 0) break;
             if (ForMainWindow(event.text.windowID)) {
                 Message text;
                 text.kind = MessageKind::Char;

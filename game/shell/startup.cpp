@@ -134,6 +134,7 @@ int RunProgram()
 
 void RunIdleScreen()
 {
+    display::ClearAllSprites();
     PointerShown = 1;
     while (!QuitRequested) {
         PumpFrame(0);

@@ -9,6 +9,7 @@
 #include "game/shell/shell_state.h"
 #include "game/shell/startup.h"
 #include "platform/clock.h"
+#include "platform/dialog.h"
 #include "platform/instance.h"
 #include "platform/msgbox.h"
 #include "platform/video.h"
@@ -25,6 +26,12 @@ int AnswerBox(const platform::RecordedMessageBox& box)
     return platform::kMessageBoxOk;
 }
 
+// Every dialog start-up opens headless (a missing library's message, for one) is closed at its first frame.
+void CloseEveryDialog(platform::Dialog* top, int frame, void*)
+{
+    if (frame == 0) platform::EndDialog(top, 1);
+}
+
 class Program : public testing::Test {
 protected:
     void SetUp() override
@@ -32,11 +39,13 @@ protected:
         shell::ResetShellState();
         g_boxes.clear();
         platform::SetMessageBoxHook(AnswerBox);
+        platform::SetDialogFrameHook(CloseEveryDialog, nullptr);
         platform::UseSimulatedClock(true, 1000);
     }
     void TearDown() override
     {
         platform::SetMessageBoxHook(nullptr);
+        platform::SetDialogFrameHook(nullptr, nullptr);
         platform::UseSimulatedClock(false);
         platform::DestroyMainWindow();
     }
