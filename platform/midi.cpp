@@ -86,7 +86,6 @@ struct HeaderRing {
 struct MidiStream {
     MidiCallback callback = nullptr;
     std::uintptr_t instance = 0;
-    bool usesDevice = false;           // opened the audio device (to be closed with the stream)
     // Time.
     std::uint32_t division = 96;       // ticks per quarter note, or the SMPTE form
     std::uint32_t tempo = 500000;      // microseconds per quarter note
@@ -124,6 +123,7 @@ std::vector<std::string> g_candidates = {
 };
 std::vector<MidiStream*> g_streams;      // open streams
 bool g_rendererSet = false;
+bool g_deviceHeld = false;               // game thread: the synthesiser holds an audio device reference
 bool g_offline = false;
 bool g_allowDummy = false;
 bool g_holdDone = false;
@@ -514,24 +514,21 @@ MidiResult MidiStreamOpen(MidiStream** stream, MidiCallback callback, std::uintp
         offline = g_offline;
         allowDummy = g_allowDummy;
     }
-    bool usesDevice = false;
-    if (!offline) {
+    // The synthesiser keeps one reference to the audio device from its first open to CloseMidiDevice: a
+    // song's stream is closed by every stop, and the device must not close and reopen between songs.
+    if (!offline && !g_deviceHeld) {
         if (!OpenAudioDevice()) return kMidiBadDeviceId;
-        usesDevice = true;
         // SDL's dummy driver plays to nobody: there is no device to play music on.
         if (AudioDeviceIsDummy() && !allowDummy) {
             CloseAudioDevice();
             return kMidiBadDeviceId;
         }
+        g_deviceHeld = true;
     }
     MidiStream* s = new (std::nothrow) MidiStream;
-    if (!s) {
-        if (usesDevice) CloseAudioDevice();
-        return kMidiNoMemory;
-    }
+    if (!s) return kMidiNoMemory;
     s->callback = callback;
     s->instance = instance;
-    s->usesDevice = usesDevice;
     bool setRenderer = false;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
@@ -562,7 +559,6 @@ MidiResult MidiStreamClose(MidiStream* stream)
         stream->wake.notify_all();
     }
     if (stream->dispatcher.joinable()) stream->dispatcher.join();
-    if (stream->usesDevice) CloseAudioDevice();
     delete stream;
     return kMidiOk;
 }
@@ -669,6 +665,16 @@ MidiResult MidiOutGetVolume(MidiStream* stream, std::uint32_t* volume)
     if (!volume) return kMidiInvalidParam;
     *volume = g_volume;
     return kMidiOk;
+}
+
+void CloseMidiDevice()
+{
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (!g_streams.empty()) return;
+    }
+    if (g_deviceHeld) CloseAudioDevice();
+    g_deviceHeld = false;
 }
 
 // The event object.

@@ -98,6 +98,9 @@ MidiResult MidiOutReset(MidiStream* stream);
 // it goes to the first MIDI output device, which is the same synthesiser: it applies to every stream.
 MidiResult MidiOutSetVolume(MidiStream* stream, std::uint32_t volume);
 MidiResult MidiOutGetVolume(MidiStream* stream, std::uint32_t* volume);
+// Shutdown: gives back the audio device reference the synthesiser took at its first open (it keeps it
+// across streams, since every song stop closes its stream). Does nothing while a stream is open.
+void CloseMidiDevice();
 
 // An event object (the stop handshake of the song player): manual reset, any thread.
 struct SignalEvent;

@@ -184,6 +184,7 @@ void CloseMusic()
     FreeBuffers();
     if (Music.stream) platform::MidiStreamClose(Music.stream);
     Music.stream = nullptr;
+    platform::CloseMidiDevice();
     if (Music.stopEvent) platform::CloseSignalEvent(Music.stopEvent);
     Music.stopEvent = nullptr;
 }
