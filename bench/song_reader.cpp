@@ -27,7 +27,9 @@ std::uint32_t Word(const std::uint8_t* p)
         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-void ReadSong(benchmark::State& state, const char* name)
+// `fromFile`: the reader reads the game directory's file through its track buffers, as in the game;
+// otherwise the same bytes from memory (the reader's own work alone).
+void ReadSong(benchmark::State& state, const char* name, bool fromFile)
 {
     std::vector<std::uint8_t> song = GameSong(name);
     if (song.empty()) {
@@ -35,7 +37,9 @@ void ReadSong(benchmark::State& state, const char* name)
         return;
     }
     platform::SetMessageBoxHook([](const platform::RecordedMessageBox&) { return platform::kMessageBoxOk; });
-    if (!audio::OpenSongReaderFromMemory(song.data(), song.size())) {
+    std::filesystem::path path = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "gamedir" / name;
+    bool opened = fromFile ? audio::OpenSongReader(path.string()) : audio::OpenSongReaderFromMemory(song.data(), song.size());
+    if (!opened) {
         state.SkipWithError("the song does not open");
         return;
     }
@@ -71,11 +75,13 @@ void ReadSong(benchmark::State& state, const char* name)
         benchmark::Counter(musicSeconds / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_ReadLevel8Song(benchmark::State& state) { ReadSong(state, "s8.mid"); }
-void BM_ReadTitleSong(benchmark::State& state) { ReadSong(state, "ttl.mid"); }
+void BM_ReadLevel8Song(benchmark::State& state) { ReadSong(state, "s8.mid", false); }
+void BM_ReadTitleSong(benchmark::State& state) { ReadSong(state, "ttl.mid", false); }
+void BM_ReadLevel8SongFromFile(benchmark::State& state) { ReadSong(state, "s8.mid", true); }
 
 BENCHMARK(BM_ReadLevel8Song);
 BENCHMARK(BM_ReadTitleSong);
+BENCHMARK(BM_ReadLevel8SongFromFile);
 
 }  // namespace
 
