@@ -1,11 +1,11 @@
 #include "game/shell/window_proc.h"
 
 #include "game/audio/sounds.h"
+#include "game/settings/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
 #include "platform/joystick.h"
 #include "platform/keys.h"
-#include "platform/msgbox.h"
 
 namespace shell {
 
@@ -48,10 +48,8 @@ void JoystickControl()
         return;
     }
     if (!platform::PollJoystick(nullptr)) {
-        // The message dialog of the dialog concern replaces this box once it exists; the texts are final.
-        platform::ShowMessageBox("Warning:",
-                                 "You do not have a Joystick connected.  Connect a Joystick, and Press F5 again.",
-                                 platform::MessageBoxIcon::Warning, platform::MessageBoxButtons::Ok, true);
+        settings::ShowMessage("You do not have a Joystick connected.  Connect a Joystick, and Press F5 again.",
+                              "Warning:");
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/display/sprites.h"
+#include "game/settings/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/random.h"
@@ -41,6 +42,12 @@ int AnswerBox(const platform::RecordedMessageBox& box)
     return platform::kMessageBoxOk;
 }
 
+int AnswerMessage(const char* text, const char* title, bool)
+{
+    g_boxes.push_back({title, text, platform::MessageBoxIcon::None, platform::MessageBoxButtons::Ok, true});
+    return settings::kYes;
+}
+
 class ShellInput : public testing::Test {
 protected:
     void SetUp() override
@@ -63,6 +70,7 @@ protected:
         shell::Hooks.AddToScore = [](int points) { g_score += points; };
         shell::PauseScreen = [] { ++g_pauses; };
         platform::SetMessageBoxHook(AnswerBox);
+        settings::SetMessageDialogHook(AnswerMessage);
         platform::UseSimulatedClock(true, 10000);
         shell::NextPassTime = 0;
         shell::PointerTick = 0;
@@ -73,6 +81,7 @@ protected:
         shell::Hooks = shell::CommandHooks{};
         shell::PauseScreen = nullptr;
         platform::SetMessageBoxHook(nullptr);
+        settings::SetMessageDialogHook(nullptr);
         platform::ClearJoystickScriptForTest();
         platform::UseSimulatedClock(false);
     }
