@@ -283,7 +283,12 @@ void WriteMelody(const SongSpec& spec, const Key& key, const std::vector<Bar>& b
                  smf::Track& track)
 {
     Rng rng{spec.seed ^ 0x5EEDu};
-    int center = key.IndexNear(key.tonic + 7);   // around the fifth above the tonic
+    // Around the fifth above the tonic, in the octave that keeps the tune between G4 and F#5 at its centre,
+    // above the harmony.
+    int fifth = key.tonic + 7;
+    while (fifth < 67) fifth += 12;
+    while (fifth > 78) fifth -= 12;
+    int center = key.IndexNear(fifth);
     int previous = center;
     for (const Bar& bar : bars) {
         const Section& section = spec.form[static_cast<std::size_t>(bar.section)];
@@ -365,7 +370,7 @@ void WriteMelody(const SongSpec& spec, const Key& key, const std::vector<Bar>& b
 std::vector<int> Voicing(const Key& key, const Chord& chord, const std::vector<int>& previous, int voices)
 {
     std::vector<int> candidates;
-    for (int p = 50; p <= 77; ++p) {
+    for (int p = 48; p <= 74; ++p) {
         if (IsChordTone(key, chord, p)) candidates.push_back(p);
     }
     std::vector<int> chosen;
