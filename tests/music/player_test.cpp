@@ -247,6 +247,25 @@ TEST_F(MusicPlayerTest, CorruptSongDuringPlayFallsSilentAndTheNextStartPlaysAgai
     EXPECT_EQ(audio::Music.active, 0);
 }
 
+TEST_F(MusicPlayerTest, RewindThatCannotReadGivesItsBoxOnTheGameThreadAtTheNextStart)
+{
+    WriteSong("fixture.mid", FixtureSong());
+    audio::OpenMusicStream();
+    ASSERT_TRUE(platform::WaitMidiSynthReady(10000));
+    audio::PlaySong("fixture.mid");
+    Render(44100);
+    // The file shrinks under the player: the rewind at the loop point cannot read the tracks again.
+    std::filesystem::resize_file(dir / "fixture.mid", 20);
+    Render(3 * 44100);
+    EXPECT_TRUE(boxes.Boxes().empty()) << "no box from the callback's thread";
+    WriteSong("fixture.mid", FixtureSong());
+    audio::RestartCurrentSong();
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0], "MIDI|Read error on input file or file is corrupt.\n");
+    EXPECT_TRUE(boxes.Boxes()[0].ownedByMainWindow);
+    EXPECT_NE(audio::Reader.file, nullptr) << "the new start plays";
+}
+
 TEST_F(MusicPlayerTest, BackgroundMusicOffOrMinimisedStartsNothingButKeepsTheSong)
 {
     WriteSong("fixture.mid", FixtureSong());
