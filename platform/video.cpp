@@ -56,6 +56,8 @@ bool g_pictureFilled = false;
 std::vector<std::uint8_t> g_presentedIndices;
 Palette g_presentedPalette{};
 bool g_presentNeeded = true;   // the window must be drawn again (new textures, exposed, resized)
+bool g_presentedUsed[256] = {}; // the entries the presented picture uses, once known
+bool g_presentedUsedKnown = false;
 OverlayDrawer g_overlay = nullptr;
 
 // --- Surfaces and the keyed copies. ------------------------------------------------------------------------
@@ -193,20 +195,19 @@ void ConvertIntoPicture(const Surface* shown)
     g_pictureFilled = true;
 }
 
-// Whether the picture looks the same under both palettes: no pixel uses an entry whose colour differs.
-// The colour cycling changes entries a still picture often does not use; a picture that does use one
-// is usually found out within its first pixels.
-bool SameColoursInUse(const std::vector<std::uint8_t>& pixels, const Palette a, const Palette b)
+// Whether the presented picture looks the same under both palettes: no pixel uses an entry whose colour
+// differs. The colour cycling changes entries a still picture often does not use. The entries the
+// presented picture uses are found once per picture, on its first repeat.
+bool SameColoursInUse(const Palette a, const Palette b)
 {
-    bool changed[256] = {};
-    bool any = false;
-    for (int i = 0; i < 256; ++i) {
-        changed[i] = a[i].red != b[i].red || a[i].green != b[i].green || a[i].blue != b[i].blue;
-        any = any || changed[i];
+    if (std::memcmp(a, b, sizeof(Palette)) == 0) return true;
+    if (!g_presentedUsedKnown) {
+        std::fill(std::begin(g_presentedUsed), std::end(g_presentedUsed), false);
+        for (std::uint8_t index : g_presentedIndices) g_presentedUsed[index] = true;
+        g_presentedUsedKnown = true;
     }
-    if (!any) return true;
-    for (std::uint8_t index : pixels) {
-        if (changed[index]) return false;
+    for (int i = 0; i < 256; ++i) {
+        if (g_presentedUsed[i] && (a[i].red != b[i].red || a[i].green != b[i].green || a[i].blue != b[i].blue)) return false;
     }
     return true;
 }
@@ -518,11 +519,12 @@ VideoResult Flip()
     std::copy(std::begin(g_display.palette), std::end(g_display.palette), std::begin(g_display.shownPalette));
     if (EnsureTextures()) {
         bool same = !g_presentNeeded && g_presentedIndices == g_display.front->pixels &&
-                    SameColoursInUse(g_display.front->pixels, g_presentedPalette, g_display.palette);
+                    SameColoursInUse(g_presentedPalette, g_display.palette);
         if (!same) {
             ConvertIntoPicture(g_display.front);
             PresentTarget();
             g_presentedIndices = g_display.front->pixels;
+            g_presentedUsedKnown = false;
             std::memcpy(g_presentedPalette, g_display.palette, sizeof g_presentedPalette);
             g_presentNeeded = false;
         }

@@ -36,7 +36,8 @@ std::deque<Message> g_queue;
 bool g_minimised = false;
 bool g_altAlone = false;      // Alt is down and no other key was pressed since
 bool g_confined = false;
-volatile std::sig_atomic_t g_closeSignalled = 0;
+volatile std::sig_atomic_t g_closeSignalled = 0;   // a close command is owed to the queue
+volatile std::sig_atomic_t g_closeSignalSeen = 0;   // a signal asked to close (stays set)
 
 // --- Key translation. --------------------------------------------------------------------------------------
 
@@ -519,7 +520,19 @@ int ScreenHeight() { return kPictureHeight; }
 
 // --- Signals. --------------------------------------------------------------------------------------------
 
-void RequestCloseFromSignal() { g_closeSignalled = 1; }
+void RequestCloseFromSignal()
+{
+    g_closeSignalled = 1;
+    g_closeSignalSeen = 1;
+}
+
+bool CloseWasSignalled() { return g_closeSignalSeen != 0; }
+
+void ClearCloseSignalForTest()
+{
+    g_closeSignalled = 0;
+    g_closeSignalSeen = 0;
+}
 
 void InstallCloseOnSignals()
 {

@@ -113,6 +113,10 @@ int ScreenHeight();
 // Asks the window to close as if the player had closed it (signals SIGINT/SIGTERM end up here): posts the
 // system close command, so the game's own exit sequence runs. Safe to call from a signal handler.
 void RequestCloseFromSignal();
+// Whether a close was asked for by a signal (it stays asked for): the frame pump quits on it even when a
+// dialog open at that moment took the close command for itself.
+bool CloseWasSignalled();
+void ClearCloseSignalForTest();
 
 // Installs the handlers of SIGINT and SIGTERM: the first one calls RequestCloseFromSignal, so the game
 // ends through its normal exit sequence; a second one of the same signal ends the process at once.

@@ -17,7 +17,6 @@ void (*PauseScreen)() = nullptr;
 
 namespace {
 
-constexpr int kArrowImage = 300;           // "SMOUSE"
 constexpr int kMinimisedPollPeriod = 10;   // milliseconds between looks at the queue while minimised
 
 struct PointerMode {
@@ -137,8 +136,10 @@ void PumpFrame(int pointerMode)
     // 3. The pointer sprite.
     MovePointer(pointerMode);
 
-    // 4. At most two messages, a mouse message first; never waiting for one.
+    // 4. At most two messages, a mouse message first; never waiting for one. A close asked for by SIGINT
+    //    or SIGTERM ends the program even if a dialog open at the time took the close command itself.
     HandleMessages();
+    if (platform::CloseWasSignalled()) QuitRequested = 1;
 
     // 5. Parked while minimised.
     ParkWhileMinimised();

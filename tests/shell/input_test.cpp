@@ -53,6 +53,7 @@ protected:
     void SetUp() override
     {
         shell::ResetShellState();
+        platform::ClearCloseSignalForTest();
         display::ClearAllSprites();
         platform::SetWindowProcedure(Recording);
         Message m;
@@ -421,6 +422,19 @@ TEST_F(ShellInput, MinimisedWindowParksThePumpUntilItComesBack)
     shell::QuitRequested = 1;  // quitting ends the parking too
     shell::PumpFrame(-100);
     platform::SetMinimisedForTest(false);
+}
+
+TEST_F(ShellInput, SignalledCloseQuitsEvenWhenADialogTookTheCloseCommand)
+{
+    platform::RequestCloseFromSignal();
+    Message taken;
+    while (platform::PeekMessage(&taken, platform::PeekFilter::Any, true)) {
+    }  // a dialog's loop took it
+    EXPECT_EQ(taken.command, platform::kSystemCommandClose);
+    EXPECT_EQ(shell::QuitRequested, 0);
+    shell::PumpFrame(5);
+    EXPECT_EQ(shell::QuitRequested, 1);
+    platform::ClearCloseSignalForTest();
 }
 
 // --- The random draw. ------------------------------------------------------------------------------------

@@ -47,6 +47,7 @@ protected:
         platform::SetMessageBoxHook(nullptr);
         platform::SetDialogFrameHook(nullptr, nullptr);
         platform::UseSimulatedClock(false);
+        platform::ClearCloseSignalForTest();
         platform::DestroyMainWindow();
     }
 };
