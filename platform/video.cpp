@@ -196,18 +196,26 @@ void ConvertIntoPicture(const Surface* shown)
 }
 
 // Whether the presented picture looks the same under both palettes: no pixel uses an entry whose colour
-// differs. The colour cycling changes entries a still picture often does not use. The entries the
-// presented picture uses are found once per picture, on its first repeat.
+// differs. The colour cycling changes entries a still picture often does not use. A picture that uses a
+// changed entry is usually found out within its first pixels; one that does not has the set of entries it
+// uses noted, so that its further repeats compare 256 entries instead of its pixels.
 bool SameColoursInUse(const Palette a, const Palette b)
 {
     if (std::memcmp(a, b, sizeof(Palette)) == 0) return true;
+    auto differs = [&](int i) { return a[i].red != b[i].red || a[i].green != b[i].green || a[i].blue != b[i].blue; };
     if (!g_presentedUsedKnown) {
+        bool changed[256];
+        for (int i = 0; i < 256; ++i) changed[i] = differs(i);
+        for (std::uint8_t index : g_presentedIndices) {
+            if (changed[index]) return false;
+        }
         std::fill(std::begin(g_presentedUsed), std::end(g_presentedUsed), false);
         for (std::uint8_t index : g_presentedIndices) g_presentedUsed[index] = true;
         g_presentedUsedKnown = true;
+        return true;
     }
     for (int i = 0; i < 256; ++i) {
-        if (g_presentedUsed[i] && (a[i].red != b[i].red || a[i].green != b[i].green || a[i].blue != b[i].blue)) return false;
+        if (g_presentedUsed[i] && differs(i)) return false;
     }
     return true;
 }

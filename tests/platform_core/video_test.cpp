@@ -146,6 +146,40 @@ TEST_F(VideoTest, FlipExchangesTheBuffersAndShowsThePaletteColours)
     EXPECT_EQ(rgb[2], 50);
 }
 
+TEST_F(VideoTest, RepeatedPictureShowsEveryColourChangeOfTheEntriesItUses)
+{
+    platform::Palette palette;
+    ASSERT_EQ(platform::GetDisplayPaletteEntries(palette), platform::kVideoOk);
+    palette[5] = {10, 20, 30, 0};
+    platform::SetDisplayPaletteEntries(palette);
+    for (int i = 0; i < 2; ++i) {  // both buffers hold the same picture
+        platform::FillSurface(g_back, nullptr, 5);
+        ASSERT_EQ(platform::Flip(), platform::kVideoOk);
+    }
+    std::vector<std::uint8_t> rgb;
+    for (int round = 0; round < 3; ++round) {
+        palette[200].red = static_cast<std::uint8_t>(round * 40);  // an entry the picture does not use
+        platform::SetDisplayPaletteEntries(palette);
+        ASSERT_EQ(platform::Flip(), platform::kVideoOk);
+        ASSERT_TRUE(platform::CaptureShownPicture(&rgb));
+        EXPECT_EQ(rgb[0], 10);
+        palette[5].red = static_cast<std::uint8_t>(100 + round);  // one it uses
+        platform::SetDisplayPaletteEntries(palette);
+        ASSERT_EQ(platform::Flip(), platform::kVideoOk);
+        ASSERT_TRUE(platform::CaptureShownPicture(&rgb));
+        EXPECT_EQ(rgb[0], 100 + round) << round;
+        palette[5].red = 10;
+        platform::SetDisplayPaletteEntries(palette);
+        ASSERT_EQ(platform::Flip(), platform::kVideoOk);
+    }
+    g_back->pixels[640 * 479 + 639] = 7;  // and a changed pixel
+    palette[7] = {1, 2, 3, 0};
+    platform::SetDisplayPaletteEntries(palette);
+    ASSERT_EQ(platform::Flip(), platform::kVideoOk);
+    ASSERT_TRUE(platform::CaptureShownPicture(&rgb));
+    EXPECT_EQ(rgb[(640 * 479 + 639) * 3], 1);
+}
+
 void DrawRedSquare()
 {
     SDL_Renderer* renderer = platform::MainRenderer();
