@@ -255,7 +255,13 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
         Enqueue(cursor);
         break;
     }
-    case SDL_WINDOWEVENT_CLOSE: Enqueue(SystemCommand(kSystemCommandClose)); break;
+    case SDL_WINDOWEVENT_CLOSE:
+        // A window manager that binds Alt+F4 itself closes the window without our seeing the F4: the
+        // Alt released afterwards is then no keyboard-menu press.
+        g_altAlone = false;
+        Enqueue(SystemCommand(kSystemCommandClose));
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: g_altAlone = false; break;
     default: break;
     }
 }

@@ -144,6 +144,20 @@ TEST_F(WindowTest, AltCombinationsBecomeSystemMessages)
     PushKey(false, SDLK_LALT);
     Drain();
 
+    // A window manager that takes Alt+F4 itself sends the close request; the Alt release is no menu press.
+    PushKey(true, SDLK_LALT, KMOD_LALT);
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.windowID = SDL_GetWindowID(platform::MainSdlWindow());
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&close);
+    PushKey(false, SDLK_LALT);
+    got = Take();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[1].kind, MessageKind::SystemCommand);
+    EXPECT_EQ(got[1].command, platform::kSystemCommandClose);
+    EXPECT_EQ(got[2].kind, MessageKind::SystemKeyUp);
+
     // F10 is a system key whose release enters the menu.
     PushKey(true, SDLK_F10);
     PushKey(false, SDLK_F10);
