@@ -8,7 +8,8 @@
 // procedure, on the caller's thread, from inside RunModalDialog / PumpModelessDialog / the control
 // operations that notify (never from anywhere else). While a modal dialog runs, the game's own loops are
 // suspended: the dialog loop takes the messages of the window queue (PeekMessage), feeds input messages to
-// the dialogs and dispatches the others (Close, Paint, ...) to the main window procedure.
+// the dialogs and dispatches the others (Close, Paint, the close command of Alt+F4 or the window's close
+// box, ...) to the main window procedure. Dialogs in windows of their own take their close box themselves.
 //
 // Geometry: every size and place is in pixels of the 640 x 480 picture. A dialog's `width` x `height` is
 // its client area; a title bar of kDialogTitleHeight pixels is added above it (none with kDialogNoTitle),
@@ -181,6 +182,11 @@ enum class DialogOwner { MainWindow, OwnWindow };
 // see SetDialogFrameHook); 0 when the queue delivered Quit (which is posted again for the caller).
 int RunModalDialog(const DialogTemplate& dialogTemplate, DialogProcedure procedure, void* user,
                    DialogOwner owner = DialogOwner::MainWindow);
+// The program's own reason to end every open modal dialog (the game is quitting: a close request reached
+// its window procedure, which dialog loops dispatch it to). Checked by the modal loops once a frame; when
+// it answers true the innermost dialog ends with result 0, then the next one out, and so on.
+using DialogEndCheck = bool (*)();
+void SetDialogEndCheck(DialogEndCheck check);
 // Ends the dialog with the result: a modal loop returns at the end of the current message; a modeless
 // dialog stops taking input (DialogHasEnded) until the caller destroys it.
 void EndDialog(Dialog* dialog, int result);

@@ -28,6 +28,7 @@ namespace {
 constexpr std::uint32_t kFrameMilliseconds = 16;
 
 DialogFrameHook g_hook = nullptr;
+DialogEndCheck g_end_check = nullptr;
 void* g_hook_user = nullptr;
 ImGuiContext* g_main_context = nullptr;  // the dialogs over the main window
 bool g_ctrl_down = false;
@@ -160,6 +161,8 @@ bool GetMainWindowRect(Rect* rect)
     rect->bottom = ScreenHeight();
     return true;
 }
+
+void SetDialogEndCheck(DialogEndCheck check) { g_end_check = check; }
 
 void SetDialogFrameHook(DialogFrameHook hook, void* user)
 {
@@ -438,9 +441,10 @@ void ReadMessages(Dialog* top, FrameInput* frame)
         }
         if (IsInputMessage(message.kind)) {
             FeedInput(top, message, frame);
-        } else if (message.kind == MessageKind::SystemCommand && message.command == kSystemCommandClose) {
-            HandleCloseRequest(top);  // Alt+F4 closes the dialog, as it would the focused window
-        } else if (message.kind == MessageKind::SystemCommand) {
+        } else if (message.kind == MessageKind::SystemCommand && message.command == kSystemCommandClose &&
+                   (top->window != nullptr || !MainWindowExists())) {
+            HandleCloseRequest(top);  // a close for a dialog with no main window behind it
+        } else if (message.kind == MessageKind::SystemCommand && message.command == kSystemCommandKeyMenu) {
             // Alt alone or an unclaimed Alt+letter: no menu while a dialog is open.
         } else {
             DispatchMessage(message);
@@ -611,6 +615,10 @@ int RunModalDialog(const DialogTemplate& dialogTemplate, DialogProcedure procedu
     OpenDialog(dialog);
     int frameNumber = 0;
     while (!dialog->ended) {
+        if (g_end_check != nullptr && g_end_check()) {
+            EndDialog(dialog, 0);
+            break;
+        }
         std::uint32_t start = Milliseconds();
         FrameInput frame;
         RunFrame(dialog, frameNumber++, &frame);

@@ -6,6 +6,7 @@
 
 #include "game/audio/sounds.h"
 #include "game/display/device.h"
+#include "game/shell/shell_state.h"
 #include "platform/window.h"
 
 namespace settings {
@@ -126,6 +127,8 @@ void CentreDialog(platform::Dialog* dialog)
 
 int RunGameDialog(const platform::DialogTemplate& dialogTemplate, platform::DialogProcedure procedure, void* user)
 {
+    // Every loop of the game ends once it is quitting; its dialogs too (they answer 0 then).
+    platform::SetDialogEndCheck([] { return shell::QuitRequested != 0; });
     display::FlipToGdi();
     int result = platform::RunModalDialog(dialogTemplate, procedure, user, platform::DialogOwner::MainWindow);
     platform::ReleasePointerConfinement();

@@ -40,7 +40,8 @@ void CentrePosition(const platform::Rect& dialog, const platform::Rect& mainWind
 void CentreDialog(platform::Dialog* dialog);
 
 // FlipToGdi, the modal dialog over the main window, then the pointer confinement released. Returns the
-// dialog's result (-1 when it could not be shown).
+// dialog's result (-1 when it could not be shown; 0 when the game started quitting meanwhile: a close
+// request reached the window procedure, which sets shell::QuitRequested, and every dialog then ends).
 int RunGameDialog(const platform::DialogTemplate& dialogTemplate, platform::DialogProcedure procedure, void* user);
 
 // The message dialog with the text and title; returns when "OK" is pressed (only OK closes it).

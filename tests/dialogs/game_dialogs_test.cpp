@@ -6,6 +6,7 @@
 #include "game/settings/name_entry.h"
 #include "game/settings/settings.h"
 #include "game/shell/about_box.h"
+#include "game/shell/shell_state.h"
 
 #include "platform/clock.h"
 #include "platform/keys.h"
@@ -209,7 +210,15 @@ TEST(AboutBox, ItsButtonClosesIt)
 
 // --- Over a game frame -------------------------------------------------------------------------------------
 
-long QuietProcedure(const Message& message) { return DefaultWindowProcedure(message); }
+// As the game's window procedure does with a close request (Alt+F4, the close box, a signal).
+long QuietProcedure(const Message& message)
+{
+    if (message.kind == MessageKind::SystemCommand && message.command == kSystemCommandClose) {
+        shell::QuitRequested = 1;
+        return 1;
+    }
+    return DefaultWindowProcedure(message);
+}
 
 // The main window and the display, showing a wintry frame: a sky, a snow field and a few tessels.
 class OverAGameFrame : public ::testing::Test {
@@ -433,6 +442,25 @@ TEST_F(OverAGameFrame, TheAboutBoxClosesByItsButtonOnly)
     ASSERT_FALSE(shown.empty());
     ExpectDialogOnlyInside(shown, rect);
     EXPECT_TRUE(WritePng(Shot("about_box.png").string(), 640, 480, 3, shown.data()));
+}
+
+TEST_F(OverAGameFrame, AQuitRequestReachesTheWindowProcedureAndEndsTheDialogs)
+{
+    shell::QuitRequested = 0;
+    Script script;
+    script.step = [&](Dialog* top, int frame) {
+        if (frame == 2) {
+            Message close;
+            close.kind = MessageKind::SystemCommand;
+            close.command = kSystemCommandClose;
+            PostMessage(close);
+        }
+        if (frame > 100) EndDialog(top, -99);
+    };
+    SetDialogFrameHook(ScriptHook, &script);
+    EXPECT_EQ(settings::AskYesNo("Save it?", "Warning:"), settings::kNo);  // ended, not answered: No
+    EXPECT_EQ(shell::QuitRequested, 1);
+    shell::QuitRequested = 0;
 }
 
 }  // namespace
