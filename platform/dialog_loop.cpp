@@ -185,38 +185,6 @@ namespace {
 
 // --- Input ----------------------------------------------------------------------------------------------
 
-int KeyFromSdl(SDL_Keycode key)
-{
-    if (key >= SDLK_a && key <= SDLK_z) return 'A' + static_cast<int>(key - SDLK_a);
-    if (key >= SDLK_0 && key <= SDLK_9) return '0' + static_cast<int>(key - SDLK_0);
-    if (key >= SDLK_F1 && key <= SDLK_F12) return kKeyF1 + static_cast<int>(key - SDLK_F1);
-    switch (key) {
-    case SDLK_BACKSPACE: return kKeyBackspace;
-    case SDLK_TAB: return kKeyTab;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return kKeyReturn;
-    case SDLK_ESCAPE: return kKeyEscape;
-    case SDLK_SPACE: return kKeySpace;
-    case SDLK_PAGEUP: return kKeyPageUp;
-    case SDLK_PAGEDOWN: return kKeyPageDown;
-    case SDLK_END: return kKeyEnd;
-    case SDLK_HOME: return kKeyHome;
-    case SDLK_LEFT: return kKeyLeft;
-    case SDLK_UP: return kKeyUp;
-    case SDLK_RIGHT: return kKeyRight;
-    case SDLK_DOWN: return kKeyDown;
-    case SDLK_INSERT: return kKeyInsert;
-    case SDLK_DELETE: return kKeyDelete;
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return kKeyShift;
-    case SDLK_LCTRL:
-    case SDLK_RCTRL: return kKeyControl;
-    case SDLK_LALT:
-    case SDLK_RALT: return kKeyAlt;
-    default: return 0;
-    }
-}
-
 // Our own window's SDL events as the messages the main window's queue would carry (picture pixels).
 bool TranslateOwnEvent(const Dialog* dialog, const SDL_Event& event, Message* message)
 {
@@ -224,7 +192,7 @@ bool TranslateOwnEvent(const Dialog* dialog, const SDL_Event& event, Message* me
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-        int key = KeyFromSdl(event.key.keysym.sym);
+        int key = VirtualKeyFromSdl(event.key.keysym.sym);
         if (key == 0) return false;
         bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
         message->key = key;

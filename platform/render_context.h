@@ -37,4 +37,8 @@ void ReleaseRenderTextures();
 // The window was exposed or resized: the next flip draws it even if the picture did not change.
 void NotifyWindowNeedsPresent();
 
+// The virtual-key code of an SDL key code, 0 for keys the game has no code for. One table for the main
+// window and for dialogs in windows of their own.
+int VirtualKeyFromSdl(int sdlKeycode);
+
 }  // namespace platform

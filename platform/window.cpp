@@ -356,6 +356,8 @@ void OnCloseSignal(int)
 
 }  // namespace
 
+int VirtualKeyFromSdl(int sdlKeycode) { return VirtualKey(static_cast<SDL_Keycode>(sdlKeycode)); }
+
 // --- The window. -----------------------------------------------------------------------------------------
 
 bool CreateMainWindow(const char* title, WindowProcedure procedure)

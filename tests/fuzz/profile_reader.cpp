@@ -12,25 +12,9 @@
 #include <vector>
 
 #include "platform/profile.h"
+#include "tests/fuzz/driver/fuzz_folder.h"
 
 namespace {
-
-const std::string& FuzzFolder()
-{
-    static const std::string folder = [] {
-        std::random_device device;
-        std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("tdr-fuzz-profile-" + std::to_string(device()) + std::to_string(device()));
-        std::filesystem::create_directories(dir);
-        static std::string removed = dir.string();
-        std::atexit([] {
-            std::error_code error;
-            std::filesystem::remove_all(removed, error);
-        });
-        return dir.string();
-    }();
-    return folder;
-}
 
 std::vector<std::string> Names(const char* section, const std::string& path)
 {
@@ -58,7 +42,7 @@ void Check(bool condition, const char* what)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string path = FuzzFolder() + "/input.ini";
+    const std::string path = fuzzing::FuzzFolder("profile") + "/input.ini";
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -14,25 +14,9 @@
 #include "game/levels/validate.h"
 #include "game/levels/version1.h"
 #include "platform/profile.h"
+#include "tests/fuzz/driver/fuzz_folder.h"
 
 namespace {
-
-const std::string& FuzzFolder()
-{
-    static const std::string folder = [] {
-        std::random_device device;
-        std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("tdr-fuzz-version1-" + std::to_string(device()) + std::to_string(device()));
-        std::filesystem::create_directories(dir);
-        static std::string removed = dir.string();
-        std::atexit([] {
-            std::error_code error;
-            std::filesystem::remove_all(removed, error);
-        });
-        return dir.string();
-    }();
-    return folder;
-}
 
 void Check(bool condition, const char* what)
 {
@@ -46,7 +30,7 @@ void Check(bool condition, const char* what)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string path = FuzzFolder() + "/converted.tdr";
+    const std::string path = fuzzing::FuzzFolder("version1") + "/converted.tdr";
     std::error_code error;
     std::filesystem::remove(path, error);
     platform::ClearProfileCache();
