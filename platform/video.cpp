@@ -432,6 +432,9 @@ VideoResult CreatePrimarySurface(int backBufferCount)
         return kVideoOutOfMemory;
     }
     EnsureTextures();  // headless without a renderer the display still works; it just shows nothing
+    // Show black at once: start-up may wait in a message box of its own window before the first frame, and
+    // a window never presented shows whatever the screen held before.
+    PresentTarget();
     return kVideoOk;
 }
 
