@@ -73,6 +73,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string section = sections.empty() ? "New" : sections.front();
     std::vector<std::string> keys = Names(section.c_str(), path);
     std::string key = keys.empty() ? "Key" : keys.front();
+
+    // Every other value the reader saw before the write (names are matched without regard to case).
+    auto lower = [](std::string text) {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return text;
+    };
+    struct Seen {
+        std::string section, key, value;
+    };
+    std::vector<Seen> before;
+    for (const std::string& s : sections) {
+        for (const std::string& k : Names(s.c_str(), path)) {
+            if (lower(s) == lower(section) && lower(k) == lower(key)) continue;
+            platform::GetProfileString(s.c_str(), k.c_str(), "", large, sizeof large, path.c_str());
+            before.push_back({s, k, large});
+        }
+    }
+
     if (size % 2) platform::BeginProfileBatch();
     bool written = platform::WriteProfileString(section.c_str(), key.c_str(), "fuzzed value", path.c_str());
     if (size % 2) written = platform::EndProfileBatch() && written;
@@ -80,8 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         platform::ClearProfileCache();
         int n = platform::GetProfileString(section.c_str(), key.c_str(), "", large, sizeof large, path.c_str());
         Check(n == 12 && std::strcmp(large, "fuzzed value") == 0, "a written key must read back");
-        std::uintmax_t grown = std::filesystem::file_size(path);
-        Check(grown + 1 >= 1, "file exists");
+        for (const Seen& seen : before) {
+            platform::GetProfileString(seen.section.c_str(), seen.key.c_str(), "", large, sizeof large, path.c_str());
+            Check(seen.value == large, "a write must leave every other key's value as it was");
+        }
     }
     return 0;
 }
