@@ -145,6 +145,8 @@ Message MouseMessage(MessageKind kind, int windowX, int windowY)
 void TranslateKeyDown(const SDL_KeyboardEvent& event)
 {
     int key = VirtualKey(event.keysym.sym);
+    // Any other key pressed with Alt, even one the game has no code for, makes that Alt no menu press.
+    if (key != kKeyAlt) g_altAlone = false;
     if (key == 0) return;
     bool shift = (event.keysym.mod & KMOD_SHIFT) != 0;
     bool alt = (event.keysym.mod & KMOD_ALT) != 0 && (event.keysym.mod & KMOD_CTRL) == 0;
@@ -153,7 +155,6 @@ void TranslateKeyDown(const SDL_KeyboardEvent& event)
         Enqueue(KeyMessage(MessageKind::SystemKeyDown, key, shift));
         return;
     }
-    g_altAlone = false;
     if (alt) {
         if (key == kKeyF4) {
             Enqueue(SystemCommand(kSystemCommandClose));

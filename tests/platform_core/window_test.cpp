@@ -158,6 +158,16 @@ TEST_F(WindowTest, AltCombinationsBecomeSystemMessages)
     EXPECT_EQ(got[1].command, platform::kSystemCommandClose);
     EXPECT_EQ(got[2].kind, MessageKind::SystemKeyUp);
 
+    // Alt with a key the game has no code for (F13 here, the 102nd key on other layouts) is no menu press.
+    PushKey(true, SDLK_LALT, KMOD_LALT);
+    PushKey(true, SDLK_F13, KMOD_LALT);
+    PushKey(false, SDLK_F13, KMOD_LALT);
+    PushKey(false, SDLK_LALT);
+    got = Take();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].kind, MessageKind::SystemKeyDown);
+    EXPECT_EQ(got[1].kind, MessageKind::SystemKeyUp);
+
     // F10 is a system key whose release enters the menu.
     PushKey(true, SDLK_F10);
     PushKey(false, SDLK_F10);
