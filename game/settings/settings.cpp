@@ -93,14 +93,21 @@ void LoadSettings()
 {
     platform::RegistryKey key = 0;
     bool created = false;
+    // One batch from creating the key to the last read: a new key reaches the hive together with its
+    // defaults (never as a key without values, which later starts would read as everything off), and
+    // when that write fails the values are still read from the batch, so this run has the defaults.
+    int batched = platform::BeginRegistryBatch(platform::kRegistryCurrentUser) == platform::kRegistryOk ? 1 : 0;
     if (platform::CreateRegistryKey(platform::kRegistryCurrentUser, kSettingsKey, &key, &created) != platform::kRegistryOk) {
-        return;  // the record keeps its values of program start
+        if (batched) platform::EndRegistryBatch();
+        // No hive to read (the configuration folder cannot be made or locked): the record keeps its values
+        // of program start, and the score table gets its default entries rather than five blank ones.
+        for (int i = 0; i < kScoreEntries; ++i) {
+            CopyName(Scores.entries[i].name, kDefaultNames[i], kScoreNameLength);
+            Scores.entries[i].score = kDefaultScores[i];
+        }
+        return;
     }
-    if (created) {
-        platform::BeginRegistryBatch(key);
-        WriteDefaults(key);
-        platform::EndRegistryBatch();
-    }
+    if (created) WriteDefaults(key);
 
     GameSettings& s = Settings;
     s.graphicAcceleration = s.fullFrameRate = s.voiceAllowed = s.soundAllowed = 0;
@@ -134,6 +141,7 @@ void LoadSettings()
     s.waveVolume = ReadNumber(key, "WaveVolume", 0, 100, 100);
     s.backgroundType = ReadNumber(key, "BackgroundType", 0, 2, 0);
     platform::CloseRegistryKey(key);
+    if (batched) platform::EndRegistryBatch();
 }
 
 void SaveSettings()

@@ -151,6 +151,41 @@ TEST_F(SettingsTest, SaveWritesTheStoredPartAndALoadReadsItBack)
     EXPECT_STREQ(Scores.entries[2].name, "Søren Frostbeard");
 }
 
+// The key and its defaults reach the hive in one write: a first start whose write fails (a full disk)
+// leaves no key without values behind (which later starts would read as everything off), and the game
+// still runs with the defaults, score table included; the next start writes the key whole.
+TEST_F(SettingsTest, AFirstStartWhoseWriteFailsLeavesNoHalfKeyAndRunsWithTheDefaults)
+{
+    platform::SetRegistryWriteFailuresForTest(1);
+    LoadSettings();
+    platform::SetRegistryWriteFailuresForTest(0);
+    EXPECT_EQ(Value("SoundAllowed"), "<no key>");
+    EXPECT_EQ(Settings.soundAllowed, 1);
+    EXPECT_EQ(Settings.midiVolume, 100);
+    EXPECT_STREQ(Scores.entries[0].name, "Orvan");
+    EXPECT_EQ(Scores.entries[0].score, 30000);
+    EXPECT_STREQ(Scores.entries[4].name, "Nibbet");
+
+    LoadSettings();
+    EXPECT_EQ(Value("SoundAllowed"), "Yes");
+    EXPECT_EQ(Value("GameSpeed"), "100");
+    EXPECT_EQ(Value("HighName5"), "Nibbet");
+}
+
+TEST_F(SettingsTest, WithNoHiveAtAllTheGameRunsWithTheDefaults)
+{
+    // The configuration folder cannot be made: its parent is a file.
+    std::filesystem::path dir = testing_support::MakeTempDir("settings-nohive");
+    testing_support::WriteFileBytes(dir / "file", std::vector<std::uint8_t>{'x'});
+    setenv("XDG_CONFIG_HOME", (dir / "file").c_str(), 1);
+    LoadSettings();
+    EXPECT_EQ(Settings.soundAllowed, 1);
+    EXPECT_EQ(Settings.waveVolume, 100);
+    EXPECT_STREQ(Scores.entries[0].name, "Orvan");
+    EXPECT_EQ(Scores.entries[4].score, 10000);
+    EXPECT_FALSE(ScoreQualifies(500));
+}
+
 TEST_F(SettingsTest, SavingWithoutTheKeyIsSilentlyLost)
 {
     SaveSettings();
