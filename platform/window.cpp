@@ -267,6 +267,25 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
     }
 }
 
+// One Char message per UTF-8 character: an input method may commit several characters in one event, and
+// none of them may be lost or cut in half.
+void EnqueueTypedText(const char* typed)
+{
+    std::size_t length = std::strlen(typed);
+    std::size_t at = 0;
+    while (at < length) {
+        auto lead = static_cast<unsigned char>(typed[at]);
+        std::size_t size = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+        size = std::min(size, length - at);
+        Message text;
+        text.kind = MessageKind::Char;
+        std::memcpy(text.text, typed + at, size);
+        text.text[size] = '\0';
+        Enqueue(text);
+        at += size;
+    }
+}
+
 bool ForMainWindow(std::uint32_t windowId)
 {
     return g_window != nullptr && (windowId == 0 || windowId == SDL_GetWindowID(g_window));
@@ -291,14 +310,7 @@ void CollectEvents()
         case SDL_TEXTINPUT:
             // Alt+letter is a system character, not typed text (AltGr, reported as Ctrl+Alt, still types).
             if ((SDL_GetModState() & KMOD_ALT) != 0 && (SDL_GetModState() & KMOD_CTRL) == 0) break;
-            if (ForMainWindow(event.text.windowID)) {
-                Message text;
-                text.kind = MessageKind::Char;
-                std::size_t length = std::min(std::strlen(event.text.text), sizeof text.text - 1);
-                std::memcpy(text.text, event.text.text, length);
-                text.text[length] = '\0';
-                Enqueue(text);
-            }
+            if (ForMainWindow(event.text.windowID)) EnqueueTypedText(event.text.text);
             break;
         case SDL_MOUSEMOTION:
             if (ForMainWindow(event.motion.windowID)) TranslateMotion(event.motion);

@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/keys.h"
@@ -204,6 +206,27 @@ TEST_F(WindowTest, MouseIsMappedToPictureAndMovesCoalesce)
     platform::WindowToPicture(-50, 100000, &px, &py);  // outside the picture: clamped to its edge
     EXPECT_EQ(px, 0);
     EXPECT_EQ(py, 479);
+}
+
+TEST_F(WindowTest, TypedTextBecomesOneCharMessagePerCharacter)
+{
+    // An input method commits a whole word at once; every character of it arrives, none cut in half.
+    const char* word = "N\xC3\xAF" "bb\xC3\xAB" "t \xE2\x82\xAC" "5!";
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = SDL_GetWindowID(platform::MainSdlWindow());
+    std::strcpy(event.text.text, word);
+    SDL_PushEvent(&event);
+    std::vector<platform::Message> got = Take();
+    ASSERT_EQ(got.size(), 10u);
+    std::string joined;
+    for (const platform::Message& m : got) {
+        EXPECT_EQ(m.kind, MessageKind::Char);
+        joined += m.text;
+    }
+    EXPECT_EQ(joined, word);
+    EXPECT_STREQ(got[1].text, "\xC3\xAF");
+    EXPECT_STREQ(got[7].text, "\xE2\x82\xAC");
 }
 
 TEST_F(WindowTest, MouseOnlyPeekSkipsOtherMessagesAndNeverBlocks)
