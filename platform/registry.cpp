@@ -87,7 +87,7 @@ bool SplitPath(const char* path, std::vector<std::string>* names)
     if (path == nullptr || *path == '\0') return true;
     std::string current;
     for (const char* p = path; ; ++p) {
-        if (*p == '\n' || *p == '\r') return false;  // a key name is written on one line of the hive
+        if (*p == '\n') return false;  // a key name is written on one line of the hive
         if (*p == '\\' || *p == '\0') {
             if (current.empty()) return false;
             names->push_back(current);

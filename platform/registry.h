@@ -47,7 +47,7 @@ constexpr RegistryKey kRegistryCurrentUser = 0x80000001u;   // HKEY_CURRENT_USER
 constexpr RegistryKey kRegistryLocalMachine = 0x80000002u;  // HKEY_LOCAL_MACHINE
 
 // Creates `subKey` (a path of names separated by "\", every missing level created) under `parent`, or
-// opens it when it exists. A name with a line break is refused (kRegistryInvalidParameter), as by every
+// opens it when it exists. A name with a line feed is refused (kRegistryInvalidParameter), as by every
 // operation that takes a key path: the hive keeps each key name on one line. `created` (may be null) tells which: true when the key did not exist before.
 RegistryResult CreateRegistryKey(RegistryKey parent, const char* subKey, RegistryKey* key, bool* created);
 // Opens an existing key; kRegistryFileNotFound when it does not exist. An empty `subKey` opens `parent`

@@ -320,18 +320,23 @@ TEST_F(RegistryTest, BadHandlesAndNamesAreRefused)
     CloseRegistryKey(key);
 }
 
-// A key name is written on its own "[...]" line: a line break in it would end the line early, so the next
+// A key name is written on its own "[...]" line: a line feed in it would end the line early, so the next
 // read would find the hive damaged and lose what follows (or read a key or value the name smuggled in).
-TEST_F(RegistryTest, KeyNamesWithLineBreaksAreRefusedAndTheHiveStaysSound)
+TEST_F(RegistryTest, KeyNamesWithLineFeedsAreRefusedAndTheHiveStaysSound)
 {
     RegistryKey key = Create(kRegistryCurrentUser, "Software\\Game");
     ASSERT_EQ(SetRegistryString(key, "Kept", "yes"), kRegistryOk);
     RegistryKey bad = 0;
-    for (const char* name : {"Software\\x\n[HKEY_CURRENT_USER\\Evil]", "Software\\a\rb"}) {
+    for (const char* name : {"Software\\x\n[HKEY_CURRENT_USER\\Evil]", "Software\\a\n\"Kept\"=\"no\""}) {
         EXPECT_EQ(CreateRegistryKey(kRegistryCurrentUser, name, &bad, nullptr), kRegistryInvalidParameter) << name;
     }
     RegistryKey evil = 0;
     EXPECT_EQ(OpenRegistryKey(kRegistryCurrentUser, "Evil", &evil), kRegistryFileNotFound);
+    // A carriage return alone stays inside its line: such a name is kept and read back.
+    RegistryKey carriage = Create(kRegistryCurrentUser, "Software\\a\rb");
+    CloseRegistryKey(carriage);
+    EXPECT_EQ(OpenRegistryKey(kRegistryCurrentUser, "Software\\a\rb", &carriage), kRegistryOk);
+    CloseRegistryKey(carriage);
     std::string text;
     EXPECT_EQ(QueryRegistryString(key, "Kept", &text), kRegistryOk);
     EXPECT_EQ(text, "yes");
