@@ -625,12 +625,17 @@ bool WriteProfileString(const char* section, const char* key, const char* value,
 {
     if (!section || !path || !*path) return false;
     std::string_view sectionName = Trim(section);
-    if (sectionName.find_first_of("]\r\n") != std::string_view::npos) return false;
     Cache& cache = TheCache();
     std::lock_guard<std::mutex> guard(cache.lock);
+    // A refused write inside a batch makes the batch's end report the failure too.
+    auto refuse = [&cache] {
+        if (cache.batchDepth > 0) cache.batchFailed = true;
+        return false;
+    };
+    if (sectionName.find_first_of("]\r\n") != std::string_view::npos) return refuse();
     ProfileFile& file = Acquire(cache, path);
-    if (file.unusable) return false;
-    if (!ApplyWrite(file, sectionName, key, value)) return false;
+    if (file.unusable) return refuse();
+    if (!ApplyWrite(file, sectionName, key, value)) return refuse();
     file.dirty = true;
     if (cache.batchDepth > 0) return true;
     return Flush(cache, path, file);
@@ -642,7 +647,10 @@ bool EmptyProfileFile(const char* path)
     Cache& cache = TheCache();
     std::lock_guard<std::mutex> guard(cache.lock);
     ProfileFile& file = Acquire(cache, path);
-    if (file.unusable) return false;
+    if (file.unusable) {
+        if (cache.batchDepth > 0) cache.batchFailed = true;
+        return false;
+    }
     file.preamble.clear();
     file.sections.clear();
     file.firstSection.clear();   // the line ending already chosen for the file stays

@@ -62,7 +62,8 @@ bool WriteProfileString(const char* section, const char* key, const char* value,
 bool EmptyProfileFile(const char* path);
 
 // Transactions over the writes above (they nest; the outermost End writes). Returns false when a file
-// could not be written; its cached copy is then dropped, so later reads see the disk again.
+// could not be written (its cached copy is then dropped, so later reads see the disk again) or when a
+// write inside the batch was refused.
 void BeginProfileBatch();
 bool EndProfileBatch();
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/levels/round_io.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -221,6 +222,15 @@ TEST(Profile, BadFilesReadAsMissingAndAreNeverOverwritten)
     std::filesystem::create_directory(folder);
     EXPECT_EQ(Read("A", "k", "default", folder), "default");
     EXPECT_FALSE(platform::WriteProfileString("A", "k", "w", folder.c_str()));
+    // Inside a batch the refusal is reported by its end, so a whole set "written" there is a failure.
+    platform::BeginProfileBatch();
+    EXPECT_TRUE(platform::WriteProfileString("A", "k", "w", Path(dir, "fine.ini").c_str()));
+    EXPECT_FALSE(platform::WriteProfileString("A", "k", "w", big.c_str()));
+    EXPECT_FALSE(platform::EndProfileBatch());
+    EXPECT_EQ(Read("A", "k", "", Path(dir, "fine.ini")), "w");   // the other file of the batch is written
+    EXPECT_FALSE(levels::WriteNewSetFileTo(folder.c_str()));
+    platform::BeginProfileBatch();
+    EXPECT_TRUE(platform::EndProfileBatch());   // the next batch starts clean
     // Binary content with NUL bytes and a megabyte line.
     std::string binary = Path(dir, "binary.ini");
     std::string bytes("[A]\nk=ab\0cd\n", 12);
