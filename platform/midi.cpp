@@ -132,6 +132,8 @@ std::uint64_t g_frames = 0;              // frames rendered since the synthesise
 int g_soundFont = -1;                    // the loaded soundfont's id
 std::vector<int> g_warmed;               // presets warmed (bank x 128 + program)
 int g_nextSpare = 0;                     // the spare channel the next warm-up uses
+int g_sparePreset[kSpareChannels] = {-1, -1, -1, -1, -1, -1, -1, -1,
+                                     -1, -1, -1, -1, -1, -1, -1, -1};  // the preset each spare channel holds
 int g_warming = 0;                       // warm-ups running: the renderer leaves the synthesiser alone
 int g_silence = 0;                       // for the renderer: 1 all notes off, 2 and controllers reset
 MidiEventProbe g_probe = nullptr;
@@ -217,6 +219,14 @@ std::vector<WarmUp> AssignSparesLocked(const std::vector<int>& presets)
 {
     std::vector<WarmUp> warmUps;
     for (int preset : presets) {
+        // The preset this channel held is no longer kept loaded by it (its samples go once no channel
+        // selects it), so it counts as cold again and is warmed anew before it next plays.
+        int previous = g_sparePreset[g_nextSpare];
+        if (previous >= 0 && previous != preset) {
+            auto at = std::find(g_warmed.begin(), g_warmed.end(), previous);
+            if (at != g_warmed.end()) g_warmed.erase(at);
+        }
+        g_sparePreset[g_nextSpare] = preset;
         warmUps.push_back({preset, kChannels + g_nextSpare});
         g_nextSpare = (g_nextSpare + 1) % kSpareChannels;
     }
