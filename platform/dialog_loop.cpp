@@ -55,7 +55,21 @@ int OwnEventWatch(void*, SDL_Event* event)
     }
     for (Dialog* dialog : DialogStack()) {
         if (dialog->window != nullptr && dialog->window->windowId == windowId && windowId != 0) {
-            g_own_events.push_back(*event);
+            if (event->type != SDL_TEXTINPUT) {
+                g_own_events.push_back(*event);
+                break;
+            }
+            // One event per character, as the main window's queue has them: a message holds one.
+            const char* typed = event->text.text;
+            std::size_t length = std::strlen(typed);
+            for (std::size_t at = 0; at < length;) {
+                std::size_t size = TypedCharacterSize(typed + at, length - at);
+                SDL_Event single = *event;
+                std::memcpy(single.text.text, typed + at, size);
+                single.text.text[size] = '\0';
+                g_own_events.push_back(single);
+                at += size;
+            }
             break;
         }
     }

@@ -3,6 +3,8 @@
 // Game code never includes this header.
 #pragma once
 
+#include <cstddef>
+
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -40,5 +42,9 @@ void NotifyWindowNeedsPresent();
 // The virtual-key code of an SDL key code, 0 for keys the game has no code for. One table for the main
 // window and for dialogs in windows of their own.
 int VirtualKeyFromSdl(int sdlKeycode);
+
+// The byte length of the UTF-8 character that starts `text` (at most `remaining`): typed text that arrives
+// several characters at once is handed on one character per message.
+std::size_t TypedCharacterSize(const char* text, std::size_t remaining);
 
 }  // namespace platform

@@ -274,9 +274,7 @@ void EnqueueTypedText(const char* typed)
     std::size_t length = std::strlen(typed);
     std::size_t at = 0;
     while (at < length) {
-        auto lead = static_cast<unsigned char>(typed[at]);
-        std::size_t size = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
-        size = std::min(size, length - at);
+        std::size_t size = TypedCharacterSize(typed + at, length - at);
         Message text;
         text.kind = MessageKind::Char;
         std::memcpy(text.text, typed + at, size);
@@ -368,6 +366,13 @@ void OnCloseSignal(int)
 }
 
 }  // namespace
+
+std::size_t TypedCharacterSize(const char* text, std::size_t remaining)
+{
+    auto lead = static_cast<unsigned char>(text[0]);
+    std::size_t size = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    return std::min(size, remaining);
+}
 
 int VirtualKeyFromSdl(int sdlKeycode) { return VirtualKey(static_cast<SDL_Keycode>(sdlKeycode)); }
 

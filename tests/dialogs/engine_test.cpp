@@ -1,6 +1,7 @@
 // The dialog engine: keyboard rules, controls and notifications without drawing, and whole dialogs driven
 // by scripted input in a window of their own, with their pictures captured.
 #include "platform/dialog.h"
+#include "platform/dialog_internal.h"
 
 #include "platform/clock.h"
 #include "platform/keys.h"
@@ -9,8 +10,10 @@
 #include "platform/window.h"
 #include "tests/support/test_support.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -588,3 +591,31 @@ TEST_F(ScriptedDialog, AModelessWindowIsPumpedByItsCallerAndTimersFollowTheClock
 }
 
 }  // namespace
+
+// A dialog in a window of its own takes its typing from that window's events: a whole word committed at
+// once by an input method arrives whole, every character in its own message.
+TEST_F(ScriptedDialog, OwnWindowTakesAWordCommittedAtOnce)
+{
+    const char* word = "N\xC3\xAF" "bb\xC3\xAB" "t \xE2\x82\xAC" "5!";  // 10 characters, 14 bytes
+    std::string typed;
+    Script script;
+    script.step = [&](Dialog* top, int frame) {
+        if (frame == 2) {
+            ASSERT_NE(top->window, nullptr);
+            SDL_Event event{};
+            event.type = SDL_TEXTINPUT;
+            event.text.windowID = top->window->windowId;
+            std::strcpy(event.text.text, word);
+            SDL_PushEvent(&event);
+        }
+        if (frame == 8) {
+            typed = GetControlText(top, 200);
+            EndDialog(top, kDialogIdOk);
+        }
+        if (frame > 200) EndDialog(top, -99);
+    };
+    SetDialogFrameHook(ScriptHook, &script);
+    Recorder recorder;
+    EXPECT_EQ(RunModalDialog(Form(), RecordingProcedure, &recorder, DialogOwner::OwnWindow), kDialogIdOk);
+    EXPECT_EQ(typed, word);
+}
