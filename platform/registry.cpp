@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -582,6 +583,26 @@ RegKey* KeyInSession(HiveSession& session, const OpenKey& open, RegistryResult* 
     return key;
 }
 
+// A handle resolved to its key inside a session of its hive, the session (and its file lock) held for as
+// long as this lives: the key points into the session's tree. `key` is null with `result` saying why.
+struct KeyInHive {
+    std::optional<SessionRef> ref;
+    RegKey* key = nullptr;
+    RegistryResult result = kRegistryOk;
+
+    explicit KeyInHive(RegistryKey handle)
+    {
+        OpenKey open;
+        if (!Resolve(handle, &open)) {
+            result = kRegistryInvalidHandle;
+            return;
+        }
+        ref.emplace(open.hive);
+        key = KeyInSession(*ref->session, open, &result);
+    }
+    HiveSession& session() { return *ref->session; }
+};
+
 }  // namespace
 
 RegistryResult CreateRegistryKey(RegistryKey parent, const char* subKey, RegistryKey* key, bool* created)
@@ -643,13 +664,9 @@ RegistryResult SetRegistryValue(RegistryKey handle, const char* name, std::uint3
     std::lock_guard<std::recursive_mutex> guard(g_mutex);
     if (data == nullptr && size != 0) return kRegistryInvalidParameter;
     if (type == kRegistryDword && size != 4) return kRegistryInvalidParameter;
-    OpenKey open;
-    if (!Resolve(handle, &open)) return kRegistryInvalidHandle;
-    SessionRef ref(open.hive);
-    HiveSession& session = *ref.session;
-    RegistryResult result = kRegistryOk;
-    RegKey* key = KeyInSession(session, open, &result);
-    if (key == nullptr) return result;
+    KeyInHive access(handle);
+    RegKey* key = access.key;
+    if (key == nullptr) return access.result;
     std::string valueName = name != nullptr ? name : "";
     RegValue* value = FindValue(key, valueName);
     if (value == nullptr) {
@@ -666,7 +683,7 @@ RegistryResult SetRegistryValue(RegistryKey handle, const char* name, std::uint3
         value->data.erase(end, value->data.end());
         value->data.push_back(0);
     }
-    return session.Commit() ? kRegistryOk : kRegistryCantWrite;
+    return access.session().Commit() ? kRegistryOk : kRegistryCantWrite;
 }
 
 RegistryResult SetRegistryString(RegistryKey key, const char* name, const char* text)
@@ -687,13 +704,9 @@ RegistryResult QueryRegistryValue(RegistryKey handle, const char* name, std::uin
 {
     std::lock_guard<std::recursive_mutex> guard(g_mutex);
     if (data != nullptr && size == nullptr) return kRegistryInvalidParameter;
-    OpenKey open;
-    if (!Resolve(handle, &open)) return kRegistryInvalidHandle;
-    SessionRef ref(open.hive);
-    HiveSession& session = *ref.session;
-    RegistryResult result = kRegistryOk;
-    RegKey* key = KeyInSession(session, open, &result);
-    if (key == nullptr) return result;
+    KeyInHive access(handle);
+    RegKey* key = access.key;
+    if (key == nullptr) return access.result;
     RegValue* value = FindValue(key, name != nullptr ? name : "");
     if (value == nullptr) return kRegistryFileNotFound;
     if (type != nullptr) *type = value->type;
@@ -757,13 +770,9 @@ RegistryResult EnumerateRegistrySubkey(RegistryKey handle, std::uint32_t index, 
 {
     std::lock_guard<std::recursive_mutex> guard(g_mutex);
     if (nameSize == nullptr) return kRegistryInvalidParameter;
-    OpenKey open;
-    if (!Resolve(handle, &open)) return kRegistryInvalidHandle;
-    SessionRef ref(open.hive);
-    HiveSession& session = *ref.session;
-    RegistryResult result = kRegistryOk;
-    RegKey* key = KeyInSession(session, open, &result);
-    if (key == nullptr) return result;
+    KeyInHive access(handle);
+    RegKey* key = access.key;
+    if (key == nullptr) return access.result;
     if (index >= key->subkeys.size()) return kRegistryNoMoreItems;
     return CopyName(key->subkeys[index]->name, name, nameSize);
 }
@@ -772,13 +781,9 @@ RegistryResult EnumerateRegistryValue(RegistryKey handle, std::uint32_t index, c
 {
     std::lock_guard<std::recursive_mutex> guard(g_mutex);
     if (nameSize == nullptr) return kRegistryInvalidParameter;
-    OpenKey open;
-    if (!Resolve(handle, &open)) return kRegistryInvalidHandle;
-    SessionRef ref(open.hive);
-    HiveSession& session = *ref.session;
-    RegistryResult result = kRegistryOk;
-    RegKey* key = KeyInSession(session, open, &result);
-    if (key == nullptr) return result;
+    KeyInHive access(handle);
+    RegKey* key = access.key;
+    if (key == nullptr) return access.result;
     if (index >= key->values.size()) return kRegistryNoMoreItems;
     return CopyName(key->values[index].name, name, nameSize);
 }
@@ -786,18 +791,14 @@ RegistryResult EnumerateRegistryValue(RegistryKey handle, std::uint32_t index, c
 RegistryResult DeleteRegistryValue(RegistryKey handle, const char* name)
 {
     std::lock_guard<std::recursive_mutex> guard(g_mutex);
-    OpenKey open;
-    if (!Resolve(handle, &open)) return kRegistryInvalidHandle;
-    SessionRef ref(open.hive);
-    HiveSession& session = *ref.session;
-    RegistryResult result = kRegistryOk;
-    RegKey* key = KeyInSession(session, open, &result);
-    if (key == nullptr) return result;
+    KeyInHive access(handle);
+    RegKey* key = access.key;
+    if (key == nullptr) return access.result;
     std::string valueName = name != nullptr ? name : "";
     for (auto it = key->values.begin(); it != key->values.end(); ++it) {
         if (SameName(it->name, valueName)) {
             key->values.erase(it);
-            return session.Commit() ? kRegistryOk : kRegistryCantWrite;
+            return access.session().Commit() ? kRegistryOk : kRegistryCantWrite;
         }
     }
     return kRegistryFileNotFound;
