@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "game/levels/profile_keys.h"
 #include "game/levels/round_io.h"
 #include "platform/profile.h"
 
@@ -18,26 +19,6 @@ RoundLayout Layout;
 namespace {
 
 constexpr const char* kOptions = "Options";
-
-// "BallStartX" + n: the numbered keys get one character "0" + n, so the tenth is "...:".
-void NumberedKey(const char* base, int n, char* out, std::size_t size)
-{
-    std::snprintf(out, size, "%s%c", base, static_cast<char>('0' + n));
-}
-
-void WriteInt(const char* section, const char* key, int value, const char* path)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    platform::WriteProfileString(section, key, text, path);
-}
-
-void WriteNumberedInt(const char* section, const char* base, int n, int value, const char* path)
-{
-    char key[32];
-    NumberedKey(base, n, key, sizeof key);
-    WriteInt(section, key, value, path);
-}
 
 void LineKey(int row, char* out, std::size_t size)
 {

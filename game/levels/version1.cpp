@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/levels/profile_keys.h"
 #include "platform/profile.h"
 
 namespace levels {
@@ -40,20 +41,6 @@ struct TextReader {
         return count;
     }
 };
-
-void WriteInt(const char* section, const char* key, int value, const char* path)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    platform::WriteProfileString(section, key, text, path);
-}
-
-void WriteNumbered(const char* section, const char* base, int n, int value, const char* path)
-{
-    char key[32];
-    std::snprintf(key, sizeof key, "%s%c", base, static_cast<char>('0' + n));
-    WriteInt(section, key, value, path);
-}
 
 }  // namespace
 
@@ -127,8 +114,8 @@ void ConvertVersion1Round()
         platform::WriteProfileString(section, key, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", path);
     }
     for (int n = 1; n <= scratch.ballStarts; ++n) {
-        WriteNumbered(section, "BallStartX", n, scratch.ballStart[n - 1].x, path);
-        WriteNumbered(section, "BallStartY", n, scratch.ballStart[n - 1].y, path);
+        WriteNumberedInt(section, "BallStartX", n, scratch.ballStart[n - 1].x, path);
+        WriteNumberedInt(section, "BallStartY", n, scratch.ballStart[n - 1].y, path);
     }
     WriteInt(section, "StartWWX", scratch.startWW.x, path);
     WriteInt(section, "StartWWY", scratch.startWW.y, path);
@@ -140,13 +127,13 @@ void ConvertVersion1Round()
         SpinnerEntry& bird = scratch.spinner[j - 1];
         bird.type = 'R';
         bird.stop = scratch.startNibbet;   // every converted bird lands on Nibbet's start tessel
-        WriteNumbered(section, "SpinStartX", j, bird.start.x, path);
-        WriteNumbered(section, "SpinStartY", j, bird.start.y, path);
+        WriteNumberedInt(section, "SpinStartX", j, bird.start.x, path);
+        WriteNumberedInt(section, "SpinStartY", j, bird.start.y, path);
         char key[32];
         std::snprintf(key, sizeof key, "SpinType%c", static_cast<char>('0' + j));
         platform::WriteProfileString(section, key, "R", path);
-        WriteNumbered(section, "SpinStopX", j, bird.stop.x, path);
-        WriteNumbered(section, "SpinStopY", j, bird.stop.y, path);
+        WriteNumberedInt(section, "SpinStopX", j, bird.stop.x, path);
+        WriteNumberedInt(section, "SpinStopY", j, bird.stop.y, path);
     }
     scratch.spinners = birds;
     WriteInt(section, "BallStarts", scratch.ballStarts, path);
