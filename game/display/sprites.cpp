@@ -12,6 +12,7 @@
 namespace display {
 
 SpriteRecord Sprites[kSpriteCount];
+int ViewSprite = 0;
 int ViewX = 0;
 int ViewY = 0;
 int BallFrame = 0;
@@ -208,6 +209,13 @@ void DrawSprite(int sprite)
     }
 }
 
+void FollowViewSprite()
+{
+    if (ViewSprite <= 0 || ViewSprite >= kSpriteCount || !Sprites[ViewSprite].Shown) return;
+    ViewX = Sprites[ViewSprite].X;
+    ViewY = Sprites[ViewSprite].Y;
+}
+
 void ComposeFrame()
 {
     if (platform::IsMinimised()) return;
@@ -234,6 +242,7 @@ void ComposeFrame()
 
     BallFrame += 1;
     if (BallFrame > 44) BallFrame = 41;
+    FollowViewSprite();
 
     // The draw order: later sprites cover earlier ones.
     DrawRange(0, 1);

@@ -40,6 +40,7 @@ constexpr int kRestoreNoticeSprite = 502;
 extern SpriteRecord Sprites[kSpriteCount];  // the table; all zero at start
 extern int ViewX;          // the board view: board pixel (ViewX, ViewY) is shown at screen (316, 180)
 extern int ViewY;
+extern int ViewSprite;     // 1-599: the view follows this sprite while it is shown (0: the view is set directly)
 extern int BallFrame;      // rolling snow ball picture: steps every composed frame, cycles 41-44 once there
 extern int PresentParity;  // PresentIfDue's global alternation (0 at start)
 
@@ -62,8 +63,11 @@ int SpriteHalfY(int sprite);
 // source and destination rectangles. Used by the compositor and by the restore's notice box.
 void DrawSprite(int sprite);
 
-// Draws and shows one frame: colour cycling, background, sprites in order, palette, flip. Runs the restore
-// path instead when the surfaces turn out lost.
+// The view takes ViewSprite's position when that sprite is shown; otherwise it stays where it was.
+void FollowViewSprite();
+
+// Draws and shows one frame: colour cycling, background, the view following ViewSprite, sprites in order,
+// palette, flip. Runs the restore path instead when the surfaces turn out lost.
 void ComposeFrame();
 // ComposeFrame on every call with FullFrameRate on, else on every second call (global parity).
 void PresentIfDue();
