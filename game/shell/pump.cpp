@@ -14,6 +14,7 @@ int PointerTick = 0;
 std::uint32_t NextPassTime = 0;
 int MusicStoppedWhileMinimised = 0;
 void (*PauseScreen)() = nullptr;
+void (*PassObserver)() = nullptr;
 
 namespace {
 
@@ -126,6 +127,8 @@ void ApplyJoystickReading(int x, int y, unsigned buttons)
 
 void PumpFrame(int pointerMode)
 {
+    if (PassObserver != nullptr) PassObserver();
+
     // 1. The pointer is ours: the system cursor stays hidden and free.
     platform::ReleasePointerConfinement();
     platform::HideSystemCursor();

@@ -20,6 +20,10 @@ extern int MusicStoppedWhileMinimised;  // the music was stopped by minimising a
 // until the round loop provides it (it then stays null only in tests).
 extern void (*PauseScreen)();
 
+// Tests: called at the start of every pass, before anything else, so a test can post input at a given
+// time or pass of a screen loop and capture what the screen shows. Null in the program.
+extern void (*PassObserver)();
+
 // One pass. `pointerMode`: 0 the arrow, 1-4 the hop arrows, 6-17 the Construction Set's tools, other
 // values leave the pointer sprite as it is; -50 or less also skips the pacing.
 void PumpFrame(int pointerMode);

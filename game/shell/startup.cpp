@@ -13,6 +13,7 @@
 #include "game/display/device.h"
 #include "game/display/sprites.h"
 #include "game/levels/levelset.h"
+#include "game/screens/front_end.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
@@ -109,9 +110,11 @@ int RunProgram()
     // 17. The click sound: slot 36 "BUTTON".
     audio::LoadSoundSlot(audio::kSlotButton, "BUTTON");
 
-    // 18. PlayIntro (wired in by the screens).
+    // 18. PlayIntro: the maker's logo.
+    screens::PlayIntro();
 
-    // 19. ChooseMode: sets GameMode, EditorMode or QuitRequested (wired in by the screens).
+    // 19. ChooseMode: sets GameMode, EditorMode or QuitRequested.
+    screens::ChooseMode();
 
     // 20. Clear all sprites and present a frame if due.
     display::ClearAllSprites();
@@ -124,23 +127,29 @@ int RunProgram()
     }
 
     // 22. Mode loop: RunGameFrontEnd while GameMode, StartConstructionSet while EditorMode, until
-    //     QuitRequested (wired in by the screens and the Construction Set). Until the screens exist the
-    //     program shows a black screen with the pointer until it is closed.
-    RunIdleScreen();
+    //     QuitRequested.
+    RunModeLoop();
 
     RunExitSequence();
     return 0;
 }
 
-void RunIdleScreen()
+void (*ConstructionSet)() = nullptr;
+
+void RunModeLoop()
 {
-    display::ClearAllSprites();
-    PointerShown = 1;
-    while (!QuitRequested) {
-        PumpFrame(0);
-        display::PresentIfDue();
+    while ((GameMode || EditorMode) && !QuitRequested) {
+        if (GameMode) screens::RunGameFrontEnd();
+        if (EditorMode && !QuitRequested) {
+            if (ConstructionSet != nullptr) {
+                ConstructionSet();
+            } else {
+                // Without the Construction Set the choice is offered again.
+                EditorMode = 0;
+                screens::ChooseMode();
+            }
+        }
     }
-    PointerShown = 0;
 }
 
 void RunExitSequence()

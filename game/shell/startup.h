@@ -19,8 +19,12 @@ int AbortStartup();
 // force-feedback library released, the quit message posted.
 void RunExitSequence();
 
-// Until the screens of the front end exist, the program shows a black screen with the pointer and runs
-// the frame pump until it is closed.
-void RunIdleScreen();
+// The mode loop: the game front end while GameMode is set, the Construction Set while EditorMode is set,
+// switching as they clear one flag and set the other, until QuitRequested or neither flag is set.
+void RunModeLoop();
+
+// The Construction Set's entry (its start dialog, then the editor). Null while it is not linked in:
+// choosing it then offers the Game / Construction Set choice again.
+extern void (*ConstructionSet)();
 
 }  // namespace shell

@@ -1,0 +1,255 @@
+// The front end's loop (title, menu, games) and the main menu with its score banner.
+#include "game/screens/front_end.h"
+
+#include <cstdint>
+
+#include "game/audio/music.h"
+#include "game/audio/songs.h"
+#include "game/audio/sounds.h"
+#include "game/display/background.h"
+#include "game/display/catalogue.h"
+#include "game/display/sprites.h"
+#include "game/levels/levelset.h"
+#include "game/levels/set_actions.h"
+#include "game/settings/message_dialogs.h"
+#include "game/settings/settings.h"
+#include "game/shell/pump.h"
+#include "game/shell/shell_state.h"
+#include "game/ui/select_dialogs.h"
+#include "platform/clock.h"
+#include "platform/joystick.h"
+#include "platform/keys.h"
+
+namespace screens {
+
+FrontEndState FrontEnd;
+long long (*RunGame)(int startLevel) = nullptr;
+
+namespace {
+
+constexpr int kBanner = 80;        // the score banner; its six digits are sprites 81-86
+constexpr int kBannerImage = 76;
+constexpr int kFirstDigitImage = 77;
+constexpr int kHighlight = 55;
+constexpr int kControlMarker = 50;
+constexpr int kEnterKey = 13;
+constexpr int kFloop = 10;         // effect slot "FLOOP"
+
+// The twelve-step wave the banner's digits ripple by.
+constexpr int kWave[12] = {1, 2, 3, 4, 5, 6, 6, 5, 4, 3, 2, 1};
+
+void ShowCentred(int sprite, int x, int y, int imageNo)
+{
+    display::ShowSprite(sprite, x, y, imageNo);
+    display::Sprites[sprite].Centred = 1;
+}
+
+bool In(int left, int right, int top, int bottom)
+{
+    return shell::PointerX > left && shell::PointerX < right && shell::PointerY > top && shell::PointerY < bottom;
+}
+
+// The menu's reading of a click: each area stands for the key the menu would take.
+void MenuClick()
+{
+    if (In(46, 364, 194, 255)) {
+        shell::KeyUpCode = 'M';
+    } else if (In(46, 364, 255, 317)) {
+        shell::KeyUpCode = 'J';
+    } else if (In(395, 595, 128, 195)) {
+        shell::KeyUpCode = 'L';
+    } else if (In(395, 595, 195, 265)) {
+        audio::PlayEffect(audio::kSlotButton);
+        audio::LoadSoundSlot(audio::kSlotScratchVoice, "vc9");
+        audio::PlayVoice(audio::kSlotScratchVoice);
+        levels::OpenLevelSet();
+        audio::ReleaseSoundSlot(audio::kSlotScratchVoice);
+    } else if (In(395, 595, 265, 330)) {
+        shell::KeyDownCode = kEnterKey;
+    }
+}
+
+void MenuKeys()
+{
+    if (shell::KeyDownCode == kEnterKey || shell::JoyButton1) {
+        audio::PlayEffect(audio::kSlotButton);
+        shell::KeyDownCode = 0;
+        FrontEnd.MenuActive = 0;
+        shell::StartGameRequested = 1;
+        audio::PlayEffect(kFloop);
+        audio::PlayVoice(audio::kSlotMenuVoice);
+    }
+    if (shell::KeyUpCode == 'L') {
+        audio::PlayEffect(audio::kSlotButton);
+        audio::LoadSoundSlot(audio::kSlotScratchVoice, "vc8");
+        audio::PlayVoice(audio::kSlotScratchVoice);
+        shell::KeyUpCode = 0;
+        ui::SelectLevel(&FrontEnd.StartLevel, false);
+        audio::ReleaseSoundSlot(audio::kSlotScratchVoice);
+    }
+    if (shell::KeyUpCode == 'M') {
+        audio::PlayEffect(audio::kSlotButton);
+        shell::KeyUpCode = 0;
+        shell::InputMode = 1;
+        audio::PlayVoice(audio::kSlotMouse);
+        audio::PlayEffect(kFloop);
+    }
+    if (shell::KeyUpCode == 'J') {
+        audio::PlayEffect(audio::kSlotButton);
+        shell::KeyUpCode = 0;
+        if (!shell::JoystickPresent && platform::PollJoystick(nullptr)) shell::JoystickPresent = 1;
+        if (shell::JoystickPresent) {
+            shell::InputMode = 2;
+            audio::PlayVoice(audio::kSlotJoystick);
+            audio::PlayEffect(kFloop);
+        } else {
+            settings::ShowMessage("You do not have a Joystick connected.  Connect a Joystick, and Press F5.",
+                                  "Warning:");
+        }
+    }
+}
+
+void Highlight()
+{
+    display::HideSprite(kHighlight);
+    if (shell::PointerX <= 395 || shell::PointerX >= 595) return;
+    if (shell::PointerY > 128 && shell::PointerY < 195) {
+        ShowCentred(kHighlight, 502, 174, 161);
+    } else if (shell::PointerY > 195 && shell::PointerY < 265) {
+        ShowCentred(kHighlight, 502, 244, 162);
+    } else if (shell::PointerY > 265 && shell::PointerY < 330) {
+        ShowCentred(kHighlight, 502, 316, 163);
+    }
+}
+
+// The banner scrolls left along the bottom, its digits rippling; `pass` counts the menu's passes.
+struct Banner {
+    int b = 115;
+    int phase[7] = {0, 1, 2, 3, 4, 5, 6};  // c(k) for k = 1..6, 1..12
+
+    void Step(int pass)
+    {
+        display::ShowSpriteHalf(kBanner, b, 216, kBannerImage);
+        for (int k = 1; k <= 6; ++k) {
+            display::ShowSpriteHalf(kBanner + k, b + 65 + 15 * (k - 1), 211 + kWave[phase[k] - 1], -1);
+            if (pass % 3 == 2) phase[k] = phase[k] == 12 ? 1 : phase[k] + 1;
+        }
+        b -= 1;
+        if (b < -160) b = 380;
+    }
+};
+
+}  // namespace
+
+void ResetFrontEnd() { FrontEnd = FrontEndState{}; }
+
+void ShowLastScore()
+{
+    ShowCentred(kBanner, 230, 416, kBannerImage);
+    // Six digits: the last six of a score of a million or more, as the round's score shows them.
+    long long value = FrontEnd.LastScore % 1000000;
+    if (value < 0) value = 0;
+    for (int k = 6; k >= 1; --k) {
+        ShowCentred(kBanner + k, 300 + 30 * k, 458, kFirstDigitImage + static_cast<int>(value % 10));
+        value /= 10;
+    }
+}
+
+void MainMenu()
+{
+    shell::JoystickPresent = platform::PollJoystick(nullptr) ? 1 : 0;
+    shell::JoyButton1 = 0;
+    FrontEnd.MenuActive = 1;
+    display::ClearAllSprites();
+
+    display::LoadImageSlot(202, "LD1");
+    display::LoadImageSlot(203, "LV1");
+    display::LoadImageSlot(205, "START1");
+    display::LoadImageSlot(204, "OPTIONS");
+    display::LoadImageSlot(206, "CONTROLS");
+    display::ShowSprite(8, 4, 394, 231);
+    ShowCentred(52, 502, 174, 203);
+    ShowCentred(53, 502, 244, 202);
+    ShowCentred(54, 502, 316, 205);
+    ShowCentred(51, 320, 90, 204);
+    ShowCentred(49, 220, 246, 206);
+    ShowLastScore();
+    display::ShowSprite(display::kPointerSprite, shell::PointerX, shell::PointerY, display::kPointerImage);
+    display::PresentIfDue();
+
+    audio::currentSong = audio::kTitleSong;
+    audio::RestartCurrentSong();
+    std::uint32_t deadline = platform::Milliseconds() + 35000;
+    audio::LoadSoundSlot(audio::kSlotMenuVoice, "GAME");
+    shell::Clicked = 0;
+    shell::KeyUpCode = 0;
+
+    Banner banner;
+    for (int pass = 0; FrontEnd.MenuActive; ++pass) {
+        if (shell::QuitRequested || !shell::GameMode || shell::QuickStartRequested) break;
+        if (static_cast<std::int32_t>(deadline - platform::Milliseconds()) <= 0) break;
+        shell::PointerShown = 1;
+        if (shell::Clicked) {
+            shell::Clicked = 0;
+            MenuClick();
+        }
+        MenuKeys();
+        Highlight();
+        banner.Step(pass);
+        display::ShowSprite(kControlMarker, 80, shell::InputMode == 1 ? 176 : 236, 2);
+        display::PresentIfDue();
+        if (!FrontEnd.MenuActive) break;
+        shell::PumpFrame(0);
+    }
+
+    if (shell::StartGameRequested) display::ClearAllSprites();
+}
+
+void RunGameFrontEnd()
+{
+    display::ClearAllSprites();
+    display::PresentIfDue();
+    display::ScatterAllSnowflakes();
+
+    shell::QuitRequested = 0;
+    shell::GameMode = 1;
+    shell::StartGameRequested = shell::QuickStartRequested;
+
+    while (shell::GameMode && !shell::QuitRequested) {
+        levels::Set.mustScroll = 0;
+        while (!shell::StartGameRequested) {
+            if (shell::QuitRequested || !shell::GameMode) break;
+            display::ClearAllSprites();
+            display::PresentIfDue();
+            display::SnowActive = 1;
+            shell::PointerShown = 1;
+            if (!shell::QuickStartRequested) {
+                TitleScreen();
+                if (shell::GameMode && !shell::QuitRequested) MainMenu();
+            }
+            shell::PumpFrame(0);
+        }
+        shell::PointerShown = 0;
+        shell::PumpFrame(0);
+
+        if (shell::StartGameRequested && shell::GameMode && !shell::QuitRequested) {
+            shell::GameInProgress = 1;
+            settings::Settings.cheatUsed = 0;
+            if (RunGame != nullptr) {
+                FrontEnd.LastScore = RunGame(FrontEnd.StartLevel);
+            } else {
+                shell::StartGameRequested = 0;
+            }
+            audio::StopSoundSlot(audio::kSlotSpin);
+            shell::GameInProgress = 0;
+        }
+        audio::StopMusic();
+    }
+
+    display::SnowActive = 0;
+    shell::PumpFrame(0);
+    display::ClearAllSprites();
+    shell::GameMode = 0;
+}
+
+}  // namespace screens

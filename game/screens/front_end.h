@@ -1,0 +1,51 @@
+// The game's front end: the maker's intro, the Game / Construction Set choice, and while the game is
+// chosen the round of title, credits and main menu from which games start. Every screen is a loop of
+// its own that sets sprites, calls PumpFrame once per pass and presents. Game thread only.
+//
+// Sprite and picture numbers are those each screen lists; the screens load their pictures into fixed
+// catalogue slots and leave the catalogue's own pictures (49-299) alone, except the title's and menu's
+// slots 200-231, which the round's set-up loads anew.
+#pragma once
+
+namespace screens {
+
+// Front-end state, written by the screens (and StartLevel by the level choice).
+struct FrontEndState {
+    int StartLevel = 1;   // level a new game starts at (1-8); games always start at round 1
+    int MenuActive = 0;   // the main menu runs; cleared when a game is started from it
+    int StarFrame = 10;   // the logo's star picture, 10-27 ("STAR1".."STAR18"; its small star is +20)
+    long long LastScore = 0;  // the score of the last game, for the menu's banner
+};
+extern FrontEndState FrontEnd;
+
+// A whole game from the given level, round 1, with a new score and the lives option; returns the final
+// score. Null while the game loop is not linked in: a start from the menu then goes back to the title.
+extern long long (*RunGame)(int startLevel);
+
+// The abort test of the credits and the game-over screen: a released key (folded to 32), a click, a
+// quit, or the game mode left.
+bool AbortTest();
+
+// The intro's logo of the maker, played once at start-up; it cannot be skipped. Leaves sprites 1 and 5
+// (the logo) for the choice screen.
+void PlayIntro();
+// Game or Construction Set: sets GameMode, EditorMode or nothing when QuitRequested is set.
+void ChooseMode();
+
+// The front end, while GameMode is set: title, credits, menu and the games started from it. Returns when
+// the Construction Set is chosen or the user quits.
+void RunGameFrontEnd();
+
+void TitleScreen();
+void CreditsScreen();
+void MainMenu();
+// The last game's score under the menu: banner 80 and six digits (the last six of a larger score).
+void ShowLastScore();
+
+// Puts the front-end state back to its value at program start (tests).
+void ResetFrontEnd();
+
+// The logo of the intro and choice screen, composed anew into image 9 (its star moves on by one).
+void ComposeLogo();
+
+}  // namespace screens

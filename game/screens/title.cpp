@@ -1,0 +1,248 @@
+// The title screen with its pulsing sign, and the credits that follow when the title times out.
+#include <cstdint>
+
+#include "game/audio/music.h"
+#include "game/audio/songs.h"
+#include "game/audio/sounds.h"
+#include "game/display/background.h"
+#include "game/display/catalogue.h"
+#include "game/display/sprites.h"
+#include "game/screens/front_end.h"
+#include "game/shell/pump.h"
+#include "game/shell/shell_state.h"
+#include "platform/clock.h"
+
+namespace screens {
+
+namespace {
+
+constexpr int kSign = 10;          // sprite of the pulsing "SUPER" sign
+constexpr int kSignImage = 71;
+constexpr int kNameImage = 200;    // "TDRNAME"
+constexpr int kQuestionSprite = 500;
+
+// A sprite's top-left so that it is centred on (320, 200), in the half-resolution arithmetic the
+// screen was laid out in.
+void CentreSign(int width, int height)
+{
+    display::Sprites[kSign].X = (160 - width / 4) * 2;
+    display::Sprites[kSign].Y = (100 - height / 4) * 2;
+}
+
+void ShowCentred(int sprite, int x, int y, int imageNo)
+{
+    display::ShowSprite(sprite, x, y, imageNo);
+    display::Sprites[sprite].Centred = 1;
+}
+
+// One pass of the credits: pump, abort test (the click on abort), present. True when aborted.
+bool CreditsPass()
+{
+    shell::PumpFrame(0);
+    if (AbortTest()) {
+        audio::PlayEffect(audio::kSlotButton);
+        return true;
+    }
+    display::PresentIfDue();
+    return false;
+}
+
+struct Actor {
+    int sprite;
+    int imageFirst;   // shown in the first half of a hop
+    int imageSecond;  // and in the second
+    int x;           // start, centre
+    int y;
+    int ySign;        // +1: the first half of a hop goes up the screen; -1: down
+};
+
+// One act: the actors hop right, 8 passes a hop (4 one way, 4 back by `stepY`), until the lead actor's
+// half-resolution x is 340 or more. A step of dx never lands exactly on 340 for most acts, so the test
+// is "at least". True when aborted.
+bool PlayAct(const Actor* actors, int count, int lead, int stepX, int stepY, bool rolling)
+{
+    for (int i = 0; i < count; ++i) {
+        ShowCentred(actors[i].sprite, actors[i].x, actors[i].y,
+                    rolling ? display::BallFrame : actors[i].imageFirst);
+    }
+    int pass = 0;
+    while (display::SpriteHalfX(lead) < 340) {
+        bool firstHalf = (pass % 8) < 4;
+        for (int i = 0; i < count; ++i) {
+            display::SpriteRecord& r = display::Sprites[actors[i].sprite];
+            r.X += stepX;
+            r.Y += (firstHalf ? -stepY : stepY) * actors[i].ySign;
+            r.ImageNo = rolling ? display::BallFrame : (firstHalf ? actors[i].imageFirst : actors[i].imageSecond);
+        }
+        ++pass;
+        if (CreditsPass()) return true;
+    }
+    return false;
+}
+
+bool PlayActs(int captionSprite)
+{
+    struct ActSpec {
+        int caption;
+        Actor actors[2];
+        int count;
+        int lead;
+        int stepX;
+        int stepY;
+        bool rolling;
+    };
+    const ActSpec acts[] = {
+        {225, {{31, 3, 2, 0, 274, 1}}, 1, 31, 6, 6, false},
+        {226, {}, 3, 33, 8, 6, true},  // the snow balls: actors below
+        {227, {{31, 21, 20, 0, 274, 1}}, 1, 31, 6, 6, false},
+        {228, {{31, 26, 27, 0, 246, -1}}, 1, 31, 6, 6, false},
+        {229, {{31, 9, 8, 0, 274, 1}}, 1, 31, 6, 6, false},
+        {230, {{31, 46, 48, 0, 248, 1}, {32, 246, 248, -100, 268, 1}}, 2, 32, 6, 0, false},
+    };
+    const Actor balls[] = {{31, 0, 0, 0, 274, 1}, {32, 0, 0, -100, 250, -1}, {33, 0, 0, -200, 274, 1}};
+    for (const ActSpec& act : acts) {
+        ShowCentred(captionSprite, 320, 360, act.caption);
+        const Actor* actors = act.caption == 226 ? balls : act.actors;
+        bool aborted = PlayAct(actors, act.count, act.lead, act.stepX, act.stepY, act.rolling);
+        for (int sprite = 31; sprite <= 33; ++sprite) display::HideSprite(sprite);
+        if (aborted) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool AbortTest()
+{
+    return shell::KeyUpCode == 32 || shell::Clicked || shell::QuitRequested || !shell::GameMode;
+}
+
+void TitleScreen()
+{
+    audio::LoadSoundSlot(audio::kSlotIntro, "BOING");
+    audio::LoadSoundSlot(audio::kSlotScratchVoice, "vc11");
+    display::ClearAllSprites();
+
+    display::LoadImageSlot(kSignImage, "SUPER");
+    display::LoadImageSlot(kNameImage, "TDRNAME");
+    display::LoadImageSlot(202, "BigPen");
+    display::LoadImageSlot(203, "BIGBIRD");
+    display::LoadImageSlot(204, "BIGSEAL");
+    display::LoadImageSlot(205, "BIGSNOWY");
+    display::LoadImageSlot(231, "QRX");
+    display::LoadImageSlot(301, "QT2");
+    display::DissolveToBlack();
+    display::SetBackgroundPicture("TDRBKG1");
+
+    display::ShowSprite(kSign, 0, 0, kSignImage);
+    int width = display::SpriteWidth(kSign);
+    int height = display::SpriteHeight(kSign);
+    CentreSign(width, height);
+    display::ShowSprite(4, 160, 20, kNameImage);
+    display::ShowSprite(2, 10, 120, 202);
+    display::ShowSprite(3, 390, 10, 203);
+    display::ShowSprite(5, 320, 320, 204);
+    display::ShowSprite(6, 460, 240, 205);
+    display::ShowSprite(8, 4, 394, 231);
+    display::ShowSprite(kQuestionSprite, 80, 340, 301);
+    display::ShowSprite(display::kPointerSprite, shell::PointerX, shell::PointerY, display::kPointerImage);
+
+    display::PresentIfDue();
+    audio::PlaySong(audio::kTitleSong);
+    std::uint32_t deadline = platform::Milliseconds() + 15000;
+    shell::Clicked = 0;
+    shell::KeyUpCode = 0;
+    shell::KeyDownCode = 0;
+    audio::PlayVoice(audio::kSlotScratchVoice);
+    shell::RawKeys = 0;
+
+    double scale = 1.0;
+    bool growing = true;
+    bool timedOut = false;
+    for (;;) {
+        // F2 ends the title at once, even when it came during the dissolve before this loop.
+        if (shell::QuitRequested || !shell::GameMode || shell::QuickStartRequested) break;
+        if (static_cast<std::int32_t>(deadline - platform::Milliseconds()) <= 0) {
+            timedOut = true;
+            break;
+        }
+        shell::PointerShown = 1;
+        shell::PumpFrame(0);
+        if (shell::KeyUpCode == 32 || shell::Clicked) {
+            audio::PlayEffect(audio::kSlotButton);
+            shell::RawKeys = 1;
+        }
+        if (growing) {
+            scale += 0.15;
+            if (scale >= 2.2) growing = false;
+        } else {
+            scale -= 0.15;
+            if (scale <= 0.3) {
+                growing = true;
+                audio::PlayEffect(audio::kSlotIntro);
+            }
+        }
+        int w = static_cast<int>(width * scale);
+        int h = static_cast<int>(height * scale);
+        display::SetSpriteSize(kSign, w, h);
+        CentreSign(w, h);
+        display::PresentIfDue();
+        if (shell::RawKeys) break;
+    }
+
+    audio::ReleaseSoundSlot(audio::kSlotScratchVoice);
+    if (timedOut && !shell::QuitRequested && !shell::QuickStartRequested) CreditsScreen();
+    display::ClearAllSprites();
+}
+
+void CreditsScreen()
+{
+    audio::StopMusic();
+    if (display::Sprites[kQuestionSprite].Shown) {
+        display::Sprites[kQuestionSprite].Y += 30;
+    } else {
+        display::Sprites[kQuestionSprite].Y = -470;
+    }
+    display::HideSprite(kSign);
+    display::ShowSprite(11, 30, 60, kSignImage);
+    display::ShowSprite(4, 290, 20, kNameImage);
+    shell::Clicked = 0;
+    shell::KeyUpCode = 0;
+
+    display::LoadImageSlot(219, "CREW");
+    const char* const lines[] = {"CR1", "CR2", "CR3", "CR4"};
+    for (int i = 0; i < 4; ++i) display::LoadImageSlot(220 + i, lines[i]);
+    const char* const cast[] = {"CAST", "NIBBET", "SBALLS", "SNOWY", "ICY", "SAM", "BANDB"};
+    for (int i = 0; i < 7; ++i) display::LoadImageSlot(224 + i, cast[i]);
+    audio::currentSong = audio::kCreditsSong;
+    audio::RestartCurrentSong();
+
+    int heading = (display::SpriteHeight(4) / 2) * 2 + 50;
+    ShowCentred(19, 320, heading, 224);
+    bool aborted = PlayActs(20);
+
+    if (!aborted) {
+        // The crew roll: "CREW" and its four lines scroll up inside the band below the heading.
+        ShowCentred(19, 320, 360, 219);
+        int y = 360;
+        int previousHeight = display::SpriteHeight(19);
+        for (int i = 0; i < 4; ++i) {
+            display::ShowSprite(20 + i, 320, 0, 220 + i);
+            display::Sprites[20 + i].Centred = 1;
+            int h = display::SpriteHeight(20 + i);
+            y += previousHeight / 2 + h / 2 + 20;
+            display::Sprites[20 + i].Y = y;
+            previousHeight = h;
+        }
+        for (int sprite = 19; sprite <= 23; ++sprite) display::SetSpriteClip(sprite, 0, heading, 640, 400);
+        while (display::SpriteHalfY(23) > 25) {
+            for (int sprite = 19; sprite <= 23; ++sprite) display::Sprites[sprite].Y -= 4;
+            if (CreditsPass()) break;
+        }
+    }
+
+    for (int image = 219; image <= 230; ++image) display::FreeImageSlot(image);
+    audio::StopMusic();
+}
+
+}  // namespace screens

@@ -1,0 +1,162 @@
+#include "tests/screens/screens_fixture.h"
+
+#include <filesystem>
+
+#include "game/display/catalogue.h"
+#include "game/display/device.h"
+#include "game/display/sprites.h"
+#include "game/screens/front_end.h"
+#include "game/settings/message_dialogs.h"
+#include "game/settings/settings.h"
+#include "game/shell/pump.h"
+#include "game/shell/shell_state.h"
+#include "game/shell/window_proc.h"
+#include "platform/clock.h"
+#include "platform/joystick.h"
+#include "platform/msgbox.h"
+#include "platform/png_writer.h"
+#include "platform/video.h"
+#include "tests/support/test_support.h"
+
+namespace screens_test {
+
+Recorded ScreenTest::recorded;
+std::uint32_t ScreenTest::startTime = 100000;
+
+namespace {
+
+Script g_script;
+ScreenTest::DialogScript g_dialogScript;
+int g_pass = 0;
+Recorded* g_recorded = nullptr;
+
+void Observe()
+{
+    if (g_script) g_script(g_pass, platform::Milliseconds());
+    ++g_pass;
+}
+
+int AnswerBox(const platform::RecordedMessageBox& box)
+{
+    if (g_recorded != nullptr) g_recorded->messages.push_back(box.caption + "|" + box.text);
+    return platform::kMessageBoxOk;
+}
+
+int AnswerMessage(const char* text, const char* title, bool yesNo)
+{
+    g_recorded->messages.push_back(std::string(title) + "|" + text);
+    return yesNo ? settings::kNo : settings::kYes;
+}
+
+void DialogFrame(platform::Dialog* top, int frame, void*)
+{
+    if (frame == 0) g_recorded->dialogs.push_back(platform::DialogTemplateOf(top).name);
+    if (g_dialogScript) {
+        g_dialogScript(top, frame);
+    } else if (frame == 0) {
+        platform::EndDialog(top, 1);
+    }
+}
+
+}  // namespace
+
+void ScreenTest::SetUpTestSuite()
+{
+    platform::SetMessageBoxHook(AnswerBox);
+    if (!platform::MainWindowExists()) {
+        ASSERT_TRUE(platform::CreateMainWindow("screens test", shell::WindowProcedure));
+    }
+    platform::SetWindowProcedure(shell::WindowProcedure);
+    if (!platform::DisplayExists()) {
+        ASSERT_TRUE(display::SetUpDisplay());
+        testing_support::ScopedCurrentDir gamedir(testing_support::GameDir());
+        display::LoadResourceLibraries();
+        ASSERT_NE(shell::GraphicsLibrary, nullptr);
+    }
+}
+
+void ScreenTest::SetUp()
+{
+    shell::PassObserver = nullptr;
+    shell::ResetShellState();
+    screens::ResetFrontEnd();
+    platform::ClearCloseSignalForTest();
+    settings::Settings = settings::GameSettings{};
+    // The screens load pictures of their own into slots the catalogue also fills: each test starts from
+    // the catalogue as the program has it after start-up.
+    display::LoadImageSlot(display::kPointerImage, "SMOUSE");
+    display::LoadCatalogue();
+    display::ClearAllSprites();
+    platform::Message m;
+    while (platform::PeekMessage(&m, platform::PeekFilter::Any, true)) {
+    }
+    recorded = Recorded{};
+    g_recorded = &recorded;
+    g_script = nullptr;
+    g_dialogScript = nullptr;
+    g_pass = 0;
+    shell::PassObserver = Observe;
+    settings::SetMessageDialogHook(AnswerMessage);
+    platform::SetDialogFrameHook(DialogFrame, nullptr);
+    platform::SetJoystickScriptForTest(false, platform::JoystickState{});
+    platform::UseSimulatedClock(true, startTime);
+    shell::NextPassTime = 0;
+}
+
+void ScreenTest::TearDown()
+{
+    shell::PassObserver = nullptr;
+    settings::SetMessageDialogHook(nullptr);
+    platform::SetDialogFrameHook(nullptr, nullptr);
+    platform::ClearJoystickScriptForTest();
+    platform::UseSimulatedClock(false);
+    g_script = nullptr;
+    g_dialogScript = nullptr;
+}
+
+void ScreenTest::Run(Script script) { g_script = std::move(script); }
+
+void ScreenTest::OnDialog(DialogScript script) { g_dialogScript = std::move(script); }
+
+void ScreenTest::PostKey(platform::MessageKind kind, int key)
+{
+    platform::Message m;
+    m.kind = kind;
+    m.key = key;
+    platform::PostMessage(m);
+}
+
+void ScreenTest::PostKeyPress(int key)
+{
+    PostKey(platform::MessageKind::KeyDown, key);
+    PostKey(platform::MessageKind::KeyUp, key);
+}
+
+void ScreenTest::MovePointer(int pointerX, int pointerY)
+{
+    platform::Message m;
+    m.kind = platform::MessageKind::MouseMove;
+    m.x = pointerX - 16;
+    m.y = pointerY - 16;
+    platform::PostMessage(m);
+}
+
+void ScreenTest::PostClick(int pointerX, int pointerY)
+{
+    platform::Message m;
+    m.kind = platform::MessageKind::LeftButtonUp;
+    m.x = pointerX - 16;
+    m.y = pointerY - 16;
+    platform::PostMessage(m);
+}
+
+void ScreenTest::Capture(const std::string& name)
+{
+    std::vector<std::uint8_t> rgb;
+    if (!platform::CaptureShownPicture(&rgb)) return;
+    std::filesystem::path dir = std::filesystem::path(TDR_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(dir);
+    platform::WritePng((dir / (name + ".png")).string(), 640, 480, 3, rgb.data());
+}
+
+}  // namespace screens_test
