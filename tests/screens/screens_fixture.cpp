@@ -132,22 +132,27 @@ void ScreenTest::PostKeyPress(int key)
     PostKey(platform::MessageKind::KeyUp, key);
 }
 
-void ScreenTest::MovePointer(int pointerX, int pointerY)
+namespace {
+
+void PostMouse(platform::MessageKind kind, int pointerX, int pointerY)
 {
     platform::Message m;
-    m.kind = platform::MessageKind::MouseMove;
+    m.kind = kind;
     m.x = pointerX - 16;
     m.y = pointerY - 16;
     platform::PostMessage(m);
 }
 
+}  // namespace
+
+void ScreenTest::MovePointer(int pointerX, int pointerY)
+{
+    PostMouse(platform::MessageKind::MouseMove, pointerX, pointerY);
+}
+
 void ScreenTest::PostClick(int pointerX, int pointerY)
 {
-    platform::Message m;
-    m.kind = platform::MessageKind::LeftButtonUp;
-    m.x = pointerX - 16;
-    m.y = pointerY - 16;
-    platform::PostMessage(m);
+    PostMouse(platform::MessageKind::LeftButtonUp, pointerX, pointerY);
 }
 
 void ScreenTest::Capture(const std::string& name)
