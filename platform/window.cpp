@@ -173,7 +173,9 @@ void TranslateKeyDown(const SDL_KeyboardEvent& event)
         Enqueue(KeyMessage(MessageKind::SystemKeyDown, key, shift));
         return;
     }
-    Enqueue(KeyMessage(MessageKind::KeyDown, key, shift));
+    Message down = KeyMessage(MessageKind::KeyDown, key, shift);
+    down.control = (event.keysym.mod & KMOD_CTRL) != 0;
+    Enqueue(down);
 }
 
 void TranslateKeyUp(const SDL_KeyboardEvent& event)

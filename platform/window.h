@@ -61,6 +61,7 @@ struct Message {
     int timer = 0;          // Timer: the timer's identity
     int wheel = 0;          // MouseWheel: +1 or -1
     bool shift = false;     // key messages: Shift held (dialogs use it for Shift+Tab)
+    bool control = false;   // key-down messages: Ctrl held (the Construction Set's Ctrl+Z, Ctrl+Y)
     char text[8] = {};      // Char: the UTF-8 text of one character, terminated
 };
 

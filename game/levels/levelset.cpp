@@ -151,7 +151,7 @@ void ReadRound(const char* path, int level, int round, RoundLayout* layout, Roun
     }
 }
 
-void WriteRound(const char* path, const LevelSet& set, int level, int round, const RoundLayout& layout)
+bool WriteRound(const char* path, const LevelSet& set, int level, int round, const RoundLayout& layout)
 {
     char section[16];
     SectionName(level, round, section);
@@ -203,7 +203,7 @@ void WriteRound(const char* path, const LevelSet& set, int level, int round, con
     WriteInt(section, "Background", layout.background, path);
     WriteInt(section, "BackgroundColor", layout.backgroundColor, path);
 
-    platform::EndProfileBatch();   // a failed save is silent, as the game always had it
+    return platform::EndProfileBatch();
 }
 
 void WriteBlankRoundTo(const char* path, int level, int round)
@@ -243,9 +243,9 @@ void LoadRound()
     ReadRound(Set.path, Set.currentLevel, Set.currentRound, &Layout, nullptr);
 }
 
-void SaveRound()
+bool SaveRound()
 {
-    WriteRound(Set.path, Set, Set.currentLevel, Set.currentRound, Layout);
+    return WriteRound(Set.path, Set, Set.currentLevel, Set.currentRound, Layout);
 }
 
 void WriteBlankRound(int level, int round)

@@ -35,7 +35,8 @@ void ReadHeader(const char* path, LevelSet* set);
 // (may be null) receives the values as the file held them.
 void ReadRound(const char* path, int level, int round, RoundLayout* layout, RoundReadNotes* notes);
 // The header of `set` and the round into the file at `path`, in SaveRound's key order, as one write.
-void WriteRound(const char* path, const LevelSet& set, int level, int round, const RoundLayout& layout);
+// False when the file could not be written (it is then as it was).
+bool WriteRound(const char* path, const LevelSet& set, int level, int round, const RoundLayout& layout);
 // A fresh empty round into the file at `path`.
 void WriteBlankRoundTo(const char* path, int level, int round);
 // A whole new set into the file at `path` (the content "New Set of Levels" writes). False when the file

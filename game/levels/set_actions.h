@@ -31,7 +31,12 @@ void OpenLevelSet();
 void SaveLevelSetAs();
 
 // When the round in memory is not saved: asks "Current screen is NOT saved!\n Save it?" and on Yes saves
-// it and sets roundSaved.
-void ConfirmSaveRound();
+// it (SaveRoundOrWarn). Returns the answer (settings::kYes or kNo), or 0 when the round was saved and
+// nothing was asked.
+int ConfirmSaveRound();
+
+// SaveRound; on success sets roundSaved. A failed write shows the "Warning:" message with the file and
+// what to do, and leaves roundSaved as it was, so the edits stay in memory and are offered again.
+bool SaveRoundOrWarn();
 
 }  // namespace levels

@@ -96,15 +96,26 @@ int ConvertVersion1Set()
     return 1;
 }
 
-void ConfirmSaveRound()
+bool SaveRoundOrWarn()
 {
-    if (Set.roundSaved) return;
+    if (SaveRound()) {
+        Set.roundSaved = 1;
+        return true;
+    }
+    std::string text = std::string("The round could not be saved to\n") + Set.path +
+                       "\nThe file cannot be written (no space, no permission, or not a file).\n"
+                       "Your changes are still here; try \"Save as ...\".";
+    settings::ShowMessage(text.c_str(), "Warning:");
+    return false;
+}
+
+int ConfirmSaveRound()
+{
+    if (Set.roundSaved) return 0;
     int answer = settings::AskYesNo("Current screen is NOT saved!\n Save it?", "Warning:");
     platform::HideSystemCursor();
-    if (answer == settings::kYes) {
-        SaveRound();
-        Set.roundSaved = 1;
-    }
+    if (answer == settings::kYes) SaveRoundOrWarn();
+    return answer;
 }
 
 }  // namespace levels

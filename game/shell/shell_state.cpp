@@ -15,6 +15,7 @@ int PointerX = 0;
 int PointerY = 0;
 int Clicked = 0;
 int KeyDownCode = 0;
+int KeyDownControl = 0;
 int KeyUpCode = 0;
 int RawKeys = 0;
 int PointerShown = 0;
@@ -36,7 +37,7 @@ int InputMode = 1;
 void ResetShellState()
 {
     QuitRequested = GameMode = EditorMode = GameInProgress = 0;
-    PointerX = PointerY = Clicked = KeyDownCode = KeyUpCode = RawKeys = PointerShown = 0;
+    PointerX = PointerY = Clicked = KeyDownCode = KeyDownControl = KeyUpCode = RawKeys = PointerShown = 0;
     JoystickPresent = JoyUp = JoyDown = JoyLeft = JoyRight = JoyButton1 = JoyButton2 = 0;
     PauseRequested = ResetRequested = QuickStartRequested = StartGameRequested = FinishRoundRequested = 0;
     InputMode = 1;

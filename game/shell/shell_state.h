@@ -37,6 +37,7 @@ extern int PointerX;         // mouse position in picture pixels plus 16 (all hi
 extern int PointerY;
 extern int Clicked;          // a left button release or double click; cleared by every other message
 extern int KeyDownCode;      // virtual-key code of the last key pressed (Home/End/PgUp/PgDn as numpad 7/1/9/3)
+extern int KeyDownControl;   // Ctrl was held with the key of KeyDownCode
 extern int KeyUpCode;        // virtual-key code of the last key released (folded to 32 unless RawKeys)
 extern int RawKeys;          // clear: PumpFrame turns every released key into the space bar (32)
 extern int PointerShown;     // PumpFrame shows the pointer sprite 501

@@ -65,6 +65,7 @@ void MouseControl()
 long KeyDown(const platform::Message& message)
 {
     KeyDownCode = RecordedKeyCode(message.key);
+    KeyDownControl = message.control ? 1 : 0;
     switch (message.key) {
     case platform::kKeyEscape:
     case platform::kKeyF12:

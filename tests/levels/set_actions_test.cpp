@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,32 @@ TEST_F(SetActions, ConfirmSaveRoundAsksOnlyForUnsavedWork)
     levels::ConfirmSaveRound();
     EXPECT_EQ(Set.roundSaved, 1);
     EXPECT_EQ(platform::GetProfileInt("Level1Round1", "Background", 0, current.c_str()), 5);
+}
+
+TEST_F(SetActions, FailedSaveIsReportedAndKeepsTheRoundUnsaved)
+{
+    // A folder where the set file should be: the write cannot replace it.
+    std::string blocked = (dir / "blocked.tdr").string();
+    std::filesystem::create_directory(blocked);
+    levels::SetText(Set.path, levels::kPathLength, blocked.c_str());
+    Set.roundSaved = 0;
+    Layout.background = 6;
+
+    EXPECT_FALSE(levels::SaveRound());
+    g_yesNoAnswers.push_back(settings::kYes);
+    EXPECT_EQ(levels::ConfirmSaveRound(), settings::kYes);
+    EXPECT_EQ(Set.roundSaved, 0);
+    ASSERT_EQ(g_messages.size(), 2u);
+    EXPECT_EQ(g_messages[1].title, "Warning:");
+    EXPECT_NE(g_messages[1].text.find(blocked), std::string::npos);
+    EXPECT_EQ(Layout.background, 6);   // the edit is still in memory, and asked about again
+    g_yesNoAnswers.push_back(settings::kNo);
+    EXPECT_EQ(levels::ConfirmSaveRound(), settings::kNo);
+    EXPECT_EQ(g_messages.size(), 3u);
+
+    levels::SetText(Set.path, levels::kPathLength, current.c_str());
+    EXPECT_TRUE(levels::SaveRoundOrWarn());
+    EXPECT_EQ(Set.roundSaved, 1);
 }
 
 TEST_F(SetActions, MissingVersion1FileIsReported)
