@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -192,11 +193,21 @@ ModuleHandle LoadResourceArchive(const std::uint8_t* data, std::size_t size)
     return OpenArchive(std::vector<std::uint8_t>(data, data + size));
 }
 
+std::string CodeLibraryFileName(const std::string& name)
+{
+    constexpr std::size_t kDll = 4;
+    if (name.find('/') != std::string::npos || name.size() <= kDll) return name;
+    std::string ending = name.substr(name.size() - kDll);
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ending != ".dll") return name;
+    return "lib" + name.substr(0, name.size() - kDll) + ".so";
+}
+
 ModuleHandle LoadCodeLibrary(const char* name)
 {
     if (name == nullptr || name[0] == '\0') return nullptr;
     void* code = nullptr;
-    std::string library(name);
+    std::string library = CodeLibraryFileName(name);
     if (library.find('/') == std::string::npos) {
         // The program's own folder first, as the original found libraries beside it; then the system's path.
         std::string beside = ProgramDirectory() + library;

@@ -25,8 +25,11 @@ ModuleHandle LoadResourceArchive(const std::uint8_t* data, std::size_t size);
 std::vector<std::string> ResourceLibrarySearchPath();
 // The names of every resource of a type in a resource library, as spelt in the archive, in archive order.
 std::vector<std::string> ListResources(ModuleHandle module, const char* type);
-// Loads a code library by name (dlopen). Null when absent.
+// Loads a code library by name (dlopen): the program's own folder first, then the system's library path.
+// A Windows name "NAME.dll" stands for "libNAME.so". Null when absent.
 ModuleHandle LoadCodeLibrary(const char* name);
+// The file a code library name is looked for as ("iforce.dll" -> "libiforce.so"; other names unchanged).
+std::string CodeLibraryFileName(const std::string& name);
 void FreeModule(ModuleHandle module);
 // An entry point of a code library, or null.
 void* FindEntryPoint(ModuleHandle module, const char* name);
