@@ -565,11 +565,22 @@ bool HandleDialogKey(Dialog* dialog, int key, bool shift, bool alt)
             ScrollByKey(dialog, *focused, key == kKeyPageUp ? kScrollPageLeft : kScrollPageRight);
             return true;
         }
+        if (focused != nullptr && kind == ControlKind::ListBox) {
+            // A page is the rows the box shows, less one kept for context.
+            int rows = std::max(1, focused->source.height / kListRowHeight - 1);
+            StepSelection(dialog, dialog->focus, key == kKeyPageUp ? -rows : rows);
+            return true;
+        }
         return false;
     case kKeyHome:
     case kKeyEnd:
         if (focused != nullptr && kind == ControlKind::ScrollBar) {
             ScrollByKey(dialog, *focused, key == kKeyHome ? kScrollLeft : kScrollRight);
+            return true;
+        }
+        if (focused != nullptr && kind == ControlKind::ListBox) {
+            StepSelection(dialog, dialog->focus, key == kKeyHome ? -static_cast<int>(focused->items.size())
+                                                                 : static_cast<int>(focused->items.size()));
             return true;
         }
         return false;

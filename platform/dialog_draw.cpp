@@ -569,7 +569,7 @@ void DrawListBox(Context& c)
     ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, 1.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(2, 2));
     ImGui::BeginDisabled(!c.interactive);
-    float rowHeight = c.font->FontSize + 3;
+    float rowHeight = c.font->FontSize + (kListRowHeight - 14);
     if (ImGui::BeginChild("##list", ImVec2(c.max.x - c.min.x, c.max.y - c.min.y), true)) {
         if (ImGui::IsWindowHovered() && ImGui::IsMouseClicked(0) && !c.focused) Queue(c, UiEventKind::Focus);
         for (std::size_t i = 0; i < control.items.size(); ++i) {

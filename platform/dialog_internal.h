@@ -13,6 +13,9 @@ struct SDL_Window;
 struct SDL_Renderer;
 
 namespace platform {
+
+// A list box row in the dialogs' usual 8-point font (14 pixels, plus 3 between rows).
+constexpr int kListRowHeight = 17;
 namespace glue {
 struct GlueTexture;
 }
