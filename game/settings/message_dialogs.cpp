@@ -63,17 +63,6 @@ platform::DialogTemplate MakeTemplate(int number, bool yesNo)
     return dialog;
 }
 
-// "&" in the buffers is text, not a mnemonic.
-std::string Literal(const char* text)
-{
-    std::string shown;
-    for (const char* p = text; *p != '\0'; ++p) {
-        shown += *p;
-        if (*p == '&') shown += '&';
-    }
-    return shown;
-}
-
 int MessageProcedure(platform::Dialog* dialog, const platform::DialogMessage& message, bool yesNo)
 {
     display::FlipToGdi();
@@ -96,6 +85,16 @@ int MessageProcedure(platform::Dialog* dialog, const platform::DialogMessage& me
 }  // namespace
 
 void PlayClick() { audio::PlayEffect(audio::kSlotButton); }
+
+std::string Literal(const char* text)
+{
+    std::string shown;
+    for (const char* p = text; *p != '\0'; ++p) {
+        shown += *p;
+        if (*p == '&') shown += '&';
+    }
+    return shown;
+}
 
 void CentrePosition(const platform::Rect& dialog, const platform::Rect& mainWindow, int screenWidth,
                     int screenHeight, int* left, int* top)

@@ -10,6 +10,8 @@
 // Game thread only. Tests answer the two dialogs through SetMessageDialogHook instead of running them.
 #pragma once
 
+#include <string>
+
 #include "platform/dialog.h"
 
 namespace settings {
@@ -30,6 +32,8 @@ extern MessageBuffers Messages;  // filled by ShowMessage / AskYesNo, or by call
 
 // The click of every button (slot 36), only while sound effects are on.
 void PlayClick();
+// A text for a static control shown as it stands: every "&" doubled, so none becomes a mnemonic.
+std::string Literal(const char* text);
 
 // Where CentreDialog puts a dialog: the dialog's and the main window's sizes are cut to the screen's;
 // a dialog wider or taller than the main window is centred on the screen, otherwise on the main window

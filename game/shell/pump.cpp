@@ -4,6 +4,7 @@
 #include "game/display/sprites.h"
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
+#include "game/shell/window_proc.h"
 #include "platform/clock.h"
 #include "platform/joystick.h"
 #include "platform/window.h"
@@ -143,6 +144,13 @@ void PumpFrame(int pointerMode)
     //    or SIGTERM ends the program even if a dialog open at the time took the close command itself.
     HandleMessages();
     if (platform::CloseWasSignalled()) QuitRequested = 1;
+
+    // 4a. An option window asked for by those messages opens here, in the screen's own pass; inside an
+    //     option window's action or another inner loop it waits for that pass.
+    if (MenuRequested && InnerLoopDepth == 0) {
+        MenuRequested = 0;
+        if (!QuitRequested && Hooks.OpenMenu != nullptr) Hooks.OpenMenu();
+    }
 
     // 5. Parked while minimised.
     ParkWhileMinimised();

@@ -33,6 +33,15 @@ int QuickStartRequested = 0;
 int StartGameRequested = 0;
 int FinishRoundRequested = 0;
 int InputMode = 1;
+int MenuRequested = 0;
+int InnerLoopDepth = 0;
+
+void BeginInnerLoop() { InnerLoopDepth += 1; }
+
+void EndInnerLoop()
+{
+    if (InnerLoopDepth > 0) InnerLoopDepth -= 1;
+}
 
 void ResetShellState()
 {
@@ -41,6 +50,7 @@ void ResetShellState()
     JoystickPresent = JoyUp = JoyDown = JoyLeft = JoyRight = JoyButton1 = JoyButton2 = 0;
     PauseRequested = ResetRequested = QuickStartRequested = StartGameRequested = FinishRoundRequested = 0;
     InputMode = 1;
+    MenuRequested = InnerLoopDepth = 0;
 }
 
 }  // namespace shell

@@ -56,6 +56,15 @@ extern int QuickStartRequested;   // F2: start a new game at once
 extern int StartGameRequested;    // a game is to start now
 extern int FinishRoundRequested;  // Alt+I: complete the current round at once
 extern int InputMode;             // 1 = the mouse steers the player, 2 = the joystick; starts at 1
+extern int MenuRequested;         // F10, the right button, Apps, Alt: the option window of the state is owed;
+                                  // PumpFrame opens it outside every inner loop (see BeginInnerLoop)
+extern int InnerLoopDepth;        // option windows, their actions and other inner loops now running
+
+// An inner loop: an option window with its action, or any loop that pumps frames inside another action
+// (a rebuild, an assembly, a dissolve). While one runs, an F10 waits for the current screen's own pass,
+// so option windows never open inside each other. Calls pair up.
+void BeginInnerLoop();
+void EndInnerLoop();
 
 // Puts every variable above back to its value at program start (tests start from a known state).
 void ResetShellState();

@@ -18,6 +18,8 @@
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
+#include "game/ui/help.h"
+#include "game/ui/option_windows.h"
 #include "platform/instance.h"
 #include "platform/module.h"
 #include "platform/msgbox.h"
@@ -63,6 +65,8 @@ int RunProgram()
         return 0;
     }
     platform::InstallCloseOnSignals();
+    // The command keys' actions: the option windows, the exit confirmation, the help.
+    ui::InstallCommandHooks();
 
     // 5. Display device, with its six steps; a failure has been reported by then. The program's own
     //    pictures (the palette "ALL2") are registered first.
@@ -190,7 +194,8 @@ void ShutDown()
         platform::ReleaseDisplay();
     }
 
-    // 2. Close the help file "VODEVO95.rez" (wired in by the help concern).
+    // 2. Close the help file "VODEVO95.rez".
+    ui::CloseHelpFile();
 
     // 3. ReleaseAllSounds: every slot, then the sound device.
     audio::ReleaseAllSounds();

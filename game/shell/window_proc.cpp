@@ -4,6 +4,7 @@
 #include "game/settings/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
+#include "platform/dialog.h"
 #include "platform/joystick.h"
 #include "platform/keys.h"
 
@@ -80,7 +81,9 @@ long KeyDown(const platform::Message& message)
         if (GameMode) MouseControl();
         break;
     case platform::kKeyF10:
-        if (!QuitRequested) Call(Hooks.OpenMenu);
+        // Asked for only: the frame pump opens it in the current screen's own pass. An F10 that reaches
+        // us while a dialog is open (a synthetic one, from Alt over the dialog) is dropped.
+        if (!QuitRequested && platform::TopDialog() == nullptr) MenuRequested = 1;
         break;
     default: break;
     }
@@ -91,13 +94,17 @@ long KeyUp(const platform::Message& message)
 {
     KeyUpCode = message.key;
     switch (message.key) {
+    // The requests that act on a running game are taken only while one runs; elsewhere they would go
+    // stale and act on the next game.
     case platform::kKeyF4:
+        if (!GameInProgress) break;
         PlayClickSound();
         ResetRequested = 1;
         break;
     case platform::kKeyF3:
     case platform::kKeyPause:
     case 'P':
+        if (!GameInProgress) break;
         PlayClickSound();
         PauseRequested = 1;
         break;
@@ -171,12 +178,14 @@ long WindowProcedure(const platform::Message& message)
         return platform::DefaultWindowProcedure(message);
     case MessageKind::SystemChar:
         if (message.character == 'i') {
-            FinishRoundRequested = 1;
-            settings::Settings.cheatUsed = 1;
+            if (GameInProgress) {
+                FinishRoundRequested = 1;
+                settings::Settings.cheatUsed = 1;
+            }
             return 1;
         }
         if (message.character == 's') {
-            if (Hooks.AddToScore != nullptr) Hooks.AddToScore(5000);
+            if (GameInProgress && Hooks.AddToScore != nullptr) Hooks.AddToScore(5000);
             return 1;
         }
         return platform::DefaultWindowProcedure(message);

@@ -146,69 +146,115 @@ TEST_F(ShellInput, KeyDownRecordsTheCodeWithTheDiagonalsOnTheNumericPad)
     EXPECT_EQ(shell::KeyUpCode, platform::kKeyHome);  // key up keeps the real code
 }
 
-TEST_F(ShellInput, CommandKeysOnRelease)
+// The four states the command keys meet.
+enum class State { Choice, FrontEnd, Game, Editor };
+
+void EnterState(State state)
 {
-    shell::WindowProcedure(Key(MessageKind::KeyUp, platform::kKeyF4));
-    EXPECT_EQ(shell::ResetRequested, 1);
-    for (int key : {platform::kKeyF3, platform::kKeyPause, static_cast<int>('P')}) {
-        shell::PauseRequested = 0;
-        shell::WindowProcedure(Key(MessageKind::KeyUp, key));
-        EXPECT_EQ(shell::PauseRequested, 1) << key;
-    }
-
-    EXPECT_EQ(shell::WindowProcedure(Key(MessageKind::KeyUp, platform::kKeyF2)), 0);
-    EXPECT_EQ(shell::QuickStartRequested, 1);
-    EXPECT_EQ(shell::StartGameRequested, 1);
-    EXPECT_EQ(shell::RawKeys, 1);
-    EXPECT_EQ(shell::KeyUpCode, 32);
-    EXPECT_EQ(g_hookCalls[3], 1);
-
-    shell::ResetShellState();
-    shell::EditorMode = 1;
-    shell::WindowProcedure(Key(MessageKind::KeyUp, platform::kKeyF2));
-    EXPECT_EQ(shell::QuickStartRequested, 0);
-    EXPECT_EQ(shell::KeyUpCode, platform::kKeyF2);
-    EXPECT_EQ(g_hookCalls[3], 1);
+    shell::GameMode = state == State::FrontEnd || state == State::Game ? 1 : 0;
+    shell::GameInProgress = state == State::Game ? 1 : 0;
+    shell::EditorMode = state == State::Editor ? 1 : 0;
 }
 
-TEST_F(ShellInput, EscapeAsksUnlessAlreadyQuittingAndTheMenuHasFourRoads)
+// What a message did, as the names of the effects seen, in a fixed order.
+std::string EffectsSeen()
 {
-    shell::WindowProcedure(Key(MessageKind::KeyDown, platform::kKeyEscape));
-    shell::WindowProcedure(Key(MessageKind::KeyDown, platform::kKeyF12));
-    EXPECT_EQ(g_hookCalls[0], 2);
+    std::string seen;
+    auto note = [&seen](bool happened, const char* name) {
+        if (!happened) return;
+        if (!seen.empty()) seen += ' ';
+        seen += name;
+    };
+    note(g_hookCalls[0] == 1, "exit");
+    note(shell::MenuRequested == 1, "menu");
+    note(g_hookCalls[2] == 1, "help");
+    note(shell::QuickStartRequested == 1 && shell::StartGameRequested == 1 && shell::RawKeys == 1 &&
+             shell::KeyUpCode == 32 && g_hookCalls[3] == 1,
+         "quickstart");
+    note(shell::ResetRequested == 1, "reset");
+    note(shell::PauseRequested == 1, "pause");
+    note(shell::FinishRoundRequested == 1 && settings::Settings.cheatUsed == 1, "finish");
+    note(g_score == 5000, "score");
+    note(shell::InputMode == 2 && shell::JoystickPresent == 1 && shell::PointerShown == 0, "joystick");
+    note(shell::InputMode == 1 && shell::PointerShown == 1, "mouse");
+    note(shell::QuitRequested == 1, "quit");
+    return seen;
+}
+
+TEST_F(ShellInput, EachCommandKeyInEachState)
+{
+    using K = MessageKind;
+    platform::JoystickState centred;
+    platform::SetJoystickScriptForTest(true, centred);
+    struct Case {
+        const char* name;
+        Message message;
+        const char* choice;
+        const char* frontEnd;
+        const char* game;
+        const char* editor;
+    };
+    const Case cases[] = {
+        {"Esc", Key(K::KeyDown, platform::kKeyEscape), "exit", "exit", "exit", "exit"},
+        {"F12", Key(K::KeyDown, platform::kKeyF12), "exit", "exit", "exit", "exit"},
+        {"F1", Key(K::KeyDown, platform::kKeyF1), "help", "help", "help", "help"},
+        {"F2", Key(K::KeyUp, platform::kKeyF2), "quickstart", "quickstart", "quickstart", ""},
+        {"F3", Key(K::KeyUp, platform::kKeyF3), "", "", "pause", ""},
+        {"P", Key(K::KeyUp, 'P'), "", "", "pause", ""},
+        {"Pause", Key(K::KeyUp, platform::kKeyPause), "", "", "pause", ""},
+        {"F4", Key(K::KeyUp, platform::kKeyF4), "", "", "reset", ""},
+        {"F5", Key(K::KeyDown, platform::kKeyF5), "", "joystick", "joystick", ""},
+        {"F6", Key(K::KeyDown, platform::kKeyF6), "", "mouse", "mouse", ""},
+        {"F10", Key(K::KeyDown, platform::kKeyF10), "menu", "menu", "menu", "menu"},
+        {"right button", Mouse(K::RightButtonUp, 3, 3), "menu", "menu", "menu", "menu"},
+        {"Apps", Key(K::KeyUp, platform::kKeyApps), "menu", "menu", "menu", "menu"},
+        {"Alt", Of(K::SystemCommand, platform::kSystemCommandKeyMenu), "menu", "menu", "menu", "menu"},
+        {"Alt+Q", Of(K::SystemChar, 0, 'q'), "menu", "menu", "menu", "menu"},
+        {"Alt+I", Of(K::SystemChar, 0, 'i'), "", "", "finish", ""},
+        {"Alt+S", Of(K::SystemChar, 0, 's'), "", "", "score", ""},
+        {"Alt+F4", Of(K::SystemCommand, platform::kSystemCommandClose), "quit", "quit", "quit", "quit"},
+        {"close", Of(K::Destroy), "quit", "quit", "quit", "quit"},
+    };
+    for (const Case& c : cases) {
+        const State states[] = {State::Choice, State::FrontEnd, State::Game, State::Editor};
+        const char* expected[] = {c.choice, c.frontEnd, c.game, c.editor};
+        for (int s = 0; s < 4; ++s) {
+            shell::ResetShellState();
+            EnterState(states[s]);
+            settings::Settings.cheatUsed = 0;
+            for (int& calls : g_hookCalls) calls = 0;
+            g_score = 0;
+            shell::InputMode = 2;  // so that F6 shows, and F5 from the mouse
+            shell::WindowProcedure(c.message);
+            if (c.message.kind == K::KeyDown) {
+                EXPECT_EQ(shell::KeyDownCode, c.message.key) << c.name;  // every key is recorded
+            }
+            EXPECT_EQ(EffectsSeen(), expected[s]) << c.name << " in state " << s;
+        }
+    }
+}
+
+TEST_F(ShellInput, NothingIsAskedForOnceTheGameQuits)
+{
     shell::QuitRequested = 1;
     shell::WindowProcedure(Key(MessageKind::KeyDown, platform::kKeyEscape));
-    EXPECT_EQ(g_hookCalls[0], 2);
-    shell::QuitRequested = 0;
-
     shell::WindowProcedure(Key(MessageKind::KeyDown, platform::kKeyF10));
-    shell::WindowProcedure(Mouse(MessageKind::RightButtonUp, 3, 3));
-    EXPECT_EQ(shell::WindowProcedure(Of(MessageKind::SystemCommand, platform::kSystemCommandKeyMenu)), 1);
-    shell::WindowProcedure(Key(MessageKind::KeyUp, platform::kKeyApps));
-    EXPECT_EQ(g_hookCalls[1], 4);
-    EXPECT_EQ(shell::KeyDownCode, platform::kKeyF10);
-
-    shell::WindowProcedure(Key(MessageKind::KeyDown, platform::kKeyF1));
-    EXPECT_EQ(g_hookCalls[2], 1);
+    EXPECT_EQ(g_hookCalls[0], 0);
+    EXPECT_EQ(shell::MenuRequested, 0);
 }
 
-TEST_F(ShellInput, CloseDestroyAndTheAltLetters)
+TEST_F(ShellInput, TheOptionWindowOpensInTheScreensOwnPassOnly)
 {
-    EXPECT_EQ(shell::WindowProcedure(Of(MessageKind::SystemCommand, platform::kSystemCommandClose)), 1);
-    EXPECT_EQ(shell::QuitRequested, 1);
-    shell::QuitRequested = 0;
-    EXPECT_EQ(shell::WindowProcedure(Of(MessageKind::Destroy)), 1);
-    EXPECT_EQ(shell::QuitRequested, 1);
-    shell::QuitRequested = 0;
-
-    EXPECT_EQ(shell::WindowProcedure(Of(MessageKind::SystemChar, 0, 'i')), 1);
-    EXPECT_EQ(shell::FinishRoundRequested, 1);
-    EXPECT_EQ(settings::Settings.cheatUsed, 1);
-    shell::WindowProcedure(Of(MessageKind::SystemChar, 0, 's'));
-    shell::WindowProcedure(Of(MessageKind::SystemChar, 0, 's'));
-    EXPECT_EQ(g_score, 10000);
-    // Any other Alt+letter enters the menu through the default handling.
-    shell::WindowProcedure(Of(MessageKind::SystemChar, 0, 'q'));
+    platform::PostMessage(Key(MessageKind::KeyDown, platform::kKeyF10));
+    shell::BeginInnerLoop();  // a dissolve inside an action pumps frames
+    shell::PumpFrame(5);
+    EXPECT_EQ(g_hookCalls[1], 0);
+    EXPECT_EQ(shell::MenuRequested, 1);
+    shell::EndInnerLoop();
+    shell::PumpFrame(5);  // the screen's own pass
+    EXPECT_EQ(g_hookCalls[1], 1);
+    EXPECT_EQ(shell::MenuRequested, 0);
+    shell::PumpFrame(5);
     EXPECT_EQ(g_hookCalls[1], 1);
 }
 
@@ -398,11 +444,12 @@ TEST_F(ShellInput, PauseScreenRunsAfterAMessageDuringAGame)
     EXPECT_EQ(g_pauses, 1);
     EXPECT_EQ(shell::PauseRequested, 0);
 
+    // Outside a game P is only a key: no request is left to go stale.
     shell::GameMode = 0;
     platform::PostMessage(Key(MessageKind::KeyUp, 'P'));
     shell::PumpFrame(5);
     EXPECT_EQ(g_pauses, 1);
-    EXPECT_EQ(shell::PauseRequested, 1);
+    EXPECT_EQ(shell::PauseRequested, 0);
 }
 
 TEST_F(ShellInput, MinimisedWindowParksThePumpUntilItComesBack)

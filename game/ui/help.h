@@ -1,0 +1,21 @@
+// The game's help: F1 opens the help file at its contents, every "Help" button at its finder. The file
+// "VODEVO95.rez" is looked for where the resource libraries are (the program's folder first); the viewer
+// is platform/help's, drawn over the game, which waits underneath until it is closed.
+//
+// Game thread only.
+#pragma once
+
+#include <string>
+
+namespace ui {
+
+// The help file's path: the first folder of the search path that holds it; when none does, the
+// program's folder (so that the message about it names where it belongs).
+std::string HelpFilePath();
+
+void OpenHelpContents();  // F1
+void OpenHelpFinder();    // "Help" (1008) of every option window
+// Shutdown: the help engine forgets the file.
+void CloseHelpFile();
+
+}  // namespace ui

@@ -1,0 +1,80 @@
+// The settings dialogs reached from the option windows: the "Graphics && Sound" chooser (102), the graphic
+// effects (134), the game options (137), the exit confirmation (130) and the score table (136). Each follows
+// the conventions of every game dialog (settings::RunGameDialog, CentreDialog, the click), and the ones that
+// speak load their voice clip before they open and release it after they close.
+//
+// Game thread only. Tests drive the procedures with the dialog engine's test calls, or answer whole dialogs
+// through platform::SetDialogFrameHook.
+#pragma once
+
+#include "platform/dialog.h"
+
+namespace ui {
+
+// --- The "Graphics && Sound" chooser (102). ---------------------------------------------------------------
+constexpr int kChooserDialog = 102;
+constexpr int kGraphicEffectsSetup = 1009;
+constexpr int kSoundEffectsSetup = 1008;
+// Opens the chooser; either settings dialog it leads to is followed by SaveSettings.
+void GraphicsAndSound();
+
+// --- Graphic effects (134). -------------------------------------------------------------------------------
+constexpr int kGraphicEffectsDialog = 134;
+constexpr int kColourCyclingCheck = 1012;
+constexpr int kSnowCheck = 1013;
+constexpr int kScrollingCheck = 1014;
+constexpr int kFullFrameRateCheck = 1015;
+constexpr int kAccelerationCheck = 1036;
+constexpr int kRegularRadio = 1037;
+constexpr int kBlackScreenRadio = 1038;
+constexpr int kMountainsRadio = 1039;
+// "Finished" (1) takes the six settings from the controls; "Cancel" (2) changes nothing. Returns the button.
+int GraphicEffectsDialog();
+
+// --- Game options (137). ----------------------------------------------------------------------------------
+constexpr int kGameOptionsDialog = 137;
+constexpr int kUnlimitedLivesCheck = 1015;
+constexpr int kJumpTwiceCheck = 1016;
+constexpr int kChangeBackCheck = 1017;
+constexpr int kRightIcyCheck = 1018;
+constexpr int kLeftIcyCheck = 1019;
+constexpr int kSealCheck = 1020;
+constexpr int kLivesRadioFirst = 1021;  // "1", "2", "4", "5", "10", "20": 1021..1026
+constexpr int kLivesRadioLast = 1026;
+// The lives of each radio button, in order.
+constexpr int kLivesChoices[] = {1, 2, 4, 5, 10, 20};
+// "Finished" (1) takes the options (they are not stored); Escape (2) changes nothing. Returns the button.
+int GameOptionsDialog();
+
+// --- Exit confirmation (130). -----------------------------------------------------------------------------
+constexpr int kExitDialog = 130;
+constexpr int kExitIcon = 1040;
+// Speaks "vc4"; on "&Yes" in the Construction Set with the round unsaved asks whether to save it (and saves
+// it on Yes), then sets shell::QuitRequested. "&No" (the default button) does nothing. Returns 1 or 2.
+int ConfirmExit();
+
+// --- Score table (136). -----------------------------------------------------------------------------------
+constexpr int kScoreTableDialog = 136;
+constexpr int kScoreNameFirst = 201;   // statics 201..205: the names of entries 1..5
+constexpr int kScoreValueFirst = 211;  // statics 211..215: their scores
+// Plays its own song while open; "Return to Game" (1) closes it and the earlier song starts again.
+void ScoreTableDialog();
+
+// The templates and procedures, for tests.
+const platform::DialogTemplate& ChooserTemplate();
+const platform::DialogTemplate& GraphicEffectsTemplate();
+const platform::DialogTemplate& GameOptionsTemplate();
+const platform::DialogTemplate& ExitTemplate();
+const platform::DialogTemplate& ScoreTableTemplate();
+int ChooserProcedure(platform::Dialog* dialog, const platform::DialogMessage& message, void* user);
+int GraphicEffectsProcedure(platform::Dialog* dialog, const platform::DialogMessage& message, void* user);
+int GameOptionsProcedure(platform::Dialog* dialog, const platform::DialogMessage& message, void* user);
+int ExitProcedure(platform::Dialog* dialog, const platform::DialogMessage& message, void* user);
+int ScoreTableProcedure(platform::Dialog* dialog, const platform::DialogMessage& message, void* user);
+
+// A dialog that speaks: the clip into `slot`, PlayVoice, the dialog, the slot released. Returns the
+// dialog's result.
+int RunSpeakingDialog(const char* clip, int slot, const platform::DialogTemplate& dialogTemplate,
+                      platform::DialogProcedure procedure);
+
+}  // namespace ui

@@ -1,0 +1,351 @@
+// The option windows (the window of each state, their buttons and what each does, no nesting), and the
+// settings dialogs behind them: graphic effects, game options, the exit confirmation with its voice, the
+// score table.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/audio/sounds.h"
+#include "game/levels/levelset.h"
+#include "game/settings/message_dialogs.h"
+#include "game/settings/settings.h"
+#include "game/shell/pump.h"
+#include "game/shell/shell_state.h"
+#include "game/shell/window_proc.h"
+#include "game/ui/option_windows.h"
+#include "game/ui/settings_dialogs.h"
+#include "platform/clock.h"
+#include "platform/dialog.h"
+#include "platform/keys.h"
+#include "platform/module.h"
+#include "platform/sound.h"
+#include "platform/window.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using platform::Dialog;
+
+class OptionWindows : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        shell::ResetShellState();
+        settings::Settings = settings::GameSettings{};
+        platform::UseSimulatedClock(true, 10000);
+        ui::InstallCommandHooks();
+        g_asked.clear();
+        settings::SetMessageDialogHook([](const char* text, const char* title, bool) {
+            g_asked.push_back(std::string(title) + "|" + text);
+            return g_answer;
+        });
+    }
+    void TearDown() override
+    {
+        ui::SetOptionWindowHook(nullptr);
+        ui::Hooks = ui::OptionWindowHooks{};
+        shell::Hooks = shell::CommandHooks{};
+        settings::SetMessageDialogHook(nullptr);
+        platform::SetDialogFrameHook(nullptr, nullptr);
+        platform::UseSimulatedClock(false);
+    }
+    static inline std::vector<std::string> g_asked;
+    static inline int g_answer = settings::kNo;
+};
+
+std::vector<int> ButtonIds(const platform::DialogTemplate& dialog)
+{
+    std::vector<int> ids;
+    for (const platform::ControlTemplate& control : dialog.controls) {
+        if (control.kind == platform::ControlKind::PushButton) ids.push_back(control.id);
+    }
+    return ids;
+}
+
+TEST_F(OptionWindows, EachStateHasItsWindowWithItsButtons)
+{
+    struct Case {
+        int gameMode, editorMode, inProgress;
+        int window;
+        std::vector<int> buttons;
+    };
+    const Case cases[] = {
+        {0, 0, 0, ui::kChoiceWindow, {1000, 1001, 1007, 1002, 1003, 1004, 1006, 1005, 1008, 2}},
+        {1, 0, 0, ui::kFrontEndWindow, {1002, 1003, 1007, 1011, 1004, 1006, 1008, 1005, 2}},
+        {1, 0, 1, ui::kGameWindow, {1007, 1002, 1005, 1008, 1012, 1011, 1013, 1}},
+        {0, 1, 0, ui::kEditorWindow, {1021, 1022, 1023, 1024, 1019, 1020, 1018, 1017, 1002, 1016, 1005, 1008, 1}},
+        {0, 1, 1, ui::kGameWindow, {1007, 1002, 1005, 1008, 1012, 1011, 1013, 1}},  // a game wins over the rest
+    };
+    for (const Case& c : cases) {
+        shell::GameMode = c.gameMode;
+        shell::EditorMode = c.editorMode;
+        shell::GameInProgress = c.inProgress;
+        int window = ui::OptionWindowForState();
+        EXPECT_EQ(window, c.window);
+        EXPECT_EQ(ButtonIds(ui::OptionWindowTemplate(window)), c.buttons) << window;
+        EXPECT_EQ(ui::OptionWindowTemplate(window).number, window);
+    }
+    // Every label is the one the player reads in the help, less its mnemonic mark.
+    for (const auto& control : ui::OptionWindowTemplate(ui::kGameWindow).controls) {
+        if (control.id == ui::kGraphicsAndSound) {
+            EXPECT_EQ(control.text, "&Graphics && Sound");
+        }
+        if (control.id == ui::kResetGame) {
+            EXPECT_EQ(control.text, "&Reset Game");
+        }
+    }
+}
+
+TEST_F(OptionWindows, AnyButtonClosesTheWindowWithItsIdentityAndEscapeIsClose)
+{
+    for (int window : {ui::kChoiceWindow, ui::kGameWindow, ui::kEditorWindow, ui::kFrontEndWindow}) {
+        for (int id : ButtonIds(ui::OptionWindowTemplate(window))) {
+            Dialog* dialog = platform::CreateDialogForTest(ui::OptionWindowTemplate(window), ui::OptionWindowProcedure, nullptr);
+            platform::ClickControlForTest(dialog, id);
+            int result = 0;
+            EXPECT_TRUE(platform::DialogHasEnded(dialog, &result));
+            EXPECT_EQ(result, id);
+            platform::DestroyDialogForTest(dialog);
+        }
+        Dialog* dialog = platform::CreateDialogForTest(ui::OptionWindowTemplate(window), ui::OptionWindowProcedure, nullptr);
+        platform::PressKeyForTest(dialog, platform::kKeyEscape);
+        int result = 0;
+        EXPECT_TRUE(platform::DialogHasEnded(dialog, &result)) << window;
+        EXPECT_EQ(result, platform::kDialogIdCancel);
+        platform::DestroyDialogForTest(dialog);
+    }
+}
+
+TEST_F(OptionWindows, TheActionsOfTheButtons)
+{
+    static std::vector<int> editorButtons;
+    static int properties = 0;
+    editorButtons.clear();
+    properties = 0;
+    ui::Hooks.EditorButton = [](int button) { editorButtons.push_back(button); };
+    ui::Hooks.ShowSetProperties = [] { ++properties; };
+    struct Case {
+        int window;
+        int button;
+        const char* effect;
+    };
+    const Case cases[] = {
+        {ui::kChoiceWindow, ui::kPlayGame, "key G"},
+        {ui::kChoiceWindow, ui::kEnterConstructionSet, "key C"},
+        {ui::kFrontEndWindow, ui::kConstructionSet, "editor"},
+        {ui::kGameWindow, ui::kConstructionSet, "editor"},
+        {ui::kGameWindow, ui::kPauseGame, "pause"},
+        {ui::kGameWindow, ui::kResetGame, "reset"},
+        {ui::kEditorWindow, ui::kGoToGame, "game"},
+        {ui::kEditorWindow, ui::kLoadSet, "editor button"},
+        {ui::kEditorWindow, ui::kEditProperties, "editor button"},
+        {ui::kFrontEndWindow, ui::kAboutSet, "properties"},
+        {ui::kChoiceWindow, platform::kDialogIdCancel, ""},
+        {ui::kGameWindow, platform::kDialogIdOk, ""},
+    };
+    for (const Case& c : cases) {
+        shell::ResetShellState();
+        shell::GameMode = c.window == ui::kEditorWindow ? 0 : 1;
+        shell::EditorMode = c.window == ui::kEditorWindow ? 1 : 0;
+        editorButtons.clear();
+        properties = 0;
+        ui::CarryOutOptionButton(c.window, c.button);
+        std::string seen;
+        if (shell::KeyDownCode != 0) seen = std::string("key ") + static_cast<char>(shell::KeyDownCode);
+        if (c.window != ui::kEditorWindow && shell::EditorMode && !shell::GameMode) seen = "editor";
+        if (c.window == ui::kEditorWindow && shell::GameMode && !shell::EditorMode) seen = "game";
+        if (shell::PauseRequested) seen = "pause";
+        if (shell::ResetRequested) seen = "reset";
+        if (editorButtons == std::vector<int>{c.button}) seen = "editor button";
+        if (properties == 1) seen = "properties";
+        EXPECT_EQ(seen, c.effect) << c.window << "/" << c.button;
+    }
+}
+
+TEST_F(OptionWindows, AnF10InsideAnActionWaitsForTheScreensOwnPass)
+{
+    static int opened = 0;
+    static int depthSeen = 0;
+    opened = 0;
+    depthSeen = 0;
+    ui::SetOptionWindowHook([](int) {
+        ++opened;
+        if (opened == 1) {
+            // The action pumps frames (a dissolve); the player presses F10 meanwhile.
+            platform::Message f10;
+            f10.kind = platform::MessageKind::KeyDown;
+            f10.key = platform::kKeyF10;
+            platform::PostMessage(f10);
+            shell::PumpFrame(5);
+            shell::PumpFrame(5);
+            depthSeen = opened;
+        }
+        return platform::kDialogIdCancel;
+    });
+    platform::SetWindowProcedure(shell::WindowProcedure);
+    shell::MenuRequested = 1;
+    shell::PumpFrame(5);
+    EXPECT_EQ(depthSeen, 1);  // no second window inside the first
+    EXPECT_EQ(opened, 1);
+    shell::PumpFrame(5);
+    EXPECT_EQ(opened, 2);  // it opens afterwards, in the screen's pass
+}
+
+// Runs the real dialog with a frame hook that clicks the given controls in turn, one a frame.
+struct Clicks {
+    std::vector<int> ids;
+    std::vector<int> dialogsSeen;  // the number of the top dialog of each click
+    std::vector<int> slot7Loaded;  // whether slot 7 held a sound at each click
+};
+
+void ClickInTurn(Dialog* top, int frame, void* user)
+{
+    auto* clicks = static_cast<Clicks*>(user);
+    if (frame < 2) return;
+    if (clicks->ids.empty()) {
+        if (frame > 50) platform::EndDialog(top, -99);
+        return;
+    }
+    int id = clicks->ids.front();
+    clicks->ids.erase(clicks->ids.begin());
+    clicks->dialogsSeen.push_back(platform::DialogTemplateOf(top).number);
+    clicks->slot7Loaded.push_back(audio::Sounds.slots[audio::kSlotScratchVoice].buffer != nullptr ? 1 : 0);
+    if (id == platform::kKeyEscape) {
+        platform::PressKeyForTest(top, platform::kKeyEscape);
+    } else {
+        platform::ClickControlForTest(top, id);
+    }
+}
+
+TEST_F(OptionWindows, FinishedWithNoBoxTickedTurnsAllFiveEffectsOffAndStoresIt)
+{
+    settings::LoadSettings();
+    Clicks clicks;
+    clicks.ids = {ui::kGraphicEffectsSetup, ui::kColourCyclingCheck, ui::kSnowCheck, ui::kScrollingCheck,
+                  ui::kFullFrameRateCheck, ui::kAccelerationCheck, ui::kMountainsRadio, platform::kDialogIdOk};
+    platform::SetDialogFrameHook(ClickInTurn, &clicks);
+    ui::GraphicsAndSound();
+    EXPECT_EQ(clicks.dialogsSeen.front(), ui::kChooserDialog);
+    EXPECT_EQ(clicks.dialogsSeen.back(), ui::kGraphicEffectsDialog);
+    settings::Settings = settings::GameSettings{};
+    settings::LoadSettings();  // what was stored
+    const settings::GameSettings& s = settings::Settings;
+    EXPECT_EQ(s.backgroundAllowed + s.snowAllowed + s.scrollingAllowed + s.fullFrameRate + s.graphicAcceleration, 0);
+    EXPECT_EQ(s.backgroundType, 2);
+
+    // Cancel changes nothing.
+    clicks.ids = {ui::kGraphicEffectsSetup, ui::kSnowCheck, ui::kRegularRadio, platform::kDialogIdCancel};
+    ui::GraphicsAndSound();
+    EXPECT_EQ(s.snowAllowed, 0);
+    EXPECT_EQ(s.backgroundType, 2);
+}
+
+TEST_F(OptionWindows, GameOptionsEscapeKeepsTheSealFinishedTakesItOff)
+{
+    Dialog* dialog = platform::CreateDialogForTest(ui::GameOptionsTemplate(), ui::GameOptionsProcedure, nullptr);
+    platform::ClickControlForTest(dialog, ui::kSealCheck);
+    platform::PressKeyForTest(dialog, platform::kKeyEscape);
+    EXPECT_TRUE(platform::DialogHasEnded(dialog, nullptr));
+    EXPECT_EQ(settings::Settings.sammyTheSeal, 1);
+    platform::DestroyDialogForTest(dialog);
+
+    dialog = platform::CreateDialogForTest(ui::GameOptionsTemplate(), ui::GameOptionsProcedure, nullptr);
+    platform::ClickControlForTest(dialog, ui::kSealCheck);
+    platform::ClickControlForTest(dialog, 1026);  // 20 lives
+    platform::ClickControlForTest(dialog, platform::kDialogIdOk);
+    EXPECT_EQ(settings::Settings.sammyTheSeal, 0);
+    EXPECT_EQ(settings::Settings.lives, 20);
+    EXPECT_EQ(settings::Settings.icyFromTheLeft, 1);
+    platform::DestroyDialogForTest(dialog);
+
+    // A lives value that is none of the six shows "4".
+    const int cases[][2] = {{1, 1021}, {10, 1025}, {3, 1023}, {0, 1023}, {99, 1023}};
+    for (const auto& c : cases) {
+        settings::Settings.lives = c[0];
+        dialog = platform::CreateDialogForTest(ui::GameOptionsTemplate(), ui::GameOptionsProcedure, nullptr);
+        for (int id = ui::kLivesRadioFirst; id <= ui::kLivesRadioLast; ++id) {
+            EXPECT_EQ(platform::IsControlChecked(dialog, id), id == c[1]) << c[0] << " lives, button " << id;
+        }
+        platform::DestroyDialogForTest(dialog);
+    }
+}
+
+class WithSounds : public OptionWindows {
+protected:
+    void SetUp() override
+    {
+        OptionWindows::SetUp();
+        platform::UseOfflineSoundDevice(true);
+        ASSERT_TRUE(audio::StartSoundDevice());
+        shell::SoundLibrary = platform::LoadResourceLibrary((testing_support::GameDir() / "tdrsnd95.zip").c_str());
+        ASSERT_NE(shell::SoundLibrary, nullptr);
+    }
+    void TearDown() override
+    {
+        audio::ReleaseAllSounds();
+        platform::FreeModule(shell::SoundLibrary);
+        shell::SoundLibrary = nullptr;
+        platform::UseOfflineSoundDevice(false);
+        OptionWindows::TearDown();
+    }
+};
+
+TEST_F(WithSounds, TheExitConfirmationSpeaksAndQuitsOnlyOnYes)
+{
+    struct Case {
+        int editor, saved, button, answer;
+        bool quits;
+        const char* asked;
+    };
+    const Case cases[] = {
+        {0, 1, platform::kDialogIdCancel, settings::kNo, false, ""},
+        {0, 1, platform::kKeyEscape, settings::kNo, false, ""},
+        {0, 0, platform::kDialogIdOk, settings::kNo, true, ""},
+        {1, 1, platform::kDialogIdOk, settings::kNo, true, ""},
+        {1, 0, platform::kDialogIdOk, settings::kNo, true, "Warning:|Current screen is NOT saved!\n Save it?"},
+        {1, 0, platform::kDialogIdCancel, settings::kYes, false, ""},
+    };
+    for (const Case& c : cases) {
+        shell::QuitRequested = 0;
+        shell::EditorMode = c.editor;
+        levels::Set.roundSaved = c.saved;
+        g_asked.clear();
+        g_answer = c.answer;
+        Clicks clicks;
+        clicks.ids = {c.button};
+        platform::SetDialogFrameHook(ClickInTurn, &clicks);
+        ui::ConfirmExit();
+        EXPECT_EQ(clicks.dialogsSeen, std::vector<int>{ui::kExitDialog});
+        EXPECT_EQ(clicks.slot7Loaded, std::vector<int>{1}) << "vc4 is in slot 7 while the dialog is open";
+        EXPECT_EQ(audio::Sounds.slots[audio::kSlotScratchVoice].buffer, nullptr) << "and released after";
+        EXPECT_EQ(shell::QuitRequested == 1, c.quits) << c.editor << c.saved << c.button;
+        EXPECT_EQ(g_asked.empty() ? std::string() : g_asked.front(), c.asked);
+    }
+    shell::QuitRequested = 0;
+    levels::Set.roundSaved = 1;
+}
+
+TEST_F(WithSounds, TheScoreTableShowsTheNamesAndScores)
+{
+    const char* names[] = {"Frosty", "A & B", "", "Nibbet", "Zevoz"};
+    const long long scores[] = {4294967296LL, 25000, 0, 7, 5};
+    for (int i = 0; i < settings::kScoreEntries; ++i) {
+        std::snprintf(settings::Scores.entries[i].name, sizeof settings::Scores.entries[i].name, "%s", names[i]);
+        settings::Scores.entries[i].score = scores[i];
+    }
+    Dialog* dialog = platform::CreateDialogForTest(ui::ScoreTableTemplate(), ui::ScoreTableProcedure, nullptr);
+    const char* shownNames[] = {"Frosty", "A && B", "", "Nibbet", "Zevoz"};
+    const char* shownScores[] = {"4294967296", "25000", "0", "7", "5"};
+    for (int i = 0; i < settings::kScoreEntries; ++i) {
+        EXPECT_EQ(platform::GetControlText(dialog, ui::kScoreNameFirst + i), shownNames[i]);
+        EXPECT_EQ(platform::GetControlText(dialog, ui::kScoreValueFirst + i), shownScores[i]);
+    }
+    platform::PressKeyForTest(dialog, platform::kKeyEscape);
+    EXPECT_FALSE(platform::DialogHasEnded(dialog, nullptr));
+    platform::ClickControlForTest(dialog, platform::kDialogIdOk);
+    EXPECT_TRUE(platform::DialogHasEnded(dialog, nullptr));
+    platform::DestroyDialogForTest(dialog);
+}
+
+}  // namespace
