@@ -1,5 +1,5 @@
 // Start-up, the mode loop, the exit sequence and ShutDown, in the program's fixed order. Each step is a
-// numbered block; a concern that is wired in later puts its call at its mark.
+// numbered block.
 #include "game/shell/startup.h"
 
 #include <filesystem>
@@ -12,6 +12,7 @@
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
 #include "game/display/sprites.h"
+#include "game/forcefeedback/forcefeedback.h"
 #include "game/levels/levelset.h"
 #include "game/screens/front_end.h"
 #include "game/settings/settings.h"
@@ -29,6 +30,9 @@
 namespace shell {
 
 namespace {
+
+// The block the force-feedback library fills when a stick answers the probe; the game never reads it.
+unsigned char g_stickBlock[forcefeedback::kStickBlockSize] = {};
 
 // The start directory as a full path with a trailing separator.
 std::string StartDirectory()
@@ -106,7 +110,8 @@ int RunProgram()
     // 14. MIDI stream: OpenMusicStream ("Bad Device ID", "Invalid Parameter" or "No Memory" when it fails).
     audio::OpenMusicStream();
 
-    // 15. Force-feedback library and the probe of ports 1-4 (wired in by the force-feedback concern).
+    // 15. Force-feedback library and, when it is bound completely, the probe of ports 1-4.
+    if (forcefeedback::BindForceFeedback()) forcefeedback::ProbeStick(g_stickBlock);
 
     // 16. SetMusicVolume with the MIDIVolume setting.
     audio::SetMusicVolume(settings::Settings.midiVolume);
@@ -168,14 +173,16 @@ void RunExitSequence()
         platform::Flip();
     }
 
-    // 3. If the force-feedback library is bound, close the stick (wired in by the force-feedback concern).
+    // 3. If the force-feedback library is bound, close the stick, whether or not the probe found one.
+    if (forcefeedback::ForceFeedbackBound) forcefeedback::CloseStick();
 
     // 4. ShutDown. The farewell voice is let finish first (at most 3 s): released at once, it would
     //    never be heard.
     audio::WaitForSlotToEnd(audio::kSlotIntro, 3000);
     ShutDown();
 
-    // 5. ReleaseForceFeedback (wired in by the force-feedback concern).
+    // 5. ReleaseForceFeedback: after the display, sounds, music and libraries; no force call after it.
+    forcefeedback::ReleaseForceFeedback();
 
     // 6. The quit message with code 0.
     platform::PostQuitMessage(0);
