@@ -1,14 +1,170 @@
 #include "game/play/player.h"
 
+#include "game/audio/sounds.h"
+#include "game/board/board.h"
+#include "game/board/geometry.h"
+#include "game/board/setup.h"
+#include "game/board/status.h"
+#include "game/display/sprites.h"
+#include "game/play/round.h"
+#include "game/play/scoring.h"
+#include "game/settings/settings.h"
+#include "game/shell/shell_state.h"
+#include "platform/keys.h"
+
 namespace play {
 
 Nibbet TheNibbet;
+
+namespace {
+
+constexpr int kSlotBluup = 11;  // "BLUUP"
+constexpr int kMouseTopRows = 29;
+
+// The direction of the pointer's quadrant around (rx, ry), 0 on either axis of it.
+int Quadrant(int px, int py, int rx, int ry)
+{
+    if (px == rx || py == ry) return 0;
+    if (py < ry) return px < rx ? board::UpLeft : board::UpRight;
+    return px < rx ? board::DownLeft : board::DownRight;
+}
+
+int KeyDirection(int key)
+{
+    switch (key) {
+    case platform::kKeyNumpad7: return board::UpLeft;
+    case platform::kKeyNumpad9: return board::UpRight;
+    case platform::kKeyNumpad1: return board::DownLeft;
+    case platform::kKeyNumpad3: return board::DownRight;
+    default: return 0;
+    }
+}
+
+int JoystickDirection()
+{
+    if (shell::JoyUp && shell::JoyLeft) return board::UpLeft;
+    if (shell::JoyUp && shell::JoyRight) return board::UpRight;
+    if (shell::JoyDown && shell::JoyLeft) return board::DownLeft;
+    if (shell::JoyDown && shell::JoyRight) return board::DownRight;
+    return 0;
+}
+
+// Starts a hop in `direction` when the neighbour there allows it; a refused direction changes nothing.
+void TryHop(int direction)
+{
+    if (direction == 0 || TheNibbet.hopping) return;
+    levels::Cell target = board::Neighbour(TheNibbet.nibbetX, TheNibbet.nibbetY, direction);
+    if (!board::CanHopTo(target.x, target.y, TheRound.riding)) return;
+    TheNibbet.nibbetX = target.x;
+    TheNibbet.nibbetY = target.y;
+    TheNibbet.hopDir = direction;
+    TheNibbet.hopStep = 1;
+    TheNibbet.hopping = 1;
+}
+
+// The pointer's hop arrow: 1 up-left, 3 up-right, 2 down-left, 4 down-right.
+int PointerModeOf(int direction)
+{
+    switch (direction) {
+    case board::UpLeft: return 1;
+    case board::UpRight: return 3;
+    case board::DownLeft: return 2;
+    case board::DownRight: return 4;
+    default: return 0;
+    }
+}
+
+}  // namespace
 
 void ClearHop()
 {
     TheNibbet.hopping = 0;
     TheNibbet.hopDir = 0;
     TheNibbet.hopStep = 1;
+}
+
+void MouseReferencePoint(int* x, int* y)
+{
+    if (settings::Settings.scrollingAllowed) {
+        *x = 301;
+        *y = 161;
+        return;
+    }
+    *x = display::Sprites[board::kNibbetSprite].X - 10;
+    *y = display::Sprites[board::kNibbetSprite].Y + 36;
+}
+
+void StartHopFromInput()
+{
+    if (shell::InputMode == 2 && !TheNibbet.hopping) TryHop(JoystickDirection());
+
+    // A key pressed during a hop waits for its end; one that arrives then is used or refused, never kept.
+    int key = KeyDirection(shell::KeyDownCode);
+    if (key != 0 && !TheNibbet.hopping) {
+        shell::KeyDownCode = 0;
+        TryHop(key);
+    }
+
+    int rx = 0;
+    int ry = 0;
+    MouseReferencePoint(&rx, &ry);
+    if (shell::InputMode == 1 && shell::Clicked && !TheNibbet.hopping) {
+        shell::Clicked = 0;
+        if (shell::PointerY > kMouseTopRows) TryHop(Quadrant(shell::PointerX, shell::PointerY, rx, ry));
+    }
+
+    if (shell::InputMode == 1) {
+        int direction = TheNibbet.hopping || TheRound.riding ? 0 : Quadrant(shell::PointerX, shell::PointerY, rx, ry);
+        TheRound.pointerMode = PointerModeOf(direction);
+    }
+}
+
+void AdvanceHop()
+{
+    if (!TheNibbet.hopping) return;
+    int direction = TheNibbet.hopDir;
+    int step = TheNibbet.hopStep;
+    if (direction < board::DownLeft || direction > board::UpLeft || step < 1 || step > board::kHopSteps) {
+        ClearHop();
+        return;
+    }
+    display::SpriteRecord& sprite = display::Sprites[board::kNibbetSprite];
+    sprite.ImageNo = board::kHopPicture[direction][step];
+    sprite.X += 2 * board::kHopDX[direction][step];
+    sprite.Y += 2 * board::kHopDY[direction][step];
+    TheNibbet.hopStep = step + 1;
+    if (TheNibbet.hopStep <= board::kHopSteps) return;
+    ClearHop();
+    LandOnCell();
+    if (TheRound.falling) LoseLifeByFall();
+}
+
+void LandOnCell()
+{
+    int x = TheNibbet.nibbetX;
+    int y = TheNibbet.nibbetY;
+    char code = board::CellCode(x, y);
+    if (code == board::kEmpty) {
+        TheRound.falling = 1;
+        return;
+    }
+    if (code == board::kPerch) {
+        // The bird perched here carries him off (play::BoardBird).
+    } else if (board::IsTesselCode(code)) {
+        int points = board::LandOnTessel(x, y);
+        if (points > 0) AwardPoints(points);
+    }
+    audio::PlayEffect(kSlotBluup);
+}
+
+void PlaceNibbet(int x, int y)
+{
+    TheNibbet.nibbetX = x;
+    TheNibbet.nibbetY = y;
+    board::Point at = board::StandingPoint(x, y);
+    display::ShowSprite(board::kNibbetSprite, at.x, at.y, board::kNibbetStandingImage);
+    display::Sprites[board::kNibbetSprite].Centred = 1;
+    display::Sprites[board::kNibbetSprite].OnBoard = 1;
 }
 
 }  // namespace play

@@ -2,6 +2,8 @@
 // numbered block.
 #include "game/shell/startup.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -14,6 +16,8 @@
 #include "game/display/sprites.h"
 #include "game/forcefeedback/forcefeedback.h"
 #include "game/levels/levelset.h"
+#include "game/play/game.h"
+#include "game/play/round.h"
 #include "game/screens/front_end.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
@@ -45,9 +49,75 @@ std::string StartDirectory()
     return text;
 }
 
+// A whole number in [low, high] or -1.
+int NumberIn(const char* text, int low, int high)
+{
+    if (text == nullptr || *text == '\0') return -1;
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (*end != '\0' || value < low || value > high) return -1;
+    return static_cast<int>(value);
+}
+
+// The rules of the game's level as its scene teaches them (levels 1 and 5 plain, 2 and 6 two landings,
+// 3 and 7 changing back, 4 and 8 both); the options can only switch a rule off.
+void SetLevelRules()
+{
+    int kind = (play::TheGame.level - 1) % 4;
+    play::TheGame.jumpTwice = (kind == 1 || kind == 3) && settings::Settings.jumpOnTesselsTwice ? 1 : 0;
+    play::TheGame.changeBack = (kind == 2 || kind == 3) && settings::Settings.changeTesselsBack ? 1 : 0;
+    play::TheGame.ballSlots = play::TheGame.level == 1 ? 2 : 3;
+}
+
 }  // namespace
 
-int RunProgram()
+bool ParseCommandLine(int argc, const char* const* argv, StartOptions* options, const char** error)
+{
+    *options = StartOptions{};
+    *error = nullptr;
+    if (argc <= 1) return true;
+    if (std::strcmp(argv[1], "--round") != 0 || argc != 4) {
+        *error = "usage: tdr95 [--round LEVEL ROUND]";
+        return false;
+    }
+    int level = NumberIn(argv[2], 1, levels::kLevels);
+    int round = NumberIn(argv[3], 1, levels::kRoundsPerLevel);
+    if (level < 0 || round < 0) {
+        *error = "tdr95: LEVEL is 1 to 8 and ROUND 1 to 4";
+        return false;
+    }
+    options->roundLevel = level;
+    options->roundRound = round;
+    return true;
+}
+
+void PlayFromRound(int level, int round)
+{
+    GameMode = 1;
+    GameInProgress = 1;
+    play::ResetGame();
+    play::TheGame.level = level;
+    play::TheGame.round = round;
+    SetLevelRules();
+    while (!QuitRequested && GameMode) {
+        play::PlayRound();
+        if (play::TheRound.roundFailed || QuitRequested) break;
+        play::TheGame.round += 1;
+        if (play::TheGame.round > levels::kRoundsPerLevel) {
+            play::TheGame.round = 1;
+            play::TheGame.level += 1;
+            if (play::TheGame.level > levels::kLevels) {
+                play::TheGame.level = 1;
+                play::TheGame.higherDifficulty = 1;
+            }
+            SetLevelRules();
+        }
+    }
+    GameInProgress = 0;
+    GameMode = 0;
+}
+
+int RunProgram(const StartOptions& options)
 {
     // 1. Single instance: the marker "tdr95". A marker that cannot be made at all skips the check.
     platform::InstanceMarker* marker = nullptr;
@@ -119,11 +189,12 @@ int RunProgram()
     // 17. The click sound: slot 36 "BUTTON".
     audio::LoadSoundSlot(audio::kSlotButton, "BUTTON");
 
-    // 18. PlayIntro: the maker's logo.
-    screens::PlayIntro();
-
-    // 19. ChooseMode: sets GameMode, EditorMode or QuitRequested.
-    screens::ChooseMode();
+    // 18. PlayIntro: the maker's logo. 19. ChooseMode: sets GameMode, EditorMode or QuitRequested.
+    //     `--round` goes straight to its round instead.
+    if (options.roundLevel == 0) {
+        screens::PlayIntro();
+        screens::ChooseMode();
+    }
 
     // 20. Clear all sprites and present a frame if due.
     display::ClearAllSprites();
@@ -136,8 +207,13 @@ int RunProgram()
     }
 
     // 22. Mode loop: RunGameFrontEnd while GameMode, StartConstructionSet while EditorMode, until
-    //     QuitRequested.
-    RunModeLoop();
+    //     QuitRequested. `--round` plays from that round instead and the program ends with the game.
+    if (options.roundLevel != 0 && !QuitRequested) {
+        PlayFromRound(options.roundLevel, options.roundRound);
+        QuitRequested = 1;
+    } else {
+        RunModeLoop();
+    }
 
     RunExitSequence();
     return 0;

@@ -4,8 +4,24 @@
 
 namespace shell {
 
+// What the command line asked for. `tdr95 --round LEVEL ROUND` starts straight into that round of the
+// default set (level 1..8, round 1..4) after start-up, instead of the screens of the front end; the
+// game then goes on through the following rounds while they are won and the program ends with it.
+struct StartOptions {
+    int roundLevel = 0;  // 0: the normal start
+    int roundRound = 0;
+};
+
+// Reads the command line into `options`. False (with `error` naming the problem) when it holds anything
+// but nothing or "--round LEVEL ROUND" with numbers in range.
+bool ParseCommandLine(int argc, const char* const* argv, StartOptions* options, const char** error);
+
 // The whole program: start-up, mode loop, exit. Returns 0 in every case.
-int RunProgram();
+int RunProgram(const StartOptions& options = {});
+
+// A game that starts at (level, round) without the front end's screens: the level's rules from its
+// number, the rounds played while they are won. Ends with GameMode off.
+void PlayFromRound(int level, int round);
 
 // Releases everything start-up acquired, in order: display (primary surface, catalogue, palette, display
 // object), help file, sounds, music stream, libraries and the instance marker. Safe to call twice.

@@ -1,0 +1,388 @@
+// A round in play on a small board: hops by keypad, joystick and mouse, the fall and the hit with their
+// sequences, the pause, a minimised window, F4, Alt+I, the view with scrolling on and off, and how a
+// round ends.
+#include "game/board/board.h"
+#include "game/board/geometry.h"
+#include "game/board/status.h"
+#include "game/display/sprites.h"
+#include "game/play/game.h"
+#include "game/play/player.h"
+#include "game/play/round.h"
+#include "game/settings/settings.h"
+#include "game/shell/pump.h"
+#include "game/shell/shell_state.h"
+#include "platform/clock.h"
+#include "platform/keys.h"
+#include "platform/window.h"
+#include "tests/play/round_fixture.h"
+
+namespace {
+
+using round_fixture::RoundTest;
+
+class PlayTest : public RoundTest {
+protected:
+    void ExpectStandingOn(int x, int y)
+    {
+        EXPECT_FALSE(play::TheNibbet.hopping);
+        EXPECT_EQ(play::TheNibbet.nibbetX, x);
+        EXPECT_EQ(play::TheNibbet.nibbetY, y);
+        const display::SpriteRecord& r = display::Sprites[board::kNibbetSprite];
+        EXPECT_TRUE(r.Shown);
+        EXPECT_EQ(r.X, board::StandingPoint(x, y).x);
+        EXPECT_EQ(r.Y, board::StandingPoint(x, y).y);
+    }
+};
+
+struct HopCase {
+    int direction;
+    int x, y;  // the target from (5, 4)
+};
+constexpr HopCase kHops[] = {
+    {board::UpLeft, 4, 3}, {board::UpRight, 6, 3}, {board::DownLeft, 4, 5}, {board::DownRight, 6, 5}};
+
+TEST_F(PlayTest, KeypadHopsInEachDirectionChangeTheTessel)
+{
+    const int keys[] = {0, platform::kKeyNumpad1, platform::kKeyNumpad3, platform::kKeyNumpad9, platform::kKeyNumpad7};
+    for (const HopCase& c : kHops) {
+        ASSERT_TRUE(Start(round_fixture::SmallLayout()));
+        int before = board::TheBoard.tesselsToChange;
+        shell::KeyDownCode = keys[c.direction];
+        Ticks(1);
+        EXPECT_TRUE(play::TheNibbet.hopping) << c.direction;
+        EXPECT_EQ(play::TheNibbet.nibbetX, c.x) << "his cell is the target from the hop's start";
+        EXPECT_EQ(shell::KeyDownCode, 0);
+        Ticks(14);
+        ExpectStandingOn(c.x, c.y);
+        EXPECT_EQ(board::CellCode(c.x, c.y), '+') << c.direction;
+        EXPECT_EQ(board::TheBoard.tesselsToChange, before - 1);
+        EXPECT_EQ(play::TheGame.score, 25);
+        EXPECT_EQ(display::Sprites[board::kFirstScoreSprite + 4].ImageNo, 77 + 2);
+        play::EndRound();
+    }
+}
+
+TEST_F(PlayTest, AKeyPressedDuringAHopStartsTheNextOne)
+{
+    ASSERT_TRUE(Start(round_fixture::SmallLayout()));
+    shell::KeyDownCode = platform::kKeyNumpad3;
+    Ticks(5);
+    shell::KeyDownCode = platform::kKeyNumpad9;  // two presses in one hop: the code holds the last
+    Ticks(1);
+    shell::KeyDownCode = platform::kKeyNumpad1;
+    Ticks(9);
+    ExpectStandingOn(6, 5);
+    Ticks(15);
+    ExpectStandingOn(5, 6);
+    Ticks(15);
+    ExpectStandingOn(5, 6);  // no third hop
+}
+
+TEST_F(PlayTest, JoystickHopsOnlyOnDiagonals)
+{
+    struct Case {
+        int up, down, left, right;
+        int x, y;
+    } cases[] = {{1, 0, 1, 0, 4, 3}, {1, 0, 0, 1, 6, 3}, {0, 1, 1, 0, 4, 5}, {0, 1, 0, 1, 6, 5}, {0, 0, 0, 1, 5, 4}, {1, 0, 0, 0, 5, 4}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Start(round_fixture::SmallLayout()));
+        shell::InputMode = 2;
+        shell::JoyUp = c.up;
+        shell::JoyDown = c.down;
+        shell::JoyLeft = c.left;
+        shell::JoyRight = c.right;
+        Ticks(15);
+        ExpectStandingOn(c.x, c.y);
+        play::EndRound();
+    }
+}
+
+TEST_F(PlayTest, MouseHopsByQuadrantAroundTheReferencePoint)
+{
+    struct Case {
+        int scrolling;
+        int dx, dy;  // pointer relative to the reference point
+        int x, y;
+        int pointerMode;
+    } cases[] = {
+        {1, -5, -5, 4, 3, 1}, {1, 5, -5, 6, 3, 3}, {1, -5, 5, 4, 5, 2}, {1, 5, 5, 6, 5, 4},
+        {1, 0, 5, 5, 4, 0},   {1, 5, 0, 5, 4, 0},   {0, -5, -5, 4, 3, 1}, {0, 5, 5, 6, 5, 4},
+    };
+    for (const Case& c : cases) {
+        settings::Settings.scrollingAllowed = c.scrolling;
+        ASSERT_TRUE(Start(round_fixture::SmallLayout()));
+        shell::InputMode = 1;
+        int rx = 0, ry = 0;
+        play::MouseReferencePoint(&rx, &ry);
+        if (c.scrolling) {
+            EXPECT_EQ(rx, 301);
+            EXPECT_EQ(ry, 161);
+        } else {
+            EXPECT_EQ(rx, board::StandingPoint(5, 4).x - 10);
+            EXPECT_EQ(ry, board::StandingPoint(5, 4).y + 36);
+        }
+        shell::PointerX = rx + c.dx;
+        shell::PointerY = ry + c.dy;
+        shell::Clicked = 1;
+        play::StartHopFromInput();
+        EXPECT_EQ(shell::Clicked, 0);
+        EXPECT_EQ(play::TheRound.pointerMode, play::TheNibbet.hopping ? 0 : c.pointerMode);
+        shell::Clicked = 0;
+        play::StartHopFromInput();
+        EXPECT_EQ(play::TheRound.pointerMode, play::TheNibbet.hopping ? 0 : c.pointerMode);
+        if (!play::TheNibbet.hopping) {
+            // The quadrant alone, without a click, shows the hop arrow.
+            shell::PointerX = rx + c.dx;
+            play::StartHopFromInput();
+            EXPECT_EQ(play::TheRound.pointerMode, c.pointerMode) << c.dx << "," << c.dy;
+        }
+        Ticks(15);
+        ExpectStandingOn(c.x, c.y);
+        play::EndRound();
+    }
+}
+
+TEST_F(PlayTest, AClickInTheTopRowsStartsNoHop)
+{
+    ASSERT_TRUE(Start(round_fixture::SmallLayout()));
+    shell::InputMode = 1;
+    shell::PointerX = 10;
+    shell::PointerY = 29;
+    shell::Clicked = 1;
+    Ticks(15);
+    ExpectStandingOn(5, 4);
+    shell::PointerY = 30;
+    shell::Clicked = 1;
+    Ticks(15);
+    ExpectStandingOn(4, 3);
+}
+
+TEST_F(PlayTest, RefusedHopsLeaveNibbetWhereHeIs)
+{
+    levels::RoundLayout layout = round_fixture::SmallLayout();
+    layout.startNibbet = {0, 1};  // top-left corner: up is row 0, left is column -1
+    layout.lines[1][1] = 'x';     // (1, 2): a stray letter
+    ASSERT_TRUE(Start(layout));
+    for (int key : {platform::kKeyNumpad7, platform::kKeyNumpad9, platform::kKeyNumpad3}) {
+        shell::KeyDownCode = key;
+        Ticks(1);
+        EXPECT_EQ(shell::KeyDownCode, 0) << "used up although refused";
+        EXPECT_FALSE(play::TheNibbet.hopping) << key;
+    }
+    ExpectStandingOn(0, 1);
+    EXPECT_EQ(play::TheGame.lives, 4);
+}
+
+TEST_F(PlayTest, AFallTakesALifeAndPutsNibbetBackOnHisStart)
+{
+    levels::RoundLayout layout = round_fixture::SmallLayout();
+    layout.startNibbet = {1, 10};
+    ASSERT_TRUE(Start(layout));
+    std::uint32_t before = platform::Milliseconds();
+    shell::KeyDownCode = platform::kKeyNumpad3;  // onto row 11, which is empty
+    Ticks(15);
+    EXPECT_EQ(play::TheGame.lives, 3);
+    EXPECT_EQ(play::TheRound.falling, 0);
+    ExpectStandingOn(1, 10);
+    EXPECT_EQ(display::Sprites[board::kNibbetSprite].ImageNo, 2);
+    EXPECT_FALSE(display::Sprites[board::kFallingSprite].Shown);
+    EXPECT_FALSE(display::Sprites[board::kExclamationSprite].Shown);
+    EXPECT_TRUE(display::Sprites[266].Shown);
+    EXPECT_FALSE(display::Sprites[269].Shown) << "three lives show two spare";
+    EXPECT_GE(platform::Milliseconds() - before, 15u * 55u + 10u * 55u + 1000u) << "the freeze and the crash wait";
+}
+
+TEST_F(PlayTest, AHitTakesALifeButNotWhileRiding)
+{
+    ASSERT_TRUE(Start(round_fixture::SmallLayout()));
+    shell::KeyDownCode = platform::kKeyNumpad3;
+    Ticks(3);
+    play::TheRound.hit = 1;
+    play::TheRound.riding = 1;
+    Ticks(1);
+    EXPECT_EQ(play::TheGame.lives, 4);
+    play::TheRound.riding = 0;
+    Ticks(1);
+    EXPECT_EQ(play::TheGame.lives, 3);
+    EXPECT_EQ(play::TheRound.hit, 0);
+    EXPECT_FALSE(display::Sprites[board::kExclamationSprite].Shown);
+    EXPECT_TRUE(play::TheNibbet.hopping) << "the hop goes on";
+    Ticks(10);
+    ExpectStandingOn(6, 5);
+}
+
+TEST_F(PlayTest, AFallAndAHitInOneTickCostOneLife)
+{
+    levels::RoundLayout layout = round_fixture::SmallLayout();
+    layout.startNibbet = {1, 10};
+    ASSERT_TRUE(Start(layout));
+    settings::Settings.lives = 1;
+    play::TheGame.lives = 1;
+    shell::KeyDownCode = platform::kKeyNumpad3;
+    Ticks(14);
+    play::TheRound.hit = 1;  // a ball touched him in this tick, then he lands on nothing
+    Ticks(1);
+    EXPECT_EQ(play::TheGame.lives, 0) << "not -1";
+    EXPECT_EQ(play::TheRound.hit, 0);
+    EXPECT_FALSE(play::RoundGoesOn());
+}
+
+TEST_F(PlayTest, HigherDifficultyHopsInEightTicks)
+{
+    ASSERT_TRUE(Start(round_fixture::SmallLayout()));
+    play::TheRound.updatesPerTick = 2;
+    shell::KeyDownCode = platform::kKeyNumpad7;
+    Ticks(7);
+    EXPECT_TRUE(play::TheNibbet.hopping);
+    Ticks(1);
+    ExpectStandingOn(4, 3);
+}
+
+TEST_F(PlayTest, F4EndsTheGameAndAltIWinsTheRound)
+{
+    ASSERT_TRUE(Start(round_fixture::SmallLayout()));
+    PostKey(platform::kKeyF4, true);
+    Ticks(1);
+    EXPECT_EQ(shell::ResetRequested, 1);
+    Ticks(1);
+    EXPECT_EQ(play::TheGame.lives, 0);
+    EXPECT_FALSE(play::RoundGoesOn());
+    play::EndRound();
+    EXPECT_EQ(play::TheRound.roundFailed, 1);
+
+    ASSERT_TRUE(Start(round_fixture::SmallLayout()));
+    shell::KeyDownCode = platform::kKeyNumpad3;
+    Ticks(4);
+    PostSystemChar('i');
+    Ticks(1);
+    EXPECT_TRUE(play::RoundGoesOn()) << "the round ends after the next tick";
+    Ticks(1);
+    EXPECT_EQ(board::TheBoard.tesselsToChange, 0);
+    EXPECT_EQ(settings::Settings.cheatUsed, 1);
+    EXPECT_FALSE(play::RoundGoesOn());
+    play::EndRound();
+    EXPECT_EQ(play::TheRound.roundFailed, 0);
+}
+
+TEST_F(PlayTest, ARoundWonAndLostInOneTickIsLost)
+{
+    levels::RoundLayout layout = round_fixture::SmallLayout();
+    round_fixture::SetRows(layout, {"", "", "", " . .", "  . "});
+    layout.startNibbet = {3, 4};
+    ASSERT_TRUE(Start(layout));
+    board::TheBoard.tesselsToChange = 1;
+    play::TheGame.lives = 1;
+    shell::KeyDownCode = platform::kKeyNumpad1;  // onto (2, 5): the last tessel
+    Ticks(14);
+    play::TheRound.hit = 1;
+    Ticks(1);
+    EXPECT_EQ(board::TheBoard.tesselsToChange, 0);
+    EXPECT_EQ(play::TheGame.lives, 0);
+    play::EndRound();
+    EXPECT_EQ(play::TheRound.roundFailed, 1);
+}
+
+TEST_F(PlayTest, TheRoundClockStandsStillWhileMinimised)
+{
+    ASSERT_TRUE(Start(round_fixture::SmallLayout()));
+    shell::KeyDownCode = platform::kKeyNumpad3;
+    Ticks(5);
+    int step = play::TheNibbet.hopStep;
+    int arrow = board::Status.arrowPhase;
+    platform::SetMinimisedForTest(true);
+    shell::QuitRequested = 1;  // lets the pump's park return at once
+    play::Tick();
+    play::Tick();
+    EXPECT_EQ(play::TheNibbet.hopStep, step);
+    EXPECT_EQ(board::Status.arrowPhase, arrow);
+    platform::SetMinimisedForTest(false);
+    shell::QuitRequested = 0;
+    Ticks(10);
+    ExpectStandingOn(6, 5);
+}
+
+TEST_F(PlayTest, PauseWaitsForAKeyAndOnlyDuringARound)
+{
+    ASSERT_TRUE(Start(round_fixture::SmallLayout()));
+    shell::KeyDownCode = platform::kKeyNumpad3;
+    Ticks(3);
+    int step = play::TheNibbet.hopStep;
+    std::uint32_t before = platform::Milliseconds();
+    PostKey('P', true);  // the pause opens inside the next pump pass
+    for (int i = 0; i < 40; ++i) {
+        platform::Message move;
+        move.kind = platform::MessageKind::MouseMove;
+        platform::PostMessage(move);
+    }
+    PostKey(platform::kKeyF6, true);
+    Ticks(1);
+    EXPECT_EQ(play::TheNibbet.hopStep, step + 1) << "one tick, however long the pause";
+    EXPECT_GE(platform::Milliseconds() - before, 20u * 55u) << "the pause ran its own passes";
+    EXPECT_FALSE(display::Sprites[292].Shown);
+    EXPECT_EQ(shell::KeyUpCode, 0);
+    EXPECT_EQ(shell::PauseRequested, 0);
+    Ticks(12);
+    ExpectStandingOn(6, 5);
+
+    // Outside a ticking round it does nothing.
+    play::EndRound();
+    shell::KeyUpCode = 0;
+    before = platform::Milliseconds();
+    play::PauseGame();
+    EXPECT_EQ(platform::Milliseconds(), before);
+}
+
+TEST_F(PlayTest, TheViewFollowsNibbetWhenScrolling)
+{
+    struct Case {
+        int scrolling;
+        int screenX, screenY;  // where Nibbet's centre is drawn, standing on (5, 4)
+    } cases[] = {{1, 316, 180}, {0, 134 + 150, 18 + 152 + 50}};
+    for (const Case& c : cases) {
+        settings::Settings.scrollingAllowed = c.scrolling;
+        ASSERT_TRUE(Start(round_fixture::SmallLayout()));
+        Ticks(1);
+        display::ComposeFrame();
+        const display::SpriteRecord& r = display::Sprites[board::kNibbetSprite];
+        EXPECT_EQ((r.DestLeft + r.DestRight) / 2, c.screenX) << c.scrolling;
+        EXPECT_EQ((r.DestTop + r.DestBottom) / 2, c.screenY) << c.scrolling;
+        // While he is hidden (falling, leaving) the view stays where it was.
+        display::HideSprite(board::kNibbetSprite);
+        display::ComposeFrame();
+        EXPECT_EQ(display::ViewX, board::StandingPoint(5, 4).x);
+        EXPECT_EQ(display::ViewY, board::StandingPoint(5, 4).y);
+        play::EndRound();
+    }
+}
+
+TEST_F(PlayTest, ASetThatMustScrollTurnsScrollingOn)
+{
+    settings::Settings.scrollingAllowed = 0;
+    round_fixture::WriteSet(round_fixture::SmallLayout());
+    levels::Set.mustScroll = 1;
+    levels::SaveRound();
+    shell::GameMode = 1;
+    play::ResetGame();
+    ASSERT_TRUE(play::StartRound());
+    ASSERT_FALSE(round_fixture::Messages.empty());
+    EXPECT_EQ(round_fixture::Messages[0].title, "Warning:");
+    EXPECT_EQ(round_fixture::Messages[0].text,
+              "You have Scrolling off and this screen\nrequires it on.  It will be turned on\nautomatically.");
+    EXPECT_EQ(settings::Settings.scrollingAllowed, 1);
+    play::EndRound();
+    round_fixture::Messages.clear();
+    ASSERT_TRUE(play::StartRound());
+    EXPECT_TRUE(round_fixture::Messages.empty()) << "only once";
+}
+
+TEST_F(PlayTest, PlayRoundRunsToTheEnd)
+{
+    ASSERT_TRUE(Start(round_fixture::SmallLayout()));
+    play::EndRound();
+    shell::FinishRoundRequested = 1;
+    play::PlayRound();
+    EXPECT_EQ(play::TheRound.roundFailed, 0);
+    EXPECT_FALSE(play::RoundIsTicking());
+}
+
+}  // namespace
