@@ -231,14 +231,14 @@ void AddCreaturePictures(PictureList& out) {
     for (int i = 0; i < 8; ++i) {
         const int dir = i / 2 + 1;
         const bool air = i % 2 == 1;
-        out.push_back({"Q" + std::to_string(i), i, Sprite(34, 52, [&](Canvas& c) { DrawNibbet(c, 17, 33.5, 1.0, dir, air); })});
+        out.push_back({NumberedName("Q", i), i, Sprite(34, 52, [&](Canvas& c) { DrawNibbet(c, 17, 33.5, 1.0, dir, air); })});
     }
     // The seal: 8 hop right in the air, 9 right landed, 10 left landed (also while dropping), 11 left in the
     // air; 40 its entry picture. It lands when its picture's lower edge reaches 58 + 38Y, the front corner of
     // the tessel; 11 empty rows under it put its tail on the middle of the top face.
     const struct { int n, facing, pose; } seal[] = {{8, 1, 1}, {9, 1, 0}, {10, -1, 0}, {11, -1, 1}, {40, 1, 2}};
     for (const auto& p : seal) {
-        out.push_back({"SP" + std::to_string(p.n), p.n,
+        out.push_back({NumberedName("SP", p.n), p.n,
                        Sprite(40, 48, [&](Canvas& c) { DrawSeal(c, 20 - p.facing * 1.0, 17.5, 1.0, p.facing, p.pose); })});
     }
     // Snowy the chaser: 18 + 2 (dir - 1) landed, + 1 in the air. It hatches 4 pixels below a resting snow
@@ -246,25 +246,25 @@ void AddCreaturePictures(PictureList& out) {
     for (int i = 0; i < 8; ++i) {
         const int dir = i / 2 + 1;
         const bool air = i % 2 == 1;
-        out.push_back({"SP" + std::to_string(18 + i), 18 + i,
+        out.push_back({NumberedName("SP", 18 + i), 18 + i,
                        Sprite(36, 66, [&](Canvas& c) { DrawSnowy(c, 18, 23.2, 1.0, dir, air); })});
     }
     // Left Icy 26 moving, 27 at rest; Right Icy 32 moving, 33 at rest.
     const struct { int n; bool left, moving; } icy[] = {{26, true, true}, {27, true, false}, {32, false, true}, {33, false, false}};
     for (const auto& p : icy) {
-        out.push_back({"SP" + std::to_string(p.n), p.n,
+        out.push_back({NumberedName("SP", p.n), p.n,
                        Sprite(40, 36, [&](Canvas& c) { DrawIcy(c, 20, 18, 1.0, p.left, p.moving); })});
     }
     // The rolling snow ball, four frames.
     for (int f = 0; f < 4; ++f) {
-        out.push_back({"SP" + std::to_string(41 + f), 41 + f, Sprite(24, 24, [&](Canvas& c) { DrawSnowBall(c, 12, 12, 1.0, f); })});
+        out.push_back({NumberedName("SP", 41 + f), 41 + f, Sprite(24, 24, [&](Canvas& c) { DrawSnowBall(c, 12, 12, 1.0, f); })});
     }
     // Birds: the first four wing phases face right, the second four face left. A perched bird is centred
     // 16 pixels below the standing Nibbet, so its back is drawn low in the picture, just under his feet.
     for (int pelican = 1; pelican >= 0; --pelican) {
         for (int i = 0; i < 8; ++i) {
             const int facing = i < 4 ? 1 : -1;
-            const std::string name = (pelican ? "SP" : "GSP") + std::to_string(46 + i);
+            const std::string name = NumberedName(pelican ? "SP" : "GSP", 46 + i);
             out.push_back({name, (pelican ? 46 : 246) + i,
                            Sprite(62, 56, [&](Canvas& c) { DrawBird(c, 31 - facing * 3, 38.3, 1.15, pelican == 1, facing, i % 4); })});
         }

@@ -48,17 +48,17 @@ void AddEffectPictures(PictureList& out) {
     // Six kinds of four frames: SF1x and SF3x crystals turning, SF2x a small star turning, SSF1x-SSF3x
     // smaller twinkling flakes. Flakes are drawn over the background without an outline, in snow colours.
     for (int f = 0; f < 4; ++f) {
-        out.push_back({"SF1" + std::to_string(f + 1), 166 + f, Crystal(11, 4.6, f * kPi / 12, true, Level(kSnow, 5), Level(kSnow, 7))});
+        out.push_back({NumberedName("SF1", f + 1), 166 + f, Crystal(11, 4.6, f * kPi / 12, true, Level(kSnow, 5), Level(kSnow, 7))});
     }
     for (int f = 0; f < 4; ++f) {
-        out.push_back({"SF2" + std::to_string(f + 1), 170 + f, Crystal(9, 3.6, f * kPi / 12, false, Level(kSnow, 6), Level(kSnow, 7))});
+        out.push_back({NumberedName("SF2", f + 1), 170 + f, Crystal(9, 3.6, f * kPi / 12, false, Level(kSnow, 6), Level(kSnow, 7))});
     }
     for (int f = 0; f < 4; ++f) {
-        out.push_back({"SF3" + std::to_string(f + 1), 174 + f, Crystal(13, 5.6, -f * kPi / 12, true, Level(kSky, 7), Level(kSnow, 7))});
+        out.push_back({NumberedName("SF3", f + 1), 174 + f, Crystal(13, 5.6, -f * kPi / 12, true, Level(kSky, 7), Level(kSnow, 7))});
     }
-    for (int f = 0; f < 4; ++f) out.push_back({"SSF1" + std::to_string(f + 1), 178 + f, Puff(6, f)});
-    for (int f = 0; f < 4; ++f) out.push_back({"SSF2" + std::to_string(f + 1), 182 + f, Puff(5, (f + 2) % 4)});
-    for (int f = 0; f < 4; ++f) out.push_back({"SSF3" + std::to_string(f + 1), 186 + f, Puff(7, (f + 1) % 4)});
+    for (int f = 0; f < 4; ++f) out.push_back({NumberedName("SSF1", f + 1), 178 + f, Puff(6, f)});
+    for (int f = 0; f < 4; ++f) out.push_back({NumberedName("SSF2", f + 1), 182 + f, Puff(5, (f + 2) % 4)});
+    for (int f = 0; f < 4; ++f) out.push_back({NumberedName("SSF3", f + 1), 186 + f, Puff(7, (f + 1) % 4)});
     // The large flake: a bright crystal with a soft halo, 15 x 15.
     {
         Canvas c = MakeCanvas(15, 15);
@@ -82,7 +82,7 @@ void AddEffectPictures(PictureList& out) {
         for (int k = 1; k <= 9; ++k) {
             Canvas c = MakeCanvas(9, 9);
             for (int i = 0; i < 9 * k; ++i) Put(c, order[i] % 9, order[i] / 9, kNearBlack);
-            out.push_back({"D" + std::to_string(k), 319 + k, c});
+            out.push_back({NumberedName("D", k), 319 + k, c});
         }
     }
 }

@@ -16,6 +16,15 @@ struct Picture {
 };
 using PictureList = std::vector<Picture>;
 
+// A numbered resource name ("SP" and 41 -> "SP41"). Built by appending: GCC 12 gives a false -Wrestrict on
+// `"SP" + std::to_string(n)` at -O3 when it inlines the copy into a new string.
+inline std::string NumberedName(const char* prefix, int number)
+{
+    std::string name(prefix);
+    name += std::to_string(number);
+    return name;
+}
+
 void AddCreaturePictures(PictureList& out);    // Nibbet, the chaser, snow balls, Icys, the seal, birds
 void AddTesselPictures(PictureList& out);      // the eleven tessel shapes, the editor marks
 void AddStatusPictures(PictureList& out);      // status corner, score, signs, level scene

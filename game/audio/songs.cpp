@@ -20,7 +20,10 @@ void ChooseLevelSong(int level)
 {
     StopMusic();
     if (level < 1 || level > 8) return;
-    std::string name = "s" + std::to_string(level) + ".mid";
+    // Appended rather than `"s" + std::to_string(level)`, on which GCC 12 gives a false -Wrestrict at -O3.
+    std::string name = "s";
+    name += std::to_string(level);
+    name += ".mid";
     PlaySong(name.c_str());
 }
 
