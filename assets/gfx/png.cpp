@@ -21,15 +21,15 @@ void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<s
     Be32(out, static_cast<std::uint32_t>(crc));
 }
 
-}  // namespace
-
-bool WritePng(const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgb) {
+// `pixels` holds w x h pixels of `channels` bytes: PNG colour type 2 (RGB) or 6 (RGBA).
+bool WritePixels(const std::string& path, int w, int h, int channels, const std::vector<std::uint8_t>& pixels) {
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * channels;
     std::vector<std::uint8_t> raw;
-    raw.reserve(static_cast<std::size_t>(w * 3 + 1) * h);
+    raw.reserve((rowBytes + 1) * h);
     for (int y = 0; y < h; ++y) {
         raw.push_back(0);   // filter: none
-        raw.insert(raw.end(), rgb.begin() + static_cast<std::ptrdiff_t>(y) * w * 3,
-                   rgb.begin() + static_cast<std::ptrdiff_t>(y + 1) * w * 3);
+        raw.insert(raw.end(), pixels.begin() + static_cast<std::ptrdiff_t>(y * rowBytes),
+                   pixels.begin() + static_cast<std::ptrdiff_t>((y + 1) * rowBytes));
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<std::uint8_t> packed(packedSize);
@@ -39,7 +39,7 @@ bool WritePng(const std::string& path, int w, int h, const std::vector<std::uint
     std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<std::uint8_t> ihdr;
     Be32(ihdr, static_cast<std::uint32_t>(w)), Be32(ihdr, static_cast<std::uint32_t>(h));
-    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
+    ihdr.insert(ihdr.end(), {8, static_cast<std::uint8_t>(channels == 4 ? 6 : 2), 0, 0, 0});
     Chunk(out, "IHDR", ihdr);
     Chunk(out, "IDAT", packed);
     Chunk(out, "IEND", {});
@@ -47,6 +47,16 @@ bool WritePng(const std::string& path, int w, int h, const std::vector<std::uint
     if (!f) return false;
     const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
     return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgb) {
+    return WritePixels(path, w, h, 3, rgb);
+}
+
+bool WritePngRgba(const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgba) {
+    return WritePixels(path, w, h, 4, rgba);
 }
 
 }  // namespace gfx
