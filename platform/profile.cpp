@@ -8,6 +8,8 @@
 //   5. The public functions
 #include "platform/profile.h"
 
+#include "platform/atomic_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,26 +131,41 @@ int CopyList(const std::vector<std::string_view>& names, char* buffer, int size)
 // A file is its preamble (the lines before the first section) and its sections, each owning its header
 // line and the lines after it. A write touches one section only, so its index is all that is rebuilt:
 // saving a round key by key stays linear in the size of the round, not of the file.
+//
+// Memory stays proportional to the file: the bytes are kept once, in the file's store, and a line is a
+// small record of offsets into it. A run of lines that mean nothing (blanks, comments, junk) is one
+// record, so a file of a million empty lines costs one record, not a million strings. A changed or new
+// line appends its text to the store; the store is rebuilt from the file's text when it has grown.
 
-enum class LineKind { Other, Section, Key };
+enum class LineKind : std::uint8_t { Other, Section, Key };
+enum class Ending : std::uint8_t { None, Lf, Cr, CrLf };
+
+std::string_view EndingText(Ending ending)
+{
+    switch (ending) {
+    case Ending::Lf: return "\n";
+    case Ending::Cr: return "\r";
+    case Ending::CrLf: return "\r\n";
+    case Ending::None: break;
+    }
+    return "";
+}
 
 struct Line {
-    std::string text;     // without its line ending
-    std::string ending;   // "\r\n", "\n", "\r", or "" for a last line without one
+    std::uint32_t begin = 0;       // offset of the text in the store
+    std::uint32_t length = 0;      // the text without its last line ending (a run of Other lines keeps the inner ones)
+    std::uint32_t nameBegin = 0;   // section or key name, relative to `begin`, trimmed
+    std::uint32_t nameLength = 0;
+    std::uint32_t valueStart = 0;  // key: offset of the first character after "=", relative to `begin`
+    Ending ending = Ending::None;
     LineKind kind = LineKind::Other;
-    std::size_t nameBegin = 0;    // section or key name: offset and length in `text`, trimmed
-    std::size_t nameLength = 0;
-    std::size_t valueStart = 0;   // key: offset of the first character after "="
-
-    std::string_view Name() const { return std::string_view(text).substr(nameBegin, nameLength); }
-    std::string_view Value() const { return std::string_view(text).substr(valueStart); }
 };
 
 struct Section {
     Line header;
     std::vector<Line> body;                                    // the lines up to the next section
-    std::unordered_map<std::string, std::size_t> firstKey;     // lower-case key name -> index in body
-    std::size_t lastKey = SIZE_MAX;                            // index in body of the last key line
+    std::unordered_map<std::string, std::uint32_t> firstKey;   // lower-case key name -> index in body
+    std::uint32_t lastKey = UINT32_MAX;                        // index in body of the last key line
 };
 
 struct FileStamp {
@@ -162,27 +179,50 @@ struct FileStamp {
 };
 
 struct ProfileFile {
+    std::string store;   // the file's bytes as read, then the texts of changed and new lines
     std::vector<Line> preamble;
     std::vector<Section> sections;
-    std::unordered_map<std::string, std::size_t> firstSection;   // lower-case name -> index in sections
-    std::string newline = "\r\n";
+    std::unordered_map<std::string, std::uint32_t> firstSection;   // lower-case name -> index in sections
+    Ending newline = Ending::CrLf;
     bool unusable = false;   // too large or not a regular file: reads as missing, never written
     bool dirty = false;      // changed inside a batch, not yet on disk
     FileStamp stamp;
+
+    std::string_view Text(const Line& line) const { return std::string_view(store).substr(line.begin, line.length); }
+    std::string_view Name(const Line& line) const { return Text(line).substr(line.nameBegin, line.nameLength); }
+    std::string_view Value(const Line& line) const { return Text(line).substr(line.valueStart); }
 };
 
-void ParseLine(Line& line)
+// True when the text holds nothing but blanks and line endings.
+bool IsBlankText(std::string_view text)
 {
-    std::string_view text = line.text;
+    for (char c : text)
+        if (!IsBlank(c) && c != '\n') return false;
+    return true;
+}
+
+// The last physical line of a record's text (a run of Other lines holds several).
+std::string_view LastPhysicalLine(std::string_view text)
+{
+    std::size_t end = text.find_last_of("\r\n");
+    return end == std::string_view::npos ? text : text.substr(end + 1);
+}
+
+void ParseLine(std::string_view text, Line& line)
+{
     line.kind = LineKind::Other;
     std::size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) ++i;
     if (i == text.size()) return;
+    // A name is what callers can ask for: a C string, so it ends at a NUL, and then it is trimmed. Listing
+    // and looking up both see this one name.
     auto setName = [&](std::size_t begin, std::size_t end) {
+        std::size_t nul = text.substr(begin, end - begin).find('\0');
+        if (nul != std::string_view::npos) end = begin + nul;
         while (begin < end && IsBlank(text[begin])) ++begin;
         while (end > begin && IsBlank(text[end - 1])) --end;
-        line.nameBegin = begin;
-        line.nameLength = end - begin;
+        line.nameBegin = static_cast<std::uint32_t>(begin);
+        line.nameLength = static_cast<std::uint32_t>(end - begin);
     };
     if (text[i] == '[') {
         std::size_t close = text.find(']', i + 1);
@@ -196,16 +236,28 @@ void ParseLine(Line& line)
     setName(i, equals);
     if (line.nameLength == 0) return;
     line.kind = LineKind::Key;
-    line.valueStart = equals + 1;
+    line.valueStart = static_cast<std::uint32_t>(equals + 1);
 }
 
-void IndexSection(Section& section)
+// A new line of the given text, appended to the store.
+Line AppendLine(ProfileFile& file, std::string_view text, Ending ending)
+{
+    Line line;
+    line.begin = static_cast<std::uint32_t>(file.store.size());
+    line.length = static_cast<std::uint32_t>(text.size());
+    line.ending = ending;
+    file.store.append(text);
+    ParseLine(text, line);
+    return line;
+}
+
+void IndexSection(const ProfileFile& file, Section& section)
 {
     section.firstKey.clear();
-    section.lastKey = SIZE_MAX;
-    for (std::size_t i = 0; i < section.body.size(); ++i) {
+    section.lastKey = UINT32_MAX;
+    for (std::uint32_t i = 0; i < section.body.size(); ++i) {
         if (section.body[i].kind != LineKind::Key) continue;
-        section.firstKey.try_emplace(Lower(section.body[i].Name()), i);
+        section.firstKey.try_emplace(Lower(file.Name(section.body[i])), i);
         section.lastKey = i;
     }
 }
@@ -213,25 +265,31 @@ void IndexSection(Section& section)
 void IndexSections(ProfileFile& file)
 {
     file.firstSection.clear();
-    for (std::size_t i = 0; i < file.sections.size(); ++i)
-        file.firstSection.try_emplace(Lower(file.sections[i].header.Name()), i);
+    for (std::uint32_t i = 0; i < file.sections.size(); ++i)
+        file.firstSection.try_emplace(Lower(file.Name(file.sections[i].header)), i);
 }
 
-void SplitLines(const std::string& bytes, ProfileFile& file)
+// Parses the file's store into lines and sections.
+void SplitLines(ProfileFile& file)
 {
     file.preamble.clear();
     file.sections.clear();
+    const std::string& bytes = file.store;
     bool newlineChosen = false;
     auto add = [&](Line line) {
-        ParseLine(line);
+        ParseLine(file.Text(line), line);
+        std::vector<Line>& lines = file.sections.empty() ? file.preamble : file.sections.back().body;
         if (line.kind == LineKind::Section) {
             Section section;
-            section.header = std::move(line);
+            section.header = line;
             file.sections.push_back(std::move(section));
-        } else if (file.sections.empty()) {
-            file.preamble.push_back(std::move(line));
+        } else if (line.kind == LineKind::Other && !lines.empty() && lines.back().kind == LineKind::Other) {
+            // The run goes on: the record now ends where this line ends.
+            Line& run = lines.back();
+            run.length = line.begin + line.length - run.begin;
+            run.ending = line.ending;
         } else {
-            file.sections.back().body.push_back(std::move(line));
+            lines.push_back(line);
         }
     };
     std::size_t start = 0;
@@ -239,27 +297,29 @@ void SplitLines(const std::string& bytes, ProfileFile& file)
         char c = bytes[i];
         if (c != '\n' && c != '\r') continue;
         Line line;
-        line.text.assign(bytes, start, i - start);
+        line.begin = static_cast<std::uint32_t>(start);
+        line.length = static_cast<std::uint32_t>(i - start);
         if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-            line.ending = "\r\n";
+            line.ending = Ending::CrLf;
             ++i;
         } else {
-            line.ending = std::string(1, c);
+            line.ending = c == '\n' ? Ending::Lf : Ending::Cr;
         }
         if (!newlineChosen) {
             file.newline = line.ending;
             newlineChosen = true;
         }
-        add(std::move(line));
+        add(line);
         start = i + 1;
     }
     if (start < bytes.size()) {
         Line line;
-        line.text = bytes.substr(start);
-        add(std::move(line));
+        line.begin = static_cast<std::uint32_t>(start);
+        line.length = static_cast<std::uint32_t>(bytes.size() - start);
+        add(line);
     }
-    if (!newlineChosen) file.newline = "\r\n";
-    for (Section& section : file.sections) IndexSection(section);
+    if (!newlineChosen) file.newline = Ending::CrLf;
+    for (Section& section : file.sections) IndexSection(file, section);
     IndexSections(file);
 }
 
@@ -267,8 +327,8 @@ std::string Serialise(const ProfileFile& file)
 {
     std::string out;
     auto put = [&](const Line& line) {
-        out += line.text;
-        out += line.ending;
+        out += file.Text(line);
+        out += EndingText(line.ending);
     };
     for (const Line& line : file.preamble) put(line);
     for (const Section& section : file.sections) {
@@ -276,6 +336,15 @@ std::string Serialise(const ProfileFile& file)
         for (const Line& line : section.body) put(line);
     }
     return out;
+}
+
+// After a write: when changed lines have made the store much larger than the file, it becomes the file's
+// text again (`text` is the file as just written).
+void CompactStore(ProfileFile& file, std::string&& text)
+{
+    if (file.store.size() <= text.size() * 2 + 65536) return;
+    file.store = std::move(text);
+    SplitLines(file);
 }
 
 Section* FindSection(ProfileFile& file, std::string_view name)
@@ -370,67 +439,24 @@ void LoadFromDisk(const char* path, ProfileFile& file)
     }
     close(fd);
     bytes.resize(got);
-    SplitLines(bytes, file);
+    bytes.shrink_to_fit();
+    file.store = std::move(bytes);
+    SplitLines(file);
 }
 
-bool WriteAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
+// Replaces the file at `path` with `bytes` in one step (see atomic_file.h) and notes the stamp the cache
+// will see from now on. A link is followed, so the file it points at is replaced and the link stays.
+int g_lastWriteError = 0;   // the error number of the last write that failed
 
-// Replaces the file at `path` with `bytes`: a temporary file beside it, flushed, renamed over it, and the
-// folder flushed. A link is followed, so the file it points at is replaced and the link stays.
 bool ReplaceFileAtomically(const std::string& path, const std::string& bytes, FileStamp* stamp)
 {
-    std::string target = path;
-    struct stat linkStatus;
-    if (lstat(path.c_str(), &linkStatus) == 0 && S_ISLNK(linkStatus.st_mode)) {
-        char* resolved = realpath(path.c_str(), nullptr);
-        if (!resolved) return false;   // a dangling link: refuse rather than replace the link
-        target = resolved;
-        std::free(resolved);
-    }
-    // A file its owner made read-only stays as it is, as the original write would have failed on it.
-    if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) return false;
-    std::size_t slash = target.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." + base +
-                       ".tmp-XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) return false;
-    struct stat old;
-    mode_t mode = 0644;
-    if (stat(target.c_str(), &old) == 0) mode = old.st_mode & 07777;
-    if (fchmod(fd, mode) != 0) {
-        // A failed chmod leaves the temporary file's 0600: still the owner's file, still sound.
-    }
-    bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
-    struct stat written;
-    if (ok) ok = fstat(fd, &written) == 0;
-    if (close(fd) != 0) ok = false;
-    if (ok) ok = rename(name.data(), target.c_str()) == 0;
-    if (!ok) {
-        unlink(name.data());
+    int error = ReplaceFileContents(path, bytes, 0644);
+    if (error != 0) {
+        g_lastWriteError = error;
         return false;
-    }
-    int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        fsync(dirFd);
-        close(dirFd);
     }
     // The stamp as stat will see it from now on (rename changes the change time on some file systems).
     *stamp = StatPath(path.c_str());
-    if (!stamp->exists) *stamp = StampOf(written);
     return true;
 }
 
@@ -480,12 +506,14 @@ void Forget(Cache& cache, const std::string& path)
 bool Flush(Cache& cache, const std::string& path, ProfileFile& file)
 {
     FileStamp stamp;
-    if (!ReplaceFileAtomically(path, Serialise(file), &stamp)) {
+    std::string text = Serialise(file);
+    if (!ReplaceFileAtomically(path, text, &stamp)) {
         Forget(cache, path);
         return false;
     }
     file.dirty = false;
     file.stamp = stamp;
+    CompactStore(file, std::move(text));
     return true;
 }
 
@@ -509,21 +537,15 @@ bool ApplyWrite(ProfileFile& file, std::string_view sectionName, const char* key
         std::replace(newValue.begin(), newValue.end(), '\r', ' ');
         std::replace(newValue.begin(), newValue.end(), '\n', ' ');
     }
-    auto makeLine = [&](std::string text) {
-        Line line;
-        line.text = std::move(text);
-        line.ending = file.newline;
-        ParseLine(line);
-        return line;
-    };
+    auto makeLine = [&](const std::string& text) { return AppendLine(file, text, file.newline); };
     if (!found) {
         if (!value) return true;
         Line* last = LastLine(file);
-        if (last && last->ending.empty()) last->ending = file.newline;
+        if (last && last->ending == Ending::None) last->ending = file.newline;
         bool hasContent = false;
-        for (const Line& line : file.preamble) hasContent |= !Trim(line.text).empty();
+        for (const Line& line : file.preamble) hasContent |= !IsBlankText(file.Text(line));
         hasContent |= !file.sections.empty();
-        if (hasContent && !Trim(LastLine(file)->text).empty()) {
+        if (hasContent && !IsBlankText(LastPhysicalLine(file.Text(*LastLine(file))))) {
             Line blank = makeLine("");
             if (file.sections.empty())
                 file.preamble.push_back(blank);
@@ -533,9 +555,9 @@ bool ApplyWrite(ProfileFile& file, std::string_view sectionName, const char* key
         Section section;
         section.header = makeLine("[" + std::string(sectionName) + "]");
         section.body.push_back(makeLine(keyName + "=" + newValue));
-        IndexSection(section);
+        IndexSection(file, section);
         file.sections.push_back(std::move(section));
-        file.firstSection.try_emplace(Lower(sectionName), file.sections.size() - 1);
+        file.firstSection.try_emplace(Lower(sectionName), static_cast<std::uint32_t>(file.sections.size() - 1));
         return true;
     }
     Section& section = *found;
@@ -544,19 +566,23 @@ bool ApplyWrite(ProfileFile& file, std::string_view sectionName, const char* key
         Line& target = section.body[line->second];
         if (!value) {
             section.body.erase(section.body.begin() + static_cast<std::ptrdiff_t>(line->second));
-            IndexSection(section);
+            IndexSection(file, section);
         } else {
             // Keep the text up to the "=" and the blanks after it: the key's spelling and the author's spacing.
+            std::string_view text = file.Text(target);
             std::size_t keep = target.valueStart;
-            while (keep < target.text.size() && (target.text[keep] == ' ' || target.text[keep] == '\t')) ++keep;
-            target.text = target.text.substr(0, keep) + newValue;
+            while (keep < text.size() && (text[keep] == ' ' || text[keep] == '\t')) ++keep;
+            std::string changed = std::string(text.substr(0, keep)) + newValue;
+            target.begin = static_cast<std::uint32_t>(file.store.size());
+            target.length = static_cast<std::uint32_t>(changed.size());
+            file.store += changed;
         }
         return true;
     }
     if (!value) return true;
-    std::size_t at = section.lastKey == SIZE_MAX ? 0 : section.lastKey + 1;
+    std::uint32_t at = section.lastKey == UINT32_MAX ? 0 : section.lastKey + 1;
     Line& before = at == 0 ? section.header : section.body[at - 1];
-    if (before.ending.empty()) before.ending = file.newline;
+    if (before.ending == Ending::None) before.ending = file.newline;
     section.body.insert(section.body.begin() + static_cast<std::ptrdiff_t>(at), makeLine(keyName + "=" + newValue));
     // Only the lines after the new one moved: shift their indices rather than rebuilding.
     for (auto& [name, index] : section.firstKey)
@@ -585,7 +611,7 @@ int GetProfileString(const char* section, const char* key, const char* defaultVa
     if (!section) {
         std::vector<std::string_view> names;
         if (file)
-            for (const Section& s : file->sections) names.push_back(s.header.Name());
+            for (const Section& s : file->sections) names.push_back(file->Name(s.header));
         return CopyList(names, buffer, size);
     }
     const Section* found = file ? FindSection(*file, section) : nullptr;
@@ -593,11 +619,11 @@ int GetProfileString(const char* section, const char* key, const char* defaultVa
         std::vector<std::string_view> names;
         if (found)
             for (const Line& line : found->body)
-                if (line.kind == LineKind::Key) names.push_back(line.Name());
+                if (line.kind == LineKind::Key) names.push_back(file->Name(line));
         return CopyList(names, buffer, size);
     }
     if (found) {
-        if (const Line* line = FindKey(*found, key)) return CopyOut(CleanValue(line->Value()), buffer, size);
+        if (const Line* line = FindKey(*found, key)) return CopyOut(CleanValue(file->Value(*line)), buffer, size);
     }
     std::string_view fallback = defaultValue ? defaultValue : "";
     std::size_t end = fallback.size();
@@ -616,7 +642,7 @@ int GetProfileInt(const char* section, const char* key, int defaultValue, const 
     if (!found) return defaultValue;
     const Line* line = FindKey(*found, key);
     if (!line) return defaultValue;
-    std::string_view value = CleanValue(line->Value());
+    std::string_view value = CleanValue(file.Value(*line));
     if (value.empty()) return defaultValue;
     return ParseProfileInt(value);
 }
@@ -651,6 +677,7 @@ bool EmptyProfileFile(const char* path)
         if (cache.batchDepth > 0) cache.batchFailed = true;
         return false;
     }
+    file.store.clear();
     file.preamble.clear();
     file.sections.clear();
     file.firstSection.clear();   // the line ending already chosen for the file stays
@@ -677,9 +704,11 @@ bool EndProfileBatch()
     for (auto& [path, file] : cache.files) {
         if (!file.dirty) continue;
         FileStamp stamp;
-        if (ReplaceFileAtomically(path, Serialise(file), &stamp)) {
+        std::string text = Serialise(file);
+        if (ReplaceFileAtomically(path, text, &stamp)) {
             file.dirty = false;
             file.stamp = stamp;
+            CompactStore(file, std::move(text));
         } else {
             failed.push_back(path);
             ok = false;
@@ -713,6 +742,12 @@ bool ReadFileStart(const char* path, std::size_t maxBytes, std::string* bytes)
     close(fd);
     bytes->resize(got);
     return true;
+}
+
+int LastProfileWriteError()
+{
+    std::lock_guard<std::mutex> guard(TheCache().lock);
+    return g_lastWriteError;
 }
 
 void ClearProfileCache()

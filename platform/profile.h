@@ -16,7 +16,9 @@
 //   - comments, unknown keys, duplicates, stale keys - is kept byte for byte.
 //
 // Durability: each write replaces the file atomically (a temporary file in the same folder, flushed to
-// disk, renamed over the old one), so a crash leaves either the old or the new file, never a mix. Between
+// disk, renamed over the old one; see atomic_file.h), so a crash leaves either the old or the new file,
+// never a mix, and temporary files of a crashed writer go at the next write. A file whose owner made it
+// read-only (no write bit) is never replaced, whoever runs the program. Between
 // BeginProfileBatch and EndProfileBatch writes go to the cached copy only and the outermost End writes
 // each changed file once, atomically: a whole round, or a whole set, is saved as one transaction.
 //
@@ -66,6 +68,9 @@ bool EmptyProfileFile(const char* path);
 // write inside the batch was refused.
 void BeginProfileBatch();
 bool EndProfileBatch();
+
+// The error number of the last write of a file that failed (0 when none has), for saying why.
+int LastProfileWriteError();
 
 // Forgets every cached file (pending batch writes are dropped). For tests and tools.
 void ClearProfileCache();

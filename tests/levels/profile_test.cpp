@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -272,6 +277,60 @@ TEST(Profile, EmptyingInABatchReplacesTheWholeFileAtOnce)
     EXPECT_EQ(ReadFileText(path), "; old\n[Old]\nk=1\n[Old]\nk=2\n");   // untouched until the end
     EXPECT_TRUE(platform::EndProfileBatch());
     EXPECT_EQ(ReadFileText(path), "[New]\nk=3\n");                     // its LF line ends kept
+}
+
+}  // namespace
+
+namespace {
+
+// A name is what a caller can ask for: cut at a NUL, then trimmed. The list and the lookup agree on it, so
+// a listed name always finds the line it was listed for (or the first line of that name).
+TEST(Profile, NamesWithANulAreListedAsTheyAreLookedUp)
+{
+    auto dir = testing_support::MakeTempDir("profile-nul");
+    std::string path = Path(dir, "nul.ini");
+    const char text[] = "[s\0x]\nk=1\nk\f\0tail=2\nj \0=3\n";
+    WriteFileText(path, std::string(text, sizeof text - 1));
+    char buffer[64];
+    int n = platform::GetProfileString(nullptr, nullptr, "", buffer, sizeof buffer, path.c_str());
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(n)), std::string("s\0", 2));
+    n = platform::GetProfileString("s", nullptr, "", buffer, sizeof buffer, path.c_str());
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(n)), std::string("k\0k\0j\0", 6));
+    EXPECT_EQ(Read("s", "j", "", path), "3");
+}
+
+// The temporary file of a writer that was killed goes at the next write of the same file; one still being
+// written (its writer holds the lock) and files of other names stay.
+TEST(Profile, TemporaryFilesOfAKilledWriterGoAtTheNextWrite)
+{
+    auto dir = testing_support::MakeTempDir("profile-temps");
+    std::string path = Path(dir, "set.tdr");
+    const char* stale = ".set.tdr.tmp-Ab12cD";
+    const char* live = ".set.tdr.tmp-Zz99zz";
+    const char* others[] = {".other.tdr.tmp-Ab12cD", "set.tdr.tmp-Ab12cD", ".set.tdr.tmp-toolong1"};
+    for (const char* name : {stale, live}) WriteFileText(dir / name, "half a set");
+    for (const char* name : others) WriteFileText(dir / name, "not ours");
+    int held = ::open((dir / live).c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    EXPECT_TRUE(platform::WriteProfileString("A", "k", "v", path.c_str()));
+    ::close(held);
+    EXPECT_FALSE(std::filesystem::exists(dir / stale));
+    EXPECT_TRUE(std::filesystem::exists(dir / live));
+    for (const char* name : others) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    EXPECT_EQ(Read("A", "k", "", path), "v");
+}
+
+// A file its owner made read-only is never replaced, even by a user whom no permission stops.
+TEST(Profile, AReadOnlyFileIsNeverReplaced)
+{
+    auto dir = testing_support::MakeTempDir("profile-readonly");
+    std::string path = Path(dir, "kept.tdr");
+    WriteFileText(path, "[A]\nk=old\n");
+    std::filesystem::permissions(path, std::filesystem::perms(0444));
+    EXPECT_FALSE(platform::WriteProfileString("A", "k", "new", path.c_str()));
+    EXPECT_EQ(ReadFileText(path), "[A]\nk=old\n");
+    EXPECT_EQ(platform::LastProfileWriteError(), EACCES);
 }
 
 }  // namespace
