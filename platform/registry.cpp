@@ -8,11 +8,14 @@
 //   5. Handles and the public operations
 #include "platform/registry.h"
 
+#include "platform/atomic_file.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -229,54 +232,59 @@ bool ParseValueLine(const std::string& line, RegValue* value)
     return false;
 }
 
-// Parses `text` into `root`. Returns false when the file is damaged; `root` then holds everything read
-// before the first damaged line.
-bool ParseHive(const std::string& text, RegistryKey rootHandle, RegKey* root)
+// Parses `text` into `root`: every line that parses is read, whatever comes before it. A line that does
+// not parse is skipped and counted, and so are the values under a key line that does not parse (they
+// belong to no key we know). Returns the number of skipped lines; a file without the "REGEDIT4" line
+// counts as one skipped line more and is read all the same.
+int ParseHive(const std::string& text, RegistryKey rootHandle, RegKey* root)
 {
-    std::vector<std::string> lines;
-    {
-        std::string current;
-        for (char c : text) {
-            if (c == '\n') {
-                if (!current.empty() && current.back() == '\r') current.pop_back();
-                lines.push_back(current);
-                current.clear();
-            } else {
-                current.push_back(c);
-            }
-        }
-        if (!current.empty()) lines.push_back(current);  // a last line without its end: still read
-    }
-    std::size_t i = 0;
-    while (i < lines.size() && lines[i].empty()) ++i;
-    if (i >= lines.size()) return text.empty();
-    if (lines[i] != "REGEDIT4") return false;
-    ++i;
+    // Lines are taken one at a time from the text (no copy of the whole file as a list of strings).
+    std::size_t at = 0;
+    auto nextLine = [&](std::string* line) {
+        if (at >= text.size()) return false;
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();   // a last line without its end: still read
+        line->assign(text, at, end - at);
+        if (!line->empty() && line->back() == '\r') line->pop_back();
+        at = end + 1;
+        return true;
+    };
+    int skipped = 0;
+    std::string line;
+    bool more = nextLine(&line);
+    while (more && line.empty()) more = nextLine(&line);
+    if (!more) return 0;
+    if (line == "REGEDIT4") more = nextLine(&line);
+    else ++skipped;
     const std::string rootName = RootName(rootHandle);
     RegKey* current = nullptr;
-    for (; i < lines.size(); ++i) {
-        std::string line = lines[i];
+    for (; more; more = nextLine(&line)) {
         // Continued hex lists end in "\" (as other tools write them).
-        while (!line.empty() && line.back() == '\\' && line.find("=hex") != std::string::npos &&
-               i + 1 < lines.size()) {
+        std::string next;
+        while (!line.empty() && line.back() == '\\' && line.find("=hex") != std::string::npos && nextLine(&next)) {
             line.pop_back();
-            std::string next = lines[++i];
             std::size_t start = next.find_first_not_of(" \t");
-            line += start == std::string::npos ? std::string() : next.substr(start);
+            if (start != std::string::npos) line.append(next, start, std::string::npos);
         }
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
-            if (line.back() != ']') return false;
-            std::string path = line.substr(1, line.size() - 2);
             std::vector<std::string> names;
-            if (!SplitPath(path.c_str(), &names) || names.empty() || !SameName(names[0], rootName)) return false;
+            if (line.back() != ']' ||
+                !SplitPath(line.substr(1, line.size() - 2).c_str(), &names) || names.empty() ||
+                !SameName(names[0], rootName)) {
+                ++skipped;
+                current = nullptr;
+                continue;
+            }
             current = root;
             for (std::size_t n = 1; n < names.size(); ++n) current = FindOrAddSubkey(current, names[n], nullptr);
             continue;
         }
-        if (current == nullptr) return false;
         RegValue value;
-        if (!ParseValueLine(line, &value)) return false;
+        if (current == nullptr || !ParseValueLine(line, &value)) {
+            ++skipped;
+            continue;
+        }
         if (RegValue* existing = FindValue(current, value.name)) {
             existing->type = value.type;
             existing->data = std::move(value.data);
@@ -284,7 +292,7 @@ bool ParseHive(const std::string& text, RegistryKey rootHandle, RegKey* root)
             current->values.push_back(std::move(value));
         }
     }
-    return true;
+    return skipped;
 }
 
 // --- 3. Writing a hive file -------------------------------------------------------------------------
@@ -352,48 +360,15 @@ std::string SerialiseHive(const RegKey& root, RegistryKey rootHandle)
 
 int g_write_failures = 0;  // tests: writes still to fail
 
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// Replaces `path` by `content`: a temporary file beside it, flushed to the disk, renamed over it, and the
-// directory flushed so that the rename itself survives a crash.
+// Replaces `path` by `content` in one step (see atomic_file.h); a linked hive is written beside its target.
 bool ReplaceFileAtomically(const std::string& path, const std::string& content)
 {
-    std::string temp = path + ".tmp-" + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool ok;
+    bool fail = false;
     if (g_write_failures > 0) {
         --g_write_failures;
-        WriteAll(fd, content.data(), content.size() / 2);
-        ok = false;
-    } else {
-        ok = WriteAll(fd, content.data(), content.size()) && ::fsync(fd) == 0;
+        fail = true;
     }
-    if (::close(fd) != 0) ok = false;
-    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    std::string dir = path.substr(0, path.rfind('/'));
-    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
+    return ReplaceFileContents(path, content, 0600, fail) == 0;
 }
 
 // --- 4. Hive sessions ---------------------------------------------------------------------------------
@@ -423,43 +398,98 @@ std::string HivePath(RegistryKey root)
     return ConfigDir() + (root == kRegistryLocalMachine ? "/registry-machine.reg" : "/registry-user.reg");
 }
 
-bool ReadWholeFile(const std::string& path, std::string* text, bool* exists)
+constexpr long long kHiveMaxBytes = 32LL * 1024 * 1024;   // as the level-set reader's limit
+
+enum class HiveFile { Missing, Read, Unusable, Unreadable };
+
+// Reads the hive file. Only a regular file of at most kHiveMaxBytes is read; anything else under the
+// hive's name (a FIFO, a device, a link to one, a huge file) is Unusable: opened without blocking and
+// never read, so it can neither hang start-up nor fill the memory.
+HiveFile ReadHiveFile(const std::string& path, std::string* text)
 {
     text->clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        *exists = false;
-        return errno == ENOENT;
+        if (errno == ENOENT) {
+            struct stat link {};
+            return ::lstat(path.c_str(), &link) == 0 ? HiveFile::Unusable : HiveFile::Missing;   // a dangling link
+        }
+        return errno == ENXIO ? HiveFile::Unusable : HiveFile::Unreadable;   // ENXIO: a FIFO with no writer
     }
-    *exists = true;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kHiveMaxBytes) {
+        ::close(fd);
+        return HiveFile::Unusable;
+    }
+    text->reserve(static_cast<std::size_t>(info.st_size));
     char buffer[8192];
     for (;;) {
         ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) continue;
             ::close(fd);
-            return false;
+            text->clear();
+            return HiveFile::Unreadable;
         }
         if (got == 0) break;
+        if (text->size() + static_cast<std::size_t>(got) > static_cast<std::size_t>(kHiveMaxBytes)) {
+            ::close(fd);   // it grew past the limit while being read
+            text->clear();
+            return HiveFile::Unusable;
+        }
         text->append(buffer, static_cast<std::size_t>(got));
     }
     ::close(fd);
-    return true;
+    return HiveFile::Read;
 }
 
-// Keeps a damaged hive under the first free name registry-*.reg.damaged-N. False when it cannot.
-bool KeepDamagedFile(const std::string& path, const std::string& content)
+// What this process found wrong with each hive, for the caller to tell the player once.
+std::map<RegistryKey, RegistryHiveReport> g_reports;
+
+// The first free name registry-*.reg.damaged-N.
+std::string DamagedName(const std::string& path)
 {
     for (int n = 1; n < 10000; ++n) {
         std::string aside = path + ".damaged-" + std::to_string(n);
         struct stat info;
-        if (::stat(aside.c_str(), &info) == 0) continue;
-        if (!ReplaceFileAtomically(aside, content)) return false;
-        std::fprintf(stderr, "tundrop: the registry file %s was damaged; it is kept as %s\n", path.c_str(),
-                     aside.c_str());
-        return true;
+        if (::lstat(aside.c_str(), &info) != 0) return aside;
     }
-    return false;
+    return {};
+}
+
+// Keeps a copy of a damaged hive as registry-*.reg.damaged-N. Empty when it cannot.
+std::string KeepDamagedCopy(const std::string& path, const std::string& content)
+{
+    std::string aside = DamagedName(path);
+    if (aside.empty() || !ReplaceFileAtomically(aside, content)) return {};
+    return aside;
+}
+
+// Moves something that is no hive file (a FIFO, a device, a link to one, a huge file) aside under the
+// damaged name, without reading it. Empty when it cannot.
+std::string MoveDamagedAside(const std::string& path)
+{
+    std::string aside = DamagedName(path);
+    if (aside.empty() || ::rename(path.c_str(), aside.c_str()) != 0) return {};
+    return aside;
+}
+
+// Temporary files of the naming used before (registry-*.reg.tmp-PID), left by a crash. Only called with
+// the hive locked, when no other process is writing this hive.
+void RemoveOldTemporaryFiles(const std::string& path)
+{
+    std::string folder = path.substr(0, path.rfind('/'));
+    std::string stem = path.substr(path.rfind('/') + 1) + ".tmp-";
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, stem.c_str(), stem.size()) != 0 || name[stem.size()] == '\0') continue;
+        bool digits = true;
+        for (const char* p = name + stem.size(); *p; ++p) digits = digits && *p >= '0' && *p <= '9';
+        if (digits) ::unlink((folder + "/" + name).c_str());
+    }
+    ::closedir(dir);
 }
 
 // One locked session on a hive: the file read into `root` on opening, written back by Commit.
@@ -470,27 +500,63 @@ struct HiveSession {
     RegKey root;
     std::string original;  // the text as read (no write when nothing changed)
     bool ok = false;
-    bool readOnly = false;  // a damaged file that could not be kept aside is never overwritten
+    bool readOnly = false;  // no lock (the folder cannot be written), or a damaged file not kept aside
     bool batched = false;   // inside a batch: changes are written once, at its end
     bool dirty = false;
 
     explicit HiveSession(RegistryKey hive) : rootHandle(hive), path(HivePath(hive))
     {
-        std::string dir = ConfigDir();
-        if (!MakeDirs(dir)) return;
-        std::string lockPath = path.substr(0, path.size() - 4) + ".lock";
-        lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (lockFd < 0) return;
-        while (::flock(lockFd, LOCK_EX) != 0) {
-            if (errno != EINTR) return;
+        RegistryHiveReport& report = g_reports[hive];
+        if (MakeDirs(ConfigDir())) {
+            std::string lockPath = path.substr(0, path.size() - 4) + ".lock";
+            lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
+            if (lockFd < 0) lockFd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+            while (lockFd >= 0 && ::flock(lockFd, LOCK_EX) != 0) {
+                if (errno == EINTR) continue;
+                ::close(lockFd);
+                lockFd = -1;
+            }
         }
-        bool exists = false;
-        if (!ReadWholeFile(path, &original, &exists)) return;
-        if (!ParseHive(original, rootHandle, &root)) {
+        // A lock that cannot be had must not hide what can be read: the hive is read, and kept as it is.
+        if (lockFd < 0) {
+            readOnly = true;
+            report.unwritable = true;
+        } else {
+            RemoveOldTemporaryFiles(path);
+        }
+        switch (ReadHiveFile(path, &original)) {
+        case HiveFile::Unreadable: return;
+        case HiveFile::Missing: break;
+        case HiveFile::Unusable: {
+            report.damaged = true;
+            std::string aside = readOnly ? std::string() : MoveDamagedAside(path);
+            if (aside.empty()) {
+                readOnly = true;   // never written over what we could not keep
+            } else {
+                report.keptAs = aside;
+                std::fprintf(stderr, "tundrop: the registry file %s was not a readable file; it is kept as %s\n",
+                             path.c_str(), aside.c_str());
+            }
+            break;
+        }
+        case HiveFile::Read: {
+            int skipped = ParseHive(original, rootHandle, &root);
+            if (skipped == 0) break;
             // Keep the damaged file, and make what was sound of it the hive.
+            report.damaged = true;
+            report.skippedLines += skipped;
+            std::string aside = readOnly ? std::string() : KeepDamagedCopy(path, original);
             std::string sound = SerialiseHive(root, rootHandle);
-            if (KeepDamagedFile(path, original) && ReplaceFileAtomically(path, sound)) original = sound;
-            else readOnly = true;
+            if (!aside.empty() && ReplaceFileAtomically(path, sound)) {
+                original = sound;
+                report.keptAs = aside;
+                std::fprintf(stderr, "tundrop: the registry file %s was damaged (%d lines skipped); it is kept as %s\n",
+                             path.c_str(), skipped, aside.c_str());
+            } else {
+                readOnly = true;
+            }
+            break;
+        }
         }
         ok = true;
     }
@@ -514,7 +580,10 @@ struct HiveSession {
         }
         std::string text = SerialiseHive(root, rootHandle);
         if (text == original) return true;
-        if (readOnly || !ReplaceFileAtomically(path, text)) return false;
+        if (readOnly || !ReplaceFileAtomically(path, text)) {
+            g_reports[rootHandle].unwritable = true;
+            return false;
+        }
         original = text;
         return true;
     }
@@ -856,6 +925,14 @@ RegistryResult EndRegistryBatch()
     session->batched = false;
     bool written = !session->dirty || session->Commit();
     return written ? kRegistryOk : kRegistryCantWrite;
+}
+
+RegistryHiveReport TakeRegistryHiveReport(RegistryKey root)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_mutex);
+    RegistryHiveReport report = g_reports[root];
+    g_reports.erase(root);
+    return report;
 }
 
 std::string RegistryHivePath(RegistryKey root) { return HivePath(root); }

@@ -10,9 +10,13 @@
 // Every operation works on the file itself, under an advisory lock (flock on tundrop/registry-*.lock)
 // held from reading the file to writing it back, so two processes (the game and another game with the
 // ranking library) never lose each other's changes. Every change replaces the file atomically (temporary
-// file, fsync, rename): a crash or a full disk never leaves a half-written hive. A damaged hive is read as
-// far as it is sound; the damaged file is kept aside as registry-*.reg.damaged-N and the sound part
-// becomes the hive.
+// file, fsync, rename): a crash or a full disk never leaves a half-written hive; a linked hive is written
+// beside the link's target, the link stays. A damaged hive is read line by line, every line that parses
+// (a bad line is skipped and counted, not the end of reading); the damaged file is kept aside as
+// registry-*.reg.damaged-N and what was read becomes the hive. Only a regular file of at most 32 MiB is
+// read, opened without blocking: anything else of the hive's name (a FIFO, a device, a huge file) is a
+// damaged hive, moved aside unread. When the lock cannot be made (a configuration folder that cannot be
+// written) the hive is still read, and every change reports kRegistryCantWrite.
 //
 // Any thread; calls are serialised inside. Result codes keep their Windows values, because callers
 // (the ranking library especially) compare with them.
@@ -92,9 +96,19 @@ RegistryResult DeleteRegistryKey(RegistryKey parent, const char* subKey);
 RegistryResult BeginRegistryBatch(RegistryKey key);
 RegistryResult EndRegistryBatch();
 
-// --- Tests. ---------------------------------------------------------------------------------------------
-// The file of a hive (`root` one of the two roots).
+// What this process found wrong with a hive since the last call, for telling the player once.
+struct RegistryHiveReport {
+    bool damaged = false;      // the hive file was damaged (or not a readable file) when read
+    int skippedLines = 0;      // lines of it that could not be read
+    std::string keptAs;        // where the damaged file was kept; empty when it could not be
+    bool unwritable = false;   // a change could not be saved (the folder or the lock cannot be written)
+};
+RegistryHiveReport TakeRegistryHiveReport(RegistryKey root);
+
+// The file of a hive (`root` one of the two roots), for messages and tests.
 std::string RegistryHivePath(RegistryKey root);
+
+// --- Tests. ---------------------------------------------------------------------------------------------
 // The next `count` writes of a hive fail halfway through writing the temporary file, as a full disk
 // would: the change reports kRegistryCantWrite and the hive keeps its previous content.
 void SetRegistryWriteFailuresForTest(int count);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -276,27 +277,39 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing)
     CloseRegistryKey(key);
 }
 
-TEST_F(RegistryTest, ADamagedHiveIsReadAsFarAsItIsSoundAndKeptAside)
+TEST_F(RegistryTest, ADamagedHiveKeepsEveryLineThatParsesAndIsKeptAside)
 {
     std::filesystem::create_directories(dir_ / "tundrop");
     std::string damaged =
         "REGEDIT4\n\n"
         "[HKEY_CURRENT_USER\\Software\\Game]\n"
         "\"Good\"=\"yes\"\n"
-        "\"Count\"=dword:0000002a\n"
         "\"Broken\"=dword:zz\n"
-        "\"Lost\"=\"after the damage\"\n";
+        "\"After\"=\"after the damage\"\n"
+        "[HKEY_CURRENT_USER\\Software\\Game\n"
+        "\"Orphan\"=\"under a broken key line\"\n"
+        "[HKEY_CURRENT_USER\\Software\\Other]\n"
+        "\"Count\"=dword:0000002a\n";
     testing_support::WriteFileText(dir_ / "tundrop" / "registry-user.reg", damaged);
 
     RegistryKey key = 0;
     ASSERT_EQ(OpenRegistryKey(kRegistryCurrentUser, "Software\\Game", &key), kRegistryOk);
     std::string text;
     EXPECT_EQ(QueryRegistryString(key, "Good", &text), kRegistryOk);
+    EXPECT_EQ(QueryRegistryString(key, "After", &text), kRegistryOk);
+    EXPECT_EQ(text, "after the damage");
+    EXPECT_EQ(QueryRegistryString(key, "Orphan", &text), kRegistryFileNotFound);
+    CloseRegistryKey(key);
+    ASSERT_EQ(OpenRegistryKey(kRegistryCurrentUser, "Software\\Other", &key), kRegistryOk);
     std::uint32_t count = 0;
     EXPECT_EQ(QueryRegistryDword(key, "Count", &count), kRegistryOk);
     EXPECT_EQ(count, 42u);
-    EXPECT_EQ(QueryRegistryString(key, "Lost", &text), kRegistryFileNotFound);
     EXPECT_EQ(testing_support::ReadFileText(dir_ / "tundrop" / "registry-user.reg.damaged-1"), damaged);
+    RegistryHiveReport report = TakeRegistryHiveReport(kRegistryCurrentUser);
+    EXPECT_TRUE(report.damaged);
+    EXPECT_EQ(report.skippedLines, 3);
+    EXPECT_EQ(report.keptAs, (dir_ / "tundrop" / "registry-user.reg.damaged-1").string());
+    EXPECT_FALSE(TakeRegistryHiveReport(kRegistryCurrentUser).damaged);   // told once
 
     // The hive goes on working, and a second damage is kept under the next free name.
     EXPECT_EQ(SetRegistryString(key, "After", "ok"), kRegistryOk);
@@ -306,6 +319,106 @@ TEST_F(RegistryTest, ADamagedHiveIsReadAsFarAsItIsSoundAndKeptAside)
     EXPECT_EQ(testing_support::ReadFileText(dir_ / "tundrop" / "registry-user.reg.damaged-2"),
               "not a hive at all\n");
     EXPECT_EQ(testing_support::ReadFileText(dir_ / "tundrop" / "registry-user.reg.damaged-1"), damaged);
+}
+
+// Whatever else has the hive's name is no hive: read without blocking or filling the memory, moved aside
+// unread, and a new hive is written in its place.
+TEST_F(RegistryTest, AHiveNameThatIsNoRegularFileIsMovedAsideUnread)
+{
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a link to an endless device", [](const std::string& path) { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); }},
+        {"a sparse file over the size limit",
+         [](const std::string& path) {
+             std::filesystem::resize_file((testing_support::WriteFileText(path, ""), path), 4LL << 30);
+         }},
+        {"a folder", [](const std::string& path) { std::filesystem::create_directories(path + "/inside"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::path dir = testing_support::MakeTempDir("registry-odd");
+        setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+        std::filesystem::create_directories(dir / "tundrop");
+        std::string hive = (dir / "tundrop" / "registry-user.reg").string();
+        c.make(hive);
+        RegistryKey key = 0;
+        EXPECT_EQ(OpenRegistryKey(kRegistryCurrentUser, "Software", &key), kRegistryFileNotFound);
+        RegistryHiveReport report = TakeRegistryHiveReport(kRegistryCurrentUser);
+        EXPECT_TRUE(report.damaged);
+        EXPECT_EQ(report.keptAs, hive + ".damaged-1");
+        key = Create(kRegistryCurrentUser, "Software\\Game");
+        EXPECT_EQ(SetRegistryString(key, "Name", "new"), kRegistryOk);
+        CloseRegistryKey(key);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(hive)));
+        std::error_code error;
+        std::filesystem::remove_all(dir, error);
+    }
+}
+
+TEST_F(RegistryTest, ALinkedHiveIsWrittenBesideItsTargetAndTheLinkStays)
+{
+    std::filesystem::create_directories(dir_ / "tundrop");
+    std::filesystem::create_directories(dir_ / "elsewhere");
+    std::filesystem::path target = dir_ / "elsewhere" / "hive.reg";
+    testing_support::WriteFileText(target, "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\"Old\"=\"kept\"\n\n");
+    std::filesystem::create_symlink(target, dir_ / "tundrop" / "registry-user.reg");
+    RegistryKey key = Create(kRegistryCurrentUser, "Software");
+    EXPECT_EQ(SetRegistryString(key, "New", "written"), kRegistryOk);
+    CloseRegistryKey(key);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "tundrop" / "registry-user.reg"));
+    std::string text = testing_support::ReadFileText(target);
+    EXPECT_NE(text.find("\"Old\"=\"kept\""), std::string::npos);
+    EXPECT_NE(text.find("\"New\"=\"written\""), std::string::npos);
+}
+
+TEST_F(RegistryTest, TemporaryFilesOfACrashedWriterGoAtTheNextWrite)
+{
+    std::filesystem::path folder = dir_ / "tundrop";
+    std::filesystem::create_directories(folder);
+    const char* stale[] = {"registry-user.reg.tmp-999999", ".registry-user.reg.tmp-Ab12cD"};
+    const char* others[] = {"registry-user.reg.tmp-notes", ".other.reg.tmp-Ab12cD", "registry-machine.reg.tmp-12"};
+    for (const char* name : stale) testing_support::WriteFileText(folder / name, "half");
+    for (const char* name : others) testing_support::WriteFileText(folder / name, "not ours");
+    RegistryKey key = Create(kRegistryCurrentUser, "Software");
+    EXPECT_EQ(SetRegistryString(key, "Name", "x"), kRegistryOk);
+    CloseRegistryKey(key);
+    for (const char* name : stale) EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+    for (const char* name : others) EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
+}
+
+// A configuration folder that cannot be written and holds no lock file: the stored values are still read,
+// and changes report that they cannot be written. Run in a child that cannot write the folder (as nobody
+// when the tests run as root, whom no permission stops).
+TEST_F(RegistryTest, AFolderThatCannotBeWrittenStillGivesItsValues)
+{
+    std::filesystem::path folder = dir_ / "tundrop";
+    std::filesystem::create_directories(folder);
+    testing_support::WriteFileText(folder / "registry-user.reg",
+                                   "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Game]\n\"Toptally1\"=\"1234567\"\n\n");
+    std::filesystem::permissions(folder / "registry-user.reg", std::filesystem::perms(0644));
+    std::filesystem::permissions(folder, std::filesystem::perms(0555));
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+        RegistryKey key = 0;
+        if (OpenRegistryKey(kRegistryCurrentUser, "Software\\Game", &key) != kRegistryOk) ::_exit(1);
+        std::string text;
+        if (QueryRegistryString(key, "Toptally1", &text) != kRegistryOk || text != "1234567") ::_exit(2);
+        if (SetRegistryString(key, "Toptally1", "1") != kRegistryCantWrite) ::_exit(3);
+        if (!TakeRegistryHiveReport(kRegistryCurrentUser).unwritable) ::_exit(4);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    std::filesystem::permissions(folder, std::filesystem::perms(0755));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder / "registry-user.lock"));
 }
 
 TEST_F(RegistryTest, BadHandlesAndNamesAreRefused)
