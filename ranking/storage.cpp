@@ -112,9 +112,12 @@ void WriteServerSettings(const std::string& server, std::uint32_t port)
 {
     OpenKey key;
     if (!key.Create(platform::kRegistryLocalMachine, kMachineKey)) return;
+    // One batch: the server and its port reach the hive together, never a new port with the old server.
+    bool batched = platform::BeginRegistryBatch(key.key) == platform::kRegistryOk;
     platform::SetRegistryDword(key.key, "Port", port);
     std::string stored = server.substr(0, kServerMaxBytes - 1);
     platform::SetRegistryString(key.key, "Server", stored.c_str());
+    if (batched) platform::EndRegistryBatch();
 }
 
 std::string WebSiteAddress()

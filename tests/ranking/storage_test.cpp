@@ -66,6 +66,24 @@ TEST_F(StorageTest, ServerSettingsDefaultsAndMalformedValues)
     EXPECT_EQ(ranking::WebSiteAddress(), "https://www.toptally.example/");
 }
 
+// The server and its port are one write: when it fails, both keep their old values (never a new port with
+// the old server).
+TEST_F(StorageTest, ServerAndPortAreWrittenTogetherOrNotAtAll)
+{
+    ClearToptallyRegistry();
+    ranking::WriteServerSettings("10.0.0.1", 4000);
+    platform::SetRegistryWriteFailuresForTest(1);
+    ranking::WriteServerSettings("10.0.0.2", 5000);
+    platform::SetRegistryWriteFailuresForTest(0);
+    ranking::ServerSettings settings = ranking::ReadServerSettings();
+    EXPECT_EQ(settings.server, "10.0.0.1");
+    EXPECT_EQ(settings.port, 4000u);
+    ranking::WriteServerSettings("10.0.0.2", 5000);
+    settings = ranking::ReadServerSettings();
+    EXPECT_EQ(settings.server, "10.0.0.2");
+    EXPECT_EQ(settings.port, 5000u);
+}
+
 TEST_F(StorageTest, CountryListRefreshRewritesTheKeyIncludingAnEmptyList)
 {
     server.Script({Reply(CountryListReplyBytes({"Canada", "Finland", "Norway"})), Reply(CountryListReplyBytes({}))});
