@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/atomic_file.h"
 #include "platform/profile.h"
 
 namespace levels {
@@ -229,9 +230,9 @@ bool RoundNeedsScrolling(const RoundLayout& layout)
 std::vector<SetProblem> CheckSet(const char* path)
 {
     std::vector<SetProblem> problems;
-    std::string probe;
-    if (!platform::ReadFileStart(path, 1, &probe)) {
-        problems.push_back(SetProblem{0, 0, std::string("cannot read the file ") + path});
+    std::string why = platform::WhyUnreadable(path, platform::kProfileMaxFileBytes);
+    if (!why.empty()) {
+        problems.push_back(SetProblem{0, 0, std::string("cannot read the file ") + path + ": " + why});
         return problems;
     }
     int version = platform::GetProfileInt("Options", "Version", 1, path);

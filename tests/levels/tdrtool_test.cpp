@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -66,6 +67,87 @@ TEST(Tdrtool, ConvertsAVersion1SetAndDumpsIt)
     EXPECT_EQ(Tool("dump '" + converted + "' 9 1", dir).status, 2);
     EXPECT_EQ(Tool("validate '" + (dir / "missing.tdr").string() + "'", dir).status, 2);
     EXPECT_EQ(Tool("frobnicate", dir).status, 2);
+}
+
+// --force replaces a set in one step: the whole new set, never a deleted one, no temporary file left.
+TEST(Tdrtool, ForceReplacesTheWholeSetInOneStep)
+{
+    auto dir = testing_support::MakeTempDir("tdrtool-force");
+    std::string set = (dir / "set.tdr").string();
+    testing_support::WriteFileText(set, "; an author's notes\n[Options]\nName=Mine\nVersion=2\n[Level1Round1]\nLine01=X\n");
+    ASSERT_EQ(Tool("new --force '" + set + "'", dir).status, 0);
+    std::string expected = (dir / "expected.tdr").string();
+    ASSERT_TRUE(levels::WriteNewSetFileTo(expected.c_str()));
+    std::string written = testing_support::ReadFileText(set);
+    EXPECT_EQ(written.find("Mine"), std::string::npos);
+    EXPECT_EQ(written.find("notes"), std::string::npos);
+    // The blank set, in the line ending the replaced file used.
+    std::string blank = testing_support::ReadFileText(expected);
+    for (std::size_t at = blank.find("\r\n"); at != std::string::npos; at = blank.find("\r\n", at)) blank.erase(at, 1);
+    EXPECT_EQ(written, blank);
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+// What cannot be read or written is said, with the reason, and exits 2; nothing is deleted or replaced.
+TEST(Tdrtool, SaysWhyAFileCannotBeReadOrWritten)
+{
+    auto dir = testing_support::MakeTempDir("tdrtool-why");
+    std::string old = (dir / "old.lev").string();
+    testing_support::WriteFileText(old, std::string(200, '.'));
+    std::string folder = (dir / "folder.tdr").string();
+    std::filesystem::create_directories(folder + "/inside");
+    std::string readOnly = (dir / "kept.tdr").string();
+    testing_support::WriteFileText(readOnly, "[Options]\nName=Kept\n");
+    std::filesystem::permissions(readOnly, std::filesystem::perms(0444));
+    std::string big = (dir / "big.tdr").string();
+    testing_support::WriteFileText(big, "");
+    std::filesystem::resize_file(big, 33LL << 20);
+    struct Case {
+        std::string arguments;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"new --force '" + folder + "'", "it is a folder"},
+        {"convert --force '" + old + "' '" + folder + "'", "it is a folder"},
+        {"new --force '" + readOnly + "'", "it is read-only"},
+        {"new '" + (dir / "missing" / "x.tdr").string() + "'", "does not exist"},
+        {"validate '" + (dir / "missing.tdr").string() + "'", "it does not exist"},
+        {"validate '" + folder + "'", "it is a folder"},
+        {"validate '" + big + "'", "it is larger than 32 MiB"},
+        {"dump '" + big + "'", "it is larger than 32 MiB"},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = Tool(c.arguments, dir);
+        EXPECT_EQ(run.status, 2) << c.arguments;
+        EXPECT_NE(run.output.find(c.reason), std::string::npos) << c.arguments << ": " << run.output;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder + "/inside"));
+    EXPECT_EQ(testing_support::ReadFileText(readOnly), "[Options]\nName=Kept\n");
+}
+
+// A folder that cannot be written: convert --force reports the failure and the old set stays whole. Run
+// as nobody when the tests run as root, whom no permission stops.
+TEST(Tdrtool, ConvertIntoAFolderThatCannotBeWrittenFails)
+{
+    auto dir = testing_support::MakeTempDir("tdrtool-locked");
+    std::string old = (dir / "old.lev").string();
+    testing_support::WriteFileText(old, std::string(200, '.'));
+    std::filesystem::create_directories(dir / "locked");
+    std::string set = (dir / "locked" / "set.tdr").string();
+    testing_support::WriteFileText(set, "[Options]\nName=Old\nVersion=2\n");
+    std::filesystem::permissions(dir / "locked", std::filesystem::perms(0555));
+    std::string as = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    std::string command = as + std::string(TDR_BINARY_DIR) + "/tdrtool convert --force '" + old + "' '" + set +
+                          "' > '" + (dir / "output.txt").string() + "' 2>&1";
+    int raw = std::system(command.c_str());
+    std::filesystem::permissions(dir / "locked", std::filesystem::perms(0755));
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 2);
+    std::string output = testing_support::ReadFileText(dir / "output.txt");
+    EXPECT_NE(output.find("is not writable"), std::string::npos) << output;
+    EXPECT_EQ(output.find("converted"), std::string::npos);
+    EXPECT_EQ(testing_support::ReadFileText(set), "[Options]\nName=Old\nVersion=2\n");
 }
 
 }  // namespace

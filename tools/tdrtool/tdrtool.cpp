@@ -6,6 +6,8 @@
 //   tdrtool new SET                  a blank set, as "New Set of Levels" writes it
 //
 // Exit status: 0 success, 1 problems found (validate), 2 wrong use or a file that cannot be read or written.
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include "game/levels/round_io.h"
 #include "game/levels/validate.h"
 #include "game/levels/version1.h"
+#include "platform/atomic_file.h"
 #include "platform/profile.h"
 
 namespace {
@@ -60,11 +63,12 @@ bool FullPath(const std::string& name, std::string* out)
     return true;
 }
 
-bool Readable(const std::string& path)
+// A set file that can be read whole; otherwise says why not (a set over the size limit would read as empty).
+bool Readable(const std::string& path, long long limit = platform::kProfileMaxFileBytes)
 {
-    std::string probe;
-    if (platform::ReadFileStart(path.c_str(), 1, &probe)) return true;
-    std::fprintf(stderr, "tdrtool: cannot read %s\n", path.c_str());
+    std::string why = platform::WhyUnreadable(path, limit);
+    if (why.empty()) return true;
+    std::fprintf(stderr, "tdrtool: cannot read %s: %s\n", path.c_str(), why.c_str());
     return false;
 }
 
@@ -157,21 +161,34 @@ int Dump(const std::vector<std::string>& args)
     return 0;
 }
 
+// Whether NEW or SET may be written: it must not exist unless --force is given, and even then a folder,
+// a read-only file or a place that cannot be written stays as it is, with the reason said.
 bool MayWrite(const std::string& path, bool force)
 {
     std::error_code error;
-    if (!force && std::filesystem::exists(path, error)) {
+    if (!force && std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
         std::fprintf(stderr, "tdrtool: %s exists (use --force to replace it)\n", path.c_str());
         return false;
     }
-    return true;
+    std::string why = platform::WhyUnwritable(path);
+    if (why.empty() && std::filesystem::exists(path, error)) why = platform::WhyUnreadable(path, platform::kProfileMaxFileBytes);
+    if (why.empty()) return true;
+    std::fprintf(stderr, "tdrtool: cannot write %s: %s\n", path.c_str(), why.c_str());
+    return false;
 }
 
-bool Written(const std::string& path)
+// Writes a whole set with `write` in one step: the file is emptied and rewritten inside one batch, so the
+// old set is replaced atomically (a kill or a full disk leaves the whole old set), never deleted first.
+template <typename Write>
+bool ReplaceSet(const std::string& path, Write write)
 {
-    std::string probe;
-    if (platform::ReadFileStart(path.c_str(), 1, &probe) && !probe.empty()) return true;
-    std::fprintf(stderr, "tdrtool: could not write %s\n", path.c_str());
+    platform::BeginProfileBatch();
+    platform::EmptyProfileFile(path.c_str());
+    write();
+    if (platform::EndProfileBatch()) return true;
+    std::string why = platform::WhyUnwritable(path);
+    if (why.empty()) why = platform::DescribeError(platform::LastProfileWriteError());
+    std::fprintf(stderr, "tdrtool: could not write %s: %s\n", path.c_str(), why.c_str());
     return false;
 }
 
@@ -180,9 +197,11 @@ int Convert(const std::string& oldName, const std::string& newName, bool force)
     std::string oldPath, newPath;
     if (!FullPath(oldName, &oldPath) || !FullPath(newName, &newPath)) return 2;
     if (oldPath == newPath) return Usage("OLD and NEW must be different files");
+    // A version-1 set is read by its first kilobytes, whatever its size.
+    if (!Readable(oldPath, LLONG_MAX)) return 2;
     std::string bytes;
     if (!platform::ReadFileStart(oldPath.c_str(), levels::kVersion1ReadLimit, &bytes)) {
-        std::fprintf(stderr, "tdrtool: cannot read %s\n", oldPath.c_str());
+        std::fprintf(stderr, "tdrtool: cannot read %s: %s\n", oldPath.c_str(), platform::DescribeError(EIO).c_str());
         return 2;
     }
     int version = platform::GetProfileInt("Options", "Version", 1, oldPath.c_str());
@@ -191,13 +210,10 @@ int Convert(const std::string& oldName, const std::string& newName, bool force)
         return 2;
     }
     if (!MayWrite(newPath, force)) return 2;
-    std::error_code error;
-    std::filesystem::remove(newPath, error);
     levels::ParseVersion1Set(bytes.data(), bytes.size(), &levels::Version1);
     levels::Layout = levels::RoundLayout{};
     levels::SetText(levels::Set.path, levels::kPathLength, newPath.c_str());
-    levels::WriteConvertedSet();
-    if (!Written(newPath)) return 2;
+    if (!ReplaceSet(newPath, [] { levels::WriteConvertedSet(); })) return 2;
     std::printf("converted %s into %s\n", oldName.c_str(), newName.c_str());
     return 0;
 }
@@ -206,9 +222,7 @@ int New(const std::string& name, bool force)
 {
     std::string path;
     if (!FullPath(name, &path) || !MayWrite(path, force)) return 2;
-    std::error_code error;
-    std::filesystem::remove(path, error);
-    if (!levels::WriteNewSetFileTo(path.c_str()) || !Written(path)) return 2;
+    if (!ReplaceSet(path, [&path] { levels::WriteNewSetFileTo(path.c_str()); })) return 2;
     std::printf("wrote a blank set to %s\n", name.c_str());
     return 0;
 }
