@@ -597,7 +597,8 @@ int RunModalDialog(const DialogTemplate& dialogTemplate, DialogProcedure procedu
     OpenDialog(dialog);
     int frameNumber = 0;
     while (!dialog->ended) {
-        if (g_end_check != nullptr && g_end_check()) {
+        // A close asked for by a signal ends every dialog, even one shown before the game's own check is set.
+        if (CloseWasSignalled() || (g_end_check != nullptr && g_end_check())) {
             EndDialog(dialog, 0);
             break;
         }

@@ -564,6 +564,8 @@ void ClearCloseSignalForTest()
 
 void InstallCloseOnSignals()
 {
+    // SDL must not put handlers of its own over these when a dialog window starts it before the main window.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     struct sigaction action{};
     action.sa_handler = OnCloseSignal;
     sigemptyset(&action.sa_mask);

@@ -174,6 +174,31 @@ void SaveSettings()
     platform::CloseRegistryKey(key);
 }
 
+std::string TakeSettingsNotice()
+{
+    platform::RegistryHiveReport report = platform::TakeRegistryHiveReport(platform::kRegistryCurrentUser);
+    std::string text;
+    if (report.damaged) {
+        text = "The settings file was damaged.";
+        if (report.skippedLines > 0)
+            text += " " + std::to_string(report.skippedLines) +
+                    (report.skippedLines == 1 ? " line of it could not be read and was skipped;"
+                                              : " lines of it could not be read and were skipped;") +
+                    " every other setting and score was kept.";
+        else
+            text += " It was not a file that could be read, so the settings start from their defaults.";
+        if (!report.keptAs.empty()) text += " The damaged file is kept as " + report.keptAs + ".";
+    }
+    if (report.unwritable) {
+        if (!text.empty()) text += "\n\n";
+        text += "The settings cannot be saved: the folder of " +
+                platform::RegistryHivePath(platform::kRegistryCurrentUser) +
+                " cannot be written. The stored settings are used, but changes and new scores will be lost "
+                "when the game ends.";
+    }
+    return text;
+}
+
 bool ScoreQualifies(long long score)
 {
     const GameSettings& s = Settings;

@@ -4,6 +4,8 @@
 // dialog, the command keys (cheatUsed), the round loop (scrollingAllowed for sets that must scroll).
 #pragma once
 
+#include <string>
+
 namespace settings {
 
 struct GameSettings {
@@ -54,6 +56,10 @@ constexpr int kEnteredNameLength = 20;  // names typed into the name entry
 // background type. A missing or unreadable value reads as its default (a flag as off). Scores are read
 // whole, so scores of a million and more survive (they are stored as their decimal text).
 void LoadSettings();
+// What went wrong with the settings file since start-up, as one text for the player (empty when nothing
+// did): a damaged file (how much of it was kept, where the damaged one was put) and settings that cannot
+// be saved. Taken once: a second call gives empty until something new goes wrong.
+std::string TakeSettingsNotice();
 // Writes the stored settings and the score table back into the existing key. Failures are silent: when
 // the key cannot be opened nothing is saved; a value that cannot be written leaves the others written.
 void SaveSettings();

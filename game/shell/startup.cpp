@@ -19,6 +19,7 @@
 #include "game/play/game.h"
 #include "game/play/round.h"
 #include "game/screens/front_end.h"
+#include "game/settings/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
@@ -119,6 +120,10 @@ void PlayFromRound(int level, int round)
 
 int RunProgram(const StartOptions& options)
 {
+    // SIGINT and SIGTERM close the program from its very first moment: the warnings below are dialogs
+    // whose loops end on them as every loop of the game does.
+    platform::InstallCloseOnSignals();
+
     // 1. Single instance: the marker "tdr95". A marker that cannot be made at all skips the check.
     platform::InstanceMarker* marker = nullptr;
     platform::InstanceResult instance = platform::CreateInstanceMarker(kInstanceMarkerName, &marker);
@@ -138,7 +143,6 @@ int RunProgram(const StartOptions& options)
         ShutDown();
         return 0;
     }
-    platform::InstallCloseOnSignals();
     // The command keys' actions: the option windows, the exit confirmation, the help.
     ui::InstallCommandHooks();
 
@@ -151,6 +155,9 @@ int RunProgram(const StartOptions& options)
 
     // 6. Settings: the stored settings and the score table from the registry.
     settings::LoadSettings();
+    //    A damaged settings file, or settings that cannot be saved, is told once, in the game's message dialog.
+    std::string notice = settings::TakeSettingsNotice();
+    if (!notice.empty()) settings::ShowMessage(notice.c_str(), "Settings");
 
     // 7. Empty all 400 entries of the image catalogue.
     display::FreeAllImageSlots();

@@ -186,6 +186,25 @@ TEST_F(SettingsTest, WithNoHiveAtAllTheGameRunsWithTheDefaults)
     EXPECT_FALSE(ScoreQualifies(500));
 }
 
+// A damaged settings file keeps every value that can still be read (the score table too) and the player
+// is told once what happened.
+TEST_F(SettingsTest, ADamagedFileKeepsWhatCanBeReadAndIsToldOnce)
+{
+    std::string hive = platform::RegistryHivePath(platform::kRegistryCurrentUser);
+    std::filesystem::create_directories(std::filesystem::path(hive).parent_path());
+    testing_support::WriteFileText(hive, std::string("REGEDIT4\n\n[HKEY_CURRENT_USER\\") + kSettingsKey +
+                                             "]\n\"SoundAllowed\"=\"No\"\n\"GameSpeed\"=dword:zz\n"
+                                             "\"Toptally1\"=\"1234567\"\n\"HighName1\"=\"Keeper\"\n");
+    LoadSettings();
+    EXPECT_EQ(Settings.soundAllowed, 0);
+    EXPECT_EQ(Scores.entries[0].score, 1234567);
+    EXPECT_STREQ(Scores.entries[0].name, "Keeper");
+    std::string notice = TakeSettingsNotice();
+    EXPECT_NE(notice.find("The settings file was damaged. 1 line of it could not be read"), std::string::npos) << notice;
+    EXPECT_NE(notice.find(hive + ".damaged-1"), std::string::npos) << notice;
+    EXPECT_EQ(TakeSettingsNotice(), "");
+}
+
 TEST_F(SettingsTest, SavingWithoutTheKeyIsSilentlyLost)
 {
     SaveSettings();

@@ -2,10 +2,17 @@
 // sequence; a second copy is refused with the warning and leaves the first copy's marker alone.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "game/display/device.h"
+#include "game/settings/message_dialogs.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/startup.h"
 #include "platform/clock.h"
@@ -88,6 +95,65 @@ TEST_F(Program, SecondCopyIsRefusedWithTheWarning)
     platform::InstanceMarker* again = nullptr;  // the first copy still holds it
     EXPECT_EQ(platform::CreateInstanceMarker(shell::kInstanceMarkerName, &again), platform::InstanceResult::AlreadyRunning);
     platform::CloseInstanceMarker(first);
+}
+
+// The "already running" warning is a box in a window of its own, shown before the main window exists: a
+// SIGTERM must end it and the program, as it ends every other loop. Run in a child with a real box; the
+// child must be gone within seconds of the signal.
+TEST_F(Program, ASignalEndsTheBoxShownBeforeTheMainWindow)
+{
+    platform::InstanceMarker* first = nullptr;
+    ASSERT_EQ(platform::CreateInstanceMarker(shell::kInstanceMarkerName, &first), platform::InstanceResult::Created);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::SetMessageBoxHook(nullptr);
+        platform::SetDialogFrameHook(nullptr, nullptr);
+        platform::UseSimulatedClock(false);
+        std::thread([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ::kill(::getpid(), SIGTERM);
+        }).detach();
+        ::_exit(shell::RunProgram() == 0 && platform::CloseWasSignalled() ? 0 : 1);
+    }
+    int status = 0;
+    pid_t done = 0;
+    for (int waited = 0; waited < 200 && done == 0; ++waited) {
+        done = ::waitpid(child, &status, WNOHANG);
+        if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (done == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        ADD_FAILURE() << "the box ignored SIGTERM";
+    } else {
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    platform::CloseInstanceMarker(first);
+}
+
+// A damaged settings file is told once, in the game's message dialog, at start-up.
+TEST_F(Program, ADamagedSettingsFileIsToldOnceAtStartUp)
+{
+    testing_support::ScopedCurrentDir here(testing_support::MakeTempDir("program-settings"));
+    std::filesystem::path config = testing_support::MakeTempDir("program-config");
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    std::filesystem::create_directories(config / "tundrop");
+    testing_support::WriteFileText(config / "tundrop" / "registry-user.reg", "REGEDIT4\n\n[broken\n");
+    static std::vector<std::string> shown;
+    shown.clear();
+    settings::SetMessageDialogHook([](const char* text, const char* title, bool) {
+        shown.push_back(std::string(title) + ": " + text);
+        return 1;
+    });
+    platform::RequestCloseFromSignal();
+    EXPECT_EQ(shell::RunProgram(), 0);
+    settings::SetMessageDialogHook(nullptr);
+    int settingsMessages = 0;
+    for (const std::string& text : shown)
+        if (text.rfind("Settings: The settings file was damaged.", 0) == 0) ++settingsMessages;
+    EXPECT_EQ(settingsMessages, 1);
 }
 
 }  // namespace
