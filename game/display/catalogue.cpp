@@ -141,6 +141,14 @@ void LoadCatalogue()
         LoadImageSlot(entry.imageNo, entry.name);
     }
     settings::Settings.graphicAcceleration = acceleration;
+
+    // A library that loaded but gave no picture at all (a damaged archive whose entries cannot be read)
+    // would leave the game on a black screen with no word; the player is told, as for a missing one (this
+    // load runs once, at start-up).
+    if (shell::GraphicsLibrary == nullptr) return;
+    for (int i = 0; i < kCatalogueEntryCount; ++i)
+        if (Images[kCatalogueEntries[i].imageNo].Surface != nullptr) return;
+    settings::ShowMessage("Graphics DLL is damaged: none of its pictures could be read.", "Error:");
 }
 
 // --- The restore after a loss -------------------------------------------------------------------------------

@@ -331,6 +331,29 @@ TEST_F(Catalogue, LoadCatalogueFillsItsSlotsWithTheTesselsInSystemMemory)
     EXPECT_EQ(settings::Settings.graphicAcceleration, 0);
 }
 
+// A library whose every picture is unreadable is named to the player, not left as a black screen; one that
+// gives at least one picture is not.
+TEST_F(Catalogue, ALibraryThatGivesNoPictureIsReportedAsDamaged)
+{
+    for (bool onePicture : {false, true}) {
+        std::vector<std::pair<std::string, std::vector<std::uint8_t>>> entries;
+        for (int i = 0; i < display::kCatalogueEntryCount; ++i)
+            entries.push_back({std::string("BITMAP/") + display::kCatalogueEntries[i].name + ".bmp",
+                               onePicture && i == 7 ? SolidOf(2, 2, red_) : std::vector<std::uint8_t>{'B', 'M', 0, 0}});
+        UseLibrary(entries);
+        g_messages.clear();
+        display::LoadCatalogue();
+        if (onePicture) {
+            EXPECT_TRUE(g_messages.empty());
+        } else {
+            ASSERT_EQ(g_messages.size(), 1u);
+            EXPECT_EQ(g_messages[0].title, "Error:");
+            EXPECT_EQ(g_messages[0].text, "Graphics DLL is damaged: none of its pictures could be read.");
+        }
+        display::FreeAllImageSlots();
+    }
+}
+
 TEST_F(Catalogue, TheBuiltGraphicsLibraryFillsEveryCatalogueSlot)
 {
     const std::filesystem::path archive = testing_support::GameDir() / "TDRgr95.zip";
