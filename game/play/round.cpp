@@ -7,6 +7,7 @@
 #include "game/board/status.h"
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"
+#include "game/forcefeedback/forcefeedback.h"
 #include "game/levels/levelset.h"
 #include "game/play/game.h"
 #include "game/play/player.h"
@@ -205,7 +206,7 @@ void Tick()
 void LoseLifeByHit()
 {
     ShowExclamation(kHitImage);
-    // Force feedback: a jolt (_Jolt 100, 0, 100).
+    forcefeedback::Jolt(100, 0, 100);
     display::ComposeFrame();
     audio::PlayEffect(kSlotDie);
     Freeze();
@@ -238,14 +239,18 @@ void LoseLifeByFall()
     display::ComposeFrame();
     audio::PlayEffect(kSlotFall);
 
-    // Force feedback: a sideways spring (_XSpring 0, 100, 100), and a vertical one growing by 5 a frame.
-    while (board::SpriteScreenY(board::kFallingSprite) < 500) {
+    // The stick is held sideways and pulled ever harder down as he falls.
+    forcefeedback::XSpring(0, 100, 100);
+    for (int pull = 0; board::SpriteScreenY(board::kFallingSprite) < 500; pull = pull < 100 ? pull + 5 : 100) {
+        forcefeedback::YSpring(pull, 100, 100);
         display::Sprites[board::kFallingSprite].Y += 10;
         shell::PumpFrame(0);
         display::PresentIfDue();
     }
 
-    // Force feedback: the springs cleared, buffeting (_Buffeting 50).
+    forcefeedback::XSpringClear();
+    forcefeedback::YSpringClear();
+    forcefeedback::Buffeting(50);
     display::HideSprite(board::kFallingSprite);
     audio::PlayEffect(kSlotCrash);
     platform::SleepMilliseconds(1000);
@@ -258,7 +263,7 @@ void LoseLifeByFall()
     shell::KeyDownCode = 0;
     shell::KeyUpCode = 0;
     ShowLives();
-    // Force feedback: the buffeting ends (_Buffeting 0).
+    forcefeedback::Buffeting(0);
 }
 
 void PauseGame()
