@@ -217,13 +217,23 @@ std::vector<int> FindHelpWords(const HelpFile& file, const std::string& words)
         }
         return false;
     };
-    std::vector<int> byTitle;
-    std::vector<int> byText;
+    // Four tiers, best first: every word in the title; in one index entry; the words as typed, side by
+    // side in the text; every word somewhere in the topic. Inside a tier, the order of the contents.
+    std::string phrase;
+    for (const std::string& word : wanted) phrase += (phrase.empty() ? "" : " ") + word;
+    std::vector<int> tiers[4];
     for (std::size_t i = 0; i < file.topics.size(); ++i) {
         const HelpTopic& topic = file.topics[i];
         std::string title = Lower(topic.title);
         std::string all = title;
-        for (const std::string& keyword : topic.keywords) all += "\n" + Lower(keyword);
+        bool inKeyword = false;
+        for (const std::string& keyword : topic.keywords) {
+            std::string lower = Lower(keyword);
+            all += "\n" + lower;
+            bool every = true;
+            for (const std::string& word : wanted) every = every && contains(lower, word);
+            inKeyword = inKeyword || every;
+        }
         for (const std::string& line : topic.source) all += "\n" + Lower(line);
         bool inTitle = true;
         bool inAll = true;
@@ -231,14 +241,13 @@ std::vector<int> FindHelpWords(const HelpFile& file, const std::string& words)
             inTitle = inTitle && contains(title, word);
             inAll = inAll && contains(all, word);
         }
-        if (inTitle) {
-            byTitle.push_back(static_cast<int>(i));
-        } else if (inAll) {
-            byText.push_back(static_cast<int>(i));
-        }
+        if (!inAll) continue;
+        int tier = inTitle ? 0 : inKeyword ? 1 : contains(all, phrase) ? 2 : 3;
+        tiers[tier].push_back(static_cast<int>(i));
     }
-    byTitle.insert(byTitle.end(), byText.begin(), byText.end());
-    return byTitle;
+    std::vector<int> found;
+    for (const std::vector<int>& tier : tiers) found.insert(found.end(), tier.begin(), tier.end());
+    return found;
 }
 
 // --- 4. The viewer ------------------------------------------------------------------------------------------------
@@ -310,6 +319,11 @@ void FillList(Dialog* dialog, HelpViewer* viewer)
             viewer->listTopics.push_back(topic);
         }
         if (!viewer->listTopics.empty()) SelectListItem(dialog, kHelpList, 0);
+    }
+    // What the typed letters or words found is shown at once (the history is for followed links).
+    int item = GetListSelection(dialog, kHelpList);
+    if (viewer->page != kContentsPage && !Trim(typed).empty() && item >= 0) {
+        ShowTopic(dialog, viewer, viewer->listTopics[static_cast<std::size_t>(item)], false);
     }
 }
 

@@ -63,8 +63,9 @@ struct HelpIndexEntry {
 };
 // Every index entry and topic title, sorted without regard to case (ties by topic order).
 std::vector<HelpIndexEntry> HelpIndex(const HelpFile& file);
-// The topics containing every word of `words` (whole or as the start of a word, without regard to case),
-// in the order of the contents; title matches first. No words: none.
+// The topics containing every word of `words` (whole or as the start of a word, without regard to case):
+// those with every word in the title first, then in one index entry, then with the words side by side,
+// then the rest, each group in the order of the contents. No words: none.
 std::vector<int> FindHelpWords(const HelpFile& file, const std::string& words);
 
 // --- The engine ------------------------------------------------------------------------------------------

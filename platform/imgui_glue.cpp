@@ -24,6 +24,9 @@ ImFont* g_fonts[2][kFontSizeCount] = {};
 const char* const kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* const kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
+// Latin-1, and the few signs the help viewer's texts use: the bullet, the arrows and the square.
+const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x2022, 0x2022, 0x2190, 0x2193, 0x25A0, 0x25A0, 0};
+
 void BuildAtlas()
 {
     if (g_atlas != nullptr) return;
@@ -40,7 +43,7 @@ void BuildAtlas()
             config.PixelSnapH = true;
             if (exists) {
                 g_fonts[bold][i] = g_atlas->AddFontFromFileTTF(path, static_cast<float>(kFontSizes[i]), &config,
-                                                               g_atlas->GetGlyphRangesDefault());
+                                                               kGlyphRanges);
             }
             if (g_fonts[bold][i] == nullptr) {
                 // Without the font package the dialogs still work, in ImGui's own small font.

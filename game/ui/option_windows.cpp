@@ -6,9 +6,11 @@
 #include "game/display/device.h"
 #include "game/display/sprites.h"
 #include "game/settings/message_dialogs.h"
+#include "game/levels/levelset.h"
 #include "game/shell/about_box.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
+#include "game/ui/cs_dialogs.h"
 #include "game/ui/help.h"
 #include "game/ui/settings_dialogs.h"
 
@@ -100,11 +102,6 @@ void Speaking(const char* clip, void (*show)())
     audio::ReleaseSoundSlot(audio::kSlotScratchVoice);
 }
 
-void CallOrNothing(void (*hook)())
-{
-    if (hook != nullptr) hook();
-}
-
 }  // namespace
 
 int OptionWindowForState()
@@ -154,7 +151,15 @@ void CarryOutOptionButton(int window, int button)
     case kGameOptions: Speaking("vc3", [] { GameOptionsDialog(); }); break;
     case kAboutGame: Speaking("vc6", shell::ShowAboutBox); break;
     case kExitGame: ConfirmExit(); break;
-    case kAboutSet: CallOrNothing(Hooks.ShowSetProperties); break;
+    case kAboutSet: {
+        SetProperties properties;
+        properties.name = levels::Set.name;
+        properties.author = levels::Set.author;
+        properties.mustScroll = &levels::Set.mustScroll;
+        properties.roundSaved = &levels::Set.roundSaved;
+        RunAboutSet(properties);
+        break;
+    }
     case kViewHighScores: ScoreTableDialog(); break;
     case kHelp: OpenHelpFinder(); break;
     case kConstructionSet:

@@ -47,8 +47,6 @@ constexpr int kSaveSetAs = 1024;
 struct OptionWindowHooks {
     // The buttons of window 111 that work on the set and the round in memory (1017-1024).
     void (*EditorButton)(int button) = nullptr;
-    // "About this Set of Levels" (1006): the set's properties, read only ("DoProps").
-    void (*ShowSetProperties)() = nullptr;
 };
 extern OptionWindowHooks Hooks;
 

@@ -67,30 +67,30 @@ DialogTemplate MakeGraphicEffects()
     DialogTemplate dialog;
     dialog.number = kGraphicEffectsDialog;
     dialog.title = "Graphic Effects";
-    dialog.width = 440;
-    dialog.height = 326;
+    dialog.width = 460;
+    dialog.height = 370;
     dialog.controls = {
-        {-1, ControlKind::GroupBox, "Allow:", 12, 8, 200, 142, 0},
-        {kColourCyclingCheck, ControlKind::CheckBox, "Background Color &Cycling", 24, 30, 184, 22, 0},
-        {kSnowCheck, ControlKind::CheckBox, "S&now Effects", 24, 58, 184, 22, 0},
-        {kScrollingCheck, ControlKind::CheckBox, "Game Sc&rolling", 24, 86, 184, 22, 0},
-        {kFullFrameRateCheck, ControlKind::CheckBox, "&Full Frame Rate", 24, 114, 184, 22, 0},
-        {-1, ControlKind::GroupBox, "Background Type:", 224, 8, 204, 142, 0},
-        {kRegularRadio, ControlKind::RadioButton, "Re&gular", 236, 30, 180, 22, platform::kControlGroup},
-        {kBlackScreenRadio, ControlKind::RadioButton, "&Black Screen", 236, 58, 180, 22, 0},
-        {kMountainsRadio, ControlKind::RadioButton, "&Mountains", 236, 86, 180, 22, 0},
-        {-1, ControlKind::Static, "Full Frame Rate shows every frame; off, every second frame is shown (for slow "
-                                  "displays).",
-         236, 110, 184, 36, 0},
-        {-1, ControlKind::GroupBox, "Acceleration:", 12, 158, 416, 118, 0},
-        {kAccelerationCheck, ControlKind::CheckBox, "&Hardware Acceleration", 24, 180, 392, 22, 0},
-        {-1, ControlKind::Static, "Changing this option will require you to exit and restart the program.", 24, 206,
-         392, 18, platform::kControlBold},
+        {-1, ControlKind::GroupBox, "Allow:", 12, 8, 214, 142, 0},
+        {kColourCyclingCheck, ControlKind::CheckBox, "Background Color &Cycling", 24, 30, 196, 22, 0},
+        {kSnowCheck, ControlKind::CheckBox, "S&now Effects", 24, 58, 196, 22, 0},
+        {kScrollingCheck, ControlKind::CheckBox, "Game Sc&rolling", 24, 86, 196, 22, 0},
+        {kFullFrameRateCheck, ControlKind::CheckBox, "&Full Frame Rate", 24, 114, 196, 22, 0},
+        {-1, ControlKind::GroupBox, "Background Type:", 238, 8, 210, 114, 0},
+        {kRegularRadio, ControlKind::RadioButton, "Re&gular", 250, 30, 190, 22, platform::kControlGroup},
+        {kBlackScreenRadio, ControlKind::RadioButton, "&Black Screen", 250, 58, 190, 22, 0},
+        {kMountainsRadio, ControlKind::RadioButton, "&Mountains", 250, 86, 190, 22, 0},
+        {-1, ControlKind::Static, "Full Frame Rate shows every frame; off, every second frame is shown, which helps a "
+                                  "slow display keep up.",
+         14, 156, 432, 36, 0},
+        {-1, ControlKind::GroupBox, "Acceleration:", 12, 198, 436, 124, 0},
+        {kAccelerationCheck, ControlKind::CheckBox, "&Hardware Acceleration", 24, 220, 412, 22, 0},
+        {-1, ControlKind::Static, "Changing this option will require you to exit and restart the program.", 24, 246,
+         412, 36, platform::kControlBold},
         {-1, ControlKind::Static, "On: the picture is drawn by the graphics card. Off: it is drawn by the processor "
                                   "(try this when the picture flickers or stays black).",
-         24, 228, 392, 40, 0},
-        {platform::kDialogIdOk, ControlKind::PushButton, "Finished", 112, 288, 100, 28, platform::kControlDefault},
-        {platform::kDialogIdCancel, ControlKind::PushButton, "Cancel", 228, 288, 100, 28, 0},
+         24, 280, 412, 36, 0},
+        {platform::kDialogIdOk, ControlKind::PushButton, "Finished", 122, 332, 100, 28, platform::kControlDefault},
+        {platform::kDialogIdCancel, ControlKind::PushButton, "Cancel", 238, 332, 100, 28, 0},
     };
     return dialog;
 }

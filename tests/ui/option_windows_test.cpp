@@ -120,11 +120,16 @@ TEST_F(OptionWindows, AnyButtonClosesTheWindowWithItsIdentityAndEscapeIsClose)
 TEST_F(OptionWindows, TheActionsOfTheButtons)
 {
     static std::vector<int> editorButtons;
-    static int properties = 0;
+    static std::vector<std::string> opened;  // the dialogs the actions opened, by name or number
     editorButtons.clear();
-    properties = 0;
     ui::Hooks.EditorButton = [](int button) { editorButtons.push_back(button); };
-    ui::Hooks.ShowSetProperties = [] { ++properties; };
+    platform::SetDialogFrameHook(
+        [](Dialog* top, int, void*) {
+            const platform::DialogTemplate& shown = platform::DialogTemplateOf(top);
+            opened.push_back(shown.name.empty() ? std::to_string(shown.number) : shown.name);
+            platform::EndDialog(top, platform::kDialogIdCancel);
+        },
+        nullptr);
     struct Case {
         int window;
         int button;
@@ -140,7 +145,13 @@ TEST_F(OptionWindows, TheActionsOfTheButtons)
         {ui::kEditorWindow, ui::kGoToGame, "game"},
         {ui::kEditorWindow, ui::kLoadSet, "editor button"},
         {ui::kEditorWindow, ui::kEditProperties, "editor button"},
-        {ui::kFrontEndWindow, ui::kAboutSet, "properties"},
+        {ui::kFrontEndWindow, ui::kAboutSet, "DoProps"},
+        {ui::kChoiceWindow, ui::kAboutSet, "DoProps"},
+        {ui::kChoiceWindow, ui::kGameOptions, "137"},
+        {ui::kFrontEndWindow, ui::kAboutGame, "100"},
+        {ui::kGameWindow, ui::kViewHighScores, "136"},
+        {ui::kEditorWindow, ui::kGraphicsAndSound, "102"},
+        {ui::kGameWindow, ui::kExitGame, "130"},
         {ui::kChoiceWindow, platform::kDialogIdCancel, ""},
         {ui::kGameWindow, platform::kDialogIdOk, ""},
     };
@@ -149,7 +160,7 @@ TEST_F(OptionWindows, TheActionsOfTheButtons)
         shell::GameMode = c.window == ui::kEditorWindow ? 0 : 1;
         shell::EditorMode = c.window == ui::kEditorWindow ? 1 : 0;
         editorButtons.clear();
-        properties = 0;
+        opened.clear();
         ui::CarryOutOptionButton(c.window, c.button);
         std::string seen;
         if (shell::KeyDownCode != 0) seen = std::string("key ") + static_cast<char>(shell::KeyDownCode);
@@ -158,7 +169,7 @@ TEST_F(OptionWindows, TheActionsOfTheButtons)
         if (shell::PauseRequested) seen = "pause";
         if (shell::ResetRequested) seen = "reset";
         if (editorButtons == std::vector<int>{c.button}) seen = "editor button";
-        if (properties == 1) seen = "properties";
+        if (opened.size() == 1) seen = opened.front();
         EXPECT_EQ(seen, c.effect) << c.window << "/" << c.button;
     }
 }

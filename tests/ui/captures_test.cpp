@@ -1,0 +1,172 @@
+// Pictures of every option window, settings dialog and the help viewer over a game frame, written to
+// build*/screenshots/ui_*.png to be looked at; each is checked to stay inside the picture and to change
+// the frame only inside its own rectangle.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/settings/settings.h"
+#include "game/shell/shell_state.h"
+#include "game/ui/option_windows.h"
+#include "game/ui/settings_dialogs.h"
+#include "platform/clock.h"
+#include "platform/dialog.h"
+#include "platform/help.h"
+#include "platform/keys.h"
+#include "platform/module.h"
+#include "platform/png_writer.h"
+#include "platform/video.h"
+#include "platform/window.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using namespace platform;
+
+long Quiet(const Message& message) { return DefaultWindowProcedure(message); }
+
+class Captures : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        shell::ResetShellState();
+        settings::Settings = settings::GameSettings{};
+        UseSimulatedClock(true, 5000);
+        ASSERT_TRUE(CreateMainWindow("Tundrop test", Quiet));
+        ASSERT_EQ(CreateDisplay(), kVideoOk);
+        ASSERT_EQ(SetExclusiveFullScreen(), kVideoOk);
+        ASSERT_EQ(SetDisplayMode(640, 480, 8), kVideoOk);
+        ASSERT_EQ(CreatePrimarySurface(1), kVideoOk);
+        Surface* back = nullptr;
+        ASSERT_EQ(GetBackBuffer(&back), kVideoOk);
+        Palette palette;
+        for (int i = 0; i < 256; ++i) {
+            auto v = static_cast<std::uint8_t>(i);
+            palette[i] = i < 128 ? PaletteEntry{static_cast<std::uint8_t>(20 + i), static_cast<std::uint8_t>(40 + i),
+                                                static_cast<std::uint8_t>(90 + i), 0}
+                                 : PaletteEntry{static_cast<std::uint8_t>(v - 40), static_cast<std::uint8_t>(v - 10), v, 0};
+        }
+        ASSERT_EQ(CreateDisplayPalette(palette), kVideoOk);
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                int cx = (x % 60) - 30;
+                int cy = (y % 38) - 19;
+                std::uint8_t index = y < 300 ? static_cast<std::uint8_t>(y * 127 / 300) : static_cast<std::uint8_t>(200 + (x + y) % 20);
+                if (y > 320 && std::abs(cx) * 19 + std::abs(cy) * 30 < 19 * 26) index = 150;
+                back->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(back->pitch) + static_cast<std::size_t>(x)] = index;
+            }
+        }
+        ASSERT_EQ(Flip(), kVideoOk);
+        ASSERT_TRUE(CaptureShownPicture(&frame_));
+        shell::GraphicsLibrary = LoadResourceLibrary((testing_support::GameDir() / "TDRgr95.zip").c_str());
+    }
+    void TearDown() override
+    {
+        SetDialogFrameHook(nullptr, nullptr);
+        if (shell::GraphicsLibrary != nullptr) FreeModule(shell::GraphicsLibrary);
+        shell::GraphicsLibrary = nullptr;
+        CloseHelp();
+        ReleasePrimarySurface();
+        ReleaseDisplayPalette();
+        ReleaseDisplay();
+        DestroyMainWindow();
+        UseSimulatedClock(false);
+    }
+
+    // Runs `open` with a frame hook that lets `prepare` act on the dialog, captures it a few frames later
+    // and ends it; writes the picture and checks where it changed the frame.
+    void Capture(const char* name, const std::function<void()>& open, const std::function<void(Dialog*)>& prepare = nullptr)
+    {
+        struct State {
+            const std::function<void(Dialog*)>* prepare;
+            std::vector<std::uint8_t> shown;
+            Rect rect;
+        } state{&prepare, {}, {}};
+        SetDialogFrameHook(
+            [](Dialog* top, int frame, void* user) {
+                auto* s = static_cast<State*>(user);
+                if (frame == 1 && *s->prepare) (*s->prepare)(top);
+                if (frame == 6 && s->shown.empty()) {
+                    s->rect = GetDialogRect(top);
+                    CaptureShownPicture(&s->shown);
+                }
+                if (frame >= 7) EndDialog(top, kDialogIdCancel);
+            },
+            &state);
+        open();
+        SetDialogFrameHook(nullptr, nullptr);
+        ASSERT_FALSE(state.shown.empty()) << name;
+        std::filesystem::path path = std::filesystem::path(TDR_BINARY_DIR) / "screenshots" / (std::string("ui_") + name + ".png");
+        std::filesystem::create_directories(path.parent_path());
+        EXPECT_TRUE(WritePng(path.string(), 640, 480, 3, state.shown.data()));
+        EXPECT_GE(state.rect.left, 0) << name;
+        EXPECT_GE(state.rect.top, 0) << name;
+        EXPECT_LE(state.rect.right, 640) << name;
+        EXPECT_LE(state.rect.bottom, 480) << name;
+        std::size_t outside = 0;
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                std::size_t at = (static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)) * 3;
+                bool inside = x >= state.rect.left && x < state.rect.right && y >= state.rect.top && y < state.rect.bottom;
+                if (!inside && (state.shown[at] != frame_[at] || state.shown[at + 1] != frame_[at + 1])) ++outside;
+            }
+        }
+        EXPECT_EQ(outside, 0u) << name;
+    }
+
+    std::vector<std::uint8_t> frame_;
+};
+
+TEST_F(Captures, EveryOptionWindow)
+{
+    struct Case {
+        const char* name;
+        int gameMode, editorMode, inProgress;
+    };
+    const Case cases[] = {
+        {"option_101", 0, 0, 0}, {"option_138", 1, 0, 0}, {"option_109", 1, 0, 1}, {"option_111", 0, 1, 0}};
+    for (const Case& c : cases) {
+        shell::GameMode = c.gameMode;
+        shell::EditorMode = c.editorMode;
+        shell::GameInProgress = c.inProgress;
+        Capture(c.name, [] { ui::OpenOptionWindow(); });
+    }
+}
+
+TEST_F(Captures, EverySettingsDialog)
+{
+    Capture("chooser_102", [] { ui::GraphicsAndSound(); });
+    settings::Settings.snowAllowed = 0;
+    settings::Settings.backgroundType = 2;
+    Capture("graphic_effects_134", [] { ui::GraphicEffectsDialog(); },
+            [](Dialog* dialog) { PressKeyForTest(dialog, kKeyTab); });
+    settings::Settings.lives = 10;
+    Capture("game_options_137", [] { ui::GameOptionsDialog(); });
+    Capture("exit_130", [] { ui::ConfirmExit(); });
+    EXPECT_EQ(shell::QuitRequested, 0);
+    const char* names[] = {"Frosty", "Nibbet", "A & B", "Zevoz", "Icy"};
+    for (int i = 0; i < settings::kScoreEntries; ++i) {
+        std::snprintf(settings::Scores.entries[i].name, sizeof settings::Scores.entries[i].name, "%s", names[i]);
+        settings::Scores.entries[i].score = 125000 / (i + 1);
+    }
+    Capture("score_table_136", [] { ui::ScoreTableDialog(); });
+}
+
+TEST_F(Captures, TheHelpViewer)
+{
+    std::string path = (testing_support::GameDir() / shell::kHelpFileName).string();
+    Capture("help_contents", [&] { EXPECT_TRUE(ShowHelp(path.c_str(), HelpCommand::Contents)); });
+    Capture("help_finder", [&] { EXPECT_TRUE(ShowHelp(path.c_str(), HelpCommand::Finder)); },
+            [](Dialog* dialog) { TypeTextForTest(dialog, kHelpWordField, "no sound"); });
+    Capture("help_index", [&] { EXPECT_TRUE(ShowHelp(path.c_str(), HelpCommand::Contents)); },
+            [](Dialog* dialog) {
+                ClickControlForTest(dialog, kHelpIndexButton);
+                TypeTextForTest(dialog, kHelpWordField, "Birdway");
+            });
+}
+
+}  // namespace

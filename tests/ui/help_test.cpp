@@ -1,0 +1,280 @@
+// The help: the shipped help file (every topic reachable, every link leading somewhere), the reader of
+// the format, the index and the finder, the viewer's pages and links, and the message for a file that is
+// missing or damaged.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/shell/shell_state.h"
+#include "game/ui/help.h"
+#include "platform/dialog.h"
+#include "platform/help.h"
+#include "platform/keys.h"
+#include "platform/msgbox.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using platform::HelpFile;
+
+HelpFile Parse(const std::string& text)
+{
+    HelpFile file;
+    std::string error;
+    EXPECT_TRUE(platform::ParseHelpText(text, &file, &error)) << error;
+    return file;
+}
+
+const char* const kSmallFile =
+    "TUNDROP HELP 1\n"
+    "; a comment\n"
+    "= start Welcome\n"
+    "% hello\n"
+    "Nibbet hops over the ice.\n"
+    "@ birds The birds\n"
+    "@ nowhere A lost link\n"
+    "= birds Carrier Birds\n"
+    "% Birdy, pelican\n"
+    "# Kinds\n"
+    "- A Birdy flies once and is gone for good after its single flight over the board.\n"
+    "@ start\n"
+    "= start Repeated identity\n"
+    "= icys The Icys\n"
+    "Left Icy travels right. Snowfall is not a snow ball.\n";
+
+std::vector<std::string> Texts(const std::vector<platform::HelpLine>& lines)
+{
+    std::vector<std::string> texts;
+    for (const platform::HelpLine& line : lines) texts.push_back(line.text);
+    return texts;
+}
+
+TEST(HelpFile, TopicsLinesAndLinks)
+{
+    HelpFile file = Parse(kSmallFile);
+    ASSERT_EQ(file.topics.size(), 3u);  // the repeated identity keeps the first topic
+    EXPECT_EQ(file.topics[0].title, "Welcome");
+    EXPECT_EQ(file.topics[1].keywords, (std::vector<std::string>{"Birdy", "pelican"}));
+
+    std::vector<platform::HelpLine> start = platform::LayOutHelpTopic(file, 0, 40);
+    ASSERT_EQ(start.size(), 3u);
+    EXPECT_EQ(start[0].text, "Nibbet hops over the ice.");
+    EXPECT_EQ(start[0].link, -1);
+    EXPECT_EQ(start[1].text, "\xE2\x86\x92 The birds");
+    EXPECT_EQ(start[1].link, 1);
+    EXPECT_EQ(start[2].text, "A lost link");  // an unknown topic: plain text, leads nowhere
+    EXPECT_EQ(start[2].link, -1);
+
+    std::vector<platform::HelpLine> birds = platform::LayOutHelpTopic(file, 1, 40);
+    EXPECT_EQ(Texts(birds), (std::vector<std::string>{
+                                "\xE2\x96\xA0 Kinds",
+                                "\xE2\x80\xA2 A Birdy flies once and is gone for",
+                                "   good after its single flight over the",
+                                "   board.",
+                                "\xE2\x86\x92 Welcome",  // a link without text shows the title
+                            }));
+    EXPECT_EQ(birds.back().link, 0);
+}
+
+TEST(HelpFile, WhatIsNoHelpFile)
+{
+    struct Case {
+        std::string text;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"", "does not start"},
+        {"TUNDROP HELP 2\n= a A\n", "does not start"},
+        {"TUNDROP HELP 1\n; only a comment\n", "no topics"},
+        {"TUNDROP HELP 1\n=   \nText without a topic\n", "no topics"},
+        {std::string("TUNDROP HELP 1\n= a A\n\0\x01\x02", 22), "not a text"},
+    };
+    for (const Case& c : cases) {
+        HelpFile file;
+        std::string error;
+        EXPECT_FALSE(platform::ParseHelpText(c.text, &file, &error));
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    }
+}
+
+TEST(HelpFile, IndexAndFinder)
+{
+    HelpFile file = Parse(kSmallFile);
+    std::vector<platform::HelpIndexEntry> index = platform::HelpIndex(file);
+    std::vector<std::string> keywords;
+    for (const auto& entry : index) keywords.push_back(entry.keyword);
+    EXPECT_EQ(keywords, (std::vector<std::string>{"Birdy", "Carrier Birds", "hello", "pelican", "The Icys", "Welcome"}));
+    EXPECT_EQ(index[0].topic, 1);
+
+    struct Case {
+        const char* words;
+        std::vector<int> topics;
+    };
+    const Case cases[] = {
+        {"bird", {1, 0}},         // the title match first, then the text ("The birds")
+        {"BIRDY", {1}},
+        {"snow ball", {2}},       // every word, each at the start of a word
+        {"ball snow", {2}},
+        {"fall", {}},             // inside "Snowfall": not the start of a word
+        {"nibbet ice", {0}},
+        {"nibbet icys", {}},
+        {"travels left", {2}},    // scattered words still count
+        {"flies once", {1}},
+        {"", {}},
+        {"  ,. ", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::FindHelpWords(file, c.words), c.topics) << c.words;
+}
+
+TEST(HelpFile, TheShippedFileIsWholeAndEveryTopicIsReached)
+{
+    std::string text = testing_support::ReadFileText(testing_support::GameDir() / shell::kHelpFileName);
+    HelpFile file = Parse(text);
+    // Every subject a player or a level author comes for has its topic.
+    for (const char* id : {"contents", "howtoplay", "keys", "mouse", "joystick", "levels", "creatures", "birds",
+                           "scoring", "optionwindows", "gameoptions", "graphics", "sound", "window", "cset",
+                           "csettools", "csetdialogs", "setfiles", "trouble"}) {
+        EXPECT_GE(platform::FindHelpTopic(file, id), 0) << id;
+    }
+    std::set<int> reached = {0};
+    std::vector<int> open = {0};
+    while (!open.empty()) {
+        int topic = open.back();
+        open.pop_back();
+        for (const std::string& line : file.topics[static_cast<std::size_t>(topic)].source) {
+            if (line.empty() || line[0] != '@') continue;
+            std::string id = line.substr(2, line.find(' ', 2) - 2);
+            int target = platform::FindHelpTopic(file, id);
+            EXPECT_GE(target, 0) << "link to " << id << " in " << file.topics[static_cast<std::size_t>(topic)].id;
+            if (target >= 0 && reached.insert(target).second) open.push_back(target);
+        }
+    }
+    EXPECT_EQ(reached.size(), file.topics.size());
+    // The finder puts the troubleshooting first for "no sound", though other topics hold both words.
+    std::vector<int> found = platform::FindHelpWords(file, "no sound");
+    ASSERT_GT(found.size(), 1u);
+    EXPECT_EQ(found.front(), platform::FindHelpTopic(file, "trouble"));
+}
+
+class HelpViewer : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        file_ = Parse(kSmallFile);
+        viewer_.file = &file_;
+    }
+    platform::Dialog* Open(platform::HelpCommand command)
+    {
+        viewer_.command = command;
+        return platform::CreateDialogForTest(platform::HelpViewerTemplate(), platform::HelpViewerProcedure, &viewer_);
+    }
+    std::vector<std::string> Items(platform::Dialog* dialog, int id)
+    {
+        std::vector<std::string> items;
+        for (int i = 0; i < platform::GetListItemCount(dialog, id); ++i) items.push_back(platform::GetListItemText(dialog, id, i));
+        return items;
+    }
+    void Choose(platform::Dialog* dialog, int list, int item, int notification)
+    {
+        platform::SelectListItem(dialog, list, item);
+        platform::SendDialogMessage(dialog, {platform::DialogMessageKind::Command, list, notification, 0, 0, false});
+    }
+    HelpFile file_;
+    platform::HelpViewer viewer_;
+};
+
+TEST_F(HelpViewer, ContentsIndexFinderLinksAndBack)
+{
+    using namespace platform;
+    Dialog* dialog = Open(HelpCommand::Contents);
+    EXPECT_EQ(Items(dialog, kHelpList), (std::vector<std::string>{"Welcome", "Carrier Birds", "The Icys"}));
+    EXPECT_EQ(GetControlText(dialog, kHelpTopicTitle), "Welcome");
+    EXPECT_FALSE(IsControlShown(dialog, kHelpWordField));
+    EXPECT_FALSE(IsControlEnabled(dialog, kHelpBackButton));
+
+    // A link: Enter (or a double click) on its line.
+    Choose(dialog, kHelpTopicText, 1, kNotifyListDoubleClick);
+    EXPECT_EQ(GetControlText(dialog, kHelpTopicTitle), "Carrier Birds");
+    EXPECT_EQ(GetListSelection(dialog, kHelpList), 1);  // the contents follow
+    // A line that is no link does nothing.
+    Choose(dialog, kHelpTopicText, 0, kNotifyListDoubleClick);
+    EXPECT_EQ(GetControlText(dialog, kHelpTopicTitle), "Carrier Birds");
+    ClickControlForTest(dialog, kHelpBackButton);
+    EXPECT_EQ(GetControlText(dialog, kHelpTopicTitle), "Welcome");
+
+    // The index: every entry; typing selects the first that starts so, and shows its topic.
+    ClickControlForTest(dialog, kHelpIndexButton);
+    EXPECT_EQ(Items(dialog, kHelpList).size(), 6u);
+    TypeTextForTest(dialog, kHelpWordField, "pel");
+    EXPECT_EQ(GetListItemText(dialog, kHelpList, GetListSelection(dialog, kHelpList)), "pelican");
+    Choose(dialog, kHelpList, GetListSelection(dialog, kHelpList), kNotifyListSelectionChange);
+    EXPECT_EQ(GetControlText(dialog, kHelpTopicTitle), "Carrier Birds");
+
+    // The finder: the topics with every typed word.
+    ClickControlForTest(dialog, kHelpFindButton);
+    EXPECT_TRUE(IsControlShown(dialog, kHelpWordField));
+    EXPECT_EQ(GetControlText(dialog, kHelpWordField), "");
+    TypeTextForTest(dialog, kHelpWordField, "left icy");
+    EXPECT_EQ(Items(dialog, kHelpList), std::vector<std::string>{"The Icys"});
+    Choose(dialog, kHelpList, 0, kNotifyListDoubleClick);
+    EXPECT_EQ(GetControlText(dialog, kHelpTopicTitle), "The Icys");
+    EXPECT_EQ(GetFocusControl(dialog), kHelpTopicText);
+
+    PressKeyForTest(dialog, kKeyEscape);
+    EXPECT_TRUE(DialogHasEnded(dialog, nullptr));
+    DestroyDialogForTest(dialog);
+
+    // The finder command opens on the finder, where the reader left off.
+    dialog = Open(HelpCommand::Finder);
+    EXPECT_TRUE(IsControlShown(dialog, kHelpWordField));
+    EXPECT_EQ(GetFocusControl(dialog), kHelpWordField);
+    EXPECT_EQ(GetControlText(dialog, kHelpTopicTitle), "The Icys");
+    DestroyDialogForTest(dialog);
+}
+
+std::vector<platform::RecordedMessageBox> g_boxes;
+
+TEST(HelpEngine, AMissingOrDamagedFileIsToldAndTheGameGoesOn)
+{
+    platform::SetMessageBoxHook([](const platform::RecordedMessageBox& box) {
+        g_boxes.push_back(box);
+        return platform::kMessageBoxOk;
+    });
+    std::filesystem::path dir = testing_support::MakeTempDir("help");
+    testing_support::WriteFileText(dir / "damaged.rez", "<html>not help</html>\n");
+    struct Case {
+        std::filesystem::path path;
+        const char* why;
+    };
+    const Case cases[] = {
+        {dir / "VODEVO95.rez", "missing"},
+        {dir / "damaged.rez", "damaged"},
+        {dir, "missing"},  // a folder is no file
+    };
+    for (const Case& c : cases) {
+        g_boxes.clear();
+        EXPECT_FALSE(platform::ShowHelp(c.path.c_str(), platform::HelpCommand::Contents));
+        ASSERT_EQ(g_boxes.size(), 1u);
+        EXPECT_EQ(g_boxes[0].caption, "Help:");
+        EXPECT_NE(g_boxes[0].text.find(c.why), std::string::npos) << g_boxes[0].text;
+        EXPECT_NE(g_boxes[0].text.find("The game goes on"), std::string::npos);
+    }
+    platform::SetMessageBoxHook(nullptr);
+    platform::CloseHelp();
+}
+
+TEST(HelpEngine, TheGameFindsItsHelpFileInTheProgramsFolderFirst)
+{
+    // The test programs are not in the game directory: the current folder is searched last.
+    std::filesystem::path dir = testing_support::MakeTempDir("helpdir");
+    testing_support::ScopedCurrentDir inside(dir);
+    EXPECT_NE(ui::HelpFilePath(), "./VODEVO95.rez");
+    testing_support::WriteFileText(dir / shell::kHelpFileName, "TUNDROP HELP 1\n= a A\n");
+    std::string found = ui::HelpFilePath();
+    EXPECT_EQ(std::filesystem::path(found).filename(), shell::kHelpFileName);
+    EXPECT_TRUE(std::filesystem::exists(found));
+}
+
+}  // namespace
