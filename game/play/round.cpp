@@ -9,6 +9,7 @@
 #include "game/display/sprites.h"
 #include "game/forcefeedback/forcefeedback.h"
 #include "game/levels/levelset.h"
+#include "game/play/creatures.h"
 #include "game/play/game.h"
 #include "game/play/player.h"
 #include "game/play/scoring.h"
@@ -122,7 +123,8 @@ bool StartRound()
     // 4. The screen: background, panel, score, lives, status animation.
     display::ClearAllSprites();
     board::PrepareRoundScreen(TheGame.level, TheGame.round, TheGame.score);
-    // The six creature slots empty, their countdowns from the start (play::ResetCreatureSlots).
+    // The six creature slots empty, their countdowns from the start.
+    ResetCreatureSlots();
     ShowLives();
     board::ShowScoreDigits(TheGame.score);
     board::ResetStatusAnimation();
@@ -185,11 +187,9 @@ void Tick()
         // 9. The creature updates, twice per tick at the higher difficulty.
         for (int update = 0; update < TheRound.updatesPerTick; ++update) {
             AdvanceHop();
-            // The snow balls of slots 1..TheGame.ballSlots (play::UpdateBallSlot).
-            // Left Icy from round 2 and Right Icy from round 3, when their options are on (play::UpdateLeftIcy,
-            // play::UpdateRightIcy).
-            // Zevoz ade Dide, when its option is on (play::UpdateSeal).
-            // The chaser's countdown and step while it has hatched (play::UpdateChaser).
+            // The snow balls, the Icys and the seal as their options and the round allow, the chaser once
+            // it has hatched.
+            UpdateCreatures();
         }
         // 10. A touch costs a life, except while a bird carries him.
         if (TheRound.hit && !TheRound.riding) LoseLifeByHit();
@@ -212,7 +212,8 @@ void LoseLifeByHit()
     Freeze();
 
     TheGame.lives -= 1;
-    // The creatures leave the screen and every slot starts again (play::ClearCreatures after a loss).
+    // The creatures leave the screen and every slot starts again.
+    ClearCreatures();
 
     TheRound.hit = 0;
     display::HideSprite(board::kExclamationSprite);
@@ -255,7 +256,8 @@ void LoseLifeByFall()
     audio::PlayEffect(kSlotCrash);
     platform::SleepMilliseconds(1000);
 
-    // The creatures leave the screen and every slot starts again (play::ClearCreatures after a loss).
+    // The creatures leave the screen and every slot starts again.
+    ClearCreatures();
 
     PlaceNibbet(board::TheBoard.respawnX, board::TheBoard.respawnY);
     TheRound.falling = 0;
