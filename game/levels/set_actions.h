@@ -31,8 +31,9 @@ void OpenLevelSet();
 void SaveLevelSetAs();
 
 // When the round in memory is not saved: asks "Current screen is NOT saved!\n Save it?" and on Yes saves
-// it (SaveRoundOrWarn). Returns the answer (settings::kYes or kNo), or 0 when the round was saved and
-// nothing was asked.
+// it (SaveRoundOrWarn); a No drops the edits, so the round then counts as saved and is not asked about
+// again (the exit confirmation and the editor's end would otherwise both ask). Returns the answer
+// (settings::kYes or kNo), or 0 when the round was saved and nothing was asked.
 int ConfirmSaveRound();
 
 // SaveRound; on success sets roundSaved. A failed write shows the "Warning:" message with the file and

@@ -114,7 +114,12 @@ int ConfirmSaveRound()
     if (Set.roundSaved) return 0;
     int answer = settings::AskYesNo("Current screen is NOT saved!\n Save it?", "Warning:");
     platform::HideSystemCursor();
-    if (answer == settings::kYes) SaveRoundOrWarn();
+    if (answer == settings::kYes) {
+        SaveRoundOrWarn();
+    } else {
+        // The player chose to drop the edits (every caller replaces the round next): nothing asks again.
+        Set.roundSaved = 1;
+    }
     return answer;
 }
 

@@ -14,6 +14,7 @@
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
 #include "game/display/sprites.h"
+#include "game/editor/editor.h"
 #include "game/forcefeedback/forcefeedback.h"
 #include "game/levels/levelset.h"
 #include "game/play/game.h"
@@ -226,7 +227,7 @@ int RunProgram(const StartOptions& options)
     return 0;
 }
 
-void (*ConstructionSet)() = nullptr;
+void (*ConstructionSet)() = editor::StartConstructionSet;
 
 void RunModeLoop()
 {

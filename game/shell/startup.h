@@ -39,8 +39,8 @@ void RunExitSequence();
 // switching as they clear one flag and set the other, until QuitRequested or neither flag is set.
 void RunModeLoop();
 
-// The Construction Set's entry (its start dialog, then the editor). Null while it is not linked in:
-// choosing it then offers the Game / Construction Set choice again.
+// The Construction Set's entry (its start dialog, then the editor): editor::StartConstructionSet. Tests
+// may replace it; null offers the Game / Construction Set choice again.
 extern void (*ConstructionSet)();
 
 }  // namespace shell

@@ -215,13 +215,15 @@ TEST_F(SetActions, ConfirmSaveRoundAsksOnlyForUnsavedWork)
     Set.roundSaved = 0;
     Layout.background = 5;
     g_yesNoAnswers.push_back(settings::kNo);
-    levels::ConfirmSaveRound();
-    EXPECT_EQ(Set.roundSaved, 0);
+    EXPECT_EQ(levels::ConfirmSaveRound(), settings::kNo);
     EXPECT_EQ(platform::GetProfileInt("Level1Round1", "Background", 0, current.c_str()), 0);
     ASSERT_EQ(g_messages.size(), 1u);
     EXPECT_EQ(g_messages[0].text, "Current screen is NOT saved!\n Save it?");
     EXPECT_EQ(g_messages[0].title, "Warning:");
+    levels::ConfirmSaveRound();   // a No is the answer for these edits: asked once
+    EXPECT_EQ(g_messages.size(), 1u);
 
+    Set.roundSaved = 0;
     g_yesNoAnswers.push_back(settings::kYes);
     levels::ConfirmSaveRound();
     EXPECT_EQ(Set.roundSaved, 1);
@@ -245,9 +247,10 @@ TEST_F(SetActions, FailedSaveIsReportedAndKeepsTheRoundUnsaved)
     EXPECT_EQ(g_messages[1].title, "Warning:");
     EXPECT_NE(g_messages[1].text.find(blocked), std::string::npos);
     EXPECT_EQ(Layout.background, 6);   // the edit is still in memory, and asked about again
-    g_yesNoAnswers.push_back(settings::kNo);
-    EXPECT_EQ(levels::ConfirmSaveRound(), settings::kNo);
-    EXPECT_EQ(g_messages.size(), 3u);
+    g_yesNoAnswers.push_back(settings::kYes);
+    EXPECT_EQ(levels::ConfirmSaveRound(), settings::kYes);
+    EXPECT_EQ(g_messages.size(), 4u);
+    EXPECT_EQ(Set.roundSaved, 0);
 
     levels::SetText(Set.path, levels::kPathLength, current.c_str());
     EXPECT_TRUE(levels::SaveRoundOrWarn());

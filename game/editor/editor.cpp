@@ -1,0 +1,439 @@
+// Index: the start flow; entry and the frame loop; keys; clicks on the strip and the board; the option
+// window's set and round actions.
+#include "game/editor/editor.h"
+
+#include <cstdio>
+#include <string>
+
+#include "game/audio/sounds.h"
+#include "game/board/status.h"
+#include "game/display/catalogue.h"
+#include "game/display/device.h"
+#include "game/display/sprites.h"
+#include "game/editor/checks.h"
+#include "game/editor/history.h"
+#include "game/editor/tools.h"
+#include "game/levels/set_actions.h"
+#include "game/settings/message_dialogs.h"
+#include "game/shell/pump.h"
+#include "game/shell/shell_state.h"
+#include "game/ui/cs_dialogs.h"
+#include "game/ui/select_dialogs.h"
+#include "platform/clock.h"
+#include "platform/keys.h"
+#include "platform/window.h"
+
+namespace editor {
+
+EditorState State;
+
+namespace {
+
+using levels::Layout;
+using levels::Set;
+
+constexpr int kStripX = 70;
+constexpr int kStripY = 420;
+constexpr int kFrameY = 421;
+constexpr int kDeleteFrameX = 523;
+constexpr int kStripTop = 411;
+constexpr int kStripBottom = 455;
+constexpr int kStripPeriod = 500;    // milliseconds per strip picture
+constexpr int kKeyHome = platform::kKeyNumpad7;   // the window procedure reports Home and End so
+constexpr int kKeyEnd = platform::kKeyNumpad1;
+
+const char* const kWarning = "Warning:";
+
+void Consume() { shell::KeyDownCode = 0; }
+
+void ShowTopLeft(int sprite, int x, int y, int image)
+{
+    display::ShowSprite(sprite, x, y, image);
+    display::Sprites[sprite].OnBoard = 0;
+    display::Sprites[sprite].Centred = 0;
+}
+
+// After a dialog: the pointer is freed and hidden, as every dialog of the editor leaves it.
+void AfterDialog()
+{
+    platform::ReleasePointerConfinement();
+    platform::HideSystemCursor();
+}
+
+// The outcome of a tool: sound, refusal, next tool; a change marks the round, enters the history, is
+// redrawn and is checked for rule breaks.
+void Apply(const ToolOutcome& outcome, const levels::RoundLayout& before)
+{
+    if (outcome.effect) audio::PlayEffect(outcome.effect);
+    if (outcome.message) settings::ShowMessage(outcome.message, kWarning);
+    if (outcome.nextTool) State.tool = outcome.nextTool;
+    if (outcome.pointerMode) State.pointerMode = outcome.pointerMode;
+    if (!outcome.changed) return;
+    Set.roundSaved = 0;
+    RecordEdit(before);
+    EditorRebuild();
+    std::string breaks = NewRuleBreaks(before, Layout);
+    if (!breaks.empty()) settings::ShowMessage(("This breaks a rule of the game:\n" + breaks).c_str(), kWarning);
+}
+
+// Shows the round after the history put back another layout: the background only when it changed.
+void ShowRestored(const levels::RoundLayout& before)
+{
+    if (before.background != Layout.background || before.backgroundColor != Layout.backgroundColor) ShowRoundScreen();
+    EditorRebuild();
+}
+
+// --- Keys ------------------------------------------------------------------------------------------------
+
+// The look dialogs' preview: the tessel shape stepping through its three states. The backgrounds have
+// none in the dialog; their Test shows them on the screen.
+platform::DialogImage LookPreview(ui::Look look, int value, int step)
+{
+    int image = -1;
+    if (look == ui::Look::TesselShape && value >= 1 && value <= levels::kTesselShapes) image = 85 + 4 * value + step % 3;
+    if (image < 0 || display::Images[image].Surface == nullptr) return platform::DialogImage{};
+    return platform::ImageFromSurface(*display::Images[image].Surface, display::WorkingPalette, 0);
+}
+
+void LookKey(int key)
+{
+    ui::Look look = key == '1' ? ui::Look::TesselShape : key == '2' ? ui::Look::BackgroundColour : ui::Look::BackgroundStyle;
+    int* field = look == ui::Look::TesselShape ? &Layout.tesselShape
+                 : look == ui::Look::BackgroundColour ? &Layout.backgroundColor
+                                                      : &Layout.background;
+    if (!ui::LookDialogMemory.testPending) State.lookBefore = Layout;
+    ui::LookTarget target{look, field, &Set.roundSaved, LookPreview};
+    display::FlipToGdi();
+    int result = ui::RunLookDialog(target);
+    AfterDialog();
+    if (look == ui::Look::TesselShape) {
+        EditorRebuild();
+    } else {
+        ShowRoundScreen();
+    }
+    display::PresentIfDue();
+    if (result == ui::kLookTest) return;   // the key stays: the dialog opens again on the next pass
+    Consume();
+    if (result == platform::kDialogIdOk) RecordEdit(State.lookBefore);
+}
+
+void ScrollKey(int key)
+{
+    switch (key) {
+    case platform::kKeyUp:
+        if (State.viewRow == 2) State.viewRow = 1;
+        break;
+    case platform::kKeyDown:
+        if (State.viewRow == 1) State.viewRow = 2;
+        break;
+    case platform::kKeyLeft:
+        if (State.viewColumn > 0) --State.viewColumn;
+        break;
+    case platform::kKeyRight:
+        if (State.viewColumn < kMaxViewColumn) ++State.viewColumn;
+        break;
+    case kKeyHome:
+    case kKeyEnd:
+        audio::PlayEffect(kEffectClick);
+        State.viewColumn = key == kKeyHome ? 0 : kMaxViewColumn;
+        State.viewRow = 1;
+        break;
+    default: return;
+    }
+    ApplyView();
+    Consume();
+}
+
+void ShowNumber(int value, const char* title)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    settings::ShowMessage(text, title);
+}
+
+void OtherKeys()
+{
+    int key = shell::KeyDownCode;
+    bool control = shell::KeyDownControl != 0;
+    if (key == 'X' && !control) {
+        Consume();
+        ShowNumber(shell::PointerX, "X:");
+        ShowNumber(shell::PointerY, "Y:");
+    } else if (key == 'Q' && !control) {
+        Consume();
+        Layout.tesselShape = Layout.tesselShape % levels::kTesselShapes + 1;   // a trial look: still saved
+        EditorRebuild();
+    } else if (key == 'Z' && control) {
+        Consume();
+        UndoEdit();
+    } else if (key == 'Y' && control) {
+        Consume();
+        RedoEdit();
+    }
+}
+
+// --- Clicks ------------------------------------------------------------------------------------------------
+
+void ChooseLevelOrRound(bool level)
+{
+    levels::ConfirmSaveRound();
+    if (level) {
+        ui::SelectLevel(&Set.currentLevel, true);
+    } else {
+        ui::SelectRound(&Set.currentRound);
+    }
+    AfterDialog();
+    EditRound(Set.currentLevel, Set.currentRound);
+    ShowRoundScreen();
+    EditorRebuild();
+    display::PresentIfDue();
+}
+
+void StripClick()
+{
+    audio::PlayEffect(kEffectClick);
+    int tool = 0;
+    switch (StripItemAt(shell::PointerX, &tool)) {
+    case StripItem::ClearRound: {
+        int answer = settings::AskYesNo("Are you sure you want to\nclear the current round?", kWarning);
+        if (answer == settings::kYes) {
+            levels::RoundLayout before = Layout;
+            ClearLayout(Layout);
+            Set.roundSaved = 0;
+            RecordEdit(before);
+        }
+        EditorRebuild();
+        display::PresentIfDue();
+        break;
+    }
+    case StripItem::ChooseLevel: ChooseLevelOrRound(true); break;
+    case StripItem::ChooseRound: ChooseLevelOrRound(false); break;
+    case StripItem::Tool: State.tool = tool; break;
+    case StripItem::DeleteSwitch: State.deleteMode = State.deleteMode ? 0 : 1; break;
+    case StripItem::None: break;
+    }
+}
+
+void UpdatePointerCell()
+{
+    levels::Cell cell;
+    State.pointerOnBoard =
+        PointerCell(shell::PointerX, shell::PointerY, State.viewColumn, State.viewRow, &cell) ? 1 : 0;
+    if (!State.pointerOnBoard) {
+        display::HideSprite(kHighlightSprite);
+        return;
+    }
+    State.pointerCell = cell;
+    display::ShowSprite(kHighlightSprite, 30 * cell.x + 100, 38 * cell.y + 54, kHighlightImage);
+    display::Sprites[kHighlightSprite].OnBoard = 1;
+    display::Sprites[kHighlightSprite].Centred = 1;
+}
+
+// The perched birds beat their wings: one picture every second pass, from the group that faces the
+// bird's landing (the pictures of the game's birds).
+void AnimateWings()
+{
+    if (++State.wingTick < 2) return;
+    State.wingTick = 0;
+    State.wingPhase = (State.wingPhase + 1) % 4;
+    for (int n = 1; n <= Layout.spinners; ++n) {
+        const levels::SpinnerEntry& bird = Layout.spinner[n - 1];
+        int first = bird.type == 'R' ? 46 : 246;
+        if (bird.stop.x <= bird.start.x) first += 4;
+        display::Sprites[kFirstBirdSprite + n - 1].ImageNo = first + State.wingPhase;
+    }
+}
+
+void AnimateArrows()
+{
+    State.arrowCounter = (State.arrowCounter + 1) % 20;
+    int c = State.arrowCounter;
+    display::Sprites[board::kLeftArrowSprite].X = 2 * c + 50;
+    display::Sprites[board::kRightArrowSprite].X = 160 - 2 * c;
+    int y = c < 11 ? 72 : 690;   // from 11 on both wait below the screen
+    display::Sprites[board::kLeftArrowSprite].Y = y;
+    display::Sprites[board::kRightArrowSprite].Y = y;
+}
+
+}  // namespace
+
+// --- The start flow --------------------------------------------------------------------------------------
+
+void StartConstructionSet()
+{
+    display::ClearAllSprites();
+    int choice = ui::RunStartDialog();
+    AfterDialog();
+    display::PresentIfDue();
+    if (choice == ui::kStartNewSet) {
+        levels::CreateLevelSet();
+    } else if (choice == ui::kStartLoadSet) {
+        levels::OpenLevelSet();
+    } else if (choice != ui::kStartEditCurrent) {
+        shell::EditorMode = 0;   // Escape, or the game quitting
+    }
+    if (shell::EditorMode && !shell::QuitRequested) {
+        display::ClearAllSprites();
+        shell::PointerShown = 1;
+        RunConstructionSet();
+        shell::PointerShown = 0;
+        shell::EditorMode = 0;
+    }
+    display::ClearAllSprites();
+    shell::EditorMode = 0;
+    shell::GameMode = 1;
+}
+
+// --- Entry and the frame loop ----------------------------------------------------------------------------
+
+void EnterConstructionSet()
+{
+    State = EditorState{};
+    EditRound(1, 1);
+    ShowRoundScreen();
+    State.pointerMode = ToolPointerMode(kToolTessel);
+    State.viewColumn = 0;
+    State.viewRow = 1;
+    ApplyView();
+    EditorRebuild();
+    ShowTopLeft(kStripSprite, kStripX, kStripY, kStripImage);
+    State.tool = kToolTessel;
+}
+
+bool EditorPass()
+{
+    if (!platform::IsMinimised()) {
+        if (State.tool != kToolBirdyLanding && State.tool != kToolBirdwayLanding) {
+            ShowTopLeft(kToolFrameSprite, ToolHighlightX(State.tool), kFrameY, kBoxImage);
+            State.pointerMode = ToolPointerMode(State.tool);
+        }
+        if (State.deleteMode) {
+            ShowTopLeft(kDeleteFrameSprite, kDeleteFrameX, kFrameY, kBoxImage);
+        } else {
+            display::HideSprite(kDeleteFrameSprite);
+        }
+        std::uint32_t now = platform::Milliseconds();
+        if (now > State.stripTimer) {
+            State.stripTimer = now + kStripPeriod;
+            int& image = display::Sprites[kStripSprite].ImageNo;
+            image = image >= kStripImage + 2 ? kStripImage : image + 1;
+        }
+
+        int key = shell::KeyDownCode;
+        if (key == '1' || key == '2' || key == '3') LookKey(key);
+        ScrollKey(shell::KeyDownCode);
+        UpdatePointerCell();
+
+        if (shell::Clicked && shell::PointerY >= kStripTop && shell::PointerY <= kStripBottom &&
+            State.tool != kToolBirdwayLanding) {
+            StripClick();
+        } else if (shell::Clicked && !State.deleteMode && State.pointerOnBoard) {
+            levels::RoundLayout before = Layout;
+            Apply(PlaceWithTool(Layout, State.tool, State.pointerCell), before);
+        }
+        bool deleteAsked = shell::KeyDownCode == platform::kKeyDelete || (shell::Clicked && State.deleteMode);
+        if (deleteAsked && State.pointerOnBoard) {   // a Delete key waits while the pointer is off the board
+            if (shell::KeyDownCode == platform::kKeyDelete) Consume();
+            levels::RoundLayout before = Layout;
+            Apply(DeleteWithTool(Layout, State.tool, State.pointerCell), before);
+        }
+        OtherKeys();
+        AnimateArrows();
+        AnimateWings();
+        display::PresentIfDue();
+    }
+    shell::Clicked = 0;
+    shell::PumpFrame(State.pointerMode);
+    return !shell::QuitRequested && shell::EditorMode;
+}
+
+void RunConstructionSet()
+{
+    EnterConstructionSet();
+    while (EditorPass()) {
+    }
+    if (Set.roundSaved || platform::CloseWasSignalled()) return;
+    // Going to the game or closing the window would drop the edits: they are offered for saving once (the
+    // exit confirmation asks itself, and a No there settles the round). A close request has already set
+    // QuitRequested, which ends every dialog: it waits while the question is open.
+    int quitting = shell::QuitRequested;
+    shell::QuitRequested = 0;
+    levels::ConfirmSaveRound();
+    if (quitting) shell::QuitRequested = 1;
+}
+
+// --- Actions ---------------------------------------------------------------------------------------------
+
+void EditRound(int level, int round)
+{
+    Set.currentLevel = level;
+    Set.currentRound = round;
+    levels::LoadRound();
+    Set.roundSaved = 1;
+    ResetHistory();
+}
+
+bool UndoEdit()
+{
+    levels::RoundLayout before = Layout;
+    if (!Undo(Layout, &Set.roundSaved)) return false;
+    ShowRestored(before);
+    return true;
+}
+
+bool RedoEdit()
+{
+    levels::RoundLayout before = Layout;
+    if (!Redo(Layout, &Set.roundSaved)) return false;
+    ShowRestored(before);
+    return true;
+}
+
+void CarryOutEditorButton(int button)
+{
+    switch (button) {
+    case 1021:   // "Create New Set"
+        levels::ConfirmSaveRound();
+        levels::CreateLevelSet();
+        shell::EditorMode = 1;   // a Cancel stays in the Construction Set
+        EditRound(1, 1);
+        ShowRoundScreen();
+        EditorRebuild();
+        break;
+    case 1022:   // "Load a Set": unsaved edits are offered for saving before they go
+        levels::ConfirmSaveRound();
+        audio::LoadSoundSlot(audio::kSlotScratchVoice, "vc9");
+        audio::PlayVoice(audio::kSlotScratchVoice);
+        levels::OpenLevelSet();
+        audio::ReleaseSoundSlot(audio::kSlotScratchVoice);
+        shell::EditorMode = 1;
+        EditRound(1, 1);
+        ShowRoundScreen();
+        EditorRebuild();
+        break;
+    case 1023:   // "Save this set"
+        if (levels::SaveRoundOrWarn()) MarkHistorySaved();
+        break;
+    case 1024:   // "Save as ..."
+        levels::ConfirmSaveRound();
+        levels::SaveLevelSetAs();
+        EditRound(1, 1);
+        ShowRoundScreen();
+        EditorRebuild();
+        break;
+    case 1019: shell::KeyDownCode = '3'; break;   // "Change Bkground Style"
+    case 1020: shell::KeyDownCode = '2'; break;   // "Change Bkground Color"
+    case 1018: shell::KeyDownCode = '1'; break;   // "Change Tessel Shape"
+    case 1017: {   // "Edit Properties"
+        Set.roundSaved = 0;   // the check box changes the set at once, even when cancelled
+        ui::SetProperties props{Set.name, Set.author, &Set.mustScroll, &Set.roundSaved};
+        ui::RunEditProperties(props);
+        AfterDialog();
+        break;
+    }
+    default: return;
+    }
+    display::PresentIfDue();
+}
+
+}  // namespace editor

@@ -1,0 +1,92 @@
+// The Construction Set: the level editor's mode, its screen and its frame loop. The round in memory
+// (levels::Layout) is drawn on the board with the sprites the game uses, a strip of tools lies along
+// the bottom, and clicks put tessels, starts and birds on the board's places (game/editor/tools).
+//
+// Entered by the mode loop (shell::ConstructionSet = StartConstructionSet) while shell::EditorMode is
+// set; ends when EditorMode is cleared ("Go to Game") or shell::QuitRequested is set. The option window
+// 111 (game/ui/option_windows) hands its set and round buttons to CarryOutEditorButton.
+//
+// State lifetime: `State` is set up at each entry (EnterConstructionSet) and read by the tests; the
+// edit history (game/editor/history) starts afresh with every round loaded. Game thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "game/levels/levelset.h"
+
+namespace editor {
+
+// Sprites of the editor's screen (the status corner 255-258 and the level panel are the board's).
+constexpr int kStripSprite = 180;           // the tool strip "CSBAR1".."CSBAR3"
+constexpr int kToolFrameSprite = 181;       // "BOXIN" around the selected tool
+constexpr int kDeleteFrameSprite = 182;     // "BOXIN" around the delete switch while it is on
+constexpr int kFirstBallStartSprite = 100;  // snow-ball start i is 100 + i (101..109)
+constexpr int kLeftIcySprite = 94;
+constexpr int kRightIcySprite = 95;
+constexpr int kFirstBirdSprite = 160;       // bird n is 159 + n
+constexpr int kFirstLandingSprite = 170;    // bird n's landing mark is 169 + n
+constexpr int kNibbetStartSprite = 201;
+// The pointer cell's highlight has a sprite of its own, drawn after the tessels (300-499), so the last
+// of 200 places keeps its sprite and the highlight never stands in for a tessel.
+constexpr int kHighlightSprite = 290;
+constexpr int kFirstBoardSprite = 300;
+constexpr int kLastBoardSprite = 499;
+
+constexpr int kStripImage = 342;            // 342..344, advancing every 500 ms
+constexpr int kBoxImage = 345;
+constexpr int kPlaceMarkerImage = 135;
+constexpr int kHighlightImage = 136;
+
+constexpr int kHomeViewX = 374;             // the view at entry and after Home
+constexpr int kHomeViewY = 190;
+constexpr int kMaxViewColumn = 20;
+
+struct EditorState {
+    int tool = 2;                    // 1..11 (game/editor/tools)
+    int deleteMode = 0;              // the strip's delete switch
+    int viewColumn = 0;              // horizontal scroll in columns, 0..20
+    int viewRow = 1;                 // vertical scroll, 1 or 2
+    int pointerOnBoard = 0;          // the pointer is over a place of the board ...
+    levels::Cell pointerCell;        // ... this one
+    std::uint32_t stripTimer = 0;    // when the strip's picture next advances
+    int arrowCounter = 0;            // 0..19: the arrows beside the target picture
+    int pointerMode = 7;             // handed to PumpFrame
+    int wingTick = 0;                // the perched birds beat their wings one picture every second pass
+    int wingPhase = 0;
+    levels::RoundLayout lookBefore;  // the round before a look dialog's first opening (for undo)
+};
+extern EditorState State;
+
+// --- The mode --------------------------------------------------------------------------------------------
+// The start dialog flow: STARTCS, a new or loaded set, the editor, then back to the game front end.
+void StartConstructionSet();
+// Entry and frame loop, until EditorMode is cleared or the program quits; edits not saved by then are
+// offered for saving once.
+void RunConstructionSet();
+// The entry's steps: level 1 round 1 loaded and saved, the screen prepared, the view home, the strip.
+void EnterConstructionSet();
+// One pass of the frame loop; false once the mode has ended.
+bool EditorPass();
+
+// --- The screen ------------------------------------------------------------------------------------------
+// Every board sprite from the round in memory (tessels, place markers, birds with their landing marks,
+// the starts, the target picture), then a presented frame and the sound of a rebuild. It pumps no
+// frames: setting up 200 sprites takes microseconds, so no F10 can open a window inside it.
+void EditorRebuild();
+// The sprite work of EditorRebuild alone (benchmarks, tests).
+void RebuildBoardSprites();
+// The round's background and level panel, without the score.
+void ShowRoundScreen();
+// The view at (viewColumn, viewRow): ViewX, ViewY.
+void ApplyView();
+
+// --- Actions ---------------------------------------------------------------------------------------------
+// A set or round button of the option window (1017-1024, and the editor's own undo, redo, try).
+void CarryOutEditorButton(int button);
+// Undo / redo the last edit of the round and rebuild; false when there is nothing to undo or redo.
+bool UndoEdit();
+bool RedoEdit();
+// Loads level `level` round `round` of the current set as the round being edited (saved, fresh history).
+void EditRound(int level, int round);
+
+}  // namespace editor

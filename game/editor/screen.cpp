@@ -1,0 +1,114 @@
+// The editor's screen: rebuilding the board sprites from the round in memory, the round's background,
+// and the view.
+#include "game/audio/sounds.h"
+#include "game/board/status.h"
+#include "game/display/sprites.h"
+#include "game/editor/editor.h"
+#include "game/editor/tools.h"
+
+namespace editor {
+
+namespace {
+
+constexpr int kEffectRebuild = 11;
+constexpr int kBirdyImage = 47;     // a perched Birdy at rest
+constexpr int kBirdwayImage = 247;
+constexpr int kNibbetImage = 2;
+constexpr int kLeftIcyImage = 26;
+constexpr int kRightIcyImage = 32;
+
+// Board sprites are centred on their board position and follow the view.
+void ShowOnBoard(int sprite, int x, int y, int image)
+{
+    display::ShowSprite(sprite, x, y, image);
+    display::Sprites[sprite].OnBoard = 1;
+    display::Sprites[sprite].Centred = 1;
+}
+
+bool Placed(levels::Cell cell) { return cell.x != 0 || cell.y != 0; }
+
+int CellCentreX(int column) { return 30 * column + 100; }
+int CellCentreY(int row) { return 38 * row + 54; }
+
+void ShowStart(int sprite, levels::Cell cell, int dx, int dy, int image)
+{
+    if (Placed(cell)) {
+        ShowOnBoard(sprite, 30 * cell.x + dx, 38 * cell.y + dy, image);
+    } else {
+        display::HideSprite(sprite);   // an undefined start is not drawn in the corner of the board
+    }
+}
+
+}  // namespace
+
+void ShowRoundScreen()
+{
+    board::PrepareRoundScreen(levels::Set.currentLevel, levels::Set.currentRound, 0);
+}
+
+void ApplyView()
+{
+    display::ViewX = kHomeViewX + 30 * State.viewColumn;
+    display::ViewY = kHomeViewY + 38 * (State.viewRow - 1);
+}
+
+void RebuildBoardSprites()
+{
+    levels::RoundLayout& layout = levels::Layout;
+    for (int n = 0; n < levels::kMaxSpinners; ++n) {
+        display::HideSprite(kFirstBirdSprite + n);
+        display::HideSprite(kFirstLandingSprite + n);
+    }
+    // Only shape 0 was ever mended here; any shape outside 1..11 would name pictures outside the catalogue.
+    if (layout.tesselShape < 1 || layout.tesselShape > levels::kTesselShapes) layout.tesselShape = 1;
+    int imageBase = 85 + 4 * layout.tesselShape;
+    board::PlaceStatusCorner(imageBase);
+
+    MarkPerches(layout);   // a perch shows its bird, not a place marker
+    // Every sprite of the range goes first: fewer tessels than last time leave no stale pictures behind.
+    for (int sprite = kFirstBoardSprite; sprite <= kLastBoardSprite; ++sprite) display::HideSprite(sprite);
+    int sprite = kFirstBoardSprite;
+    for (int row = 1; row <= levels::kRows && sprite <= kLastBoardSprite; ++row) {
+        for (int x = 0; x < levels::kColumns && sprite <= kLastBoardSprite; ++x) {
+            char code = levels::LayoutCell(layout, x, row);
+            int image = 0;
+            if (code == '.') image = imageBase;
+            else if (code == '/') image = imageBase + 1;
+            else if (code == '+') image = imageBase + 2;
+            else if ((code == ' ' || code == 'A') && levels::IsPlace(x, row)) image = kPlaceMarkerImage;
+            if (image == 0) continue;
+            ShowOnBoard(sprite++, CellCentreX(x), CellCentreY(row), image);
+        }
+    }
+
+    for (int n = 1; n <= layout.spinners; ++n) {
+        const levels::SpinnerEntry& bird = layout.spinner[n - 1];
+        bool birdy = bird.type == 'R';
+        ShowOnBoard(kFirstBirdSprite + n - 1, 30 * bird.start.x + (birdy ? 104 : 100), 38 * bird.start.y + 34,
+                    birdy ? kBirdyImage : kBirdwayImage);
+        // Where the bird sets Nibbet down: its own picture at half size on the landing tessel.
+        if (Placed(bird.stop)) {
+            int mark = kFirstLandingSprite + n - 1;
+            ShowOnBoard(mark, CellCentreX(bird.stop.x), CellCentreY(bird.stop.y) - 6, birdy ? kBirdyImage : kBirdwayImage);
+            display::SetSpriteSize(mark, display::SpriteWidth(mark) / 2, display::SpriteHeight(mark) / 2);
+        }
+    }
+    State.wingTick = State.wingPhase = 0;
+
+    ShowStart(kNibbetStartSprite, layout.startNibbet, 104, 18, kNibbetImage);
+    ShowStart(kLeftIcySprite, layout.startUgg, 80, 82, kLeftIcyImage);
+    ShowStart(kRightIcySprite, layout.startWW, 120, 82, kRightIcyImage);
+    for (int i = 1; i <= levels::kMaxBallStarts + 1; ++i) display::HideSprite(kFirstBallStartSprite + i);
+    for (int i = 1; i <= layout.ballStarts; ++i)
+        ShowStart(kFirstBallStartSprite + i, layout.ballStart[i - 1], 100, 24, 77 + i);
+    display::HideSprite(board::kNibbetSprite);
+}
+
+void EditorRebuild()
+{
+    RebuildBoardSprites();
+    display::PresentIfDue();
+    audio::PlayEffect(kEffectRebuild);
+}
+
+}  // namespace editor

@@ -1,0 +1,166 @@
+#include "tests/editor/editor_fixture.h"
+
+#include <filesystem>
+
+#include "game/display/catalogue.h"
+#include "game/display/device.h"
+#include "game/display/sprites.h"
+#include "game/editor/editor.h"
+#include "game/levels/levelset.h"
+#include "game/levels/round_io.h"
+#include "game/settings/message_dialogs.h"
+#include "game/settings/settings.h"
+#include "game/shell/pump.h"
+#include "game/shell/shell_state.h"
+#include "game/shell/window_proc.h"
+#include "platform/clock.h"
+#include "platform/filedialog.h"
+#include "platform/msgbox.h"
+#include "platform/png_writer.h"
+#include "platform/profile.h"
+#include "platform/video.h"
+#include "platform/window.h"
+#include "tests/support/test_support.h"
+
+namespace editor_test {
+
+std::string EditorScreen::setPath;
+std::string EditorScreen::folder;
+std::vector<std::string> EditorScreen::messages;
+std::vector<std::string> EditorScreen::dialogs;
+std::deque<int> EditorScreen::answers;
+std::deque<std::string> EditorScreen::files;
+EditorScreen::DialogScript EditorScreen::dialogScript;
+
+namespace {
+
+int AnswerMessage(const char* text, const char* title, bool yesNo)
+{
+    EditorScreen::messages.push_back(std::string(title) + "|" + text);
+    if (!yesNo) return 1;
+    if (EditorScreen::answers.empty()) return settings::kNo;
+    int answer = EditorScreen::answers.front();
+    EditorScreen::answers.pop_front();
+    return answer;
+}
+
+int AnswerBox(const platform::RecordedMessageBox& box)
+{
+    EditorScreen::messages.push_back(box.caption + "|" + box.text);
+    return platform::kMessageBoxOk;
+}
+
+bool AnswerFile(const platform::FileDialogRequest& request, std::string* path)
+{
+    EditorScreen::dialogs.push_back(std::string("file:") + request.title);
+    if (EditorScreen::files.empty()) return false;
+    std::string answer = EditorScreen::files.front();
+    EditorScreen::files.pop_front();
+    if (answer.empty()) return false;
+    *path = answer;
+    return true;
+}
+
+void DialogFrame(platform::Dialog* top, int frame, void*)
+{
+    const platform::DialogTemplate& t = platform::DialogTemplateOf(top);
+    std::string name = t.name.empty() ? std::to_string(t.number) : t.name;
+    if (frame == 0) EditorScreen::dialogs.push_back(name);
+    if (EditorScreen::dialogScript) {
+        EditorScreen::dialogScript(top, name, frame);
+    } else if (frame == 0) {
+        platform::EndDialog(top, 1);
+    }
+}
+
+}  // namespace
+
+void EditorScreen::SetUpTestSuite()
+{
+    platform::SetMessageBoxHook(AnswerBox);
+    if (!platform::MainWindowExists()) {
+        ASSERT_TRUE(platform::CreateMainWindow("editor test", shell::WindowProcedure));
+    }
+    platform::SetWindowProcedure(shell::WindowProcedure);
+    if (!platform::DisplayExists()) {
+        ASSERT_TRUE(display::SetUpDisplay());
+        testing_support::ScopedCurrentDir gamedir(testing_support::GameDir());
+        display::LoadResourceLibraries();
+        ASSERT_NE(shell::GraphicsLibrary, nullptr);
+        display::LoadCatalogue();
+    }
+}
+
+void EditorScreen::SetUp()
+{
+    shell::ResetShellState();
+    platform::ClearCloseSignalForTest();
+    settings::Settings = settings::GameSettings{};
+    display::ClearAllSprites();
+    platform::Message m;
+    while (platform::PeekMessage(&m, platform::PeekFilter::Any, true)) {
+    }
+    messages.clear();
+    dialogs.clear();
+    answers.clear();
+    files.clear();
+    dialogScript = nullptr;
+    settings::SetMessageDialogHook(AnswerMessage);
+    platform::SetDialogFrameHook(DialogFrame, nullptr);
+    platform::SetFileDialogHook(AnswerFile);
+    platform::UseSimulatedClock(true, 100000);
+    shell::NextPassTime = 0;
+
+    folder = testing_support::MakeTempDir("editor").string();
+    setPath = folder + "/edited.tdr";
+    ASSERT_TRUE(levels::WriteNewSetFileTo(setPath.c_str()));
+    levels::SetText(levels::Set.path, levels::kPathLength, setPath.c_str());
+    shell::EditorMode = 1;
+}
+
+void EditorScreen::TearDown()
+{
+    settings::SetMessageDialogHook(nullptr);
+    platform::SetDialogFrameHook(nullptr, nullptr);
+    platform::SetFileDialogHook(nullptr);
+    platform::UseSimulatedClock(false);
+    dialogScript = nullptr;
+    shell::EditorMode = 0;
+}
+
+void EditorScreen::Point(int x, int y, bool click)
+{
+    shell::PointerX = x;
+    shell::PointerY = y;
+    shell::Clicked = click ? 1 : 0;
+}
+
+void EditorScreen::ClickCell(int column, int row)
+{
+    int c = column - editor::State.viewColumn;
+    int x = c <= 0 ? 31 : 30 * c + 5;
+    int y = 38 * (row - editor::State.viewRow) + 64;
+    Point(x, y, true);
+}
+
+void EditorScreen::Key(int key, bool control)
+{
+    shell::KeyDownCode = key;
+    shell::KeyDownControl = control ? 1 : 0;
+}
+
+void EditorScreen::Pass(int count)
+{
+    for (int i = 0; i < count; ++i) editor::EditorPass();
+}
+
+void EditorScreen::Capture(const std::string& name)
+{
+    std::vector<std::uint8_t> rgb;
+    if (!platform::CaptureShownPicture(&rgb)) return;
+    std::filesystem::path dir = std::filesystem::path(TDR_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(dir);
+    platform::WritePng((dir / (name + ".png")).string(), 640, 480, 3, rgb.data());
+}
+
+}  // namespace editor_test

@@ -1,0 +1,495 @@
+// The Construction Set on screen, headless: entry, the board's sprites, clicks and keys through the frame
+// loop, scrolling, level and round switching with the save question, the look dialogs with Test, the
+// option window's set actions through the file dialog's hook, undo and redo, and the end of the mode.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "game/display/sprites.h"
+#include "game/editor/editor.h"
+#include "game/editor/history.h"
+#include "game/editor/tools.h"
+#include "game/levels/levelset.h"
+#include "game/levels/round_io.h"
+#include "game/levels/set_actions.h"
+#include "game/levels/validate.h"
+#include "game/settings/message_dialogs.h"
+#include "game/shell/pump.h"
+#include "game/shell/shell_state.h"
+#include "game/ui/cs_dialogs.h"
+#include "platform/keys.h"
+#include "platform/profile.h"
+#include "tests/editor/editor_fixture.h"
+
+namespace editor_test {
+
+namespace {
+
+using display::Sprites;
+using levels::Layout;
+using levels::Set;
+
+int ShownIn(int first, int last)
+{
+    int shown = 0;
+    for (int s = first; s <= last; ++s) shown += Sprites[s].Shown;
+    return shown;
+}
+
+bool HasMessage(const std::vector<std::string>& list, const std::string& start)
+{
+    for (const std::string& m : list)
+        if (m.rfind(start, 0) == 0) return true;
+    return false;
+}
+
+// A small playable round: a diamond of tessels around Nibbet, the Icys and a snow ball on it, a bird.
+void BuildRound(levels::RoundLayout& layout, int shape)
+{
+    editor::ClearLayout(layout);
+    const levels::Cell tessels[] = {{10, 3}, {9, 4}, {11, 4}, {8, 5}, {10, 5}, {12, 5}, {9, 6}, {11, 6}, {10, 7}};
+    for (levels::Cell c : tessels) editor::PlaceWithTool(layout, editor::kToolTessel, c);
+    editor::PlaceWithTool(layout, editor::kToolNibbet, {10, 5});
+    editor::PlaceWithTool(layout, editor::kToolBall, {10, 3});
+    editor::PlaceWithTool(layout, editor::kToolLeftIcy, {9, 6});
+    editor::PlaceWithTool(layout, editor::kToolRightIcy, {11, 6});
+    editor::PlaceWithTool(layout, editor::kToolBirdway, {7, 6});
+    editor::PlaceWithTool(layout, editor::kToolBirdwayLanding, {12, 5});
+    layout.tesselShape = shape;
+}
+
+}  // namespace
+
+TEST_F(EditorScreen, EntryLoadsTheFirstRoundWithTheViewAtHome)
+{
+    Set.currentLevel = 3;
+    editor::EnterConstructionSet();
+    EXPECT_EQ(Set.currentLevel, 1);
+    EXPECT_EQ(Set.currentRound, 1);
+    EXPECT_EQ(Set.roundSaved, 1);
+    EXPECT_EQ(display::ViewX, 374);
+    EXPECT_EQ(display::ViewY, 190);
+    EXPECT_EQ(editor::State.tool, editor::kToolTessel);
+    EXPECT_EQ(Sprites[editor::kStripSprite].ImageNo, editor::kStripImage);
+    EXPECT_EQ(ShownIn(300, 499), 200);   // a blank round: a marker on each of the 200 places
+    Pass();
+    EXPECT_EQ(Sprites[editor::kToolFrameSprite].X, 410);
+    EXPECT_EQ(editor::State.pointerMode, 7);
+    EXPECT_EQ(Sprites[editor::kStripSprite].ImageNo, editor::kStripImage + 1);   // advances at once
+}
+
+TEST_F(EditorScreen, RebuildHidesStaleSpritesAndKeepsTheHighlightApart)
+{
+    editor::EnterConstructionSet();
+    // All 200 places hold tessels: sprite 499 is the last tessel, the highlight a sprite of its own.
+    for (int row = 1; row <= 10; ++row)
+        for (int x = 0; x < 40; ++x)
+            if (levels::IsPlace(x, row)) levels::SetLayoutCell(Layout, x, row, '.');
+    editor::RebuildBoardSprites();
+    EXPECT_EQ(ShownIn(300, 499), 200);
+    EXPECT_EQ(Sprites[499].ImageNo, 89);
+    editor::State.viewColumn = 20;
+    editor::State.viewRow = 2;
+    editor::ApplyView();
+    ClickCell(39, 10);
+    shell::Clicked = 0;
+    Pass();
+    EXPECT_TRUE(editor::State.pointerOnBoard);
+    EXPECT_EQ(Sprites[editor::kHighlightSprite].ImageNo, editor::kHighlightImage);
+    EXPECT_EQ(Sprites[499].ImageNo, 89);
+
+    // Three birds take three places off the count: the range still shows exactly what the round holds.
+    editor::ClearLayout(Layout);
+    levels::SetLayoutCell(Layout, 2, 1, '.');
+    Layout.spinners = 3;
+    for (int n = 0; n < 3; ++n) Layout.spinner[n] = {{1 + 2 * n, 2}, 'R', {2, 1}};
+    editor::RebuildBoardSprites();
+    EXPECT_EQ(ShownIn(300, 499), 197);   // one tessel, 196 markers, no picture left over
+    EXPECT_EQ(ShownIn(160, 169), 3);
+    EXPECT_EQ(ShownIn(170, 179), 3);     // the landing marks
+    EXPECT_EQ(levels::LayoutCell(Layout, 3, 2), '*');
+}
+
+TEST_F(EditorScreen, ShapesOutsideTheCatalogueAreHeldToTheRange)
+{
+    editor::EnterConstructionSet();
+    struct Case {
+        int shape, kept, target;
+    } cases[] = {{0, 1, 92}, {-4, 1, 92}, {12, 1, 92}, {200, 1, 92}, {11, 11, 132}, {5, 5, 108}};
+    for (const Case& c : cases) {
+        Layout.tesselShape = c.shape;
+        editor::RebuildBoardSprites();
+        EXPECT_EQ(Layout.tesselShape, c.kept) << c.shape;
+        EXPECT_EQ(Sprites[258].ImageNo, c.target) << c.shape;
+    }
+}
+
+TEST_F(EditorScreen, ClicksPlaceAndRefuseThroughTheLoop)
+{
+    editor::EnterConstructionSet();
+    ClickCell(10, 3);
+    Pass();
+    EXPECT_EQ(levels::LayoutCell(Layout, 10, 3), '.');
+    EXPECT_EQ(Set.roundSaved, 0);
+    int tessel = 0;
+    for (int s = 300; s <= 499; ++s)
+        if (Sprites[s].Shown && Sprites[s].ImageNo == 89) ++tessel;
+    EXPECT_EQ(tessel, 1);
+
+    Point(110, 430, true);   // the strip: Nibbet's tool
+    Pass();
+    EXPECT_EQ(editor::State.tool, editor::kToolNibbet);
+    ClickCell(11, 4);        // an empty place
+    Pass();
+    EXPECT_TRUE(HasMessage(messages, "Warning:|You can not start Nibbet here."));
+    ClickCell(10, 3);
+    Pass();
+    EXPECT_EQ(Layout.startNibbet.x, 10);
+    EXPECT_EQ(editor::State.tool, editor::kToolTessel);
+    EXPECT_TRUE(Sprites[editor::kNibbetStartSprite].Shown);
+
+    // Delete mode: the switch shows its frame; a click deletes, refusing Nibbet's tessel.
+    Point(530, 430, true);
+    Pass();
+    ClickCell(10, 3);
+    Pass();
+    EXPECT_TRUE(Sprites[editor::kDeleteFrameSprite].Shown);
+    EXPECT_TRUE(HasMessage(messages, "Warning:|You can not delete this Ice Tessel.\nMove the place Nibbet Starts."));
+    // The Delete key waits while the pointer is off the board, then deletes where it points.
+    Point(600, 470);
+    Key(platform::kKeyDelete);
+    Pass();
+    EXPECT_EQ(shell::KeyDownCode, platform::kKeyDelete);
+}
+
+TEST_F(EditorScreen, TheLandingToolOfABirdwayIgnoresTheStrip)
+{
+    editor::EnterConstructionSet();
+    ClickCell(10, 3);
+    Pass();
+    Point(300, 430, true);   // Birdway
+    Pass();
+    ClickCell(11, 4);
+    Pass();
+    EXPECT_EQ(editor::State.tool, editor::kToolBirdwayLanding);
+    EXPECT_EQ(editor::State.pointerMode, 9);
+    Point(420, 430, true);   // a tessel tool: ignored until the landing is chosen
+    Pass();
+    EXPECT_EQ(editor::State.tool, editor::kToolBirdwayLanding);
+    ClickCell(10, 3);
+    Pass();
+    EXPECT_EQ(editor::State.tool, editor::kToolTessel);
+    EXPECT_EQ(Layout.spinner[0].stop.x, 10);
+    EXPECT_TRUE(Sprites[editor::kFirstLandingSprite].Shown);
+    Capture("editor_round");
+}
+
+TEST_F(EditorScreen, ScrollingKeys)
+{
+    editor::EnterConstructionSet();
+    struct Case {
+        int key, times, column, row, viewX, viewY;
+    } cases[] = {
+        {platform::kKeyRight, 25, 20, 1, 974, 190},  {platform::kKeyLeft, 3, 17, 1, 884, 190},
+        {platform::kKeyDown, 2, 17, 2, 884, 228},    {platform::kKeyUp, 3, 17, 1, 884, 190},
+        {platform::kKeyNumpad1, 1, 20, 1, 974, 190}, {platform::kKeyDown, 1, 20, 2, 974, 228},
+        {platform::kKeyNumpad7, 1, 0, 1, 374, 190},  {platform::kKeyLeft, 1, 0, 1, 374, 190},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < c.times; ++i) {
+            Key(c.key);
+            Pass();
+            EXPECT_EQ(shell::KeyDownCode, 0);
+        }
+        EXPECT_EQ(editor::State.viewColumn, c.column) << c.key;
+        EXPECT_EQ(editor::State.viewRow, c.row) << c.key;
+        EXPECT_EQ(display::ViewX, c.viewX) << c.key;
+        EXPECT_EQ(display::ViewY, c.viewY) << c.key;
+    }
+    // Scrolled fully right, the rightmost positions are off the board; the pointer picks cells scrolled in.
+    Key(platform::kKeyNumpad1);
+    Pass();
+    Point(629, 64);
+    Pass();
+    EXPECT_FALSE(editor::State.pointerOnBoard);
+    Point(600, 102);
+    Pass();
+    EXPECT_TRUE(editor::State.pointerOnBoard);
+    EXPECT_EQ(editor::State.pointerCell.x, 39);
+}
+
+TEST_F(EditorScreen, SwitchingRoundsAsksAboutUnsavedWorkOnce)
+{
+    ASSERT_TRUE(levels::WriteRound(setPath.c_str(), Set, 2, 3, [] {
+        levels::RoundLayout l;
+        BuildRound(l, 4);
+        return l;
+    }()));
+    editor::EnterConstructionSet();
+    ClickCell(10, 3);
+    Pass();
+    ASSERT_EQ(Set.roundSaved, 0);
+    // The level chooser picks level 2, then the round chooser round 3.
+    dialogScript = [](platform::Dialog* top, const std::string& name, int frame) {
+        if (frame != 0) return;
+        if (name == "SELECTLEVEL") platform::ClickControlForTest(top, 102);
+        if (name == "SELECTROUND") platform::ClickControlForTest(top, 103);
+        platform::EndDialog(top, 1);
+    };
+    answers.push_back(settings::kNo);
+    Point(340, 430, true);
+    Pass();
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(Set.currentLevel, 2);
+    EXPECT_EQ(Set.roundSaved, 1);
+    Point(380, 430, true);
+    Pass();
+    EXPECT_EQ(messages.size(), 1u);   // the round just loaded is not asked about
+    EXPECT_EQ(Set.currentRound, 3);
+    EXPECT_EQ(Layout.tesselShape, 4);
+    EXPECT_EQ(Layout.startNibbet.x, 10);
+    // The unsaved click on level 1 round 1 was dropped by the No.
+    levels::RoundLayout first;
+    levels::ReadRound(setPath.c_str(), 1, 1, &first, nullptr);
+    EXPECT_EQ(levels::LayoutCell(first, 10, 3), ' ');
+}
+
+TEST_F(EditorScreen, TheTesselDialogWithTestShowsTheTrialAndCancelRestores)
+{
+    editor::EnterConstructionSet();
+    int shape = Layout.tesselShape;
+    int opened = 0;
+    dialogScript = [&opened](platform::Dialog* top, const std::string& name, int frame) {
+        if (frame != 0 || name != "TESSELSTYLE") return;
+        ++opened;
+        if (opened == 1) {
+            platform::ClickControlForTest(top, 108);
+            platform::ClickControlForTest(top, ui::kLookTest);
+        } else {
+            platform::ClickControlForTest(top, platform::kDialogIdCancel);
+        }
+    };
+    Key('1');
+    Pass();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(Layout.tesselShape, 8);
+    EXPECT_EQ(Sprites[258].ImageNo, 88 + 4 * 8);   // the board shows the trial shape
+    EXPECT_EQ(shell::KeyDownCode, '1');              // and the dialog opens again
+    Pass();
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(Layout.tesselShape, shape);
+    EXPECT_EQ(Set.roundSaved, 1);
+    EXPECT_EQ(shell::KeyDownCode, 0);
+    EXPECT_TRUE(editor::Edits.undo.empty());
+
+    // The colour dialog's OK changes the round and can be undone.
+    dialogScript = [](platform::Dialog* top, const std::string&, int frame) {
+        if (frame != 0) return;
+        platform::ClickControlForTest(top, 107);
+        platform::ClickControlForTest(top, platform::kDialogIdOk);
+    };
+    Key('2');
+    Pass();
+    EXPECT_EQ(Layout.backgroundColor, 7);
+    EXPECT_EQ(Set.roundSaved, 0);
+    Key('Z', true);
+    Pass();
+    EXPECT_NE(Layout.backgroundColor, 7);
+    EXPECT_EQ(Set.roundSaved, 1);
+}
+
+TEST_F(EditorScreen, QCyclesTheShapeWithoutUnsavingAndUndoRedoWalkTheEdits)
+{
+    editor::EnterConstructionSet();
+    Layout.tesselShape = 11;
+    Key('Q');
+    Pass();
+    EXPECT_EQ(Layout.tesselShape, 1);
+    EXPECT_EQ(Set.roundSaved, 1);
+
+    ClickCell(10, 3);
+    Pass();
+    ClickCell(11, 4);
+    Pass();
+    Key('Z', true);
+    Pass();
+    EXPECT_EQ(levels::LayoutCell(Layout, 11, 4), ' ');
+    EXPECT_EQ(levels::LayoutCell(Layout, 10, 3), '.');
+    Key('Z', true);
+    Pass();
+    EXPECT_EQ(levels::LayoutCell(Layout, 10, 3), ' ');
+    EXPECT_EQ(Set.roundSaved, 1);   // back at the round as loaded
+    Key('Z');                       // without Ctrl: nothing
+    Pass();
+    Key('Y', true);
+    Pass();
+    Key('Y', true);
+    Pass();
+    EXPECT_EQ(levels::LayoutCell(Layout, 11, 4), '.');
+    EXPECT_EQ(Set.roundSaved, 0);
+}
+
+TEST_F(EditorScreen, ClearingTheRoundAsksAndTellsTheRuleBreaks)
+{
+    editor::EnterConstructionSet();
+    BuildRound(Layout, 2);
+    editor::EditorRebuild();
+    Point(70, 430, true);   // No
+    Pass();
+    EXPECT_EQ(Layout.startNibbet.x, 10);
+    answers.push_back(settings::kYes);
+    Point(70, 430, true);
+    Pass();
+    EXPECT_EQ(Layout.startNibbet.x, 0);
+    EXPECT_EQ(Layout.tesselShape, 2);
+    EXPECT_EQ(Set.roundSaved, 0);
+    EXPECT_EQ(messages[0], "Warning:|Are you sure you want to\nclear the current round?");
+
+    // Deleting the tessel a bird lands on is allowed, and told.
+    BuildRound(Layout, 2);
+    editor::EditorRebuild();
+    messages.clear();
+    Point(530, 430, true);
+    Pass();
+    ClickCell(12, 5);
+    Pass();
+    EXPECT_EQ(levels::LayoutCell(Layout, 12, 5), ' ');
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("bird 1's landing (12, 5) is not a tessel"), std::string::npos) << messages[0];
+}
+
+TEST_F(EditorScreen, SetActionsThroughTheFileDialog)
+{
+    editor::EnterConstructionSet();
+    // "Save this set" to a file that cannot be written: warned, still unsaved; then saved for real.
+    BuildRound(Layout, 3);
+    Set.roundSaved = 0;
+    std::string blocked = folder + "/blocked.tdr";
+    std::filesystem::create_directory(blocked);
+    levels::SetText(Set.path, levels::kPathLength, blocked.c_str());
+    editor::CarryOutEditorButton(1023);
+    EXPECT_EQ(Set.roundSaved, 0);
+    EXPECT_TRUE(HasMessage(messages, "Warning:|The round could not be saved"));
+    levels::SetText(Set.path, levels::kPathLength, setPath.c_str());
+    editor::CarryOutEditorButton(1023);
+    EXPECT_EQ(Set.roundSaved, 1);
+
+    // "Save as ...": a copy under a new name becomes the set, level 1 round 1 loaded from it.
+    std::string copy = folder + "/copy.tdr";
+    files.push_back(copy);
+    editor::CarryOutEditorButton(1024);
+    EXPECT_STREQ(Set.path, copy.c_str());
+    EXPECT_EQ(Layout.tesselShape, 3);
+
+    // "Load a Set" with unsaved edits asks first; a cancelled file dialog stays in the editor on 1-1.
+    ClickCell(12, 9);
+    Pass();
+    messages.clear();
+    answers.push_back(settings::kYes);
+    files.push_back("");
+    editor::CarryOutEditorButton(1022);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(shell::EditorMode, 1);
+    EXPECT_EQ(levels::LayoutCell(Layout, 12, 9), '.');   // saved by the Yes, loaded again
+
+    // "Create New Set": a blank set in a new file.
+    std::string fresh = folder + "/fresh.tdr";
+    files.push_back(fresh);
+    editor::CarryOutEditorButton(1021);
+    EXPECT_STREQ(Set.path, fresh.c_str());
+    EXPECT_EQ(Layout.startNibbet.x, 0);
+    EXPECT_TRUE(std::filesystem::exists(fresh));
+
+    // "Edit Properties": the new name goes to the file with the next save.
+    dialogScript = [](platform::Dialog* top, const std::string& name, int frame) {
+        if (frame != 0 || name != "EDITPROPS") return;
+        platform::SetControlText(top, ui::kPropsName, "Made Here");
+        platform::ClickControlForTest(top, platform::kDialogIdOk);
+    };
+    editor::CarryOutEditorButton(1017);
+    EXPECT_EQ(Set.roundSaved, 0);
+    editor::CarryOutEditorButton(1023);
+    char name[64];
+    platform::GetProfileString("Options", "Name", "", name, sizeof name, fresh.c_str());
+    EXPECT_STREQ(name, "Made Here");
+}
+
+enum class Leave { GoToGame, CloseWindow, ExitConfirmation };
+Leave g_leave;
+int g_phase;
+
+// Each pump of the editor's run: a click on a cell, then the way out once the click has made an edit.
+void LeaveAfterAnEdit()
+{
+    if (g_phase == 0) {
+        shell::PointerX = 335;   // cell (10, 3) with the view at home
+        shell::PointerY = 140;
+        shell::Clicked = 1;
+        g_phase = 1;
+    } else if (g_phase == 1 && !Set.roundSaved) {
+        g_phase = 2;
+        if (g_leave == Leave::GoToGame) {
+            shell::EditorMode = 0;
+            shell::GameMode = 1;
+        } else if (g_leave == Leave::CloseWindow) {
+            shell::QuitRequested = 1;
+        } else {
+            levels::ConfirmSaveRound();   // as the exit confirmation asks, before it sets QuitRequested
+            shell::QuitRequested = 1;
+        }
+    }
+}
+
+TEST_F(EditorScreen, LeavingWithUnsavedEditsAsksOnce)
+{
+    struct Case {
+        const char* what;
+        Leave leave;
+        int answer;
+        bool savedAfter;
+    } cases[] = {
+        {"go to the game, Yes", Leave::GoToGame, settings::kYes, true},
+        {"go to the game, No", Leave::GoToGame, settings::kNo, false},
+        {"window closed, Yes", Leave::CloseWindow, settings::kYes, true},
+        {"exit confirmation, No", Leave::ExitConfirmation, settings::kNo, false},
+        {"exit confirmation, Yes", Leave::ExitConfirmation, settings::kYes, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(levels::WriteNewSetFileTo(setPath.c_str()));
+        shell::QuitRequested = 0;
+        shell::EditorMode = 1;
+        messages.clear();
+        answers.assign(1, c.answer);
+        g_leave = c.leave;
+        g_phase = 0;
+        shell::PassObserver = LeaveAfterAnEdit;
+        editor::RunConstructionSet();
+        shell::PassObserver = nullptr;
+        EXPECT_EQ(g_phase, 2);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], "Warning:|Current screen is NOT saved!\n Save it?");
+        EXPECT_EQ(shell::QuitRequested, c.leave == Leave::GoToGame ? 0 : 1);
+        levels::RoundLayout stored;
+        levels::ReadRound(setPath.c_str(), 1, 1, &stored, nullptr);
+        EXPECT_EQ(levels::LayoutCell(stored, 10, 3) == '.', c.savedAfter);
+    }
+}
+
+TEST_F(EditorScreen, ASetMadeInTheEditorValidates)
+{
+    editor::EnterConstructionSet();
+    for (int level = 1; level <= levels::kLevels; ++level) {
+        for (int round = 1; round <= levels::kRoundsPerLevel; ++round) {
+            editor::EditRound(level, round);
+            BuildRound(Layout, (level + round) % 11 + 1);
+            editor::CarryOutEditorButton(1023);
+            ASSERT_EQ(Set.roundSaved, 1);
+        }
+    }
+    std::vector<levels::SetProblem> problems = levels::CheckSet(setPath.c_str());
+    for (const levels::SetProblem& p : problems) ADD_FAILURE() << levels::FormatProblem(p);
+}
+
+}  // namespace editor_test
