@@ -18,6 +18,7 @@
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
 #include "game/ui/cs_dialogs.h"
+#include "game/ui/option_windows.h"
 #include "game/ui/select_dialogs.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
@@ -302,6 +303,9 @@ void EnterConstructionSet()
 
 bool EditorPass()
 {
+    // Everything but the pass's own pump is one piece: an F10 taken by a frame pumped inside it (a dissolve,
+    // a dialog) opens the option window only at the pump below, never inside a rebuild or a level switch.
+    shell::BeginInnerLoop();
     if (!platform::IsMinimised()) {
         if (State.tool != kToolBirdyLanding && State.tool != kToolBirdwayLanding) {
             ShowTopLeft(kToolFrameSprite, ToolHighlightX(State.tool), kFrameY, kBoxImage);
@@ -342,6 +346,7 @@ bool EditorPass()
         AnimateWings();
         display::PresentIfDue();
     }
+    shell::EndInnerLoop();
     shell::Clicked = 0;
     shell::PumpFrame(State.pointerMode);
     return !shell::QuitRequested && shell::EditorMode;
@@ -349,7 +354,9 @@ bool EditorPass()
 
 void RunConstructionSet()
 {
+    shell::BeginInnerLoop();
     EnterConstructionSet();
+    shell::EndInnerLoop();
     while (EditorPass()) {
     }
     if (Set.roundSaved || platform::CloseWasSignalled()) return;
@@ -363,6 +370,11 @@ void RunConstructionSet()
 }
 
 // --- Actions ---------------------------------------------------------------------------------------------
+
+void InstallEditorHooks()
+{
+    ui::Hooks.EditorButton = CarryOutEditorButton;
+}
 
 void EditRound(int level, int round)
 {
@@ -392,7 +404,7 @@ bool RedoEdit()
 void CarryOutEditorButton(int button)
 {
     switch (button) {
-    case 1021:   // "Create New Set"
+    case ui::kCreateNewSet:
         levels::ConfirmSaveRound();
         levels::CreateLevelSet();
         shell::EditorMode = 1;   // a Cancel stays in the Construction Set
@@ -400,7 +412,7 @@ void CarryOutEditorButton(int button)
         ShowRoundScreen();
         EditorRebuild();
         break;
-    case 1022:   // "Load a Set": unsaved edits are offered for saving before they go
+    case ui::kLoadSet:   // unsaved edits are offered for saving before they go
         levels::ConfirmSaveRound();
         audio::LoadSoundSlot(audio::kSlotScratchVoice, "vc9");
         audio::PlayVoice(audio::kSlotScratchVoice);
@@ -411,26 +423,28 @@ void CarryOutEditorButton(int button)
         ShowRoundScreen();
         EditorRebuild();
         break;
-    case 1023:   // "Save this set"
+    case ui::kSaveSet:
         if (levels::SaveRoundOrWarn()) MarkHistorySaved();
         break;
-    case 1024:   // "Save as ..."
+    case ui::kSaveSetAs:
         levels::ConfirmSaveRound();
         levels::SaveLevelSetAs();
         EditRound(1, 1);
         ShowRoundScreen();
         EditorRebuild();
         break;
-    case 1019: shell::KeyDownCode = '3'; break;   // "Change Bkground Style"
-    case 1020: shell::KeyDownCode = '2'; break;   // "Change Bkground Color"
-    case 1018: shell::KeyDownCode = '1'; break;   // "Change Tessel Shape"
-    case 1017: {   // "Edit Properties"
+    case ui::kChangeBackgroundStyle: shell::KeyDownCode = '3'; break;
+    case ui::kChangeBackgroundColour: shell::KeyDownCode = '2'; break;
+    case ui::kChangeTesselShape: shell::KeyDownCode = '1'; break;
+    case ui::kEditProperties: {
         Set.roundSaved = 0;   // the check box changes the set at once, even when cancelled
         ui::SetProperties props{Set.name, Set.author, &Set.mustScroll, &Set.roundSaved};
         ui::RunEditProperties(props);
         AfterDialog();
         break;
     }
+    case ui::kUndoEdit: UndoEdit(); break;
+    case ui::kRedoEdit: RedoEdit(); break;
     default: return;
     }
     display::PresentIfDue();

@@ -81,6 +81,8 @@ void ShowRoundScreen();
 void ApplyView();
 
 // --- Actions ---------------------------------------------------------------------------------------------
+// Hands window 111's set and round buttons to the editor (ui::Hooks); start-up calls it once.
+void InstallEditorHooks();
 // A set or round button of the option window (1017-1024, and the editor's own undo, redo, try).
 void CarryOutEditorButton(int button);
 // Undo / redo the last edit of the round and rebuild; false when there is nothing to undo or redo.

@@ -146,6 +146,7 @@ int RunProgram(const StartOptions& options)
     }
     // The command keys' actions: the option windows, the exit confirmation, the help.
     ui::InstallCommandHooks();
+    editor::InstallEditorHooks();
 
     // 5. Display device, with its six steps; a failure has been reported by then. The program's own
     //    pictures (the palette "ALL2") are registered first.

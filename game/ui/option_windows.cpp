@@ -46,6 +46,8 @@ const std::vector<Button> kEditorButtons = {
     {kSaveSet, "Save &this set"},                  {kSaveSetAs, "Save &as ..."},
     {kChangeBackgroundStyle, "Change Bkground St&yle"}, {kChangeBackgroundColour, "Change Bkground &Color"},
     {kChangeTesselShape, "Change Tessel Sha&pe"},  {kEditProperties, "&Edit Properties"},
+    {kUndoEdit, "&Undo (Ctrl+Z)"},                 {kRedoEdit, "&Redo (Ctrl+Y)"},
+    {kTryRound, "T&ry this Round (T)"},
     {kGraphicsAndSound, "&Graphics && Sound"},     {kGoToGame, "Go to Ga&me"},
     {kExitGame, "E&xit the Program"},              {kHelp, "&Help"},
     {platform::kDialogIdOk, "&Close This Window"},
@@ -181,6 +183,9 @@ void CarryOutOptionButton(int window, int button)
     case kLoadSet:
     case kSaveSet:
     case kSaveSetAs:
+    case kUndoEdit:
+    case kRedoEdit:
+    case kTryRound:
         if (window == kEditorWindow && Hooks.EditorButton != nullptr) Hooks.EditorButton(button);
         break;
     default: break;  // "Close This Window"

@@ -42,10 +42,14 @@ constexpr int kCreateNewSet = 1021;
 constexpr int kLoadSet = 1022;
 constexpr int kSaveSet = 1023;
 constexpr int kSaveSetAs = 1024;
+// Window 111's buttons of its own beside the set actions: the Construction Set's undo, redo and trial.
+constexpr int kUndoEdit = 1030;
+constexpr int kRedoEdit = 1031;
+constexpr int kTryRound = 1032;
 
 // Actions that belong to the Construction Set, filled in by it. A hook left null does nothing.
 struct OptionWindowHooks {
-    // The buttons of window 111 that work on the set and the round in memory (1017-1024).
+    // The buttons of window 111 that work on the set and the round in memory (1017-1024, 1030-1032).
     void (*EditorButton)(int button) = nullptr;
 };
 extern OptionWindowHooks Hooks;

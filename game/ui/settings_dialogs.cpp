@@ -11,6 +11,7 @@
 #include "game/display/bitmaps.h"
 #include "game/display/device.h"
 #include "game/levels/levelset.h"
+#include "game/levels/set_actions.h"
 #include "game/settings/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
@@ -346,10 +347,10 @@ int ConfirmExit()
 {
     int answer = RunSpeakingDialog("vc4", audio::kSlotScratchVoice, ExitTemplate(), ExitProcedure);
     if (answer != platform::kDialogIdOk) return platform::kDialogIdCancel;
-    if (shell::EditorMode && !levels::Set.roundSaved &&
-        settings::AskYesNo("Current screen is NOT saved!\n Save it?", "Warning:") == settings::kYes) {
-        levels::Set.roundSaved = 1;
-        levels::SaveRound();
+    // The save question's No settles the round, so the Construction Set does not ask again as it ends; a
+    // save that fails is told and the program stays, so the edits are not lost.
+    if (shell::EditorMode && levels::ConfirmSaveRound() == settings::kYes && !levels::Set.roundSaved) {
+        return platform::kDialogIdCancel;
     }
     shell::QuitRequested = 1;
     return platform::kDialogIdOk;

@@ -13,6 +13,7 @@
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
+#include "game/ui/option_windows.h"
 #include "platform/clock.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
@@ -115,6 +116,8 @@ void EditorScreen::SetUp()
     setPath = folder + "/edited.tdr";
     ASSERT_TRUE(levels::WriteNewSetFileTo(setPath.c_str()));
     levels::SetText(levels::Set.path, levels::kPathLength, setPath.c_str());
+    ui::InstallCommandHooks();
+    editor::InstallEditorHooks();
     shell::EditorMode = 1;
 }
 

@@ -18,8 +18,10 @@
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
 #include "game/ui/cs_dialogs.h"
+#include "game/ui/option_windows.h"
 #include "platform/keys.h"
 #include "platform/profile.h"
+#include "platform/window.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace editor_test {
@@ -475,6 +477,84 @@ TEST_F(EditorScreen, LeavingWithUnsavedEditsAsksOnce)
         levels::ReadRound(setPath.c_str(), 1, 1, &stored, nullptr);
         EXPECT_EQ(levels::LayoutCell(stored, 10, 3) == '.', c.savedAfter);
     }
+}
+
+int g_windowsOpened;
+int g_targetAtOpen;
+int g_answerWith;
+
+int AnswerOptionWindow(int window)
+{
+    EXPECT_EQ(window, ui::kEditorWindow);
+    ++g_windowsOpened;
+    g_targetAtOpen = Sprites[258].ImageNo;
+    return g_answerWith;
+}
+
+// During a level switch, once the new level is chosen, an F10 arrives inside the dissolve's frames.
+void PressF10DuringTheSwitch()
+{
+    if (g_phase == 1 && Set.currentLevel == 2) {
+        platform::Message m;
+        m.kind = platform::MessageKind::KeyDown;
+        m.key = platform::kKeyF10;
+        platform::PostMessage(m);
+        g_phase = 2;
+    }
+}
+
+TEST_F(EditorScreen, AnF10DuringALevelSwitchWaitsForTheEditorsOwnPass)
+{
+    levels::RoundLayout other;
+    BuildRound(other, 4);
+    ASSERT_TRUE(levels::WriteRound(setPath.c_str(), Set, 2, 1, other));
+    editor::EnterConstructionSet();
+    dialogScript = [](platform::Dialog* top, const std::string& name, int frame) {
+        if (frame != 0) return;
+        if (name == "SELECTLEVEL") platform::ClickControlForTest(top, 102);
+        platform::EndDialog(top, 1);
+    };
+    g_windowsOpened = 0;
+    g_answerWith = ui::kLoadSet;   // the window's action would load another set over the switch
+    files.push_back("");
+    ui::SetOptionWindowHook(AnswerOptionWindow);
+    g_phase = 1;
+    shell::PassObserver = PressF10DuringTheSwitch;
+    Point(340, 430, true);
+    Pass();
+    shell::PassObserver = nullptr;
+    ui::SetOptionWindowHook(nullptr);
+    EXPECT_EQ(g_phase, 2);
+    ASSERT_EQ(g_windowsOpened, 1);
+    EXPECT_EQ(g_targetAtOpen, 88 + 4 * 4);   // opened after the switch had rebuilt the new round
+    EXPECT_EQ(shell::InnerLoopDepth, 0);
+}
+
+TEST_F(EditorScreen, TheOptionWindowsButtonsReachTheEditor)
+{
+    editor::EnterConstructionSet();
+    ClickCell(10, 3);
+    Pass();
+    ui::SetOptionWindowHook(AnswerOptionWindow);
+    struct Case {
+        int button;
+        int keyAfter;
+        char cellAfter;
+    } cases[] = {
+        {ui::kUndoEdit, 0, ' '},
+        {ui::kRedoEdit, 0, '.'},
+        {ui::kChangeTesselShape, '1', '.'},
+        {ui::kChangeBackgroundColour, '2', '.'},
+        {ui::kChangeBackgroundStyle, '3', '.'},
+    };
+    for (const Case& c : cases) {
+        shell::KeyDownCode = 0;
+        g_answerWith = c.button;
+        ui::OpenOptionWindow();
+        EXPECT_EQ(shell::KeyDownCode, c.keyAfter) << c.button;
+        EXPECT_EQ(levels::LayoutCell(Layout, 10, 3), c.cellAfter) << c.button;
+    }
+    ui::SetOptionWindowHook(nullptr);
 }
 
 TEST_F(EditorScreen, ASetMadeInTheEditorValidates)

@@ -74,7 +74,7 @@ TEST_F(OptionWindows, EachStateHasItsWindowWithItsButtons)
         {0, 0, 0, ui::kChoiceWindow, {1000, 1001, 1007, 1002, 1003, 1004, 1006, 1005, 1008, 2}},
         {1, 0, 0, ui::kFrontEndWindow, {1002, 1003, 1007, 1011, 1004, 1006, 1008, 1005, 2}},
         {1, 0, 1, ui::kGameWindow, {1007, 1002, 1005, 1008, 1012, 1011, 1013, 1}},
-        {0, 1, 0, ui::kEditorWindow, {1021, 1022, 1023, 1024, 1019, 1020, 1018, 1017, 1002, 1016, 1005, 1008, 1}},
+        {0, 1, 0, ui::kEditorWindow, {1021, 1022, 1023, 1024, 1019, 1020, 1018, 1017, 1030, 1031, 1032, 1002, 1016, 1005, 1008, 1}},
         {0, 1, 1, ui::kGameWindow, {1007, 1002, 1005, 1008, 1012, 1011, 1013, 1}},  // a game wins over the rest
     };
     for (const Case& c : cases) {
