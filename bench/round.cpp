@@ -1,0 +1,105 @@
+// A round of the default set in play: one whole tick (status animation, the frame composed and flipped,
+// input, Nibbet's hop, the frame pump) on the simulated clock, so the 55 ms pacing costs nothing and
+// only the work is measured; and the board's set-up, with and without the assembly's 71 frames.
+// Headless (SDL's dummy video driver), with the generated pictures.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "game/board/board.h"
+#include "game/board/setup.h"
+#include "game/display/catalogue.h"
+#include "game/display/device.h"
+#include "game/levels/levelset.h"
+#include "game/play/game.h"
+#include "game/play/player.h"
+#include "game/play/round.h"
+#include "game/settings/settings.h"
+#include "game/shell/shell_state.h"
+#include "game/shell/window_proc.h"
+#include "platform/clock.h"
+#include "platform/keys.h"
+#include "platform/module.h"
+#include "platform/window.h"
+
+namespace {
+
+bool SetUpGame()
+{
+    static int ready = -1;
+    if (ready >= 0) return ready == 1;
+    ready = 0;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (!platform::CreateMainWindow("bench", shell::WindowProcedure) || !display::SetUpDisplay()) return false;
+    std::string gamedir = TDR_GAMEDIR;
+    shell::GraphicsLibrary = platform::LoadResourceLibrary((gamedir + "/TDRgr95.zip").c_str());
+    if (shell::GraphicsLibrary == nullptr) return false;
+    platform::UseSimulatedClock(true, 1000);
+    display::LoadCatalogue();
+    levels::SetText(levels::Set.path, levels::kPathLength, (gamedir + "/default.tdr").c_str());
+    settings::Settings.soundAllowed = 0;
+    settings::Settings.midiAllowed = 0;
+    settings::Settings.fullFrameRate = 1;  // a frame composed every tick: the dearer case
+    shell::GameMode = 1;
+    ready = 1;
+    return true;
+}
+
+void StartRound()
+{
+    play::ResetGame();
+    play::TheGame.lives = 1000000;
+    play::StartRound();
+}
+
+// Nibbet hops to and fro between two tessels for ever: each tick is a hop's step or a landing.
+void BM_RoundTick(benchmark::State& state)
+{
+    if (!SetUpGame()) {
+        state.SkipWithError("no display or pictures");
+        return;
+    }
+    StartRound();
+    int parity = 0;
+    for (auto _ : state) {
+        if (!play::TheNibbet.hopping) {
+            shell::KeyDownCode = parity ? platform::kKeyNumpad1 : platform::kKeyNumpad9;
+            parity ^= 1;
+        }
+        play::Tick();
+    }
+    play::EndRound();
+}
+BENCHMARK(BM_RoundTick)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildBoard(benchmark::State& state)
+{
+    if (!SetUpGame()) {
+        state.SkipWithError("no display or pictures");
+        return;
+    }
+    levels::Set.currentLevel = 1;
+    levels::Set.currentRound = 1;
+    levels::LoadRound();
+    for (auto _ : state) board::BuildBoard({});
+}
+BENCHMARK(BM_BuildBoard)->Unit(benchmark::kMicrosecond);
+
+void BM_SetUpRoundWithAssembly(benchmark::State& state)
+{
+    if (!SetUpGame()) {
+        state.SkipWithError("no display or pictures");
+        return;
+    }
+    levels::Set.currentLevel = 1;
+    levels::Set.currentRound = 1;
+    levels::LoadRound();
+    for (auto _ : state) board::SetUpRound({}, 0);
+}
+BENCHMARK(BM_SetUpRoundWithAssembly)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
