@@ -1,11 +1,13 @@
 // tdrtool as a level author runs it: its exit statuses, what it writes and what it prints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 #include "game/levels/round_io.h"
 #include "tests/support/test_support.h"
@@ -148,6 +150,34 @@ TEST(Tdrtool, ConvertIntoAFolderThatCannotBeWrittenFails)
     EXPECT_NE(output.find("is not writable"), std::string::npos) << output;
     EXPECT_EQ(output.find("converted"), std::string::npos);
     EXPECT_EQ(testing_support::ReadFileText(set), "[Options]\nName=Old\nVersion=2\n");
+}
+
+TEST(Tdrtool, RendersARoundAsAPicture)
+{
+    auto dir = testing_support::MakeTempDir("tdrtool-render");
+    std::string set = (testing_support::GameDir() / "default.tdr").string();
+    std::string out = (dir / "round.png").string();
+    ToolRun run = Tool("render '" + set + "' 2 3 '" + out + "'", dir);
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<std::uint8_t> png = testing_support::ReadFileBytes(out);
+    ASSERT_GT(png.size(), 640u * 480u * 3u) << "stored, not compressed: one 640 x 480 RGB picture";
+    const std::uint8_t header[] = {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 2, 128, 0, 0, 1, 224};
+    EXPECT_TRUE(std::equal(std::begin(header), std::end(header), png.begin()));
+
+    struct Case {
+        std::string arguments;
+        std::string says;
+    } refused[] = {
+        {"render '" + set + "' 9 1 '" + out + "'", "LEVEL is 1 to 8"},
+        {"render '" + set + "' 1 1", "wrong use"},
+        {"render '" + (dir / "missing.tdr").string() + "' 1 1 '" + out + "'", "cannot read"},
+        {"render '" + set + "' 1 1 '" + (dir / "no" / "such" / "dir.png").string() + "'", "could not write"},
+    };
+    for (const Case& c : refused) {
+        ToolRun bad = Tool(c.arguments, dir);
+        EXPECT_EQ(bad.status, 2) << c.arguments;
+        EXPECT_NE(bad.output.find(c.says), std::string::npos) << bad.output;
+    }
 }
 
 }  // namespace

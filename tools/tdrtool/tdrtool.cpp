@@ -4,6 +4,9 @@
 //   tdrtool dump SET [LEVEL ROUND]   the header and the rounds (or one round) as text
 //   tdrtool convert OLD NEW          a version-1 set converted into a new set file
 //   tdrtool new SET                  a blank set, as "New Set of Levels" writes it
+//   tdrtool render SET LEVEL ROUND OUT.png
+//                                    the round as the game shows it at its start, drawn headless by the
+//                                    game's own board drawing
 //
 // Exit status: 0 success, 1 problems found (validate), 2 wrong use or a file that cannot be read or written.
 #include <cerrno>
@@ -15,12 +18,25 @@
 #include <string>
 #include <vector>
 
+#include "game/board/geometry.h"
+#include "game/board/setup.h"
+#include "game/board/status.h"
+#include "game/display/catalogue.h"
+#include "game/display/device.h"
+#include "game/display/sprites.h"
 #include "game/levels/levelset.h"
 #include "game/levels/round_io.h"
 #include "game/levels/validate.h"
 #include "game/levels/version1.h"
+#include "game/settings/settings.h"
+#include "game/shell/shell_state.h"
 #include "platform/atomic_file.h"
+#include "platform/clock.h"
+#include "platform/module.h"
+#include "platform/png_writer.h"
 #include "platform/profile.h"
+#include "platform/video.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -36,9 +52,15 @@ constexpr const char* kUsage =
     "  dump SET [LEVEL ROUND]  print the header and every round (or the one round) as text\n"
     "  convert OLD NEW         convert a set of the game's first version into a new set file NEW\n"
     "  new SET                 write a blank set of 32 empty rounds, as \"New Set of Levels\" does\n"
+    "  render SET LEVEL ROUND OUT.png\n"
+    "                          draw the round as the game shows it at its start (the board assembled,\n"
+    "                          its background and colours, Nibbet on his start) into a PNG picture of\n"
+    "                          640 x 480; a set marked MustScroll is drawn around Nibbet, as it scrolls\n"
     "\n"
     "Options:\n"
     "  --force                 convert and new: replace NEW or SET when it exists\n"
+    "  --pictures ARCHIVE      render: the graphics library (default: TDRgr95.zip of the game\n"
+    "                          directory beside tdrtool, or the installed one)\n"
     "  --help                  show this text\n"
     "\n"
     "Exit status: 0 done, 1 problems found, 2 wrong use or a file that cannot be read or written.\n";
@@ -227,16 +249,90 @@ int New(const std::string& name, bool force)
     return 0;
 }
 
+long IgnoreMessage(const platform::Message&) { return 0; }
+
+// The graphics library: the one asked for, else the game directory's beside this program, else the
+// installed one found by the game's own search.
+platform::ModuleHandle LoadPictures(const std::string& asked, const char* program)
+{
+    if (!asked.empty()) return platform::LoadResourceLibrary(asked.c_str());
+    std::error_code error;
+    std::filesystem::path beside = std::filesystem::absolute(program, error).parent_path() / "gamedir" / "TDRgr95.zip";
+    if (!error && std::filesystem::exists(beside, error)) return platform::LoadResourceLibrary(beside.c_str());
+    return platform::LoadResourceLibrary("TDRgr95.dll");
+}
+
+int Render(const std::vector<std::string>& args, const std::string& pictures, const char* program)
+{
+    std::string path;
+    if (!FullPath(args[0], &path) || !Readable(path)) return 2;
+    int level = std::atoi(args[1].c_str());
+    int round = std::atoi(args[2].c_str());
+    if (level < 1 || level > levels::kLevels || round < 1 || round > levels::kRoundsPerLevel)
+        return Usage("LEVEL is 1 to 8 and ROUND 1 to 4");
+
+    // Headless: the display exists only in memory, and nothing waits for real time.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::UseSimulatedClock(true, 1000);
+    if (!platform::CreateMainWindow("tdrtool render", IgnoreMessage) || !display::SetUpDisplay()) {
+        std::fprintf(stderr, "tdrtool: no display to draw on\n");
+        return 2;
+    }
+    shell::GraphicsLibrary = LoadPictures(pictures, program);
+    if (shell::GraphicsLibrary == nullptr) {
+        std::fprintf(stderr, "tdrtool: cannot find the graphics library TDRgr95.zip (use --pictures)\n");
+        return 2;
+    }
+    display::LoadCatalogue();
+
+    levels::SetText(levels::Set.path, levels::kPathLength, path.c_str());
+    levels::Set.currentLevel = level;
+    levels::Set.currentRound = round;
+    levels::LoadRound();
+    settings::Settings.scrollingAllowed = levels::Set.mustScroll;
+    settings::Settings.soundAllowed = 0;
+    shell::GameMode = 1;  // the tessels are drawn only in a game (or the Construction Set)
+
+    // What PlayRound puts on the screen, with the assembly already done.
+    display::ClearAllSprites();
+    display::ViewSprite = board::kNibbetSprite;
+    board::PrepareRoundScreen(level, round, 0);
+    board::DrawLives(settings::Settings.lives);
+    board::ShowScoreDigits(0);
+    board::BuildBoard({});
+    levels::Cell start = board::TheBoard.nibbetStart;
+    display::ShowSprite(board::kNibbetSprite, board::StandingPoint(start.x, start.y).x,
+                        board::StandingPoint(start.x, start.y).y, board::kNibbetStandingImage);
+    display::Sprites[board::kNibbetSprite].Centred = 1;
+    display::Sprites[board::kNibbetSprite].OnBoard = 1;
+    display::ComposeFrame();
+
+    std::vector<std::uint8_t> rgb;
+    if (!platform::CaptureShownPicture(&rgb) || !platform::WritePng(args[3], 640, 480, 3, rgb.data())) {
+        std::fprintf(stderr, "tdrtool: could not write %s\n", args[3].c_str());
+        return 2;
+    }
+    std::printf("drew level %d round %d of %s into %s\n", level, round, args[0].c_str(), args[3].c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     std::vector<std::string> args;
     bool force = false;
+    std::string pictures;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return Usage(nullptr);
         if (std::strcmp(argv[i], "--force") == 0) {
             force = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--pictures") == 0) {
+            if (i + 1 == argc) return Usage("--pictures takes the path of an archive");
+            pictures = argv[++i];
             continue;
         }
         args.push_back(argv[i]);
@@ -248,5 +344,6 @@ int main(int argc, char** argv)
     if (command == "dump" && !args.empty()) return Dump(args);
     if (command == "convert" && args.size() == 2) return Convert(args[0], args[1], force);
     if (command == "new" && args.size() == 1) return New(args[0], force);
+    if (command == "render" && args.size() == 4) return Render(args, pictures, argv[0]);
     return Usage(("wrong use of '" + command + "'").c_str());
 }
