@@ -1,5 +1,5 @@
-// Fuzz target: a per-user registry hive file of any content. The registry reads it as far as it is sound
-// (keeping a damaged file aside), and every operation on it must then work without a crash.
+// Fuzz target: a per-user registry hive file of any content. The registry reads every line of it that
+// parses (keeping a damaged file aside), and every operation on it must then work without a crash.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/registry.h"
+#include "tests/fuzz/driver/fuzz_folder.h"
 
 namespace {
 
@@ -39,19 +40,14 @@ void Walk(RegistryKey key, int depth)
     }
 }
 
+// The configuration folder of the hive: the process's scratch folder, on a memory file system.
 std::filesystem::path ConfigDir()
 {
-    static std::filesystem::path dir;
-    if (dir.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tdr-fuzz-registry-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        const char* made = mkdtemp(buffer.data());
-        if (made == nullptr) std::abort();
-        dir = made;
-        setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-        std::atexit([] { std::error_code error; std::filesystem::remove_all(dir, error); });
-    }
+    static const std::filesystem::path dir = [] {
+        std::filesystem::path made = fuzzing::FuzzFolder("registry");
+        setenv("XDG_CONFIG_HOME", made.c_str(), 1);
+        return made;
+    }();
     return dir;
 }
 
