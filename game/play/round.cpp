@@ -306,7 +306,7 @@ void PauseGame()
     shell::KeyDownCode = 0;
     shell::Clicked = 0;
     display::HideSprite(kPauseSprite);
-    audio::PlaySong(song.c_str());
+    if (!song.empty()) audio::PlaySong(song.c_str());
     while (shell::JoyButton1 && !shell::QuitRequested) PausePump();
     g_pausing = 0;
 }

@@ -19,6 +19,7 @@
 #include "game/levels/levelset.h"
 #include "game/play/game.h"
 #include "game/play/round.h"
+#include "game/play/scoring.h"
 #include "game/screens/front_end.h"
 #include "game/settings/message_dialogs.h"
 #include "game/settings/settings.h"
@@ -101,6 +102,10 @@ void PlayFromRound(int level, int round)
     play::TheGame.level = level;
     play::TheGame.round = round;
     SetLevelRules();
+    // Alt+S and F2 reach this game through the command hooks.
+    CommandHooks saved = Hooks;
+    Hooks.AddToScore = play::AwardPoints;
+    Hooks.EndRunningGame = [] { play::TheGame.lives = 0; };
     while (!QuitRequested && GameMode) {
         play::PlayRound();
         if (play::TheRound.roundFailed || QuitRequested) break;
@@ -115,6 +120,8 @@ void PlayFromRound(int level, int round)
             SetLevelRules();
         }
     }
+    Hooks.AddToScore = saved.AddToScore;
+    Hooks.EndRunningGame = saved.EndRunningGame;
     GameInProgress = 0;
     GameMode = 0;
 }

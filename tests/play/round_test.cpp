@@ -14,7 +14,13 @@
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/window.h"
+#include "game/shell/startup.h"
+#include "game/shell/window_proc.h"
 #include "tests/play/round_fixture.h"
+#include "tests/support/test_support.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -383,6 +389,70 @@ TEST_F(PlayTest, PlayRoundRunsToTheEnd)
     play::PlayRound();
     EXPECT_EQ(play::TheRound.roundFailed, 0);
     EXPECT_FALSE(play::RoundIsTicking());
+}
+
+}  // namespace
+
+namespace {
+
+int g_passes = 0;
+
+// Wins every round of level 8 at once, then ends the game with F4's request in the next level.
+void WinLevelEight()
+{
+    ++g_passes;
+    if (play::TheGame.level == 8) shell::FinishRoundRequested = 1;
+    if (play::TheGame.level == 1) shell::ResetRequested = 1;
+}
+
+class StartIntoARound : public RoundTest {};
+
+TEST_F(StartIntoARound, PlaysOnThroughTheRoundsItWins)
+{
+    levels::SetText(levels::Set.path, levels::kPathLength, (testing_support::GameDir() / "default.tdr").c_str());
+    g_passes = 0;
+    shell::PassObserver = WinLevelEight;
+    shell::PlayFromRound(8, 3);
+    shell::PassObserver = nullptr;
+    EXPECT_GT(g_passes, 0);
+    EXPECT_EQ(play::TheGame.level, 1);
+    EXPECT_EQ(play::TheGame.round, 1);
+    EXPECT_EQ(play::TheGame.higherDifficulty, 1) << "after level 8 the game goes on at the higher difficulty";
+    EXPECT_EQ(play::TheGame.ballSlots, 2);
+    EXPECT_EQ(play::TheGame.lives, 0);
+    EXPECT_EQ(shell::GameMode, 0);
+    EXPECT_EQ(shell::Hooks.AddToScore, nullptr) << "the game's hooks go with it";
+}
+
+TEST(CommandLine, OnlyARoundInRangeIsAccepted)
+{
+    struct Case {
+        std::vector<const char*> args;
+        bool ok;
+        int level, round;
+    } cases[] = {
+        {{"tdr95"}, true, 0, 0},
+        {{"tdr95", "--round", "1", "1"}, true, 1, 1},
+        {{"tdr95", "--round", "8", "4"}, true, 8, 4},
+        {{"tdr95", "--round", "9", "1"}, false, 0, 0},
+        {{"tdr95", "--round", "0", "1"}, false, 0, 0},
+        {{"tdr95", "--round", "1", "5"}, false, 0, 0},
+        {{"tdr95", "--round", "1x", "1"}, false, 0, 0},
+        {{"tdr95", "--round", "", "1"}, false, 0, 0},
+        {{"tdr95", "--round", "1"}, false, 0, 0},
+        {{"tdr95", "--round", "1", "1", "1"}, false, 0, 0},
+        {{"tdr95", "--level", "1", "1"}, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        shell::StartOptions options;
+        const char* error = nullptr;
+        bool ok = shell::ParseCommandLine(static_cast<int>(c.args.size()), c.args.data(), &options, &error);
+        std::string shown = c.args.size() > 2 ? c.args[2] : "";
+        EXPECT_EQ(ok, c.ok) << shown;
+        EXPECT_EQ(error == nullptr, c.ok) << shown;
+        EXPECT_EQ(options.roundLevel, c.level) << shown;
+        EXPECT_EQ(options.roundRound, c.round) << shown;
+    }
 }
 
 }  // namespace
