@@ -14,9 +14,9 @@
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
 #include "game/shell/shell_state.h"
-#include "platform/clock.h"
-#include "platform/module.h"
-#include "platform/window.h"
+#include "platform/system/clock.h"
+#include "platform/storage/libraries.h"
+#include "platform/video/window.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "game/display/bitmaps.h"
-#include "platform/bitmap.h"
-#include "platform/module.h"
+#include "platform/storage/bitmap.h"
+#include "platform/storage/libraries.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "game/display/sprites.h"
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
-#include "platform/video.h"
-#include "platform/window.h"
+#include "platform/video/video.h"
+#include "platform/video/window.h"
 
 namespace {
 

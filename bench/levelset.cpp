@@ -13,8 +13,8 @@
 #include "game/levels/levelset.h"
 #include "game/levels/round_io.h"
 #include "game/levels/set_actions.h"
-#include "platform/filedialog.h"
-#include "platform/profile.h"
+#include "platform/dialogs/filedialog.h"
+#include "platform/storage/profile.h"
 
 namespace {
 
@@ -45,11 +45,11 @@ std::filesystem::path MakeFullSet()
             }
             layout.ballStarts = levels::kMaxBallStarts;
             for (int n = 0; n < layout.ballStarts; ++n) layout.ballStart[n] = {2 * n + 1, 2};
-            layout.spinners = levels::kMaxSpinners;
-            for (int n = 0; n < layout.spinners; ++n) layout.spinner[n] = {{2 * n, 4}, 'G', {2 * n + 1, 6}};
+            layout.birdCount = levels::kMaxBirds;
+            for (int n = 0; n < layout.birdCount; ++n) layout.birds[n] = {{2 * n, 4}, 'G', {2 * n + 1, 6}};
             layout.startNibbet = {5, 2};
-            layout.startUgg = {1, 10};
-            layout.startWW = {39, 10};
+            layout.leftIcyStart = {1, 10};
+            layout.rightIcyStart = {39, 10};
             levels::WriteRound(path.c_str(), header, level, round, layout);
         }
     }
@@ -79,7 +79,7 @@ void SaveLevelSetAsWholeSet(benchmark::State& state)
         if (cold) platform::ClearProfileCache();   // neither file read before
         UseSet(source);
         levels::SaveLevelSetAs();
-        benchmark::DoNotOptimize(levels::Layout.spinners);
+        benchmark::DoNotOptimize(levels::Layout.birdCount);
     }
     platform::SetFileDialogHook(nullptr);
     state.SetLabel(cold ? "old file not cached" : "old file cached");

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/audio_device.h"
-#include "platform/sound.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/sound.h"
 
 namespace {
 

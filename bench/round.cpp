@@ -18,10 +18,10 @@
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
-#include "platform/clock.h"
-#include "platform/keys.h"
-#include "platform/module.h"
-#include "platform/window.h"
+#include "platform/system/clock.h"
+#include "platform/video/keys.h"
+#include "platform/storage/libraries.h"
+#include "platform/video/window.h"
 
 namespace {
 

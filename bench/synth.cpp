@@ -11,9 +11,9 @@
 #include "game/audio/music.h"
 #include "game/audio/song_reader.h"
 #include "game/settings/settings.h"
-#include "platform/audio_device.h"
-#include "platform/midi.h"
-#include "platform/msgbox.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/midi.h"
+#include "platform/dialogs/msgbox.h"
 
 namespace {
 

@@ -35,7 +35,7 @@
 // new _InitStick.
 #pragma once
 
-#include "platform/haptic.h"
+#include "platform/video/haptic.h"
 
 namespace iforce {
 

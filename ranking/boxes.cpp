@@ -2,8 +2,8 @@
 // over a game's picture) and a title beginning with the product name.
 #include <string>
 
-#include "platform/msgbox.h"
-#include "platform/shell.h"
+#include "platform/dialogs/msgbox.h"
+#include "platform/system/web_browser.h"
 #include "ranking/dialogs.h"
 #include "ranking/storage.h"
 

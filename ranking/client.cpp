@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/net.h"
+#include "platform/system/net.h"
 #include "ranking/communicating.h"
 #include "ranking/dialogs.h"
 #include "ranking/storage.h"

@@ -28,7 +28,7 @@ int ShowProblemConnectingDialog();
 // Dialog 139, the user maintenance dialog: always ends with kDialogCancel ("Close").
 int ShowUserMaintenanceDialog();
 
-// Message boxes of the library (platform/msgbox), each titled "Toptally - ...".
+// Message boxes of the library (platform/dialogs/msgbox), each titled "Toptally - ...".
 enum class BoxIcon { Error, Warning, Question };
 void ShowErrorBox(const char* title, const char* text);
 // Yes/No question: true for Yes.

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog.h"
-#include "platform/msgbox.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/dialogs/msgbox.h"
 #include "ranking/dialog_kit.h"
 #include "ranking/dialog_procs.h"
 #include "ranking/dialogs.h"

@@ -2,8 +2,8 @@
 // Problem Connecting (144) and IP Settings (137).
 #include <string>
 
-#include "platform/dialog.h"
-#include "platform/msgbox.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/dialogs/msgbox.h"
 #include "ranking/client.h"
 #include "ranking/dialog_kit.h"
 #include "ranking/dialog_procs.h"

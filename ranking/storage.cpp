@@ -1,8 +1,8 @@
 #include "ranking/storage.h"
 
-#include "platform/net.h"
-#include "platform/protect.h"
-#include "platform/registry.h"
+#include "platform/system/net.h"
+#include "platform/storage/protect.h"
+#include "platform/storage/registry.h"
 
 namespace ranking {
 

@@ -2,7 +2,7 @@
 // (machine-wide, HKEY_LOCAL_MACHINE\Software\Toptally), the user IDs used on this computer with their
 // remembered passwords and the last user (per user, HKEY_CURRENT_USER\Software\Toptally\UserInfo).
 //
-// Remembered passwords are stored protected (platform/protect); a clear-text value left by an earlier
+// Remembered passwords are stored protected (platform/storage/protect); a clear-text value left by an earlier
 // installation is still read, and is rewritten protected the next time that password is saved. Every
 // registry failure is silent: lists come back empty, defaults apply, writes are lost.
 //

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/dialog.h"
+#include "platform/dialogs/dialog.h"
 
 namespace ranking {
 

@@ -128,8 +128,8 @@ struct Builder {
         for (int y = levels::kRows; y >= 1; --y) {
             std::vector<Cell> cells = RowTessels(y);
             if (cells.size() < 2) continue;
-            layout.startUgg = cells.front();
-            layout.startWW = cells.back();
+            layout.leftIcyStart = cells.front();
+            layout.rightIcyStart = cells.back();
             return;
         }
     }
@@ -142,10 +142,10 @@ struct Builder {
         int x = end.x + (left ? -1 : 1);
         for (int dy : {-1, 1}) {
             if (levels::IsPlace(x, y + dy) && At(x, y + dy) == ' ') {
-                levels::SpinnerEntry& bird = layout.spinner[layout.spinners++];
-                bird.start = Cell{x, y + dy};
-                bird.type = type;
-                bird.stop = NearTessel(stop.x, stop.y);
+                levels::BirdPlacement& bird = layout.birds[layout.birdCount++];
+                bird.perch = Cell{x, y + dy};
+                bird.kind = type;
+                bird.landing = NearTessel(stop.x, stop.y);
                 Put(x, y + dy, '*');
                 return;
             }
@@ -186,11 +186,11 @@ struct Builder {
     // A bird perched near `perch`, landing on the tessel nearest `stop`.
     void AddBird(char type, Cell perch, Cell stop)
     {
-        levels::SpinnerEntry& bird = layout.spinner[layout.spinners++];
-        bird.start = NearPerch(perch.x, perch.y);
-        bird.type = type;
-        bird.stop = NearTessel(stop.x, stop.y);
-        Put(bird.start.x, bird.start.y, '*');
+        levels::BirdPlacement& bird = layout.birds[layout.birdCount++];
+        bird.perch = NearPerch(perch.x, perch.y);
+        bird.kind = type;
+        bird.landing = NearTessel(stop.x, stop.y);
+        Put(bird.perch.x, bird.perch.y, '*');
     }
 };
 
@@ -332,11 +332,11 @@ bool EveryTesselLeadsBack(const RoundLayout& layout)
         for (int dx : {-1, 1})
             for (int dy : {-1, 1}) mark(cell.x + dx, cell.y + dy);
         // A reusable bird landing here: every tessel beside its perch reaches this cell.
-        for (int n = 0; n < layout.spinners; ++n) {
-            const levels::SpinnerEntry& bird = layout.spinner[n];
-            if (bird.type != 'G' || bird.stop.x != cell.x || bird.stop.y != cell.y) continue;
+        for (int n = 0; n < layout.birdCount; ++n) {
+            const levels::BirdPlacement& bird = layout.birds[n];
+            if (bird.kind != 'G' || bird.landing.x != cell.x || bird.landing.y != cell.y) continue;
             for (int dx : {-1, 1})
-                for (int dy : {-1, 1}) mark(bird.start.x + dx, bird.start.y + dy);
+                for (int dy : {-1, 1}) mark(bird.perch.x + dx, bird.perch.y + dy);
         }
     }
     for (int y = 1; y <= levels::kRows; ++y)

@@ -11,8 +11,8 @@
 
 #include "game/audio/music.h"
 #include "game/settings/settings.h"
-#include "platform/audio_device.h"
-#include "platform/midi.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/midi.h"
 
 namespace {
 

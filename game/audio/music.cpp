@@ -6,8 +6,8 @@
 
 #include "game/audio/song_reader.h"
 #include "game/settings/settings.h"
-#include "platform/msgbox.h"
-#include "platform/window.h"
+#include "platform/dialogs/msgbox.h"
+#include "platform/video/window.h"
 
 namespace audio {
 

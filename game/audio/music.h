@@ -1,5 +1,5 @@
 // The song player: one Standard MIDI File at a time, read by our own reader (song_reader.h), merged into one
-// time-ordered event stream and fed to the MIDI stream of platform/midi through two stream buffers of 2048
+// time-ordered event stream and fed to the MIDI stream of platform/audio/midi through two stream buffers of 2048
 // bytes, refilled from the stream's buffer-done callback while the song plays. Every song loops without end.
 //
 // Threads: everything here runs on the game thread except StreamDoneHandler, which the MIDI layer calls on
@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/midi.h"
+#include "platform/audio/midi.h"
 
 namespace audio {
 

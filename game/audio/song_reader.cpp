@@ -14,8 +14,8 @@
 #include <new>
 #include <sstream>
 
-#include "platform/file_names.h"
-#include "platform/msgbox.h"
+#include "platform/storage/file_names.h"
+#include "platform/dialogs/msgbox.h"
 
 namespace audio {
 

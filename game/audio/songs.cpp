@@ -7,10 +7,10 @@
 #include "game/audio/music.h"
 #include "game/audio/sounds.h"
 #include "game/display/device.h"
-#include "game/settings/message_dialogs.h"
+#include "game/ui/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
-#include "platform/window.h"
+#include "platform/video/window.h"
 
 namespace audio {
 
@@ -142,10 +142,10 @@ void Scroll(platform::Dialog* dialog, const platform::DialogMessage& message)
 void Command(platform::Dialog* dialog, int control)
 {
     // Every button press clicks first (check boxes are buttons too).
-    settings::PlayClick();
+    ui::PlayClick();
     switch (control) {
     case kTestWaveButton:
-        settings::PlayClick();
+        ui::PlayClick();
         PlaySoundSlot(kSlotTestWave);   // whatever the switches say, at the current wave volume
         break;
     case kFinishedButton: {
@@ -191,7 +191,7 @@ int SoundSettingsProcedure(platform::Dialog* dialog, const platform::DialogMessa
     display::FlipToGdi();
     switch (message.kind) {
     case platform::DialogMessageKind::Init:
-        settings::CentreDialog(dialog);
+        ui::CentreDialog(dialog);
         // Inside the Construction Set the title song plays while the dialog is open.
         if (shell::EditorMode) {
             currentSong = kEditorSettingsSong;
@@ -224,7 +224,7 @@ int SoundSettingsProcedure(platform::Dialog* dialog, const platform::DialogMessa
 
 int SoundSettingsDialog()
 {
-    return settings::RunGameDialog(SoundSettingsDialogTemplate(), SoundSettingsProcedure, nullptr);
+    return ui::RunGameDialog(SoundSettingsDialogTemplate(), SoundSettingsProcedure, nullptr);
 }
 
 }  // namespace audio

@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "platform/dialog.h"
+#include "platform/dialogs/dialog.h"
 
 namespace audio {
 

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "game/display/device.h"
-#include "game/settings/message_dialogs.h"
+#include "game/ui/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
-#include "platform/clock.h"
-#include "platform/module.h"
-#include "platform/sound.h"
-#include "platform/window.h"
+#include "platform/system/clock.h"
+#include "platform/storage/libraries.h"
+#include "platform/audio/sound.h"
+#include "platform/video/window.h"
 
 namespace audio {
 
@@ -311,7 +311,7 @@ void SoundErrorBox(const char* title, const char* text)
 {
     display::FlipToGdi();
     // The two-button message dialog; which button was pressed does not matter.
-    settings::AskYesNo(text, title);
+    ui::AskYesNo(text, title);
     platform::ReleasePointerConfinement();
     platform::HideSystemCursor();
 }

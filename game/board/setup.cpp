@@ -5,7 +5,7 @@
 #include "game/board/status.h"
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"
-#include "game/settings/message_dialogs.h"
+#include "game/ui/message_dialogs.h"
 #include "game/shell/pump.h"
 #include "game/shell/random.h"
 #include "game/shell/shell_state.h"
@@ -87,12 +87,12 @@ void CopyStartCells()
     const levels::RoundLayout& layout = levels::Layout;
     Board& b = TheBoard;
     b.nibbetStart = layout.startNibbet;
-    b.leftIcyStart = layout.startUgg;
-    b.rightIcyStart = layout.startWW;
+    b.leftIcyStart = layout.leftIcyStart;
+    b.rightIcyStart = layout.rightIcyStart;
     b.ballStarts = layout.ballStarts < 0 ? 0 : layout.ballStarts > levels::kMaxBallStarts ? levels::kMaxBallStarts
                                                                                             : layout.ballStarts;
     for (int i = 0; i < levels::kMaxBallStarts; ++i) b.ballStart[i] = layout.ballStart[i];
-    b.birdCount = layout.spinners < 0 ? 0 : layout.spinners > kMaxBirds ? kMaxBirds : layout.spinners;
+    b.birdCount = layout.birdCount < 0 ? 0 : layout.birdCount > kMaxBirds ? kMaxBirds : layout.birdCount;
 }
 
 void MakeTessels()
@@ -123,15 +123,15 @@ void PerchBirds()
     for (int bird = 1; bird <= kMaxBirds; ++bird) {
         int placed = 0;
         if (bird <= b.birdCount) {
-            const levels::SpinnerEntry& entry = levels::Layout.spinner[bird - 1];
-            int x = entry.start.x;
-            int y = entry.start.y;
+            const levels::BirdPlacement& entry = levels::Layout.birds[bird - 1];
+            int x = entry.perch.x;
+            int y = entry.perch.y;
             // A perch on a tessel would count the tessel and then hide it under "*": the round could
             // never be won. One off the playfield is no place at all.
             if (!InPlayfield(x, y) || IsTesselCode(CellCode(x, y))) {
                 b.skippedBirds += 1;
             } else {
-                bool singleUse = entry.type == 'R';
+                bool singleUse = entry.kind == 'R';
                 Point at = singleUse ? SingleUsePerchPoint(x, y) : ReturningPerchPoint(x, y);
                 ShowOnBoard(BirdSprite(bird), at, singleUse ? kSingleUseBirdImage : kReturningBirdImage);
                 if (singleUse) b.singleUseBirds += 1;
@@ -245,11 +245,11 @@ bool SetUpRound(const LevelRules& rules, long long score)
     if (problems[0] != '\0') {
         Append(problems, sizeof problems, "There are errors!\n");
         Append(problems, sizeof problems, "Game will exit, go to Construction Set to fix them.\n");
-        settings::ShowMessage(problems, "Warning!");
+        ui::ShowMessage(problems, "Warning!");
         return false;
     }
     if (TheBoard.discardedTessels > 0) {
-        settings::ShowMessage("This round has more than 200 tessels.\n"
+        ui::ShowMessage("This round has more than 200 tessels.\n"
                               "The tessels after the 200th are left out.\n",
                               "Warning!");
     }

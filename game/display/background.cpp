@@ -9,8 +9,8 @@
 #include "game/shell/pump.h"
 #include "game/shell/random.h"
 #include "game/shell/shell_state.h"
-#include "platform/clock.h"
-#include "platform/video.h"
+#include "platform/system/clock.h"
+#include "platform/video/video.h"
 
 namespace display {
 

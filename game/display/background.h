@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/video.h"
+#include "platform/video/video.h"
 
 namespace display {
 

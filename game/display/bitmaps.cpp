@@ -3,7 +3,7 @@
 
 #include "game/display/device.h"
 #include "game/shell/shell_state.h"
-#include "platform/module.h"
+#include "platform/storage/libraries.h"
 
 // The program's own resources are generated at build time by the art concern; a build without them still
 // links (then the palette falls back to the colour cube, as the display set-up allows).

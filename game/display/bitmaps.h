@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "platform/bitmap.h"
-#include "platform/video.h"
+#include "platform/storage/bitmap.h"
+#include "platform/video/video.h"
 
 namespace display {
 

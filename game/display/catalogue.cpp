@@ -7,11 +7,11 @@
 
 #include "game/display/bitmaps.h"
 #include "game/display/sprites.h"
-#include "game/settings/message_dialogs.h"
+#include "game/ui/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
-#include "platform/module.h"
+#include "platform/storage/libraries.h"
 
 namespace display {
 
@@ -119,8 +119,8 @@ void LoadResourceLibraries()
 {
     shell::GraphicsLibrary = platform::LoadResourceLibrary("TDRgr95.dll");
     shell::SoundLibrary = platform::LoadResourceLibrary("tdrsnd95.dll");
-    if (shell::SoundLibrary == nullptr) settings::ShowMessage("Sound DLL did NOT load.", "Error:");
-    if (shell::GraphicsLibrary == nullptr) settings::ShowMessage("Graphics DLL did NOT load.", "Error:");
+    if (shell::SoundLibrary == nullptr) ui::ShowMessage("Sound DLL did NOT load.", "Error:");
+    if (shell::GraphicsLibrary == nullptr) ui::ShowMessage("Graphics DLL did NOT load.", "Error:");
 }
 
 // --- The one-time load --------------------------------------------------------------------------------------
@@ -148,7 +148,7 @@ void LoadCatalogue()
     if (shell::GraphicsLibrary == nullptr) return;
     for (int i = 0; i < kCatalogueEntryCount; ++i)
         if (Images[kCatalogueEntries[i].imageNo].Surface != nullptr) return;
-    settings::ShowMessage("Graphics DLL is damaged: none of its pictures could be read.", "Error:");
+    ui::ShowMessage("Graphics DLL is damaged: none of its pictures could be read.", "Error:");
 }
 
 // --- The restore after a loss -------------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 // Written by this concern and by the screens that load their own pictures into fixed slots.
 #pragma once
 
-#include "platform/video.h"
+#include "platform/video/video.h"
 
 namespace display {
 

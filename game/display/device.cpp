@@ -4,9 +4,9 @@
 
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"
-#include "platform/bitmap.h"
-#include "platform/module.h"
-#include "platform/msgbox.h"
+#include "platform/storage/bitmap.h"
+#include "platform/storage/libraries.h"
+#include "platform/dialogs/msgbox.h"
 
 namespace display {
 

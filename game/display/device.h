@@ -4,7 +4,7 @@
 // picture conversion (display/catalogue) and the restores use LoadedPalette.
 #pragma once
 
-#include "platform/video.h"
+#include "platform/video/video.h"
 
 namespace display {
 

@@ -6,8 +6,8 @@
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
-#include "platform/video.h"
-#include "platform/window.h"
+#include "platform/video/video.h"
+#include "platform/video/window.h"
 
 namespace display {
 

@@ -19,14 +19,14 @@ levels::RoundReadNotes NotesOf(const levels::RoundLayout& layout)
     notes.background = layout.background;
     notes.backgroundColor = layout.backgroundColor;
     notes.ballStarts = layout.ballStarts;
-    notes.spinners = layout.spinners;
+    notes.birdCount = layout.birdCount;
     notes.startNibbet = {layout.startNibbet.x, layout.startNibbet.y};
-    notes.startUgg = {layout.startUgg.x, layout.startUgg.y};
-    notes.startWW = {layout.startWW.x, layout.startWW.y};
+    notes.leftIcyStart = {layout.leftIcyStart.x, layout.leftIcyStart.y};
+    notes.rightIcyStart = {layout.rightIcyStart.x, layout.rightIcyStart.y};
     for (int n = 0; n < levels::kMaxBallStarts; ++n) notes.ballStart[n] = {layout.ballStart[n].x, layout.ballStart[n].y};
-    for (int n = 0; n < levels::kMaxSpinners; ++n) {
-        notes.spinStart[n] = {layout.spinner[n].start.x, layout.spinner[n].start.y};
-        notes.spinStop[n] = {layout.spinner[n].stop.x, layout.spinner[n].stop.y};
+    for (int n = 0; n < levels::kMaxBirds; ++n) {
+        notes.birdPerch[n] = {layout.birds[n].perch.x, layout.birds[n].perch.y};
+        notes.birdLanding[n] = {layout.birds[n].landing.x, layout.birds[n].landing.y};
     }
     return notes;
 }

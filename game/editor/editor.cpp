@@ -14,15 +14,15 @@
 #include "game/editor/history.h"
 #include "game/editor/tools.h"
 #include "game/levels/set_actions.h"
-#include "game/settings/message_dialogs.h"
+#include "game/ui/message_dialogs.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
 #include "game/ui/cs_dialogs.h"
 #include "game/ui/option_windows.h"
 #include "game/ui/select_dialogs.h"
-#include "platform/clock.h"
-#include "platform/keys.h"
-#include "platform/window.h"
+#include "platform/system/clock.h"
+#include "platform/video/keys.h"
+#include "platform/video/window.h"
 
 namespace editor {
 
@@ -66,7 +66,7 @@ void AfterDialog()
 void Apply(const ToolOutcome& outcome, const levels::RoundLayout& before)
 {
     if (outcome.effect) audio::PlayEffect(outcome.effect);
-    if (outcome.message) settings::ShowMessage(outcome.message, kWarning);
+    if (outcome.message) ui::ShowMessage(outcome.message, kWarning);
     if (outcome.nextTool) State.tool = outcome.nextTool;
     if (outcome.pointerMode) State.pointerMode = outcome.pointerMode;
     if (!outcome.changed) return;
@@ -74,7 +74,7 @@ void Apply(const ToolOutcome& outcome, const levels::RoundLayout& before)
     RecordEdit(before);
     EditorRebuild();
     std::string breaks = NewRuleBreaks(before, Layout);
-    if (!breaks.empty()) settings::ShowMessage(("This breaks a rule of the game:\n" + breaks).c_str(), kWarning);
+    if (!breaks.empty()) ui::ShowMessage(("This breaks a rule of the game:\n" + breaks).c_str(), kWarning);
 }
 
 // Shows the round after the history put back another layout: the background only when it changed.
@@ -149,7 +149,7 @@ void ShowNumber(int value, const char* title)
 {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);
-    settings::ShowMessage(text, title);
+    ui::ShowMessage(text, title);
 }
 
 void OtherKeys()
@@ -196,8 +196,8 @@ void StripClick()
     int tool = 0;
     switch (StripItemAt(shell::PointerX, &tool)) {
     case StripItem::ClearRound: {
-        int answer = settings::AskYesNo("Are you sure you want to\nclear the current round?", kWarning);
-        if (answer == settings::kYes) {
+        int answer = ui::AskYesNo("Are you sure you want to\nclear the current round?", kWarning);
+        if (answer == ui::kYes) {
             levels::RoundLayout before = Layout;
             ClearLayout(Layout);
             Set.roundSaved = 0;
@@ -237,10 +237,10 @@ void AnimateWings()
     if (++State.wingTick < 2) return;
     State.wingTick = 0;
     State.wingPhase = (State.wingPhase + 1) % 4;
-    for (int n = 1; n <= Layout.spinners; ++n) {
-        const levels::SpinnerEntry& bird = Layout.spinner[n - 1];
-        int first = bird.type == 'R' ? 46 : 246;
-        if (bird.stop.x <= bird.start.x) first += 4;
+    for (int n = 1; n <= Layout.birdCount; ++n) {
+        const levels::BirdPlacement& bird = Layout.birds[n - 1];
+        int first = bird.kind == 'R' ? 46 : 246;
+        if (bird.landing.x <= bird.perch.x) first += 4;
         display::Sprites[kFirstBirdSprite + n - 1].ImageNo = first + State.wingPhase;
     }
 }

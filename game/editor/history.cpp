@@ -19,15 +19,15 @@ bool SameLayout(const levels::RoundLayout& a, const levels::RoundLayout& b)
     if (std::memcmp(a.lines, b.lines, sizeof a.lines) != 0) return false;
     if (a.tesselShape != b.tesselShape || a.background != b.background || a.backgroundColor != b.backgroundColor)
         return false;
-    if (!SameCell(a.startNibbet, b.startNibbet) || !SameCell(a.startUgg, b.startUgg) || !SameCell(a.startWW, b.startWW))
+    if (!SameCell(a.startNibbet, b.startNibbet) || !SameCell(a.leftIcyStart, b.leftIcyStart) || !SameCell(a.rightIcyStart, b.rightIcyStart))
         return false;
-    if (a.ballStarts != b.ballStarts || a.spinners != b.spinners) return false;
+    if (a.ballStarts != b.ballStarts || a.birdCount != b.birdCount) return false;
     for (int n = 0; n < a.ballStarts; ++n)
         if (!SameCell(a.ballStart[n], b.ballStart[n])) return false;
-    for (int n = 0; n < a.spinners; ++n) {
-        const levels::SpinnerEntry& p = a.spinner[n];
-        const levels::SpinnerEntry& q = b.spinner[n];
-        if (!SameCell(p.start, q.start) || !SameCell(p.stop, q.stop) || p.type != q.type) return false;
+    for (int n = 0; n < a.birdCount; ++n) {
+        const levels::BirdPlacement& p = a.birds[n];
+        const levels::BirdPlacement& q = b.birds[n];
+        if (!SameCell(p.perch, q.perch) || !SameCell(p.landing, q.landing) || p.kind != q.kind) return false;
     }
     return true;
 }

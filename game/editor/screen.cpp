@@ -55,7 +55,7 @@ void ApplyView()
 void RebuildBoardSprites()
 {
     levels::RoundLayout& layout = levels::Layout;
-    for (int n = 0; n < levels::kMaxSpinners; ++n) {
+    for (int n = 0; n < levels::kMaxBirds; ++n) {
         display::HideSprite(kFirstBirdSprite + n);
         display::HideSprite(kFirstLandingSprite + n);
     }
@@ -81,23 +81,23 @@ void RebuildBoardSprites()
         }
     }
 
-    for (int n = 1; n <= layout.spinners; ++n) {
-        const levels::SpinnerEntry& bird = layout.spinner[n - 1];
-        bool birdy = bird.type == 'R';
-        ShowOnBoard(kFirstBirdSprite + n - 1, 30 * bird.start.x + (birdy ? 104 : 100), 38 * bird.start.y + 34,
+    for (int n = 1; n <= layout.birdCount; ++n) {
+        const levels::BirdPlacement& bird = layout.birds[n - 1];
+        bool birdy = bird.kind == 'R';
+        ShowOnBoard(kFirstBirdSprite + n - 1, 30 * bird.perch.x + (birdy ? 104 : 100), 38 * bird.perch.y + 34,
                     birdy ? kBirdyImage : kBirdwayImage);
         // Where the bird sets Nibbet down: its own picture at half size on the landing tessel.
-        if (Placed(bird.stop)) {
+        if (Placed(bird.landing)) {
             int mark = kFirstLandingSprite + n - 1;
-            ShowOnBoard(mark, CellCentreX(bird.stop.x), CellCentreY(bird.stop.y) - 6, birdy ? kBirdyImage : kBirdwayImage);
+            ShowOnBoard(mark, CellCentreX(bird.landing.x), CellCentreY(bird.landing.y) - 6, birdy ? kBirdyImage : kBirdwayImage);
             display::SetSpriteSize(mark, display::SpriteWidth(mark) / 2, display::SpriteHeight(mark) / 2);
         }
     }
     State.wingTick = State.wingPhase = 0;
 
     ShowStart(kNibbetStartSprite, layout.startNibbet, 104, 18, kNibbetImage);
-    ShowStart(kLeftIcySprite, layout.startUgg, 80, 82, kLeftIcyImage);
-    ShowStart(kRightIcySprite, layout.startWW, 120, 82, kRightIcyImage);
+    ShowStart(kLeftIcySprite, layout.leftIcyStart, 80, 82, kLeftIcyImage);
+    ShowStart(kRightIcySprite, layout.rightIcyStart, 120, 82, kRightIcyImage);
     for (int i = 1; i <= levels::kMaxBallStarts + 1; ++i) display::HideSprite(kFirstBallStartSprite + i);
     for (int i = 1; i <= layout.ballStarts; ++i)
         ShowStart(kFirstBallStartSprite + i, layout.ballStart[i - 1], 100, 24, 77 + i);

@@ -60,17 +60,17 @@ ToolOutcome PlaceStart(const RoundLayout& layout, Cell cell, Cell* start, const 
 
 ToolOutcome PlaceBird(RoundLayout& layout, int tool, Cell cell)
 {
-    if (layout.spinners >= levels::kMaxSpinners)
+    if (layout.birdCount >= levels::kMaxBirds)
         return Refused("The maximum amount of Birds are already.\non the screen.", tool);
     if (!IsEmpty(levels::LayoutCell(layout, cell.x, cell.y))) {
         return Refused(tool == kToolBirdy ? "You can not place Birdy here.\nChoose an empty place for the Pelican to go."
                                           : "You can not place Birdway here.\nChoose an empty place for the Pelican to go.",
                        tool);
     }
-    levels::SpinnerEntry& bird = layout.spinner[layout.spinners++];
-    bird.start = cell;
-    bird.type = tool == kToolBirdy ? 'R' : 'G';
-    bird.stop = layout.startNibbet;   // until the author chooses a landing tessel
+    levels::BirdPlacement& bird = layout.birds[layout.birdCount++];
+    bird.perch = cell;
+    bird.kind = tool == kToolBirdy ? 'R' : 'G';
+    bird.landing = layout.startNibbet;   // until the author chooses a landing tessel
     MarkPerches(layout);
     ToolOutcome outcome = Changed(tool == kToolBirdy ? kToolBirdyLanding : kToolBirdwayLanding);
     outcome.pointerMode = ToolPointerMode(kToolBirdyLanding);
@@ -100,9 +100,9 @@ ToolOutcome PlaceWithTool(RoundLayout& layout, int tool, Cell cell)
     case kToolBirdway: return PlaceBird(layout, tool, cell);
     case kToolBirdyLanding:
     case kToolBirdwayLanding:
-        if (!IsTessel(k) || layout.spinners == 0)
+        if (!IsTessel(k) || layout.birdCount == 0)
             return Refused("You can not land here.\nChoose an Ice Tessel for the Pelican to land.", tool);
-        layout.spinner[layout.spinners - 1].stop = cell;
+        layout.birds[layout.birdCount - 1].landing = cell;
         return Changed(kToolTessel, kEffectClick);
     case kToolBall:
         if (!IsTessel(k) || layout.ballStarts >= levels::kMaxBallStarts) {
@@ -112,10 +112,10 @@ ToolOutcome PlaceWithTool(RoundLayout& layout, int tool, Cell cell)
         layout.ballStart[layout.ballStarts++] = cell;
         return Changed(tool);
     case kToolLeftIcy:
-        return PlaceStart(layout, cell, &layout.startUgg,
+        return PlaceStart(layout, cell, &layout.leftIcyStart,
                           "You can not start Left Icy here.\nChoose an Ice Tessel to put Left Icy on.", kEffectLeftIcy);
     case kToolRightIcy:
-        return PlaceStart(layout, cell, &layout.startWW,
+        return PlaceStart(layout, cell, &layout.rightIcyStart,
                           "You can not start Right Icy here.\nChoose an Ice Tessel to put Right Icy on.", kEffectRightIcy);
     default: return Refused(nullptr, tool);
     }
@@ -131,9 +131,9 @@ ToolOutcome DeleteWithTool(RoundLayout& layout, int tool, Cell cell)
         if (k == '*') return Refused(nullptr, tool);
         if (Same(cell, layout.startNibbet))
             return Refused("You can not delete this Ice Tessel.\nMove the place Nibbet Starts.", tool);
-        if (Same(cell, layout.startUgg))
+        if (Same(cell, layout.leftIcyStart))
             return Refused("You can not delete this Ice Tessel.\nMove the place Left Icy Starts.", tool);
-        if (Same(cell, layout.startWW))
+        if (Same(cell, layout.rightIcyStart))
             return Refused("You can not delete this Ice Tessel.\nMove the place Right Icy Starts.", tool);
         if (IsBallStart(layout, cell))
             return Refused("You can not delete this Ice Tessel.\nMove the place the Snow Balls start.", tool);
@@ -146,11 +146,11 @@ ToolOutcome DeleteWithTool(RoundLayout& layout, int tool, Cell cell)
         outcome.effect = kEffectClick;
         if (k != '*') return outcome;
         int found = -1;
-        for (int n = 0; n < layout.spinners; ++n)
-            if (Same(layout.spinner[n].start, cell)) found = n;
+        for (int n = 0; n < layout.birdCount; ++n)
+            if (Same(layout.birds[n].perch, cell)) found = n;
         if (found >= 0) {
-            for (int n = found; n + 1 < layout.spinners; ++n) layout.spinner[n] = layout.spinner[n + 1];
-            layout.spinner[--layout.spinners] = levels::SpinnerEntry{};
+            for (int n = found; n + 1 < layout.birdCount; ++n) layout.birds[n] = layout.birds[n + 1];
+            layout.birds[--layout.birdCount] = levels::BirdPlacement{};
         }
         levels::SetLayoutCell(layout, cell.x, cell.y, ' ');
         MarkPerches(layout);   // another bird on the same perch keeps its mark
@@ -177,17 +177,17 @@ void ClearLayout(RoundLayout& layout)
 {
     for (int row = 1; row <= levels::kRows; ++row)
         for (int x = 0; x < levels::kColumns; ++x) levels::SetLayoutCell(layout, x, row, ' ');
-    layout.startNibbet = layout.startUgg = layout.startWW = Cell{};
+    layout.startNibbet = layout.leftIcyStart = layout.rightIcyStart = Cell{};
     layout.ballStarts = 0;
     for (Cell& start : layout.ballStart) start = Cell{};
-    layout.spinners = 0;
-    for (levels::SpinnerEntry& bird : layout.spinner) bird = levels::SpinnerEntry{};
+    layout.birdCount = 0;
+    for (levels::BirdPlacement& bird : layout.birds) bird = levels::BirdPlacement{};
 }
 
 void MarkPerches(RoundLayout& layout)
 {
-    for (int n = 0; n < layout.spinners; ++n)
-        levels::SetLayoutCell(layout, layout.spinner[n].start.x, layout.spinner[n].start.y, '*');
+    for (int n = 0; n < layout.birdCount; ++n)
+        levels::SetLayoutCell(layout, layout.birds[n].perch.x, layout.birds[n].perch.y, '*');
 }
 
 StripItem StripItemAt(int pointerX, int* tool)

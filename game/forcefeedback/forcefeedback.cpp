@@ -1,7 +1,7 @@
 // Binding of the force-feedback library and the forwarding operations.
 #include "game/forcefeedback/forcefeedback.h"
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 namespace forcefeedback {
 

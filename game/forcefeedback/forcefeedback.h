@@ -11,7 +11,7 @@
 // the stick and releases the library. Never called from the music callback.
 #pragma once
 
-#include "platform/module.h"
+#include "platform/storage/libraries.h"
 
 namespace forcefeedback {
 

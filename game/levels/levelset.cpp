@@ -9,7 +9,7 @@
 
 #include "game/levels/profile_keys.h"
 #include "game/levels/round_io.h"
-#include "platform/profile.h"
+#include "platform/storage/profile.h"
 
 namespace levels {
 
@@ -114,20 +114,20 @@ void ReadRound(const char* path, int level, int round, RoundLayout* layout, Roun
     layout->tesselShape = inRange(shape, 1, kTesselShapes, 1);
     layout->background = inRange(background, 1, kBackgrounds, 1);
     layout->backgroundColor = inRange(colour, 0, kBackgroundColours - 1, 1);
-    readCell("StartWWX", "StartWWY", &layout->startWW, notes ? &notes->startWW : nullptr);
-    readCell("StartUggX", "StartUggY", &layout->startUgg, notes ? &notes->startUgg : nullptr);
+    readCell("StartWWX", "StartWWY", &layout->rightIcyStart, notes ? &notes->rightIcyStart : nullptr);
+    readCell("StartUggX", "StartUggY", &layout->leftIcyStart, notes ? &notes->leftIcyStart : nullptr);
     readCell("StartNibbetX", "StartNibbetY", &layout->startNibbet, notes ? &notes->startNibbet : nullptr);
     int balls = readInt("BallStarts", 0);
-    int spinners = readInt("Spinners", 0);
+    int birds = readInt("Spinners", 0);
     if (notes) {
         notes->tesselShape = shape;
         notes->background = background;
         notes->backgroundColor = colour;
         notes->ballStarts = balls;
-        notes->spinners = spinners;
+        notes->birdCount = birds;
     }
     layout->ballStarts = balls < 0 ? 0 : (balls > kMaxBallStarts ? kMaxBallStarts : balls);
-    layout->spinners = spinners < 0 ? 0 : (spinners > kMaxSpinners ? kMaxSpinners : spinners);
+    layout->birdCount = birds < 0 ? 0 : (birds > kMaxBirds ? kMaxBirds : birds);
 
     for (int n = 1; n <= layout->ballStarts; ++n) {
         char keyX[32], keyY[32];
@@ -135,19 +135,19 @@ void ReadRound(const char* path, int level, int round, RoundLayout* layout, Roun
         NumberedKey("BallStartY", n, keyY, sizeof keyY);
         readCell(keyX, keyY, &layout->ballStart[n - 1], notes ? &notes->ballStart[n - 1] : nullptr);
     }
-    for (int n = 1; n <= layout->spinners; ++n) {
-        SpinnerEntry& bird = layout->spinner[n - 1];
+    for (int n = 1; n <= layout->birdCount; ++n) {
+        BirdPlacement& bird = layout->birds[n - 1];
         char keyX[32], keyY[32], keyType[32];
         NumberedKey("SpinStartX", n, keyX, sizeof keyX);
         NumberedKey("SpinStartY", n, keyY, sizeof keyY);
-        readCell(keyX, keyY, &bird.start, notes ? &notes->spinStart[n - 1] : nullptr);
+        readCell(keyX, keyY, &bird.perch, notes ? &notes->birdPerch[n - 1] : nullptr);
         NumberedKey("SpinType", n, keyType, sizeof keyType);
         char type[2];
         platform::GetProfileString(section, keyType, "R", type, sizeof type, path);
-        bird.type = type[0];
+        bird.kind = type[0];
         NumberedKey("SpinStopX", n, keyX, sizeof keyX);
         NumberedKey("SpinStopY", n, keyY, sizeof keyY);
-        readCell(keyX, keyY, &bird.stop, notes ? &notes->spinStop[n - 1] : nullptr);
+        readCell(keyX, keyY, &bird.landing, notes ? &notes->birdLanding[n - 1] : nullptr);
     }
 }
 
@@ -175,27 +175,27 @@ bool WriteRound(const char* path, const LevelSet& set, int level, int round, con
         platform::WriteProfileString(section, key, text, path);
     }
     int balls = layout.ballStarts < 0 ? 0 : (layout.ballStarts > kMaxBallStarts ? kMaxBallStarts : layout.ballStarts);
-    int birds = layout.spinners < 0 ? 0 : (layout.spinners > kMaxSpinners ? kMaxSpinners : layout.spinners);
+    int birds = layout.birdCount < 0 ? 0 : (layout.birdCount > kMaxBirds ? kMaxBirds : layout.birdCount);
     for (int n = 1; n <= balls; ++n) {
         WriteNumberedInt(section, "BallStartX", n, layout.ballStart[n - 1].x, path);
         WriteNumberedInt(section, "BallStartY", n, layout.ballStart[n - 1].y, path);
     }
-    WriteInt(section, "StartWWX", layout.startWW.x, path);
-    WriteInt(section, "StartWWY", layout.startWW.y, path);
-    WriteInt(section, "StartUggX", layout.startUgg.x, path);
-    WriteInt(section, "StartUggY", layout.startUgg.y, path);
+    WriteInt(section, "StartWWX", layout.rightIcyStart.x, path);
+    WriteInt(section, "StartWWY", layout.rightIcyStart.y, path);
+    WriteInt(section, "StartUggX", layout.leftIcyStart.x, path);
+    WriteInt(section, "StartUggY", layout.leftIcyStart.y, path);
     WriteInt(section, "StartNibbetX", layout.startNibbet.x, path);
     WriteInt(section, "StartNibbetY", layout.startNibbet.y, path);
     for (int n = 1; n <= birds; ++n) {
-        const SpinnerEntry& bird = layout.spinner[n - 1];
-        WriteNumberedInt(section, "SpinStartX", n, bird.start.x, path);
-        WriteNumberedInt(section, "SpinStartY", n, bird.start.y, path);
+        const BirdPlacement& bird = layout.birds[n - 1];
+        WriteNumberedInt(section, "SpinStartX", n, bird.perch.x, path);
+        WriteNumberedInt(section, "SpinStartY", n, bird.perch.y, path);
         char key[32];
         NumberedKey("SpinType", n, key, sizeof key);
-        char type[2] = {bird.type, '\0'};
+        char type[2] = {bird.kind, '\0'};
         platform::WriteProfileString(section, key, type, path);
-        WriteNumberedInt(section, "SpinStopX", n, bird.stop.x, path);
-        WriteNumberedInt(section, "SpinStopY", n, bird.stop.y, path);
+        WriteNumberedInt(section, "SpinStopX", n, bird.landing.x, path);
+        WriteNumberedInt(section, "SpinStopY", n, bird.landing.y, path);
     }
     WriteInt(section, "BallStarts", balls, path);
     WriteInt(section, "Spinners", birds, path);

@@ -7,6 +7,18 @@
 // LoadRound). Read by: the round set-up, the round loop, the birds, the board drawing, the Construction
 // Set and the option dialogs.
 //
+// The creatures are named in code by what the player sees; the file keeps the names it was written with:
+//
+//   code (RoundLayout)            the player sees      keys in a round's section
+//   leftIcyStart                  Left Icy             StartUggX, StartUggY
+//   rightIcyStart                 Right Icy            StartWWX, StartWWY
+//   birdCount, kMaxBirds          carrier birds        Spinners
+//   birds[n - 1].perch            bird n's perch       SpinStartXn, SpinStartYn
+//   birds[n - 1].kind             Birdy / Birdway      SpinTypen ('R' / 'G')
+//   birds[n - 1].landing          where it lands       SpinStopXn, SpinStopYn
+//
+// The game options settings::GameSettings::leftIcy, rightIcy and seal (Zevoz ade Dide) are not stored.
+//
 // The board of play (12 x 50 cells, game/play) is built from RoundLayout by the round set-up; this concern
 // keeps only the persisted part: the ten rows of 40 cells and the round's settings, with empty cells as
 // blanks in memory and "A" in the file.
@@ -19,7 +31,7 @@ constexpr int kRoundsPerLevel = 4;
 constexpr int kRows = 10;           // board rows 1..10
 constexpr int kColumns = 40;        // board columns 0..39
 constexpr int kMaxBallStarts = 9;
-constexpr int kMaxSpinners = 10;
+constexpr int kMaxBirds = 10;
 constexpr int kTextLength = 37;     // set name and author
 constexpr int kPathLength = 260;
 constexpr int kTesselShapes = 11;
@@ -37,10 +49,10 @@ struct Cell {
 };
 
 // One carrier bird ("spinner" in the file).
-struct SpinnerEntry {
-    Cell start;        // the empty cell where it perches
-    char type = 'R';   // 'R' single use (Birdy); any other behaves as 'G' (Birdway)
-    Cell stop;         // the tessel it sets Nibbet down on
+struct BirdPlacement {
+    Cell perch;        // the empty cell where it perches
+    char kind = 'R';   // 'R' single use (Birdy); any other behaves as 'G' (Birdway)
+    Cell landing;      // the tessel it sets Nibbet down on
 };
 
 // The persisted part of the round in memory.
@@ -50,12 +62,12 @@ struct RoundLayout {
     int background = 1;                     // 1..8
     int backgroundColor = 1;                // 0..7: Orange, Rainbow, Red, Yellow, Green, Purple, Grey, Blue
     Cell startNibbet;
-    Cell startUgg;                          // Left Icy
-    Cell startWW;                           // Right Icy
+    Cell leftIcyStart;
+    Cell rightIcyStart;
     int ballStarts = 0;                     // 0..9
     Cell ballStart[kMaxBallStarts];         // ballStart[n - 1]: snow ball n
-    int spinners = 0;                       // 0..10
-    SpinnerEntry spinner[kMaxSpinners];     // spinner[n - 1]: bird n
+    int birdCount = 0;                      // 0..10
+    BirdPlacement birds[kMaxBirds];         // birds[n - 1]: bird n
 };
 
 // The current set.

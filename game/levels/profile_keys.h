@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "platform/profile.h"
+#include "platform/storage/profile.h"
 
 namespace levels {
 

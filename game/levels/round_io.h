@@ -19,13 +19,13 @@ struct RoundReadNotes {
     int background = 0;
     int backgroundColor = 0;
     int ballStarts = 0;
-    int spinners = 0;
+    int birdCount = 0;
     RawCell startNibbet;
-    RawCell startUgg;
-    RawCell startWW;
+    RawCell leftIcyStart;
+    RawCell rightIcyStart;
     RawCell ballStart[kMaxBallStarts];
-    RawCell spinStart[kMaxSpinners];
-    RawCell spinStop[kMaxSpinners];
+    RawCell birdPerch[kMaxBirds];
+    RawCell birdLanding[kMaxBirds];
 };
 
 // MustScroll, By and Name of the file at `path` into `set` (the other fields untouched).

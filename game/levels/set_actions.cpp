@@ -11,8 +11,8 @@
 #include "game/levels/round_io.h"
 #include "game/levels/set_dialogs_internal.h"
 #include "game/shell/shell_state.h"
-#include "platform/filedialog.h"
-#include "platform/profile.h"
+#include "platform/dialogs/filedialog.h"
+#include "platform/storage/profile.h"
 
 namespace levels {
 

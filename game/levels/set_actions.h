@@ -33,7 +33,7 @@ void SaveLevelSetAs();
 // When the round in memory is not saved: asks "Current screen is NOT saved!\n Save it?" and on Yes saves
 // it (SaveRoundOrWarn); a No drops the edits, so the round then counts as saved and is not asked about
 // again (the exit confirmation and the editor's end would otherwise both ask). Returns the answer
-// (settings::kYes or kNo), or 0 when the round was saved and nothing was asked.
+// (ui::kYes or kNo), or 0 when the round was saved and nothing was asked.
 int ConfirmSaveRound();
 
 // SaveRound; on success sets roundSaved. A failed write shows the "Warning:" message with the file and

@@ -8,10 +8,10 @@
 #include "game/levels/set_actions.h"
 #include "game/levels/set_dialogs_internal.h"
 #include "game/levels/version1.h"
-#include "game/settings/message_dialogs.h"
+#include "game/ui/message_dialogs.h"
 #include "game/shell/shell_state.h"
-#include "platform/profile.h"
-#include "platform/window.h"
+#include "platform/storage/profile.h"
+#include "platform/video/window.h"
 
 namespace levels {
 
@@ -34,16 +34,16 @@ void OpenLevelSet()
     }
     int version = platform::GetProfileInt("Options", "Version", 1, chosen.c_str());
     if (version > 2) {
-        settings::ShowMessage("This Set of Levels requires\n a higher version of\nTundrop", "Warning:");
+        ui::ShowMessage("This Set of Levels requires\n a higher version of\nTundrop", "Warning:");
         audio::PlayEffect(kSoundWarning);
         return;
     }
     if (version == 1) {
         audio::LoadSoundSlot(kVoiceSlot, "vc10");
         audio::PlayVoice(kVoiceSlot);
-        int answer = settings::AskYesNo("This is a Version 1 \nSet of Levels.\nDo you want to convert it?", "Warning:");
+        int answer = ui::AskYesNo("This is a Version 1 \nSet of Levels.\nDo you want to convert it?", "Warning:");
         platform::HideSystemCursor();
-        if (answer == settings::kYes) {
+        if (answer == ui::kYes) {
             audio::PlayEffect(kSoundWarning);
             ReadVersion1Set(chosen.c_str());
         } else {
@@ -61,7 +61,7 @@ int ReadVersion1Set(const char* path)
     Set.roundSaved = 1;
     std::string bytes;
     if (!path || !platform::ReadFileStart(path, kVersion1ReadLimit, &bytes)) {
-        settings::ShowMessage(path ? path : "", "File Not Found");
+        ui::ShowMessage(path ? path : "", "File Not Found");
         audio::PlayEffect(kSoundWarning);
         return 0;
     }
@@ -78,7 +78,7 @@ int ConvertVersion1Set()
     bool ok = AskForSetFile("Save Converted Set As", false, &chosen);
     if (ok && !g_version1Source.empty() && SameFile(chosen.c_str(), g_version1Source.c_str())) {
         // The old file is never written: converting it onto itself would lose it.
-        settings::ShowMessage("The converted Set of Levels needs\na name of its own.", "Warning:");
+        ui::ShowMessage("The converted Set of Levels needs\na name of its own.", "Warning:");
         ok = false;
     }
     if (!ok) {
@@ -105,16 +105,16 @@ bool SaveRoundOrWarn()
     std::string text = std::string("The round could not be saved to\n") + Set.path +
                        "\nThe file cannot be written (no space, no permission, or not a file).\n"
                        "Your changes are still here; try \"Save as ...\".";
-    settings::ShowMessage(text.c_str(), "Warning:");
+    ui::ShowMessage(text.c_str(), "Warning:");
     return false;
 }
 
 int ConfirmSaveRound()
 {
     if (Set.roundSaved) return 0;
-    int answer = settings::AskYesNo("Current screen is NOT saved!\n Save it?", "Warning:");
+    int answer = ui::AskYesNo("Current screen is NOT saved!\n Save it?", "Warning:");
     platform::HideSystemCursor();
-    if (answer == settings::kYes) {
+    if (answer == ui::kYes) {
         SaveRoundOrWarn();
     } else {
         // The player chose to drop the edits (every caller replaces the round next): nothing asks again.

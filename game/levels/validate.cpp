@@ -6,8 +6,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/atomic_file.h"
-#include "platform/profile.h"
+#include "platform/storage/atomic_file.h"
+#include "platform/storage/profile.h"
 
 namespace levels {
 
@@ -81,9 +81,9 @@ struct Checker {
 
     void CheckBirds()
     {
-        for (int n = 1; n <= layout.spinners; ++n) {
-            const SpinnerEntry& bird = layout.spinner[n - 1];
-            RawCell start = notes.spinStart[n - 1];
+        for (int n = 1; n <= layout.birdCount; ++n) {
+            const BirdPlacement& bird = layout.birds[n - 1];
+            RawCell start = notes.birdPerch[n - 1];
             std::string name = Format("bird %d", n);
             if (!OnBoard(start)) {
                 Add(name + Format("'s perch (%d, %d) is off the board", start.x, start.y));
@@ -100,21 +100,21 @@ struct Checker {
                 if (!beside)
                     Add(name + Format("'s perch (%d, %d) is beside no tessel: no hop reaches it", start.x, start.y));
                 for (int m = 1; m < n; ++m)
-                    if (layout.spinner[m - 1].start.x == start.x && layout.spinner[m - 1].start.y == start.y)
+                    if (layout.birds[m - 1].perch.x == start.x && layout.birds[m - 1].perch.y == start.y)
                         Add(name + Format(" perches on the cell of bird %d", m));
             }
-            CheckTesselCell((name + "'s landing").c_str(), notes.spinStop[n - 1], true);
-            if (bird.type != 'R' && bird.type != 'G')
+            CheckTesselCell((name + "'s landing").c_str(), notes.birdLanding[n - 1], true);
+            if (bird.kind != 'R' && bird.kind != 'G')
                 Add(name + Format(" has type code %d; only R (Birdy) and G (Birdway) are meant",
-                                  static_cast<unsigned char>(bird.type)));
+                                  static_cast<unsigned char>(bird.kind)));
         }
         // A perch mark with no bird: nothing would carry Nibbet from it.
         for (int row = 1; row <= kRows; ++row) {
             for (int x = 0; x < kColumns; ++x) {
                 if (LayoutCell(layout, x, row) != '*') continue;
                 bool owned = false;
-                for (int n = 1; n <= layout.spinners; ++n)
-                    if (layout.spinner[n - 1].start.x == x && layout.spinner[n - 1].start.y == row) owned = true;
+                for (int n = 1; n <= layout.birdCount; ++n)
+                    if (layout.birds[n - 1].perch.x == x && layout.birds[n - 1].perch.y == row) owned = true;
                 if (!owned) Add(Format("perch mark at (%d, %d) belongs to no bird", x, row));
             }
         }
@@ -132,14 +132,14 @@ struct Checker {
             if (x < 0 || x >= kColumns || y < 1 || y > kRows || seen[y][x]) return;
             char code = LayoutCell(layout, x, y);
             bool perch = false;
-            for (int n = 1; n <= layout.spinners; ++n) {
-                const SpinnerEntry& bird = layout.spinner[n - 1];
-                if (bird.start.x == x && bird.start.y == y) {
+            for (int n = 1; n <= layout.birdCount; ++n) {
+                const BirdPlacement& bird = layout.birds[n - 1];
+                if (bird.perch.x == x && bird.perch.y == y) {
                     perch = true;
-                    if (IsTessel(LayoutCell(layout, bird.stop.x, bird.stop.y)) && !seen[bird.stop.y][bird.stop.x]) {
+                    if (IsTessel(LayoutCell(layout, bird.landing.x, bird.landing.y)) && !seen[bird.landing.y][bird.landing.x]) {
                         seen[y][x] = true;
-                        seen[bird.stop.y][bird.stop.x] = true;
-                        queue.push_back(bird.stop);
+                        seen[bird.landing.y][bird.landing.x] = true;
+                        queue.push_back(bird.landing);
                     }
                 }
             }
@@ -184,13 +184,13 @@ struct Checker {
         // The round set-up's own checks, in its order and with its words.
         if (notes.startNibbet.x == 0 && notes.startNibbet.y == 0) Add("Nibbet Start Tessel is Undefined!");
         if (notes.ballStarts == 0) Add("No Snow Ball Starts have been defined!");
-        if (notes.startWW.x == 0 && notes.startWW.y == 0) Add("Right Icy's Start Tessel is Undefined!");
-        if (notes.startUgg.x == 0 && notes.startUgg.y == 0) Add("Left Icy's Start Tessel is Undefined!");
+        if (notes.rightIcyStart.x == 0 && notes.rightIcyStart.y == 0) Add("Right Icy's Start Tessel is Undefined!");
+        if (notes.leftIcyStart.x == 0 && notes.leftIcyStart.y == 0) Add("Left Icy's Start Tessel is Undefined!");
 
         if (notes.ballStarts < 0 || notes.ballStarts > kMaxBallStarts)
             Add(Format("BallStarts is %d; a round holds 0 to 9 (read as %d)", notes.ballStarts, layout.ballStarts));
-        if (notes.spinners < 0 || notes.spinners > kMaxSpinners)
-            Add(Format("Spinners is %d; a round holds 0 to 10 (read as %d)", notes.spinners, layout.spinners));
+        if (notes.birdCount < 0 || notes.birdCount > kMaxBirds)
+            Add(Format("Spinners is %d; a round holds 0 to 10 (read as %d)", notes.birdCount, layout.birdCount));
         if (notes.tesselShape < 1 || notes.tesselShape > kTesselShapes)
             Add(Format("TesselShape is %d; shapes are 1 to 11", notes.tesselShape));
         if (notes.background < 1 || notes.background > kBackgrounds)
@@ -199,8 +199,8 @@ struct Checker {
             Add(Format("BackgroundColor is %d; colours are 0 to 7", notes.backgroundColor));
 
         CheckTesselCell("Nibbet's start", notes.startNibbet, false);
-        CheckTesselCell("Left Icy's start", notes.startUgg, false);
-        CheckTesselCell("Right Icy's start", notes.startWW, false);
+        CheckTesselCell("Left Icy's start", notes.leftIcyStart, false);
+        CheckTesselCell("Right Icy's start", notes.rightIcyStart, false);
         for (int n = 1; n <= layout.ballStarts; ++n)
             CheckTesselCell(Format("snow ball start %d", n).c_str(), notes.ballStart[n - 1], true);
         CheckBirds();
@@ -222,8 +222,8 @@ bool RoundNeedsScrolling(const RoundLayout& layout)
     for (int y = 1; y <= kRows; ++y)
         for (int x = 0; x < kColumns; ++x)
             if (!IsEmpty(LayoutCell(layout, x, y)) && beyond(x, y)) return true;
-    for (int n = 1; n <= layout.spinners; ++n)
-        if (beyond(layout.spinner[n - 1].start.x, layout.spinner[n - 1].start.y)) return true;
+    for (int n = 1; n <= layout.birdCount; ++n)
+        if (beyond(layout.birds[n - 1].perch.x, layout.birds[n - 1].perch.y)) return true;
     return false;
 }
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "game/levels/profile_keys.h"
-#include "platform/profile.h"
+#include "platform/storage/profile.h"
 
 namespace levels {
 
@@ -89,14 +89,14 @@ void ConvertVersion1Round()
             } else if (mark == 'Q') {
                 scratch.startNibbet = Cell{c + 1, y};
             } else if (mark == 'U') {
-                scratch.startUgg = Cell{c - 1, y};
+                scratch.leftIcyStart = Cell{c - 1, y};
             } else if (mark == 'W') {
-                scratch.startWW = Cell{c - 1, y};
+                scratch.rightIcyStart = Cell{c - 1, y};
             } else if (mark == '*') {
                 // A round holds at most ten birds; further marks are ignored.
-                if (birds < kMaxSpinners) {
+                if (birds < kMaxBirds) {
                     ++birds;
-                    scratch.spinner[birds - 1].start = Cell{c, y};
+                    scratch.birds[birds - 1].perch = Cell{c, y};
                 }
             } else if (mark >= '1' && mark <= '9') {
                 int n = mark - '0';
@@ -117,25 +117,25 @@ void ConvertVersion1Round()
         WriteNumberedInt(section, "BallStartX", n, scratch.ballStart[n - 1].x, path);
         WriteNumberedInt(section, "BallStartY", n, scratch.ballStart[n - 1].y, path);
     }
-    WriteInt(section, "StartWWX", scratch.startWW.x, path);
-    WriteInt(section, "StartWWY", scratch.startWW.y, path);
-    WriteInt(section, "StartUggX", scratch.startUgg.x, path);
-    WriteInt(section, "StartUggY", scratch.startUgg.y, path);
+    WriteInt(section, "StartWWX", scratch.rightIcyStart.x, path);
+    WriteInt(section, "StartWWY", scratch.rightIcyStart.y, path);
+    WriteInt(section, "StartUggX", scratch.leftIcyStart.x, path);
+    WriteInt(section, "StartUggY", scratch.leftIcyStart.y, path);
     WriteInt(section, "StartNibbetX", scratch.startNibbet.x, path);
     WriteInt(section, "StartNibbetY", scratch.startNibbet.y, path);
     for (int j = 1; j <= birds; ++j) {
-        SpinnerEntry& bird = scratch.spinner[j - 1];
-        bird.type = 'R';
-        bird.stop = scratch.startNibbet;   // every converted bird lands on Nibbet's start tessel
-        WriteNumberedInt(section, "SpinStartX", j, bird.start.x, path);
-        WriteNumberedInt(section, "SpinStartY", j, bird.start.y, path);
+        BirdPlacement& bird = scratch.birds[j - 1];
+        bird.kind = 'R';
+        bird.landing = scratch.startNibbet;   // every converted bird lands on Nibbet's start tessel
+        WriteNumberedInt(section, "SpinStartX", j, bird.perch.x, path);
+        WriteNumberedInt(section, "SpinStartY", j, bird.perch.y, path);
         char key[32];
         std::snprintf(key, sizeof key, "SpinType%c", static_cast<char>('0' + j));
         platform::WriteProfileString(section, key, "R", path);
-        WriteNumberedInt(section, "SpinStopX", j, bird.stop.x, path);
-        WriteNumberedInt(section, "SpinStopY", j, bird.stop.y, path);
+        WriteNumberedInt(section, "SpinStopX", j, bird.landing.x, path);
+        WriteNumberedInt(section, "SpinStopY", j, bird.landing.y, path);
     }
-    scratch.spinners = birds;
+    scratch.birdCount = birds;
     WriteInt(section, "BallStarts", scratch.ballStarts, path);
     WriteInt(section, "Spinners", birds, path);
     WriteInt(section, "TesselShape", BlankTesselShape(level, round), path);

@@ -108,9 +108,9 @@ void UpdateCreatures()
 {
     const settings::GameSettings& options = settings::Settings;
     for (int s = 1; s <= TheGame.ballSlots && s <= kMaxBallSlots; ++s) UpdateBallSlot(s);
-    if (options.icyFromTheLeft && TheGame.round >= 2) UpdateLeftIcy();
-    if (options.icyFromTheRight && TheGame.round >= 3) UpdateRightIcy();
-    if (options.sammyTheSeal) UpdateSeal();
+    if (options.leftIcy && TheGame.round >= 2) UpdateLeftIcy();
+    if (options.rightIcy && TheGame.round >= 3) UpdateRightIcy();
+    if (options.seal) UpdateSeal();
     if (Creatures.chaserActive) UpdateChaser();
 }
 

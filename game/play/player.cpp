@@ -10,7 +10,7 @@
 #include "game/play/scoring.h"
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
-#include "platform/keys.h"
+#include "platform/video/keys.h"
 
 namespace play {
 

@@ -13,12 +13,12 @@
 #include "game/play/game.h"
 #include "game/play/player.h"
 #include "game/play/scoring.h"
-#include "game/settings/message_dialogs.h"
+#include "game/ui/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
-#include "platform/clock.h"
-#include "platform/window.h"
+#include "platform/system/clock.h"
+#include "platform/video/window.h"
 
 #include <string>
 
@@ -67,9 +67,9 @@ void ShowExclamation(int image)
 void WarnAboutScrolling()
 {
     if (settings::Settings.scrollingAllowed || !levels::Set.mustScroll) return;
-    settings::ShowMessage("You have Scrolling off and this screen\nrequires it on.  It will be turned on\nautomatically.",
+    ui::ShowMessage("You have Scrolling off and this screen\nrequires it on.  It will be turned on\nautomatically.",
                           "Warning:");
-    settings::PlayClick();
+    ui::PlayClick();
     settings::Settings.scrollingAllowed = 1;
 }
 

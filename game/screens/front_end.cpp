@@ -11,14 +11,14 @@
 #include "game/display/sprites.h"
 #include "game/levels/levelset.h"
 #include "game/levels/set_actions.h"
-#include "game/settings/message_dialogs.h"
+#include "game/ui/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
 #include "game/ui/select_dialogs.h"
-#include "platform/clock.h"
-#include "platform/joystick.h"
-#include "platform/keys.h"
+#include "platform/system/clock.h"
+#include "platform/video/joystick.h"
+#include "platform/video/keys.h"
 
 namespace screens {
 
@@ -103,7 +103,7 @@ void MenuKeys()
             audio::PlayVoice(audio::kSlotJoystick);
             audio::PlayEffect(kFloop);
         } else {
-            settings::ShowMessage("You do not have a Joystick connected.  Connect a Joystick, and Press F5.",
+            ui::ShowMessage("You do not have a Joystick connected.  Connect a Joystick, and Press F5.",
                                   "Warning:");
         }
     }

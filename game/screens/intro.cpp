@@ -13,10 +13,10 @@
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
-#include "platform/clock.h"
-#include "platform/joystick.h"
-#include "platform/keys.h"
-#include "platform/window.h"
+#include "platform/system/clock.h"
+#include "platform/video/joystick.h"
+#include "platform/video/keys.h"
+#include "platform/video/window.h"
 
 namespace screens {
 

@@ -10,7 +10,7 @@
 #include "game/screens/front_end.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 namespace screens {
 

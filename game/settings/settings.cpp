@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/registry.h"
+#include "platform/storage/registry.h"
 
 namespace settings {
 
@@ -203,8 +203,8 @@ bool ScoreQualifies(long long score)
 {
     const GameSettings& s = Settings;
     return score > Scores.entries[kScoreEntries - 1].score && s.unlimitedLives == 0 && s.cheatUsed == 0 &&
-           s.jumpOnTesselsTwice != 0 && s.changeTesselsBack != 0 && s.icyFromTheRight != 0 &&
-           s.icyFromTheLeft != 0 && s.sammyTheSeal != 0 && s.lives <= 4;
+           s.jumpOnTesselsTwice != 0 && s.changeTesselsBack != 0 && s.rightIcy != 0 &&
+           s.leftIcy != 0 && s.seal != 0 && s.lives <= 4;
 }
 
 void InsertScore(long long score, const char* name)

@@ -25,9 +25,9 @@ struct GameSettings {
     int unlimitedLives = 0;
     int jumpOnTesselsTwice = 1;
     int changeTesselsBack = 1;
-    int icyFromTheRight = 1;
-    int icyFromTheLeft = 1;
-    int sammyTheSeal = 1;         // "Zevoz ade Dide"
+    int rightIcy = 1;
+    int leftIcy = 1;
+    int seal = 1;                 // "Zevoz ade Dide"
     int lives = 4;                // one of 1, 2, 4, 5, 10, 20
     int cheatUsed = 0;            // Alt+I was used in this game; bars the score table
 };

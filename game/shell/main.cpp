@@ -1,7 +1,7 @@
 // The program entry of tdr95. The game runs in its game directory; the one command line it reads is
 // `--round LEVEL ROUND`, which starts straight into a round of the default set.
 #include "game/shell/startup.h"
-#include "platform/window.h"
+#include "platform/video/window.h"
 
 #include <cstdio>
 

@@ -5,9 +5,9 @@
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
-#include "platform/clock.h"
-#include "platform/joystick.h"
-#include "platform/window.h"
+#include "platform/system/clock.h"
+#include "platform/video/joystick.h"
+#include "platform/video/window.h"
 
 namespace shell {
 

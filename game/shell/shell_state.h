@@ -9,8 +9,8 @@
 // - the request flags are set by the command keys and cleared by the loops that honour them.
 #pragma once
 
-#include "platform/instance.h"
-#include "platform/module.h"
+#include "platform/system/instance.h"
+#include "platform/storage/libraries.h"
 
 namespace shell {
 

@@ -21,18 +21,18 @@
 #include "game/play/round.h"
 #include "game/play/scoring.h"
 #include "game/screens/front_end.h"
-#include "game/settings/message_dialogs.h"
+#include "game/ui/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
 #include "game/ui/help.h"
 #include "game/ui/option_windows.h"
-#include "platform/instance.h"
-#include "platform/module.h"
-#include "platform/msgbox.h"
-#include "platform/video.h"
-#include "platform/window.h"
+#include "platform/system/instance.h"
+#include "platform/storage/libraries.h"
+#include "platform/dialogs/msgbox.h"
+#include "platform/video/video.h"
+#include "platform/video/window.h"
 
 namespace shell {
 
@@ -166,7 +166,7 @@ int RunProgram(const StartOptions& options)
     settings::LoadSettings();
     //    A damaged settings file, or settings that cannot be saved, is told once, in the game's message dialog.
     std::string notice = settings::TakeSettingsNotice();
-    if (!notice.empty()) settings::ShowMessage(notice.c_str(), "Settings");
+    if (!notice.empty()) ui::ShowMessage(notice.c_str(), "Settings");
 
     // 7. Empty all 400 entries of the image catalogue.
     display::FreeAllImageSlots();

@@ -1,12 +1,12 @@
 #include "game/shell/window_proc.h"
 
 #include "game/audio/sounds.h"
-#include "game/settings/message_dialogs.h"
+#include "game/ui/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
-#include "platform/dialog.h"
-#include "platform/joystick.h"
-#include "platform/keys.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/video/joystick.h"
+#include "platform/video/keys.h"
 
 namespace shell {
 
@@ -49,7 +49,7 @@ void JoystickControl()
         return;
     }
     if (!platform::PollJoystick(nullptr)) {
-        settings::ShowMessage("You do not have a Joystick connected.  Connect a Joystick, and Press F5 again.",
+        ui::ShowMessage("You do not have a Joystick connected.  Connect a Joystick, and Press F5 again.",
                               "Warning:");
     }
 }

@@ -1,5 +1,5 @@
 // The main window's procedure: turns mouse and keyboard messages into the input state of shell_state.h
-// and carries the command keys. It runs only inside PumpFrame or a modal dialog's loop (platform/window
+// and carries the command keys. It runs only inside PumpFrame or a modal dialog's loop (platform/video/window
 // dispatches to it there).
 //
 // Actions that belong to concerns built later (the menus, the exit confirmation, the help viewer, the
@@ -7,7 +7,7 @@
 // A hook left null does nothing.
 #pragma once
 
-#include "platform/window.h"
+#include "platform/video/window.h"
 
 namespace shell {
 

@@ -6,7 +6,7 @@
 
 #include "game/audio/sounds.h"
 #include "game/display/device.h"
-#include "game/settings/message_dialogs.h"
+#include "game/ui/message_dialogs.h"
 
 namespace ui {
 
@@ -67,7 +67,7 @@ DialogTemplate MakeProperties(bool editable)
 
 void ShowProperties(platform::Dialog* dialog, const SetProperties& props)
 {
-    settings::CentreDialog(dialog);
+    ui::CentreDialog(dialog);
     platform::SetControlText(dialog, kPropsName, props.name);
     platform::SetControlText(dialog, kPropsAuthor, props.author);
     platform::CheckControl(dialog, kPropsMustScroll, *props.mustScroll != 0);
@@ -145,11 +145,11 @@ int StartDialogProcedure(platform::Dialog* dialog, const platform::DialogMessage
 {
     display::FlipToGdi();
     if (message.kind == platform::DialogMessageKind::Init) {
-        settings::CentreDialog(dialog);
+        ui::CentreDialog(dialog);
         return 1;
     }
     if (message.kind != platform::DialogMessageKind::Command) return 0;
-    settings::PlayClick();
+    ui::PlayClick();
     switch (message.control) {
     case kStartNewSet:
     case kStartLoadSet:
@@ -159,7 +159,7 @@ int StartDialogProcedure(platform::Dialog* dialog, const platform::DialogMessage
     }
 }
 
-int RunStartDialog() { return settings::RunGameDialog(StartDialogTemplate(), StartDialogProcedure, nullptr); }
+int RunStartDialog() { return ui::RunGameDialog(StartDialogTemplate(), StartDialogProcedure, nullptr); }
 
 // --- EDITPROPS and DoProps -------------------------------------------------------------------------------
 
@@ -198,12 +198,12 @@ int EditPropertiesProcedure(platform::Dialog* dialog, const platform::DialogMess
         if (message.notification != platform::kNotifyClicked) return 0;
         switch (message.control) {
         case kPropsMustScroll:
-            settings::PlayClick();
+            ui::PlayClick();
             *props.mustScroll = *props.mustScroll ? 0 : 1;   // at once: Cancel keeps it
             platform::CheckControl(dialog, kPropsMustScroll, *props.mustScroll != 0);
             return 1;
         case platform::kDialogIdOk: {
-            settings::PlayClick();
+            ui::PlayClick();
             if (props.roundSaved) *props.roundSaved = 0;
             for (auto [id, field] : {std::pair<int, char*>{kPropsName, props.name}, {kPropsAuthor, props.author}}) {
                 std::string text = platform::GetControlText(dialog, id);
@@ -215,7 +215,7 @@ int EditPropertiesProcedure(platform::Dialog* dialog, const platform::DialogMess
             return 1;
         }
         case platform::kDialogIdCancel:
-            settings::PlayClick();
+            ui::PlayClick();
             platform::EndDialog(dialog, platform::kDialogIdCancel);
             return 1;
         default: return 0;
@@ -234,7 +234,7 @@ int AboutSetProcedure(platform::Dialog* dialog, const platform::DialogMessage& m
         return 1;
     case platform::DialogMessageKind::Command:
         if (message.notification != platform::kNotifyClicked) return 0;
-        settings::PlayClick();
+        ui::PlayClick();
         if (message.control == kPropsMustScroll) {
             platform::CheckControl(dialog, kPropsMustScroll, *props.mustScroll != 0);   // shown, not changed
             return 1;
@@ -247,14 +247,14 @@ int AboutSetProcedure(platform::Dialog* dialog, const platform::DialogMessage& m
 
 int RunEditProperties(const SetProperties& properties)
 {
-    return settings::RunGameDialog(EditPropertiesTemplate(), EditPropertiesProcedure, const_cast<SetProperties*>(&properties));
+    return ui::RunGameDialog(EditPropertiesTemplate(), EditPropertiesProcedure, const_cast<SetProperties*>(&properties));
 }
 
 void RunAboutSet(const SetProperties& properties)
 {
     audio::LoadSoundSlot(audio::kSlotScratchVoice, "vc7");
     audio::PlayVoice(audio::kSlotScratchVoice);
-    settings::RunGameDialog(AboutSetTemplate(), AboutSetProcedure, const_cast<SetProperties*>(&properties));
+    ui::RunGameDialog(AboutSetTemplate(), AboutSetProcedure, const_cast<SetProperties*>(&properties));
     audio::ReleaseSoundSlot(audio::kSlotScratchVoice);
 }
 
@@ -289,7 +289,7 @@ int LookDialogProcedure(platform::Dialog* dialog, const platform::DialogMessage&
     int last = info.firstButton + info.choices - 1;
     switch (message.kind) {
     case platform::DialogMessageKind::Init: {
-        settings::CentreDialog(dialog);
+        ui::CentreDialog(dialog);
         int current = *target.field - info.firstValue + info.firstButton;
         platform::CheckRadioButton(dialog, info.firstButton, last, current);
         if (!LookDialogMemory.testPending) LookDialogMemory.savedValue = *target.field;
@@ -308,13 +308,13 @@ int LookDialogProcedure(platform::Dialog* dialog, const platform::DialogMessage&
         if (message.notification != platform::kNotifyClicked) return 0;
         int id = message.control;
         if (id >= info.firstButton && id <= last) {
-            settings::PlayClick();
+            ui::PlayClick();
             *target.field = LookValueOfButton(target.look, id);   // at once, so a Test shows it
             ShowPreview(dialog, target);
             return 1;
         }
         if (id != platform::kDialogIdOk && id != platform::kDialogIdCancel && id != kLookTest) return 0;
-        settings::PlayClick();
+        ui::PlayClick();
         if (id == platform::kDialogIdOk && target.roundSaved) *target.roundSaved = 0;
         if (id == platform::kDialogIdCancel) *target.field = LookDialogMemory.savedValue;
         LookDialogMemory.testPending = id == kLookTest ? 1 : 0;
@@ -329,7 +329,7 @@ int LookDialogProcedure(platform::Dialog* dialog, const platform::DialogMessage&
 int RunLookDialog(LookTarget& target)
 {
     target.previewStep = 0;
-    return settings::RunGameDialog(LookDialogTemplate(target.look), LookDialogProcedure, &target);
+    return ui::RunGameDialog(LookDialogTemplate(target.look), LookDialogProcedure, &target);
 }
 
 }  // namespace ui

@@ -8,7 +8,7 @@
 // pointer freed afterwards). Game thread only.
 #pragma once
 
-#include "platform/dialog.h"
+#include "platform/dialogs/dialog.h"
 
 namespace ui {
 

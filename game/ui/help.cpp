@@ -5,9 +5,9 @@
 
 #include "game/display/device.h"
 #include "game/shell/shell_state.h"
-#include "platform/help.h"
-#include "platform/module.h"
-#include "platform/window.h"
+#include "platform/dialogs/help.h"
+#include "platform/storage/libraries.h"
+#include "platform/video/window.h"
 
 namespace ui {
 

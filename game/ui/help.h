@@ -1,6 +1,6 @@
 // The game's help: F1 opens the help file at its contents, every "Help" button at its finder. The file
 // "VODEVO95.rez" is looked for where the resource libraries are (the program's folder first); the viewer
-// is platform/help's, drawn over the game, which waits underneath until it is closed.
+// is platform/dialogs/help's, drawn over the game, which waits underneath until it is closed.
 //
 // Game thread only.
 #pragma once

@@ -5,9 +5,9 @@
 #include "game/audio/sounds.h"
 #include "game/display/device.h"
 #include "game/display/sprites.h"
-#include "game/settings/message_dialogs.h"
+#include "game/ui/message_dialogs.h"
 #include "game/levels/levelset.h"
-#include "game/shell/about_box.h"
+#include "game/ui/about_box.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
 #include "game/ui/cs_dialogs.h"
@@ -135,9 +135,9 @@ int OptionWindowProcedure(platform::Dialog* dialog, const platform::DialogMessag
 {
     display::FlipToGdi();
     switch (message.kind) {
-    case platform::DialogMessageKind::Init: settings::CentreDialog(dialog); return 1;
+    case platform::DialogMessageKind::Init: ui::CentreDialog(dialog); return 1;
     case platform::DialogMessageKind::Command:
-        settings::PlayClick();
+        ui::PlayClick();
         platform::EndDialog(dialog, message.control);
         return 1;
     default: return 0;
@@ -151,7 +151,7 @@ void CarryOutOptionButton(int window, int button)
     case kEnterConstructionSet: shell::KeyDownCode = 'C'; break;
     case kGraphicsAndSound: GraphicsAndSound(); break;
     case kGameOptions: Speaking("vc3", [] { GameOptionsDialog(); }); break;
-    case kAboutGame: Speaking("vc6", shell::ShowAboutBox); break;
+    case kAboutGame: Speaking("vc6", ui::ShowAboutBox); break;
     case kExitGame: ConfirmExit(); break;
     case kAboutSet: {
         SetProperties properties;
@@ -200,7 +200,7 @@ void OpenOptionWindow()
     shell::BeginInnerLoop();
     int window = OptionWindowForState();
     int button = g_hook != nullptr ? g_hook(window)
-                                   : settings::RunGameDialog(OptionWindowTemplate(window), OptionWindowProcedure, nullptr);
+                                   : ui::RunGameDialog(OptionWindowTemplate(window), OptionWindowProcedure, nullptr);
     display::PresentIfDue();
     CarryOutOptionButton(window, button);
     shell::EndInnerLoop();

@@ -11,7 +11,7 @@
 // Game thread only.
 #pragma once
 
-#include "platform/dialog.h"
+#include "platform/dialogs/dialog.h"
 
 namespace ui {
 

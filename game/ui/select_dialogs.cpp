@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/display/device.h"
-#include "game/settings/message_dialogs.h"
+#include "game/ui/message_dialogs.h"
 
 namespace ui {
 
@@ -24,7 +24,7 @@ int RunSelect(int* field, int choices, bool levels, const char* prompt)
     *field = Clamp(*field, choices);
     state.remembered = *field;
     platform::DialogTemplate dialog = SelectTemplate(levels, prompt);
-    int result = settings::RunGameDialog(dialog, SelectProcedure, &state);
+    int result = ui::RunGameDialog(dialog, SelectProcedure, &state);
     if (result != platform::kDialogIdOk) *field = state.remembered;
     return result;
 }
@@ -68,7 +68,7 @@ int SelectProcedure(platform::Dialog* dialog, const platform::DialogMessage& mes
     if (state == nullptr) return 0;
     switch (message.kind) {
     case platform::DialogMessageKind::Init:
-        settings::CentreDialog(dialog);
+        ui::CentreDialog(dialog);
         platform::CheckRadioButton(dialog, kFirstChoice, kFirstChoice + state->choices - 1,
                                    kFirstChoice + *state->field - 1);
         return 1;
@@ -80,7 +80,7 @@ int SelectProcedure(platform::Dialog* dialog, const platform::DialogMessage& mes
             return 1;
         }
         if (id == platform::kDialogIdOk || id == kSelectCancel) {
-            settings::PlayClick();
+            ui::PlayClick();
             if (id == kSelectCancel) *state->field = state->remembered;
             platform::EndDialog(dialog, id);
             return 1;

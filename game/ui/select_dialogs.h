@@ -7,7 +7,7 @@
 // Game thread only.
 #pragma once
 
-#include "platform/dialog.h"
+#include "platform/dialogs/dialog.h"
 
 namespace ui {
 

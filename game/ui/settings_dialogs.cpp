@@ -12,7 +12,7 @@
 #include "game/display/device.h"
 #include "game/levels/levelset.h"
 #include "game/levels/set_actions.h"
-#include "game/settings/message_dialogs.h"
+#include "game/ui/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
 
@@ -36,7 +36,7 @@ bool Begin(Dialog* dialog, const DialogMessage& message)
 {
     display::FlipToGdi();
     if (message.kind != DialogMessageKind::Init) return false;
-    settings::CentreDialog(dialog);
+    ui::CentreDialog(dialog);
     return true;
 }
 
@@ -216,7 +216,7 @@ int ChooserProcedure(Dialog* dialog, const DialogMessage& message, void*)
 {
     if (Begin(dialog, message)) return 1;
     if (!IsCommand(message)) return 0;
-    settings::PlayClick();
+    ui::PlayClick();
     if (message.control == kGraphicEffectsSetup || message.control == kSoundEffectsSetup ||
         message.control == platform::kDialogIdCancel) {
         platform::EndDialog(dialog, message.control);
@@ -226,7 +226,7 @@ int ChooserProcedure(Dialog* dialog, const DialogMessage& message, void*)
 
 void GraphicsAndSound()
 {
-    int choice = settings::RunGameDialog(ChooserTemplate(), ChooserProcedure, nullptr);
+    int choice = ui::RunGameDialog(ChooserTemplate(), ChooserProcedure, nullptr);
     if (choice == kGraphicEffectsSetup) {
         GraphicEffectsDialog();
         settings::SaveSettings();
@@ -256,7 +256,7 @@ int GraphicEffectsProcedure(Dialog* dialog, const DialogMessage& message, void*)
         return 1;
     }
     if (!IsCommand(message)) return 0;
-    settings::PlayClick();
+    ui::PlayClick();
     if (message.control == platform::kDialogIdOk) {
         // Every flag is cleared first, then set for each ticked box.
         s.backgroundAllowed = s.snowAllowed = s.scrollingAllowed = s.fullFrameRate = s.graphicAcceleration = 0;
@@ -275,7 +275,7 @@ int GraphicEffectsProcedure(Dialog* dialog, const DialogMessage& message, void*)
     return 1;
 }
 
-int GraphicEffectsDialog() { return settings::RunGameDialog(GraphicEffectsTemplate(), GraphicEffectsProcedure, nullptr); }
+int GraphicEffectsDialog() { return ui::RunGameDialog(GraphicEffectsTemplate(), GraphicEffectsProcedure, nullptr); }
 
 const DialogTemplate& GameOptionsTemplate()
 {
@@ -290,9 +290,9 @@ int GameOptionsProcedure(Dialog* dialog, const DialogMessage& message, void*)
         Check(dialog, kUnlimitedLivesCheck, s.unlimitedLives);
         Check(dialog, kJumpTwiceCheck, s.jumpOnTesselsTwice);
         Check(dialog, kChangeBackCheck, s.changeTesselsBack);
-        Check(dialog, kRightIcyCheck, s.icyFromTheRight);
-        Check(dialog, kLeftIcyCheck, s.icyFromTheLeft);
-        Check(dialog, kSealCheck, s.sammyTheSeal);
+        Check(dialog, kRightIcyCheck, s.rightIcy);
+        Check(dialog, kLeftIcyCheck, s.leftIcy);
+        Check(dialog, kSealCheck, s.seal);
         int selected = kLivesRadioFirst + 2;  // a value that matches none selects "4"
         for (int i = 0; i < 6; ++i) {
             if (kLivesChoices[i] == s.lives) selected = kLivesRadioFirst + i;
@@ -301,14 +301,14 @@ int GameOptionsProcedure(Dialog* dialog, const DialogMessage& message, void*)
         return 1;
     }
     if (!IsCommand(message)) return 0;
-    settings::PlayClick();
+    ui::PlayClick();
     if (message.control == platform::kDialogIdOk) {
         s.unlimitedLives = Ticked(dialog, kUnlimitedLivesCheck);
         s.jumpOnTesselsTwice = Ticked(dialog, kJumpTwiceCheck);
         s.changeTesselsBack = Ticked(dialog, kChangeBackCheck);
-        s.icyFromTheRight = Ticked(dialog, kRightIcyCheck);
-        s.icyFromTheLeft = Ticked(dialog, kLeftIcyCheck);
-        s.sammyTheSeal = Ticked(dialog, kSealCheck);
+        s.rightIcy = Ticked(dialog, kRightIcyCheck);
+        s.leftIcy = Ticked(dialog, kLeftIcyCheck);
+        s.seal = Ticked(dialog, kSealCheck);
         s.lives = 4;
         for (int i = 0; i < 6; ++i) {
             if (platform::IsControlChecked(dialog, kLivesRadioFirst + i)) s.lives = kLivesChoices[i];
@@ -320,7 +320,7 @@ int GameOptionsProcedure(Dialog* dialog, const DialogMessage& message, void*)
     return 1;
 }
 
-int GameOptionsDialog() { return settings::RunGameDialog(GameOptionsTemplate(), GameOptionsProcedure, nullptr); }
+int GameOptionsDialog() { return ui::RunGameDialog(GameOptionsTemplate(), GameOptionsProcedure, nullptr); }
 
 const DialogTemplate& ExitTemplate()
 {
@@ -336,7 +336,7 @@ int ExitProcedure(Dialog* dialog, const DialogMessage& message, void*)
         return 0;
     }
     if (!IsCommand(message)) return 0;
-    settings::PlayClick();
+    ui::PlayClick();
     if (message.control == platform::kDialogIdOk || message.control == platform::kDialogIdCancel) {
         platform::EndDialog(dialog, message.control);
     }
@@ -349,7 +349,7 @@ int ConfirmExit()
     if (answer != platform::kDialogIdOk) return platform::kDialogIdCancel;
     // The save question's No settles the round, so the Construction Set does not ask again as it ends; a
     // save that fails is told and the program stays, so the edits are not lost.
-    if (shell::EditorMode && levels::ConfirmSaveRound() == settings::kYes && !levels::Set.roundSaved) {
+    if (shell::EditorMode && levels::ConfirmSaveRound() == ui::kYes && !levels::Set.roundSaved) {
         return platform::kDialogIdCancel;
     }
     shell::QuitRequested = 1;
@@ -367,7 +367,7 @@ int ScoreTableProcedure(Dialog* dialog, const DialogMessage& message, void*)
     if (Begin(dialog, message)) {
         for (int i = 0; i < settings::kScoreEntries; ++i) {
             const settings::ScoreEntry& entry = settings::Scores.entries[i];
-            platform::SetControlText(dialog, kScoreNameFirst + i, settings::Literal(entry.name).c_str());
+            platform::SetControlText(dialog, kScoreNameFirst + i, ui::Literal(entry.name).c_str());
             char score[32];
             std::snprintf(score, sizeof score, "%llu", static_cast<unsigned long long>(entry.score));
             platform::SetControlText(dialog, kScoreValueFirst + i, score);
@@ -377,12 +377,12 @@ int ScoreTableProcedure(Dialog* dialog, const DialogMessage& message, void*)
     }
     if (!IsCommand(message)) return 0;
     if (message.control == platform::kDialogIdOk) {
-        settings::PlayClick();
+        ui::PlayClick();
         audio::EndScoreTableSong();
         platform::EndDialog(dialog, platform::kDialogIdOk);
         return 1;
     }
-    settings::PlayClick();
+    ui::PlayClick();
     return 1;
 }
 
@@ -395,7 +395,7 @@ int RunSpeakingDialog(const char* clip, int slot, const DialogTemplate& dialogTe
 {
     audio::LoadSoundSlot(slot, clip);
     audio::PlayVoice(slot);
-    int result = settings::RunGameDialog(dialogTemplate, procedure, nullptr);
+    int result = ui::RunGameDialog(dialogTemplate, procedure, nullptr);
     audio::ReleaseSoundSlot(slot);
     return result;
 }

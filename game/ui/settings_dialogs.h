@@ -1,13 +1,13 @@
 // The settings dialogs reached from the option windows: the "Graphics && Sound" chooser (102), the graphic
 // effects (134), the game options (137), the exit confirmation (130) and the score table (136). Each follows
-// the conventions of every game dialog (settings::RunGameDialog, CentreDialog, the click), and the ones that
+// the conventions of every game dialog (ui::RunGameDialog, CentreDialog, the click), and the ones that
 // speak load their voice clip before they open and release it after they close.
 //
 // Game thread only. Tests drive the procedures with the dialog engine's test calls, or answer whole dialogs
 // through platform::SetDialogFrameHook.
 #pragma once
 
-#include "platform/dialog.h"
+#include "platform/dialogs/dialog.h"
 
 namespace ui {
 

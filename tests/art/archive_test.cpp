@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "assets/gfx/palette.h"
-#include "platform/bitmap.h"
-#include "platform/module.h"
-#include "platform/video.h"
+#include "platform/storage/bitmap.h"
+#include "platform/storage/libraries.h"
+#include "platform/video/video.h"
 #include "program_resources.h"
 #include "tests/support/test_support.h"
 

@@ -1,13 +1,13 @@
 // The dialog engine: keyboard rules, controls and notifications without drawing, and whole dialogs driven
 // by scripted input in a window of their own, with their pictures captured.
-#include "platform/dialog.h"
-#include "platform/dialog_internal.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/dialogs/dialog_internal.h"
 
-#include "platform/clock.h"
-#include "platform/keys.h"
-#include "platform/msgbox.h"
-#include "platform/png_writer.h"
-#include "platform/window.h"
+#include "platform/system/clock.h"
+#include "platform/video/keys.h"
+#include "platform/dialogs/msgbox.h"
+#include "platform/video/png_writer.h"
+#include "platform/video/window.h"
 #include "tests/support/test_support.h"
 
 #include <SDL.h>

@@ -2,19 +2,19 @@
 // score and the About box; and pictures of the message dialog and the name entry over a game frame,
 // written to build*/screenshots/.
 #include "game/audio/sounds.h"
-#include "game/settings/message_dialogs.h"
-#include "game/settings/name_entry.h"
+#include "game/ui/message_dialogs.h"
+#include "game/ui/name_entry.h"
 #include "game/settings/settings.h"
-#include "game/shell/about_box.h"
+#include "game/ui/about_box.h"
 #include "game/shell/shell_state.h"
 
-#include "platform/clock.h"
-#include "platform/keys.h"
-#include "platform/msgbox.h"
-#include "platform/png_writer.h"
-#include "platform/sound.h"
-#include "platform/video.h"
-#include "platform/window.h"
+#include "platform/system/clock.h"
+#include "platform/video/keys.h"
+#include "platform/dialogs/msgbox.h"
+#include "platform/video/png_writer.h"
+#include "platform/audio/sound.h"
+#include "platform/video/video.h"
+#include "platform/video/window.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ struct Wrapped {
 int WrappedProcedure(Dialog* dialog, const DialogMessage& message, void* user)
 {
     auto* wrapped = static_cast<Wrapped*>(user);
-    if (message.kind == DialogMessageKind::Command && message.control == settings::kNameField) {
+    if (message.kind == DialogMessageKind::Command && message.control == ui::kNameField) {
         wrapped->notifications.push_back(message.notification);
     }
     return wrapped->inner(dialog, message, wrapped->innerUser);
@@ -48,22 +48,22 @@ int WrappedProcedure(Dialog* dialog, const DialogMessage& message, void* user)
 
 TEST(MessageDialogs, ShowTheBuffersAndCloseOnlyByTheirButtons)
 {
-    std::snprintf(settings::Messages.title, sizeof settings::Messages.title, "%s", "Warning:");
-    std::snprintf(settings::Messages.text, sizeof settings::Messages.text, "%s", "Current screen is NOT saved!\n Save it?");
+    std::snprintf(ui::Messages.title, sizeof ui::Messages.title, "%s", "Warning:");
+    std::snprintf(ui::Messages.text, sizeof ui::Messages.text, "%s", "Current screen is NOT saved!\n Save it?");
     struct Case {
         const platform::DialogTemplate* dialog;
         DialogProcedure procedure;
         int button;
     };
     const Case cases[] = {
-        {&settings::MessageDialogTemplate(), settings::MessageDialogProcedure, kDialogIdOk},
-        {&settings::YesNoDialogTemplate(), settings::YesNoDialogProcedure, settings::kYes},
-        {&settings::YesNoDialogTemplate(), settings::YesNoDialogProcedure, settings::kNo},
+        {&ui::MessageDialogTemplate(), ui::MessageDialogProcedure, kDialogIdOk},
+        {&ui::YesNoDialogTemplate(), ui::YesNoDialogProcedure, ui::kYes},
+        {&ui::YesNoDialogTemplate(), ui::YesNoDialogProcedure, ui::kNo},
     };
     for (const Case& c : cases) {
         Dialog* dialog = CreateDialogForTest(*c.dialog, c.procedure, nullptr);
-        EXPECT_EQ(GetControlText(dialog, settings::kMessageTitleStatic), "Warning:");
-        EXPECT_EQ(GetControlText(dialog, settings::kMessageTextStatic), "Current screen is NOT saved!\n Save it?");
+        EXPECT_EQ(GetControlText(dialog, ui::kMessageTitleStatic), "Warning:");
+        EXPECT_EQ(GetControlText(dialog, ui::kMessageTextStatic), "Current screen is NOT saved!\n Save it?");
         PressKeyForTest(dialog, kKeyEscape);
         EXPECT_FALSE(DialogHasEnded(dialog, nullptr)) << "Escape closed dialog " << c.dialog->number;
         DialogMessage close;
@@ -114,8 +114,8 @@ TEST(MessageDialogs, EveryButtonClicksOnlyWhileSoundEffectsAreOn)
     for (int soundAllowed : {1, 0}) {
         settings::Settings.soundAllowed = soundAllowed;
         audio::StopSoundSlot(audio::kSlotButton);
-        Dialog* dialog = CreateDialogForTest(settings::YesNoDialogTemplate(), settings::YesNoDialogProcedure, nullptr);
-        ClickControlForTest(dialog, settings::kNo);
+        Dialog* dialog = CreateDialogForTest(ui::YesNoDialogTemplate(), ui::YesNoDialogProcedure, nullptr);
+        ClickControlForTest(dialog, ui::kNo);
         EXPECT_EQ(audio::SlotIsPlaying(audio::kSlotButton), soundAllowed == 1) << "sound effects " << soundAllowed;
         DestroyDialogForTest(dialog);
     }
@@ -128,13 +128,13 @@ TEST(MessageDialogs, AHookAnswersThemInTests)
 {
     static std::vector<std::string> asked;
     asked.clear();
-    settings::SetMessageDialogHook([](const char* text, const char* title, bool yesNo) {
+    ui::SetMessageDialogHook([](const char* text, const char* title, bool yesNo) {
         asked.push_back(std::string(title) + "|" + text + (yesNo ? "|?" : ""));
-        return settings::kNo;
+        return ui::kNo;
     });
-    settings::ShowMessage("Sound DLL did NOT load.", "Error:");
-    EXPECT_EQ(settings::AskYesNo("Convert it?", "Warning:"), settings::kNo);
-    settings::SetMessageDialogHook(nullptr);
+    ui::ShowMessage("Sound DLL did NOT load.", "Error:");
+    EXPECT_EQ(ui::AskYesNo("Convert it?", "Warning:"), ui::kNo);
+    ui::SetMessageDialogHook(nullptr);
     EXPECT_EQ(asked, (std::vector<std::string>{"Error:|Sound DLL did NOT load.", "Warning:|Convert it?|?"}));
 }
 
@@ -157,7 +157,7 @@ TEST(MessageDialogs, CentringOnTheMainWindowOrTheScreen)
     for (const Case& c : cases) {
         int left = -1;
         int top = -1;
-        settings::CentrePosition(c.dialog, c.mainWindow, 640, 480, &left, &top);
+        ui::CentrePosition(c.dialog, c.mainWindow, 640, 480, &left, &top);
         EXPECT_EQ(left, c.left) << c.name;
         EXPECT_EQ(top, c.top) << c.name;
     }
@@ -166,19 +166,19 @@ TEST(MessageDialogs, CentringOnTheMainWindowOrTheScreen)
 TEST(NameEntry, StartsWithNibbetSelectedAndKeepsToTwentyCharacters)
 {
     std::string name;
-    Wrapped wrapped{settings::NameEntryProcedure, &name, {}};
-    Dialog* dialog = CreateDialogForTest(settings::NameEntryTemplate(), WrappedProcedure, &wrapped);
-    EXPECT_EQ(GetControlText(dialog, settings::kNameField), "Nibbet");
-    EXPECT_EQ(GetFocusControl(dialog), settings::kNameField);
+    Wrapped wrapped{ui::NameEntryProcedure, &name, {}};
+    Dialog* dialog = CreateDialogForTest(ui::NameEntryTemplate(), WrappedProcedure, &wrapped);
+    EXPECT_EQ(GetControlText(dialog, ui::kNameField), "Nibbet");
+    EXPECT_EQ(GetFocusControl(dialog), ui::kNameField);
     int start = -1;
     int end = -1;
-    GetEditSelection(dialog, settings::kNameField, &start, &end);
+    GetEditSelection(dialog, ui::kNameField, &start, &end);
     EXPECT_EQ(start, 0);
     EXPECT_EQ(end, 6);
 
     wrapped.notifications.clear();
-    TypeTextForTest(dialog, settings::kNameField, "Annabella Frostwhisker of the North");
-    EXPECT_EQ(GetControlText(dialog, settings::kNameField), "Annabella Frostwhisk");  // typing replaced the name
+    TypeTextForTest(dialog, ui::kNameField, "Annabella Frostwhisker of the North");
+    EXPECT_EQ(GetControlText(dialog, ui::kNameField), "Annabella Frostwhisk");  // typing replaced the name
     int refused = 0;
     for (int n : wrapped.notifications) refused += n == kNotifyEditMaxText ? 1 : 0;
     EXPECT_EQ(refused, 15);  // every character past the twentieth was refused and told
@@ -186,7 +186,7 @@ TEST(NameEntry, StartsWithNibbetSelectedAndKeepsToTwentyCharacters)
     // Activation gives the field the focus back; Escape does not close the dialog.
     SetFocusControl(dialog, kDialogIdOk);
     SendDialogMessage(dialog, DialogMessage{DialogMessageKind::Activate, 0, 0, 0, 0, true});
-    EXPECT_EQ(GetFocusControl(dialog), settings::kNameField);
+    EXPECT_EQ(GetFocusControl(dialog), ui::kNameField);
     PressKeyForTest(dialog, kKeyEscape);
     EXPECT_FALSE(DialogHasEnded(dialog, nullptr));
     PressKeyForTest(dialog, kKeyReturn);
@@ -197,7 +197,7 @@ TEST(NameEntry, StartsWithNibbetSelectedAndKeepsToTwentyCharacters)
 
 TEST(AboutBox, ItsButtonClosesIt)
 {
-    Dialog* dialog = CreateDialogForTest(shell::AboutBoxTemplate(), shell::AboutBoxProcedure, nullptr);
+    Dialog* dialog = CreateDialogForTest(ui::AboutBoxTemplate(), ui::AboutBoxProcedure, nullptr);
     EXPECT_EQ(GetControlText(dialog, kDialogIdOk), "Return to Tundrop for Windows 95");
     PressKeyForTest(dialog, kKeyEscape);
     EXPECT_FALSE(DialogHasEnded(dialog, nullptr));
@@ -335,7 +335,7 @@ TEST_F(OverAGameFrame, TheMessageDialogIsCentredAndClosedByItsButton)
         if (frame > 100) EndDialog(top, -99);
     };
     SetDialogFrameHook(ScriptHook, &script);
-    settings::ShowMessage("This Set of Levels requires\n a higher version of\nTundrop", "Warning:");
+    ui::ShowMessage("This Set of Levels requires\n a higher version of\nTundrop", "Warning:");
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(rect.left, (640 - (rect.right - rect.left)) / 2);
     EXPECT_EQ(rect.top, (480 - (rect.bottom - rect.top)) / 2);
@@ -365,7 +365,7 @@ TEST_F(OverAGameFrame, TheNameEntryReplacesTheSelectedNameByWhatIsTyped)
         if (frame > 100) EndDialog(top, -99);
     };
     SetDialogFrameHook(ScriptHook, &script);
-    EXPECT_EQ(settings::EnterHighScoreName(), "Frosty");
+    EXPECT_EQ(ui::EnterHighScoreName(), "Frosty");
     ASSERT_FALSE(shown.empty());
     ExpectDialogOnlyInside(shown, rect);
     EXPECT_TRUE(WritePng(Shot("name_entry.png").string(), 640, 480, 3, shown.data()));
@@ -412,7 +412,7 @@ TEST_F(OverAGameFrame, ANestedMessageBoxIsDrawnOverItsOwner)
         if (frame > 200) EndDialog(top, -99);
     };
     SetDialogFrameHook(ScriptHook, &script);
-    EXPECT_EQ(settings::RunGameDialog(outer, procedure, nullptr), 1);
+    EXPECT_EQ(ui::RunGameDialog(outer, procedure, nullptr), 1);
     EXPECT_EQ(boxAnswer, kMessageBoxOk);
     ASSERT_FALSE(shown.empty());
     // The box's title bar, which lies over the outer dialog's client area, is seen.
@@ -438,7 +438,7 @@ TEST_F(OverAGameFrame, TheAboutBoxClosesByItsButtonOnly)
         if (frame > 100) EndDialog(top, -99);
     };
     SetDialogFrameHook(ScriptHook, &script);
-    shell::ShowAboutBox();
+    ui::ShowAboutBox();
     ASSERT_FALSE(shown.empty());
     ExpectDialogOnlyInside(shown, rect);
     EXPECT_TRUE(WritePng(Shot("about_box.png").string(), 640, 480, 3, shown.data()));
@@ -458,7 +458,7 @@ TEST_F(OverAGameFrame, AQuitRequestReachesTheWindowProcedureAndEndsTheDialogs)
         if (frame > 100) EndDialog(top, -99);
     };
     SetDialogFrameHook(ScriptHook, &script);
-    EXPECT_EQ(settings::AskYesNo("Save it?", "Warning:"), settings::kNo);  // ended, not answered: No
+    EXPECT_EQ(ui::AskYesNo("Save it?", "Warning:"), ui::kNo);  // ended, not answered: No
     EXPECT_EQ(shell::QuitRequested, 1);
     shell::QuitRequested = 0;
 }

@@ -16,11 +16,11 @@
 #include "game/shell/pump.h"
 #include "game/shell/random.h"
 #include "game/shell/shell_state.h"
-#include "platform/clock.h"
-#include "platform/module.h"
-#include "platform/msgbox.h"
-#include "platform/video.h"
-#include "platform/window.h"
+#include "platform/system/clock.h"
+#include "platform/storage/libraries.h"
+#include "platform/dialogs/msgbox.h"
+#include "platform/video/video.h"
+#include "platform/video/window.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -8,19 +8,19 @@
 #include "game/editor/editor.h"
 #include "game/levels/levelset.h"
 #include "game/levels/round_io.h"
-#include "game/settings/message_dialogs.h"
+#include "game/ui/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
 #include "game/ui/option_windows.h"
-#include "platform/clock.h"
-#include "platform/filedialog.h"
-#include "platform/msgbox.h"
-#include "platform/png_writer.h"
-#include "platform/profile.h"
-#include "platform/video.h"
-#include "platform/window.h"
+#include "platform/system/clock.h"
+#include "platform/dialogs/filedialog.h"
+#include "platform/dialogs/msgbox.h"
+#include "platform/video/png_writer.h"
+#include "platform/storage/profile.h"
+#include "platform/video/video.h"
+#include "platform/video/window.h"
 #include "tests/support/test_support.h"
 
 namespace editor_test {
@@ -39,7 +39,7 @@ int AnswerMessage(const char* text, const char* title, bool yesNo)
 {
     EditorScreen::messages.push_back(std::string(title) + "|" + text);
     if (!yesNo) return 1;
-    if (EditorScreen::answers.empty()) return settings::kNo;
+    if (EditorScreen::answers.empty()) return ui::kNo;
     int answer = EditorScreen::answers.front();
     EditorScreen::answers.pop_front();
     return answer;
@@ -106,7 +106,7 @@ void EditorScreen::SetUp()
     answers.clear();
     files.clear();
     dialogScript = nullptr;
-    settings::SetMessageDialogHook(AnswerMessage);
+    ui::SetMessageDialogHook(AnswerMessage);
     platform::SetDialogFrameHook(DialogFrame, nullptr);
     platform::SetFileDialogHook(AnswerFile);
     platform::UseSimulatedClock(true, 100000);
@@ -123,7 +123,7 @@ void EditorScreen::SetUp()
 
 void EditorScreen::TearDown()
 {
-    settings::SetMessageDialogHook(nullptr);
+    ui::SetMessageDialogHook(nullptr);
     platform::SetDialogFrameHook(nullptr, nullptr);
     platform::SetFileDialogHook(nullptr);
     platform::UseSimulatedClock(false);

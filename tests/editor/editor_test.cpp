@@ -14,14 +14,14 @@
 #include "game/levels/round_io.h"
 #include "game/levels/set_actions.h"
 #include "game/levels/validate.h"
-#include "game/settings/message_dialogs.h"
+#include "game/ui/message_dialogs.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
 #include "game/ui/cs_dialogs.h"
 #include "game/ui/option_windows.h"
-#include "platform/keys.h"
-#include "platform/profile.h"
-#include "platform/window.h"
+#include "platform/video/keys.h"
+#include "platform/storage/profile.h"
+#include "platform/video/window.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace editor_test {
@@ -104,8 +104,8 @@ TEST_F(EditorScreen, RebuildHidesStaleSpritesAndKeepsTheHighlightApart)
     // Three birds take three places off the count: the range still shows exactly what the round holds.
     editor::ClearLayout(Layout);
     levels::SetLayoutCell(Layout, 2, 1, '.');
-    Layout.spinners = 3;
-    for (int n = 0; n < 3; ++n) Layout.spinner[n] = {{1 + 2 * n, 2}, 'R', {2, 1}};
+    Layout.birdCount = 3;
+    for (int n = 0; n < 3; ++n) Layout.birds[n] = {{1 + 2 * n, 2}, 'R', {2, 1}};
     editor::RebuildBoardSprites();
     EXPECT_EQ(ShownIn(300, 499), 197);   // one tessel, 196 markers, no picture left over
     EXPECT_EQ(ShownIn(160, 169), 3);
@@ -182,7 +182,7 @@ TEST_F(EditorScreen, TheLandingToolOfABirdwayIgnoresTheStrip)
     ClickCell(10, 3);
     Pass();
     EXPECT_EQ(editor::State.tool, editor::kToolTessel);
-    EXPECT_EQ(Layout.spinner[0].stop.x, 10);
+    EXPECT_EQ(Layout.birds[0].landing.x, 10);
     EXPECT_TRUE(Sprites[editor::kFirstLandingSprite].Shown);
     Capture("editor_round");
 }
@@ -239,7 +239,7 @@ TEST_F(EditorScreen, SwitchingRoundsAsksAboutUnsavedWorkOnce)
         if (name == "SELECTROUND") platform::ClickControlForTest(top, 103);
         platform::EndDialog(top, 1);
     };
-    answers.push_back(settings::kNo);
+    answers.push_back(ui::kNo);
     Point(340, 430, true);
     Pass();
     EXPECT_EQ(messages.size(), 1u);
@@ -340,7 +340,7 @@ TEST_F(EditorScreen, ClearingTheRoundAsksAndTellsTheRuleBreaks)
     Point(70, 430, true);   // No
     Pass();
     EXPECT_EQ(Layout.startNibbet.x, 10);
-    answers.push_back(settings::kYes);
+    answers.push_back(ui::kYes);
     Point(70, 430, true);
     Pass();
     EXPECT_EQ(Layout.startNibbet.x, 0);
@@ -388,7 +388,7 @@ TEST_F(EditorScreen, SetActionsThroughTheFileDialog)
     ClickCell(12, 9);
     Pass();
     messages.clear();
-    answers.push_back(settings::kYes);
+    answers.push_back(ui::kYes);
     files.push_back("");
     editor::CarryOutEditorButton(1022);
     EXPECT_EQ(messages.size(), 1u);
@@ -451,11 +451,11 @@ TEST_F(EditorScreen, LeavingWithUnsavedEditsAsksOnce)
         int answer;
         bool savedAfter;
     } cases[] = {
-        {"go to the game, Yes", Leave::GoToGame, settings::kYes, true},
-        {"go to the game, No", Leave::GoToGame, settings::kNo, false},
-        {"window closed, Yes", Leave::CloseWindow, settings::kYes, true},
-        {"exit confirmation, No", Leave::ExitConfirmation, settings::kNo, false},
-        {"exit confirmation, Yes", Leave::ExitConfirmation, settings::kYes, true},
+        {"go to the game, Yes", Leave::GoToGame, ui::kYes, true},
+        {"go to the game, No", Leave::GoToGame, ui::kNo, false},
+        {"window closed, Yes", Leave::CloseWindow, ui::kYes, true},
+        {"exit confirmation, No", Leave::ExitConfirmation, ui::kNo, false},
+        {"exit confirmation, Yes", Leave::ExitConfirmation, ui::kYes, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -26,12 +26,12 @@ RoundLayout Fixture()
     for (int x : {2, 4, 6, 8, 10}) levels::SetLayoutCell(layout, x, 1, '.');
     levels::SetLayoutCell(layout, 12, 1, 'A');
     layout.startNibbet = {2, 1};
-    layout.startUgg = {4, 1};
-    layout.startWW = {6, 1};
+    layout.leftIcyStart = {4, 1};
+    layout.rightIcyStart = {6, 1};
     layout.ballStarts = 1;
     layout.ballStart[0] = {8, 1};
-    layout.spinners = 1;
-    layout.spinner[0] = {{1, 2}, 'R', {10, 1}};
+    layout.birdCount = 1;
+    layout.birds[0] = {{1, 2}, 'R', {10, 1}};
     editor::MarkPerches(layout);
     return layout;
 }
@@ -101,16 +101,16 @@ TEST(EditorTools, PlacementByTool)
     editor::PlaceWithTool(layout, 1, {10, 1});
     EXPECT_EQ(layout.startNibbet.x, 10);
     editor::PlaceWithTool(layout, 6, {3, 2});
-    ASSERT_EQ(layout.spinners, 2);
-    EXPECT_EQ(layout.spinner[1].type, 'G');
-    EXPECT_EQ(layout.spinner[1].stop.x, 10);   // lands on Nibbet's start until a landing is chosen
+    ASSERT_EQ(layout.birdCount, 2);
+    EXPECT_EQ(layout.birds[1].kind, 'G');
+    EXPECT_EQ(layout.birds[1].landing.x, 10);   // lands on Nibbet's start until a landing is chosen
     editor::PlaceWithTool(layout, 8, {4, 1});
-    EXPECT_EQ(layout.spinner[1].stop.x, 4);
-    EXPECT_EQ(layout.spinner[0].stop.x, 10);
+    EXPECT_EQ(layout.birds[1].landing.x, 4);
+    EXPECT_EQ(layout.birds[0].landing.x, 10);
     editor::PlaceWithTool(layout, 10, {8, 1});
     editor::PlaceWithTool(layout, 11, {6, 1});
-    EXPECT_EQ(layout.startUgg.x, 8);
-    EXPECT_EQ(layout.startWW.x, 6);
+    EXPECT_EQ(layout.leftIcyStart.x, 8);
+    EXPECT_EQ(layout.rightIcyStart.x, 6);
 }
 
 TEST(EditorTools, DeletionByTool)
@@ -137,7 +137,7 @@ TEST(EditorTools, DeletionByTool)
     }
     // Nibbet's start is named first when a tessel is several starts at once.
     RoundLayout layout = Fixture();
-    layout.startUgg = layout.startNibbet;
+    layout.leftIcyStart = layout.startNibbet;
     ToolOutcome outcome = editor::DeleteWithTool(layout, 2, {2, 1});
     ASSERT_NE(outcome.message, nullptr);
     EXPECT_NE(std::string(outcome.message).find("Nibbet"), std::string::npos);
@@ -151,7 +151,7 @@ TEST(EditorTools, LimitsOfBirdsAndSnowBalls)
         ToolOutcome outcome = editor::PlaceWithTool(layout, n % 2 ? 6 : 5, {3 + 2 * n, 2});
         EXPECT_TRUE(outcome.changed) << n;
     }
-    EXPECT_EQ(layout.spinners, 10);
+    EXPECT_EQ(layout.birdCount, 10);
     ToolOutcome eleventh = editor::PlaceWithTool(layout, 6, {21, 2});
     EXPECT_FALSE(eleventh.changed);
     EXPECT_STREQ(eleventh.message, "The maximum amount of Birds are already.\non the screen.");
@@ -171,14 +171,14 @@ TEST(EditorTools, RemovalKeepsTheOrderOfTheRest)
     RoundLayout layout = Fixture();
     for (int x : {3, 5, 7}) editor::PlaceWithTool(layout, 5, {x, 2});
     for (int x : {2, 4, 6}) editor::PlaceWithTool(layout, 9, {x, 1});
-    ASSERT_EQ(layout.spinners, 4);
+    ASSERT_EQ(layout.birdCount, 4);
     ASSERT_EQ(layout.ballStarts, 4);
     editor::DeleteWithTool(layout, 6, {3, 2});   // the second bird
     editor::DeleteWithTool(layout, 9, {2, 1});   // the second snow-ball start
-    ASSERT_EQ(layout.spinners, 3);
-    EXPECT_EQ(layout.spinner[0].start.x, 1);
-    EXPECT_EQ(layout.spinner[1].start.x, 5);
-    EXPECT_EQ(layout.spinner[2].start.x, 7);
+    ASSERT_EQ(layout.birdCount, 3);
+    EXPECT_EQ(layout.birds[0].perch.x, 1);
+    EXPECT_EQ(layout.birds[1].perch.x, 5);
+    EXPECT_EQ(layout.birds[2].perch.x, 7);
     ASSERT_EQ(layout.ballStarts, 3);
     EXPECT_EQ(layout.ballStart[0].x, 8);
     EXPECT_EQ(layout.ballStart[1].x, 4);
@@ -195,9 +195,9 @@ TEST(EditorTools, ClearLeavesOnlyTheLooks)
     editor::ClearLayout(layout);
     for (int row = 1; row <= levels::kRows; ++row)
         for (int x = 0; x < levels::kColumns; ++x) ASSERT_EQ(levels::LayoutCell(layout, x, row), ' ');
-    EXPECT_EQ(layout.spinners, 0);
+    EXPECT_EQ(layout.birdCount, 0);
     EXPECT_EQ(layout.ballStarts, 0);
-    EXPECT_EQ(layout.startNibbet.x + layout.startNibbet.y + layout.startUgg.x + layout.startWW.y, 0);
+    EXPECT_EQ(layout.startNibbet.x + layout.startNibbet.y + layout.leftIcyStart.x + layout.rightIcyStart.y, 0);
     EXPECT_EQ(layout.tesselShape, 7);
     EXPECT_EQ(layout.background, 3);
     EXPECT_EQ(layout.backgroundColor, 5);

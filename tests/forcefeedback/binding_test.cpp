@@ -2,8 +2,8 @@
 // that nothing reaches a library that is missing or incomplete.
 #include "game/forcefeedback/forcefeedback.h"
 
-#include "platform/clock.h"
-#include "platform/module.h"
+#include "platform/system/clock.h"
+#include "platform/storage/libraries.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/bitmap.h"
-#include "platform/module.h"
+#include "platform/storage/bitmap.h"
+#include "platform/storage/libraries.h"
 
 namespace {
 

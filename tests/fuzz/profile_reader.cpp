@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/profile.h"
+#include "platform/storage/profile.h"
 #include "tests/fuzz/driver/fuzz_folder.h"
 
 namespace {

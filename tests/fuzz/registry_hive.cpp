@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry.h"
+#include "platform/storage/registry.h"
 #include "tests/fuzz/driver/fuzz_folder.h"
 
 namespace {

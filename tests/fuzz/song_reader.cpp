@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/audio/song_reader.h"
-#include "platform/msgbox.h"
+#include "platform/dialogs/msgbox.h"
 
 namespace {
 

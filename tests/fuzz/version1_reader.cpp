@@ -13,7 +13,7 @@
 #include "game/levels/round_io.h"
 #include "game/levels/validate.h"
 #include "game/levels/version1.h"
-#include "platform/profile.h"
+#include "platform/storage/profile.h"
 #include "tests/fuzz/driver/fuzz_folder.h"
 
 namespace {
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             levels::RoundReadNotes notes;
             levels::ReadRound(path.c_str(), level, round, &layout, &notes);
             Check(notes.ballStarts >= 0 && notes.ballStarts <= levels::kMaxBallStarts, "ball starts written");
-            Check(notes.spinners >= 0 && notes.spinners <= levels::kMaxSpinners, "birds written");
+            Check(notes.birdCount >= 0 && notes.birdCount <= levels::kMaxBirds, "birds written");
             for (int row = 0; row < levels::kRows; ++row)
                 Check(notes.lineLength[row] == levels::kColumns && std::strlen(layout.lines[row]) == 40, "40 cells");
         }

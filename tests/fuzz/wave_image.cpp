@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "game/audio/sounds.h"
-#include "platform/audio_device.h"
-#include "platform/sound.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/sound.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

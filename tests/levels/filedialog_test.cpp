@@ -1,5 +1,5 @@
 // The file browser of the open and save dialogs, driven through the dialog engine without drawing.
-#include "platform/filedialog.h"
+#include "platform/dialogs/filedialog.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog.h"
-#include "platform/keys.h"
-#include "platform/clock.h"
-#include "platform/msgbox.h"
-#include "platform/png_writer.h"
-#include "platform/video.h"
-#include "platform/window.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/video/keys.h"
+#include "platform/system/clock.h"
+#include "platform/dialogs/msgbox.h"
+#include "platform/video/png_writer.h"
+#include "platform/video/video.h"
+#include "platform/video/window.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "game/levels/round_io.h"
 #include "game/levels/validate.h"
-#include "platform/profile.h"
+#include "platform/storage/profile.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -91,15 +91,15 @@ levels::RoundLayout FullRound()
     layout.background = 8;
     layout.backgroundColor = 0;   // Orange: a stored 0 is kept, only a missing key reads 1
     layout.startNibbet = {5, 2};
-    layout.startUgg = {1, 10};
-    layout.startWW = {39, 10};
+    layout.leftIcyStart = {1, 10};
+    layout.rightIcyStart = {39, 10};
     layout.ballStarts = 9;
     for (int n = 0; n < 9; ++n) layout.ballStart[n] = {2 * n + 1, 2};
-    layout.spinners = 10;
+    layout.birdCount = 10;
     for (int n = 0; n < 10; ++n) {
-        layout.spinner[n].start = {2 * n, 4 + (n % 2)};
-        layout.spinner[n].type = n % 2 ? 'G' : 'R';
-        layout.spinner[n].stop = {2 * n + 1, 6};
+        layout.birds[n].perch = {2 * n, 4 + (n % 2)};
+        layout.birds[n].kind = n % 2 ? 'G' : 'R';
+        layout.birds[n].landing = {2 * n + 1, 6};
     }
     return layout;
 }
@@ -112,22 +112,22 @@ void ExpectSameRound(const levels::RoundLayout& a, const levels::RoundLayout& b)
     EXPECT_EQ(a.backgroundColor, b.backgroundColor);
     EXPECT_EQ(a.startNibbet.x, b.startNibbet.x);
     EXPECT_EQ(a.startNibbet.y, b.startNibbet.y);
-    EXPECT_EQ(a.startUgg.x, b.startUgg.x);
-    EXPECT_EQ(a.startUgg.y, b.startUgg.y);
-    EXPECT_EQ(a.startWW.x, b.startWW.x);
-    EXPECT_EQ(a.startWW.y, b.startWW.y);
+    EXPECT_EQ(a.leftIcyStart.x, b.leftIcyStart.x);
+    EXPECT_EQ(a.leftIcyStart.y, b.leftIcyStart.y);
+    EXPECT_EQ(a.rightIcyStart.x, b.rightIcyStart.x);
+    EXPECT_EQ(a.rightIcyStart.y, b.rightIcyStart.y);
     ASSERT_EQ(a.ballStarts, b.ballStarts);
     for (int n = 0; n < a.ballStarts; ++n) {
         EXPECT_EQ(a.ballStart[n].x, b.ballStart[n].x);
         EXPECT_EQ(a.ballStart[n].y, b.ballStart[n].y);
     }
-    ASSERT_EQ(a.spinners, b.spinners);
-    for (int n = 0; n < a.spinners; ++n) {
-        EXPECT_EQ(a.spinner[n].start.x, b.spinner[n].start.x);
-        EXPECT_EQ(a.spinner[n].start.y, b.spinner[n].start.y);
-        EXPECT_EQ(a.spinner[n].type, b.spinner[n].type);
-        EXPECT_EQ(a.spinner[n].stop.x, b.spinner[n].stop.x);
-        EXPECT_EQ(a.spinner[n].stop.y, b.spinner[n].stop.y);
+    ASSERT_EQ(a.birdCount, b.birdCount);
+    for (int n = 0; n < a.birdCount; ++n) {
+        EXPECT_EQ(a.birds[n].perch.x, b.birds[n].perch.x);
+        EXPECT_EQ(a.birds[n].perch.y, b.birds[n].perch.y);
+        EXPECT_EQ(a.birds[n].kind, b.birds[n].kind);
+        EXPECT_EQ(a.birds[n].landing.x, b.birds[n].landing.x);
+        EXPECT_EQ(a.birds[n].landing.y, b.birds[n].landing.y);
     }
 }
 
@@ -170,8 +170,8 @@ TEST(LevelSet, SaveRoundCreatesSectionsInItsOwnKeyOrder)
     for (auto& row : Layout.lines) std::memset(row, ' ', 40);
     Layout.ballStarts = 1;
     Layout.ballStart[0] = {3, 2};
-    Layout.spinners = 1;
-    Layout.spinner[0] = {{4, 3}, 'R', {5, 4}};
+    Layout.birdCount = 1;
+    Layout.birds[0] = {{4, 3}, 'R', {5, 4}};
     levels::SaveRound();
     std::vector<std::string> keys;
     for (const std::string& line : Lines(testing_support::ReadFileText(path)))
@@ -195,7 +195,7 @@ TEST(LevelSet, StaleNumberedKeysAreKeptAndIgnored)
     Layout = FullRound();
     levels::SaveRound();
     // Remove birds and balls, as the Construction Set's deletions do, and save again.
-    Layout.spinners = 2;
+    Layout.birdCount = 2;
     Layout.ballStarts = 1;
     levels::SaveRound();
     std::string text = testing_support::ReadFileText(path);
@@ -203,9 +203,9 @@ TEST(LevelSet, StaleNumberedKeysAreKeptAndIgnored)
     EXPECT_NE(text.find("BallStartX5=9"), std::string::npos);
     Layout = levels::RoundLayout{};
     levels::LoadRound();
-    EXPECT_EQ(Layout.spinners, 2);
+    EXPECT_EQ(Layout.birdCount, 2);
     EXPECT_EQ(Layout.ballStarts, 1);
-    EXPECT_EQ(Layout.spinner[2].start.x, 0);   // entries past the counts are not read
+    EXPECT_EQ(Layout.birds[2].perch.x, 0);   // entries past the counts are not read
     EXPECT_EQ(Layout.ballStart[4].x, 0);
 }
 
@@ -253,7 +253,7 @@ TEST(LevelSet, MissingSectionGivesAnEmptyBoardAndSavingCreatesIt)
     EXPECT_EQ(Layout.tesselShape, 1);
     EXPECT_EQ(Layout.background, 1);
     EXPECT_EQ(Layout.backgroundColor, 1);
-    EXPECT_EQ(Layout.startNibbet.x + Layout.startNibbet.y + Layout.ballStarts + Layout.spinners, 0);
+    EXPECT_EQ(Layout.startNibbet.x + Layout.startNibbet.y + Layout.ballStarts + Layout.birdCount, 0);
     levels::SaveRound();
     std::string text = testing_support::ReadFileText(path);
     EXPECT_NE(text.find("[Level5Round2]\r\nLine01=" + FortyA()), std::string::npos);
@@ -273,11 +273,11 @@ TEST(LevelSet, CountsBeyondCapacitiesAndCellsOffTheBoardAreLimited)
     Set.currentRound = 1;
     levels::LoadRound();
     EXPECT_EQ(Layout.ballStarts, 9);
-    EXPECT_EQ(Layout.spinners, 10);
+    EXPECT_EQ(Layout.birdCount, 10);
     EXPECT_EQ(Layout.startNibbet.x, 0);
     EXPECT_EQ(Layout.startNibbet.y, 0);
-    EXPECT_EQ(Layout.startUgg.x, 0);
-    EXPECT_EQ(Layout.spinner[8].start.x, 0);
+    EXPECT_EQ(Layout.leftIcyStart.x, 0);
+    EXPECT_EQ(Layout.birds[8].perch.x, 0);
     EXPECT_EQ(Layout.tesselShape, 1);
     EXPECT_EQ(Layout.background, 1);
     EXPECT_EQ(Layout.backgroundColor, 1);
@@ -288,7 +288,7 @@ TEST(LevelSet, CountsBeyondCapacitiesAndCellsOffTheBoardAreLimited)
     levels::RoundReadNotes notes;
     levels::ReadRound(path.c_str(), 1, 1, &check, &notes);
     EXPECT_EQ(notes.ballStarts, 9);   // what is written never exceeds the capacities
-    EXPECT_EQ(notes.spinners, 10);
+    EXPECT_EQ(notes.birdCount, 10);
     EXPECT_EQ(notes.lineLength[1], 40);
 
     std::vector<levels::SetProblem> problems;
@@ -367,7 +367,7 @@ TEST(LevelSet, CopyingASetTakesEveryRoundFromTheOldFile)
             levels::RoundLayout copy;
             levels::ReadRound(newPath.c_str(), level, round, &copy, nullptr);
             EXPECT_EQ(copy.tesselShape, (level + round) % 11 + 1);
-            EXPECT_EQ(copy.spinners, 10);
+            EXPECT_EQ(copy.birdCount, 10);
         }
     }
     levels::LevelSet header;
@@ -387,7 +387,7 @@ TEST(DefaultSet, HasNoProblemAndUsesEveryLook)
             levels::RoundLayout layout;
             levels::ReadRound(path.c_str(), level, round, &layout, nullptr);
             shapes[layout.tesselShape] = backgrounds[layout.background] = colours[layout.backgroundColor] = true;
-            for (int n = 0; n < layout.spinners; ++n) (layout.spinner[n].type == 'R' ? birdR : birdG) = true;
+            for (int n = 0; n < layout.birdCount; ++n) (layout.birds[n].kind == 'R' ? birdR : birdG) = true;
             if (layout.ballStarts > 1) ++ballRounds;
         }
     }

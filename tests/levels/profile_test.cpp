@@ -1,5 +1,5 @@
 // The private-profile functions: reading, writing, the cache, batches and bad files.
-#include "platform/profile.h"
+#include "platform/storage/profile.h"
 
 #include <gtest/gtest.h>
 

@@ -12,10 +12,10 @@
 #include "game/levels/levelset.h"
 #include "game/levels/round_io.h"
 #include "game/levels/version1.h"
-#include "game/settings/message_dialogs.h"
+#include "game/ui/message_dialogs.h"
 #include "game/shell/shell_state.h"
-#include "platform/filedialog.h"
-#include "platform/profile.h"
+#include "platform/dialogs/filedialog.h"
+#include "platform/storage/profile.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -50,7 +50,7 @@ int AnswerMessage(const char* text, const char* title, bool yesNo)
 {
     g_messages.push_back(Shown{text, title, yesNo});
     if (!yesNo) return 1;
-    if (g_yesNoAnswers.empty()) return settings::kNo;
+    if (g_yesNoAnswers.empty()) return ui::kNo;
     int answer = g_yesNoAnswers.front();
     g_yesNoAnswers.pop_front();
     return answer;
@@ -65,7 +65,7 @@ protected:
         g_yesNoAnswers.clear();
         g_messages.clear();
         platform::SetFileDialogHook(AnswerFile);
-        settings::SetMessageDialogHook(AnswerMessage);
+        ui::SetMessageDialogHook(AnswerMessage);
         dir = testing_support::MakeTempDir("set-actions");
         current = (dir / "current.tdr").string();
         testing_support::WriteFileText(current, "[Options]\r\nVersion=2\r\nName=Current\r\nBy=Me\r\nMustScroll=N\r\n");
@@ -78,7 +78,7 @@ protected:
     void TearDown() override
     {
         platform::SetFileDialogHook(nullptr);
-        settings::SetMessageDialogHook(nullptr);
+        ui::SetMessageDialogHook(nullptr);
     }
     std::string File(const char* name, const std::string& content)
     {
@@ -129,7 +129,7 @@ TEST_F(SetActions, OpenOffersToConvertAVersion1Set)
     std::string old = File("old.txt", "...Q\r\n..1.\r\n");
     // No: nothing changes but the header being read again.
     g_fileAnswers.push_back({true, old});
-    g_yesNoAnswers.push_back(settings::kNo);
+    g_yesNoAnswers.push_back(ui::kNo);
     levels::OpenLevelSet();
     EXPECT_STREQ(Set.path, current.c_str());
     ASSERT_EQ(g_messages.size(), 1u);
@@ -138,7 +138,7 @@ TEST_F(SetActions, OpenOffersToConvertAVersion1Set)
 
     // Yes, then Cancel on the new name: the previous set stays.
     g_fileAnswers.push_back({true, old});
-    g_yesNoAnswers.push_back(settings::kYes);
+    g_yesNoAnswers.push_back(ui::kYes);
     g_fileAnswers.push_back({false, ""});
     levels::OpenLevelSet();
     EXPECT_STREQ(Set.path, current.c_str());
@@ -148,7 +148,7 @@ TEST_F(SetActions, OpenOffersToConvertAVersion1Set)
     // Yes and a name: the converted set becomes current; the old file is untouched.
     std::string converted = (dir / "converted.tdr").string();
     g_fileAnswers.push_back({true, old});
-    g_yesNoAnswers.push_back(settings::kYes);
+    g_yesNoAnswers.push_back(ui::kYes);
     g_fileAnswers.push_back({true, converted});
     Set.currentLevel = 3;
     levels::OpenLevelSet();
@@ -160,7 +160,7 @@ TEST_F(SetActions, OpenOffersToConvertAVersion1Set)
     // Choosing the old file itself as the new name is refused.
     levels::SetText(Set.path, levels::kPathLength, current.c_str());
     g_fileAnswers.push_back({true, old});
-    g_yesNoAnswers.push_back(settings::kYes);
+    g_yesNoAnswers.push_back(ui::kYes);
     g_fileAnswers.push_back({true, old});
     levels::OpenLevelSet();
     EXPECT_STREQ(Set.path, current.c_str());
@@ -214,8 +214,8 @@ TEST_F(SetActions, ConfirmSaveRoundAsksOnlyForUnsavedWork)
 
     Set.roundSaved = 0;
     Layout.background = 5;
-    g_yesNoAnswers.push_back(settings::kNo);
-    EXPECT_EQ(levels::ConfirmSaveRound(), settings::kNo);
+    g_yesNoAnswers.push_back(ui::kNo);
+    EXPECT_EQ(levels::ConfirmSaveRound(), ui::kNo);
     EXPECT_EQ(platform::GetProfileInt("Level1Round1", "Background", 0, current.c_str()), 0);
     ASSERT_EQ(g_messages.size(), 1u);
     EXPECT_EQ(g_messages[0].text, "Current screen is NOT saved!\n Save it?");
@@ -224,7 +224,7 @@ TEST_F(SetActions, ConfirmSaveRoundAsksOnlyForUnsavedWork)
     EXPECT_EQ(g_messages.size(), 1u);
 
     Set.roundSaved = 0;
-    g_yesNoAnswers.push_back(settings::kYes);
+    g_yesNoAnswers.push_back(ui::kYes);
     levels::ConfirmSaveRound();
     EXPECT_EQ(Set.roundSaved, 1);
     EXPECT_EQ(platform::GetProfileInt("Level1Round1", "Background", 0, current.c_str()), 5);
@@ -240,15 +240,15 @@ TEST_F(SetActions, FailedSaveIsReportedAndKeepsTheRoundUnsaved)
     Layout.background = 6;
 
     EXPECT_FALSE(levels::SaveRound());
-    g_yesNoAnswers.push_back(settings::kYes);
-    EXPECT_EQ(levels::ConfirmSaveRound(), settings::kYes);
+    g_yesNoAnswers.push_back(ui::kYes);
+    EXPECT_EQ(levels::ConfirmSaveRound(), ui::kYes);
     EXPECT_EQ(Set.roundSaved, 0);
     ASSERT_EQ(g_messages.size(), 2u);
     EXPECT_EQ(g_messages[1].title, "Warning:");
     EXPECT_NE(g_messages[1].text.find(blocked), std::string::npos);
     EXPECT_EQ(Layout.background, 6);   // the edit is still in memory, and asked about again
-    g_yesNoAnswers.push_back(settings::kYes);
-    EXPECT_EQ(levels::ConfirmSaveRound(), settings::kYes);
+    g_yesNoAnswers.push_back(ui::kYes);
+    EXPECT_EQ(levels::ConfirmSaveRound(), ui::kYes);
     EXPECT_EQ(g_messages.size(), 4u);
     EXPECT_EQ(Set.roundSaved, 0);
 

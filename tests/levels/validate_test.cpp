@@ -10,7 +10,7 @@
 
 #include "game/levels/levelset.h"
 #include "game/levels/round_io.h"
-#include "platform/profile.h"
+#include "platform/storage/profile.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -26,12 +26,12 @@ levels::RoundLayout SoundRound()
     for (int y = 1; y <= 3; ++y)
         for (int x = 8 - (y - 1); x <= 8 + (y - 1); x += 2) levels::SetLayoutCell(layout, x, y, '.');
     layout.startNibbet = {8, 1};
-    layout.startUgg = {6, 3};
-    layout.startWW = {10, 3};
+    layout.leftIcyStart = {6, 3};
+    layout.rightIcyStart = {10, 3};
     layout.ballStarts = 1;
     layout.ballStart[0] = {7, 2};
-    layout.spinners = 1;
-    layout.spinner[0] = {{5, 2}, 'G', {8, 1}};
+    layout.birdCount = 1;
+    layout.birds[0] = {{5, 2}, 'G', {8, 1}};
     levels::SetLayoutCell(layout, 5, 2, '*');
     return layout;
 }
@@ -71,20 +71,20 @@ TEST(Validate, EachFaultIsReportedWithItsRound)
     const Case cases[] = {
         {"Nibbet Start Tessel is Undefined!", [](levels::RoundLayout& l) { l.startNibbet = {0, 0}; }},
         {"No Snow Ball Starts have been defined!", [](levels::RoundLayout& l) { l.ballStarts = 0; }},
-        {"Right Icy's Start Tessel is Undefined!", [](levels::RoundLayout& l) { l.startWW = {0, 0}; }},
-        {"Left Icy's Start Tessel is Undefined!", [](levels::RoundLayout& l) { l.startUgg = {0, 0}; }},
+        {"Right Icy's Start Tessel is Undefined!", [](levels::RoundLayout& l) { l.rightIcyStart = {0, 0}; }},
+        {"Left Icy's Start Tessel is Undefined!", [](levels::RoundLayout& l) { l.leftIcyStart = {0, 0}; }},
         {"tessel at (9, 3) is off the lattice", [](levels::RoundLayout& l) { levels::SetLayoutCell(l, 9, 3, '.'); }},
-        {"Left Icy's start (7, 3) is not a tessel", [](levels::RoundLayout& l) { l.startUgg = {7, 3}; }},
+        {"Left Icy's start (7, 3) is not a tessel", [](levels::RoundLayout& l) { l.leftIcyStart = {7, 3}; }},
         {"bird 1's perch (7, 2) is not an empty cell", [](levels::RoundLayout& l) {
              levels::SetLayoutCell(l, 5, 2, ' ');
-             l.spinner[0].start = {7, 2};
+             l.birds[0].perch = {7, 2};
              l.ballStart[0] = {9, 2};
          }},
-        {"bird 1's landing (12, 1) is not a tessel", [](levels::RoundLayout& l) { l.spinner[0].stop = {12, 1}; }},
+        {"bird 1's landing (12, 1) is not a tessel", [](levels::RoundLayout& l) { l.birds[0].landing = {12, 1}; }},
         {"beside no tessel", [](levels::RoundLayout& l) {
              levels::SetLayoutCell(l, 5, 2, ' ');
              levels::SetLayoutCell(l, 1, 6, '*');
-             l.spinner[0].start = {1, 6};
+             l.birds[0].perch = {1, 6};
          }},
         {"perch mark at (3, 2) belongs to no bird", [](levels::RoundLayout& l) { levels::SetLayoutCell(l, 3, 2, '*'); }},
         {"cannot be reached from Nibbet's start", [](levels::RoundLayout& l) { levels::SetLayoutCell(l, 20, 9, '.'); }},
@@ -94,7 +94,7 @@ TEST(Validate, EachFaultIsReportedWithItsRound)
                  for (int x = 0; x < 40; ++x)
                      if (row[x] == '.') row[x] = '+';
          }},
-        {"has type code 81", [](levels::RoundLayout& l) { l.spinner[0].type = 'Q'; }},
+        {"has type code 81", [](levels::RoundLayout& l) { l.birds[0].kind = 'Q'; }},
     };
     for (const Case& c : cases) {
         levels::RoundLayout layout = SoundRound();

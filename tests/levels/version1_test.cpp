@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/levels/round_io.h"
-#include "platform/profile.h"
+#include "platform/storage/profile.h"
 #include "tests/support/test_support.h"
 
 namespace {

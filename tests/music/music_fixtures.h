@@ -9,7 +9,7 @@
 #include "assets/songs/smf_writer.h"
 #include "game/audio/music.h"
 #include "game/audio/song_reader.h"
-#include "platform/msgbox.h"
+#include "platform/dialogs/msgbox.h"
 
 namespace music_test {
 

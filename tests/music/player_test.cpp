@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "game/settings/settings.h"
-#include "platform/audio_device.h"
-#include "platform/window.h"
+#include "platform/audio/audio_device.h"
+#include "platform/video/window.h"
 #include "tests/music/music_fixtures.h"
 #include "tests/support/test_support.h"
 

@@ -4,8 +4,8 @@
 #include "game/audio/songs.h"
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
-#include "platform/midi.h"
-#include "platform/window.h"
+#include "platform/audio/midi.h"
+#include "platform/video/window.h"
 #include "tests/music/music_fixtures.h"
 #include "tests/support/test_support.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/bitmap.h"
+#include "platform/storage/bitmap.h"
 #include "tests/pictures/fixtures.h"
 #include "tests/support/test_support.h"
 

@@ -12,12 +12,12 @@
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
 #include "game/display/sprites.h"
-#include "game/settings/message_dialogs.h"
+#include "game/ui/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
-#include "platform/clock.h"
-#include "platform/video.h"
-#include "platform/window.h"
+#include "platform/system/clock.h"
+#include "platform/video/video.h"
+#include "platform/video/window.h"
 #include "tests/pictures/fixtures.h"
 #include "tests/support/test_support.h"
 
@@ -44,7 +44,7 @@ std::vector<ShownMessage> g_messages;
 int RecordMessage(const char* text, const char* title, bool)
 {
     g_messages.push_back({title, text});
-    return settings::kYes;
+    return ui::kYes;
 }
 
 // A colour of the loaded palette and the entry it must become: the lowest entry of exactly that colour.
@@ -96,7 +96,7 @@ protected:
         platform::UseSimulatedClock(true);
         display::RegisterProgramPictures();
         ASSERT_TRUE(platform::CreateMainWindow("pictures", platform::DefaultWindowProcedure));
-        settings::SetMessageDialogHook(RecordMessage);
+        ui::SetMessageDialogHook(RecordMessage);
         ASSERT_TRUE(display::SetUpDisplay());
     }
     static void TearDownTestSuite()
@@ -106,7 +106,7 @@ protected:
         display::BackBuffer = nullptr;
         platform::ReleaseDisplay();
         platform::DestroyMainWindow();
-        settings::SetMessageDialogHook(nullptr);
+        ui::SetMessageDialogHook(nullptr);
     }
     void SetUp() override
     {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/video.h"
+#include "platform/video/video.h"
 
 namespace pictures_fixtures {
 

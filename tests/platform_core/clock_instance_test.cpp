@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/instance.h"
-#include "platform/joystick.h"
+#include "platform/system/clock.h"
+#include "platform/system/instance.h"
+#include "platform/video/joystick.h"
 
 namespace {
 

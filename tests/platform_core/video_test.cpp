@@ -7,9 +7,9 @@
 #include <random>
 #include <vector>
 
-#include "platform/render_context.h"
-#include "platform/video.h"
-#include "platform/window.h"
+#include "platform/video/render_context.h"
+#include "platform/video/video.h"
+#include "platform/video/window.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/keys.h"
-#include "platform/render_context.h"
-#include "platform/window.h"
+#include "platform/video/keys.h"
+#include "platform/video/render_context.h"
+#include "platform/video/window.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "game/settings/settings.h"
 #include "game/shell/random.h"
 #include "game/shell/shell_state.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 namespace creature_fixture {
 

@@ -44,8 +44,8 @@ protected:
     {
         levels::RoundLayout layout = round_fixture::SmallLayout();
         layout.startNibbet = {5, 8};
-        layout.startUgg = {2, 7};
-        layout.startWW = {9, 6};
+        layout.leftIcyStart = {2, 7};
+        layout.rightIcyStart = {9, 6};
         layout.ballStarts = 3;
         layout.ballStart[0] = {3, 2};
         layout.ballStart[1] = {7, 2};

@@ -567,9 +567,9 @@ TEST_F(CreatureRules, OptionsAndRoundsLetEachKindIn)
     for (const Case& c : cases) {
         SetUp();
         play::TheGame.round = c.round;
-        settings::Settings.icyFromTheLeft = c.leftIcy;
-        settings::Settings.icyFromTheRight = c.rightIcy;
-        settings::Settings.sammyTheSeal = c.seal;
+        settings::Settings.leftIcy = c.leftIcy;
+        settings::Settings.rightIcy = c.rightIcy;
+        settings::Settings.seal = c.seal;
         play::UpdateCreatures();
         EXPECT_EQ(Slot(play::kLeftIcySlot).countdown != 250, c.leftRuns) << c.round;
         EXPECT_EQ(Slot(play::kRightIcySlot).countdown != 300, c.rightRuns) << c.round;
@@ -582,7 +582,7 @@ TEST_F(CreatureRules, OnlyTheLevelsBallSlotsSpawn)
     AddBallStart(10, 3);
     play::TheGame.ballSlots = 2;
     play::TheGame.round = 1;
-    settings::Settings.sammyTheSeal = 0;
+    settings::Settings.seal = 0;
     bool secondSpawned = false;
     bool thirdSpawned = false;
     for (int i = 0; i < 400; ++i) {

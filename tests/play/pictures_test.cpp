@@ -14,9 +14,9 @@
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/pump.h"
-#include "platform/keys.h"
-#include "platform/png_writer.h"
-#include "platform/video.h"
+#include "platform/video/keys.h"
+#include "platform/video/png_writer.h"
+#include "platform/video/video.h"
 #include "tests/play/round_fixture.h"
 
 #include <filesystem>

@@ -7,18 +7,18 @@
 #include "game/play/game.h"
 #include "game/play/player.h"
 #include "game/play/round.h"
-#include "game/settings/message_dialogs.h"
+#include "game/ui/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/random.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
-#include "platform/clock.h"
-#include "platform/module.h"
-#include "platform/msgbox.h"
-#include "platform/png_writer.h"
-#include "platform/video.h"
-#include "platform/window.h"
+#include "platform/system/clock.h"
+#include "platform/storage/libraries.h"
+#include "platform/dialogs/msgbox.h"
+#include "platform/video/png_writer.h"
+#include "platform/video/video.h"
+#include "platform/video/window.h"
 #include "tests/support/test_support.h"
 
 #include <filesystem>
@@ -32,7 +32,7 @@ namespace {
 int RecordMessage(const char* text, const char* title, bool)
 {
     Messages.push_back({title, text});
-    return settings::kYes;
+    return ui::kYes;
 }
 
 int AnswerBox(const platform::RecordedMessageBox&) { return platform::kMessageBoxOk; }
@@ -65,8 +65,8 @@ levels::RoundLayout SmallLayout()
     layout.background = 1;
     layout.backgroundColor = 7;
     layout.startNibbet = {5, 4};
-    layout.startUgg = {1, 10};
-    layout.startWW = {9, 10};
+    layout.leftIcyStart = {1, 10};
+    layout.rightIcyStart = {9, 10};
     layout.ballStarts = 1;
     layout.ballStart[0] = {3, 2};
     return layout;
@@ -116,7 +116,7 @@ void RoundTest::SetUp()
     settings::Settings = settings::GameSettings{};
     settings::Settings.soundAllowed = 0;
     settings::Settings.midiAllowed = 0;
-    settings::SetMessageDialogHook(RecordMessage);
+    ui::SetMessageDialogHook(RecordMessage);
     Messages.clear();
     display::ClearAllSprites();
     display::ViewX = display::ViewY = 0;
@@ -126,7 +126,7 @@ void RoundTest::SetUp()
 void RoundTest::TearDown()
 {
     platform::SetMinimisedForTest(false);
-    settings::SetMessageDialogHook(nullptr);
+    ui::SetMessageDialogHook(nullptr);
     settings::Settings = settings::GameSettings{};
     shell::ResetShellState();
     play::EndRound();

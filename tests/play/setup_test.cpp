@@ -21,8 +21,8 @@ TEST_F(SetUpTest, TesselsBirdsAndNibbetGetTheirSprites)
 {
     levels::RoundLayout layout = round_fixture::SmallLayout();
     round_fixture::SetRows(layout, {" . /", "  + ", "*   "});  // row 3: a perch at (0, 3)
-    layout.spinners = 1;
-    layout.spinner[0] = {{0, 3}, 'R', {1, 2}};
+    layout.birdCount = 1;
+    layout.birds[0] = {{0, 3}, 'R', {1, 2}};
     layout.tesselShape = 2;
     ASSERT_TRUE(Start(layout));
 
@@ -83,8 +83,8 @@ TEST_F(SetUpTest, MissingStartCellsAreReportedAndNoTickRuns)
         levels::RoundLayout layout = round_fixture::SmallLayout();
         if (!c.nibbet) layout.startNibbet = {0, 0};
         if (!c.balls) layout.ballStarts = 0;
-        if (!c.right) layout.startWW = {0, 0};
-        if (!c.left) layout.startUgg = {0, 0};
+        if (!c.right) layout.rightIcyStart = {0, 0};
+        if (!c.left) layout.leftIcyStart = {0, 0};
         EXPECT_FALSE(Start(layout)) << c.text;
         ASSERT_EQ(round_fixture::Messages.size(), 1u);
         EXPECT_EQ(round_fixture::Messages[0].title, "Warning!");
@@ -111,9 +111,9 @@ TEST_F(SetUpTest, StrayPerchesAndBirdsOnTesselsAreLeftOut)
 {
     levels::RoundLayout layout = round_fixture::SmallLayout();
     round_fixture::SetRows(layout, {" . * .", "*     ", " .   *"});
-    layout.spinners = 2;
-    layout.spinner[0] = {{1, 1}, 'G', {3, 1}};  // on a tessel: skipped, the tessel stays countable
-    layout.spinner[1] = {{5, 3}, 'G', {3, 1}};
+    layout.birdCount = 2;
+    layout.birds[0] = {{1, 1}, 'G', {3, 1}};  // on a tessel: skipped, the tessel stays countable
+    layout.birds[1] = {{5, 3}, 'G', {3, 1}};
     ASSERT_TRUE(Start(layout));
     const board::Board& b = board::TheBoard;
     EXPECT_EQ(b.skippedBirds, 1);

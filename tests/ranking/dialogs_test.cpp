@@ -7,7 +7,7 @@
 #include <functional>
 #include <map>
 
-#include "platform/dialog.h"
+#include "platform/dialogs/dialog.h"
 #include "ranking/client.h"
 #include "ranking/communicating.h"
 #include "ranking/dialog_procs.h"

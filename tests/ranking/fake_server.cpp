@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/net.h"
+#include "platform/system/net.h"
 #include "ranking/include/toptally.h"
 
 namespace ranking_test {

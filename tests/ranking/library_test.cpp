@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/module.h"
+#include "platform/storage/libraries.h"
 #include "ranking/include/toptally.h"
 #include "tests/ranking/fake_server.h"
 

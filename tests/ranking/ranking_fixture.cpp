@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/registry.h"
-#include "platform/shell.h"
+#include "platform/storage/registry.h"
+#include "platform/system/web_browser.h"
 #include "ranking/api.h"
 #include "ranking/client.h"
 

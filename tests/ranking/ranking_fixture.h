@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/msgbox.h"
+#include "platform/dialogs/msgbox.h"
 #include "ranking/include/toptally.h"
 #include "tests/ranking/fake_server.h"
 

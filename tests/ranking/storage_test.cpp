@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "platform/protect.h"
-#include "platform/registry.h"
+#include "platform/storage/protect.h"
+#include "platform/storage/registry.h"
 #include "ranking/client.h"
 #include "ranking/storage.h"
 #include "tests/ranking/ranking_fixture.h"

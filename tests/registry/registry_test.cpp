@@ -1,6 +1,6 @@
 // The registry: case rules, value types and buffer sizes, enumeration, deletion, atomic writes, two
 // processes at once, damaged hives.
-#include "platform/registry.h"
+#include "platform/storage/registry.h"
 
 #include "tests/support/test_support.h"
 

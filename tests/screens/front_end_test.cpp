@@ -11,9 +11,9 @@
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
 #include "game/ui/select_dialogs.h"
-#include "platform/clock.h"
-#include "platform/joystick.h"
-#include "platform/keys.h"
+#include "platform/system/clock.h"
+#include "platform/video/joystick.h"
+#include "platform/video/keys.h"
 #include "tests/screens/screens_fixture.h"
 
 namespace {

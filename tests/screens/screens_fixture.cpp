@@ -6,16 +6,16 @@
 #include "game/display/device.h"
 #include "game/display/sprites.h"
 #include "game/screens/front_end.h"
-#include "game/settings/message_dialogs.h"
+#include "game/ui/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
-#include "platform/clock.h"
-#include "platform/joystick.h"
-#include "platform/msgbox.h"
-#include "platform/png_writer.h"
-#include "platform/video.h"
+#include "platform/system/clock.h"
+#include "platform/video/joystick.h"
+#include "platform/dialogs/msgbox.h"
+#include "platform/video/png_writer.h"
+#include "platform/video/video.h"
 #include "tests/support/test_support.h"
 
 namespace screens_test {
@@ -45,7 +45,7 @@ int AnswerBox(const platform::RecordedMessageBox& box)
 int AnswerMessage(const char* text, const char* title, bool yesNo)
 {
     g_recorded->messages.push_back(std::string(title) + "|" + text);
-    return yesNo ? settings::kNo : settings::kYes;
+    return yesNo ? ui::kNo : ui::kYes;
 }
 
 void DialogFrame(platform::Dialog* top, int frame, void*)
@@ -96,7 +96,7 @@ void ScreenTest::SetUp()
     g_dialogScript = nullptr;
     g_pass = 0;
     shell::PassObserver = Observe;
-    settings::SetMessageDialogHook(AnswerMessage);
+    ui::SetMessageDialogHook(AnswerMessage);
     platform::SetDialogFrameHook(DialogFrame, nullptr);
     platform::SetJoystickScriptForTest(false, platform::JoystickState{});
     platform::UseSimulatedClock(true, startTime);
@@ -106,7 +106,7 @@ void ScreenTest::SetUp()
 void ScreenTest::TearDown()
 {
     shell::PassObserver = nullptr;
-    settings::SetMessageDialogHook(nullptr);
+    ui::SetMessageDialogHook(nullptr);
     platform::SetDialogFrameHook(nullptr, nullptr);
     platform::ClearJoystickScriptForTest();
     platform::UseSimulatedClock(false);

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog.h"
-#include "platform/window.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/video/window.h"
 
 namespace screens_test {
 

@@ -2,7 +2,7 @@
 // table's order and who may enter it.
 #include "game/settings/settings.h"
 
-#include "platform/registry.h"
+#include "platform/storage/registry.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -232,9 +232,9 @@ TEST_F(SettingsTest, WhoMayEnterTheTable)
         {"after a cheat", [](GameSettings* s) { s->cheatUsed = 1; }, 50000, false},
         {"tessels once", [](GameSettings* s) { s->jumpOnTesselsTwice = 0; }, 50000, false},
         {"no changing back", [](GameSettings* s) { s->changeTesselsBack = 0; }, 50000, false},
-        {"no Icy from the right", [](GameSettings* s) { s->icyFromTheRight = 0; }, 50000, false},
-        {"no Icy from the left", [](GameSettings* s) { s->icyFromTheLeft = 0; }, 50000, false},
-        {"no seal", [](GameSettings* s) { s->sammyTheSeal = 0; }, 50000, false},
+        {"no Icy from the right", [](GameSettings* s) { s->rightIcy = 0; }, 50000, false},
+        {"no Icy from the left", [](GameSettings* s) { s->leftIcy = 0; }, 50000, false},
+        {"no seal", [](GameSettings* s) { s->seal = 0; }, 50000, false},
     };
     for (const Case& c : cases) {
         Settings = GameSettings{};

@@ -6,17 +6,17 @@
 #include <vector>
 
 #include "game/display/sprites.h"
-#include "game/settings/message_dialogs.h"
+#include "game/ui/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/random.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
-#include "platform/clock.h"
-#include "platform/joystick.h"
-#include "platform/keys.h"
-#include "platform/msgbox.h"
-#include "platform/window.h"
+#include "platform/system/clock.h"
+#include "platform/video/joystick.h"
+#include "platform/video/keys.h"
+#include "platform/dialogs/msgbox.h"
+#include "platform/video/window.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ int AnswerBox(const platform::RecordedMessageBox& box)
 int AnswerMessage(const char* text, const char* title, bool)
 {
     g_boxes.push_back({title, text, platform::MessageBoxIcon::None, platform::MessageBoxButtons::Ok, true});
-    return settings::kYes;
+    return ui::kYes;
 }
 
 class ShellInput : public testing::Test {
@@ -71,7 +71,7 @@ protected:
         shell::Hooks.AddToScore = [](int points) { g_score += points; };
         shell::PauseScreen = [] { ++g_pauses; };
         platform::SetMessageBoxHook(AnswerBox);
-        settings::SetMessageDialogHook(AnswerMessage);
+        ui::SetMessageDialogHook(AnswerMessage);
         platform::UseSimulatedClock(true, 10000);
         shell::NextPassTime = 0;
         shell::PointerTick = 0;
@@ -82,7 +82,7 @@ protected:
         shell::Hooks = shell::CommandHooks{};
         shell::PauseScreen = nullptr;
         platform::SetMessageBoxHook(nullptr);
-        settings::SetMessageDialogHook(nullptr);
+        ui::SetMessageDialogHook(nullptr);
         platform::ClearJoystickScriptForTest();
         platform::UseSimulatedClock(false);
     }

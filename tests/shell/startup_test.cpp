@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "game/display/device.h"
-#include "game/settings/message_dialogs.h"
+#include "game/ui/message_dialogs.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/startup.h"
-#include "platform/clock.h"
-#include "platform/dialog.h"
-#include "platform/instance.h"
-#include "platform/msgbox.h"
-#include "platform/video.h"
-#include "platform/window.h"
+#include "platform/system/clock.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/system/instance.h"
+#include "platform/dialogs/msgbox.h"
+#include "platform/video/video.h"
+#include "platform/video/window.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -143,13 +143,13 @@ TEST_F(Program, ADamagedSettingsFileIsToldOnceAtStartUp)
     testing_support::WriteFileText(config / "tundrop" / "registry-user.reg", "REGEDIT4\n\n[broken\n");
     static std::vector<std::string> shown;
     shown.clear();
-    settings::SetMessageDialogHook([](const char* text, const char* title, bool) {
+    ui::SetMessageDialogHook([](const char* text, const char* title, bool) {
         shown.push_back(std::string(title) + ": " + text);
         return 1;
     });
     platform::RequestCloseFromSignal();
     EXPECT_EQ(shell::RunProgram(), 0);
-    settings::SetMessageDialogHook(nullptr);
+    ui::SetMessageDialogHook(nullptr);
     int settingsMessages = 0;
     for (const std::string& text : shown)
         if (text.rfind("Settings: The settings file was damaged.", 0) == 0) ++settingsMessages;

@@ -9,7 +9,7 @@
 #include "assets/sound/dsp.h"
 #include "game/audio/sounds.h"
 #include "game/shell/shell_state.h"
-#include "platform/module.h"
+#include "platform/storage/libraries.h"
 #include "tests/sound/sound_fixture.h"
 #include "tests/support/test_support.h"
 

@@ -6,8 +6,8 @@
 
 #include "game/audio/sounds.h"
 #include "game/settings/settings.h"
-#include "platform/audio_device.h"
-#include "platform/sound.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/sound.h"
 #include "tests/sound/sound_fixture.h"
 
 namespace sound_test {

@@ -1,10 +1,10 @@
 // The slot operations: the switches, a missing device, a failing load, the effect set, the error box.
 #include "game/audio/sounds.h"
-#include "game/settings/message_dialogs.h"
+#include "game/ui/message_dialogs.h"
 #include "game/settings/settings.h"
-#include "platform/clock.h"
-#include "platform/msgbox.h"
-#include "platform/sound.h"
+#include "platform/system/clock.h"
+#include "platform/dialogs/msgbox.h"
+#include "platform/audio/sound.h"
 #include "tests/sound/sound_fixture.h"
 
 namespace sound_test {
@@ -23,7 +23,7 @@ int RecordDialog(const char* text, const char* title, bool yesNo)
 {
     g_boxes.push_back({title, text, platform::MessageBoxIcon::None,
                        yesNo ? platform::MessageBoxButtons::YesNo : platform::MessageBoxButtons::Ok, true});
-    return settings::kNo;
+    return ui::kNo;
 }
 
 bool Playing(int slot)
@@ -40,7 +40,7 @@ protected:
     {
         g_boxes.clear();
         platform::SetMessageBoxHook(RecordBox);
-        settings::SetMessageDialogHook(RecordDialog);
+        ui::SetMessageDialogHook(RecordDialog);
         SoundTest::SetUp();
         UseLibrary({{"BEEP", Pcm16(Ramp(2000, 3), 1, 22050)}, {"Voice1", Pcm16(Ramp(2000, 5), 1, 22050)}});
     }
@@ -48,7 +48,7 @@ protected:
     {
         SoundTest::TearDown();
         platform::SetMessageBoxHook(nullptr);
-        settings::SetMessageDialogHook(nullptr);
+        ui::SetMessageDialogHook(nullptr);
     }
 };
 
@@ -207,7 +207,7 @@ TEST(NoSoundCard, TheDummyDriverMeansNoDeviceAndSilence)
 {
     g_boxes.clear();
     platform::SetMessageBoxHook(RecordBox);
-    settings::SetMessageDialogHook(RecordDialog);
+    ui::SetMessageDialogHook(RecordDialog);
     platform::UseOfflineSoundDevice(false);
     platform::SoundDevice* device = nullptr;
     EXPECT_EQ(platform::CreateSoundDevice(&device), platform::kSoundNoDriver);
@@ -219,7 +219,7 @@ TEST(NoSoundCard, TheDummyDriverMeansNoDeviceAndSilence)
     EXPECT_TRUE(g_boxes.empty()) << "no driver at start is not shown";
     audio::ReleaseAllSounds();
     platform::SetMessageBoxHook(nullptr);
-    settings::SetMessageDialogHook(nullptr);
+    ui::SetMessageDialogHook(nullptr);
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include "game/audio/sounds.h"
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
-#include "platform/audio_device.h"
-#include "platform/module.h"
-#include "platform/sound.h"
+#include "platform/audio/audio_device.h"
+#include "platform/storage/libraries.h"
+#include "platform/audio/sound.h"
 #include "tests/support/test_support.h"
 
 namespace sound_test {

@@ -28,8 +28,8 @@
 #include "game/levels/levelset.h"
 #include "game/levels/round_io.h"
 #include "game/settings/settings.h"
-#include "platform/profile.h"
-#include "platform/registry.h"
+#include "platform/storage/profile.h"
+#include "platform/storage/registry.h"
 
 namespace {
 

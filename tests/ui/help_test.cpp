@@ -9,10 +9,10 @@
 
 #include "game/shell/shell_state.h"
 #include "game/ui/help.h"
-#include "platform/dialog.h"
-#include "platform/help.h"
-#include "platform/keys.h"
-#include "platform/msgbox.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/dialogs/help.h"
+#include "platform/video/keys.h"
+#include "platform/dialogs/msgbox.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -8,19 +8,19 @@
 
 #include "game/audio/sounds.h"
 #include "game/levels/levelset.h"
-#include "game/settings/message_dialogs.h"
+#include "game/ui/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
 #include "game/ui/option_windows.h"
 #include "game/ui/settings_dialogs.h"
-#include "platform/clock.h"
-#include "platform/dialog.h"
-#include "platform/keys.h"
-#include "platform/module.h"
-#include "platform/sound.h"
-#include "platform/window.h"
+#include "platform/system/clock.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/video/keys.h"
+#include "platform/storage/libraries.h"
+#include "platform/audio/sound.h"
+#include "platform/video/window.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -36,7 +36,7 @@ protected:
         platform::UseSimulatedClock(true, 10000);
         ui::InstallCommandHooks();
         g_asked.clear();
-        settings::SetMessageDialogHook([](const char* text, const char* title, bool) {
+        ui::SetMessageDialogHook([](const char* text, const char* title, bool) {
             g_asked.push_back(std::string(title) + "|" + text);
             return g_answer;
         });
@@ -46,12 +46,12 @@ protected:
         ui::SetOptionWindowHook(nullptr);
         ui::Hooks = ui::OptionWindowHooks{};
         shell::Hooks = shell::CommandHooks{};
-        settings::SetMessageDialogHook(nullptr);
+        ui::SetMessageDialogHook(nullptr);
         platform::SetDialogFrameHook(nullptr, nullptr);
         platform::UseSimulatedClock(false);
     }
     static inline std::vector<std::string> g_asked;
-    static inline int g_answer = settings::kNo;
+    static inline int g_answer = ui::kNo;
 };
 
 std::vector<int> ButtonIds(const platform::DialogTemplate& dialog)
@@ -258,16 +258,16 @@ TEST_F(OptionWindows, GameOptionsEscapeKeepsTheSealFinishedTakesItOff)
     platform::ClickControlForTest(dialog, ui::kSealCheck);
     platform::PressKeyForTest(dialog, platform::kKeyEscape);
     EXPECT_TRUE(platform::DialogHasEnded(dialog, nullptr));
-    EXPECT_EQ(settings::Settings.sammyTheSeal, 1);
+    EXPECT_EQ(settings::Settings.seal, 1);
     platform::DestroyDialogForTest(dialog);
 
     dialog = platform::CreateDialogForTest(ui::GameOptionsTemplate(), ui::GameOptionsProcedure, nullptr);
     platform::ClickControlForTest(dialog, ui::kSealCheck);
     platform::ClickControlForTest(dialog, 1026);  // 20 lives
     platform::ClickControlForTest(dialog, platform::kDialogIdOk);
-    EXPECT_EQ(settings::Settings.sammyTheSeal, 0);
+    EXPECT_EQ(settings::Settings.seal, 0);
     EXPECT_EQ(settings::Settings.lives, 20);
-    EXPECT_EQ(settings::Settings.icyFromTheLeft, 1);
+    EXPECT_EQ(settings::Settings.leftIcy, 1);
     platform::DestroyDialogForTest(dialog);
 
     // A lives value that is none of the six shows "4".
@@ -310,12 +310,12 @@ TEST_F(WithSounds, TheExitConfirmationSpeaksAndQuitsOnlyOnYes)
         const char* asked;
     };
     const Case cases[] = {
-        {0, 1, platform::kDialogIdCancel, settings::kNo, false, ""},
-        {0, 1, platform::kKeyEscape, settings::kNo, false, ""},
-        {0, 0, platform::kDialogIdOk, settings::kNo, true, ""},
-        {1, 1, platform::kDialogIdOk, settings::kNo, true, ""},
-        {1, 0, platform::kDialogIdOk, settings::kNo, true, "Warning:|Current screen is NOT saved!\n Save it?"},
-        {1, 0, platform::kDialogIdCancel, settings::kYes, false, ""},
+        {0, 1, platform::kDialogIdCancel, ui::kNo, false, ""},
+        {0, 1, platform::kKeyEscape, ui::kNo, false, ""},
+        {0, 0, platform::kDialogIdOk, ui::kNo, true, ""},
+        {1, 1, platform::kDialogIdOk, ui::kNo, true, ""},
+        {1, 0, platform::kDialogIdOk, ui::kNo, true, "Warning:|Current screen is NOT saved!\n Save it?"},
+        {1, 0, platform::kDialogIdCancel, ui::kYes, false, ""},
     };
     for (const Case& c : cases) {
         shell::QuitRequested = 0;

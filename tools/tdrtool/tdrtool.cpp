@@ -30,13 +30,13 @@
 #include "game/levels/version1.h"
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
-#include "platform/atomic_file.h"
-#include "platform/clock.h"
-#include "platform/module.h"
-#include "platform/png_writer.h"
-#include "platform/profile.h"
-#include "platform/video.h"
-#include "platform/window.h"
+#include "platform/storage/atomic_file.h"
+#include "platform/system/clock.h"
+#include "platform/storage/libraries.h"
+#include "platform/video/png_writer.h"
+#include "platform/storage/profile.h"
+#include "platform/video/video.h"
+#include "platform/video/window.h"
 
 namespace {
 
@@ -125,17 +125,17 @@ void DumpRound(const char* path, int level, int round)
     std::printf("  TesselShape %d, Background %d, BackgroundColor %d\n", layout.tesselShape, layout.background,
                 layout.backgroundColor);
     PrintCell("Nibbet", layout.startNibbet);
-    PrintCell("Left Icy", layout.startUgg);
-    PrintCell("Right Icy", layout.startWW);
+    PrintCell("Left Icy", layout.leftIcyStart);
+    PrintCell("Right Icy", layout.rightIcyStart);
     std::printf("  Snow-ball starts: %d", layout.ballStarts);
     for (int n = 1; n <= layout.ballStarts; ++n)
         std::printf(" %d:(%d, %d)", n, layout.ballStart[n - 1].x, layout.ballStart[n - 1].y);
-    std::printf("\n  Birds: %d\n", layout.spinners);
-    for (int n = 1; n <= layout.spinners; ++n) {
-        const levels::SpinnerEntry& bird = layout.spinner[n - 1];
-        char type = bird.type >= 32 && bird.type < 127 ? bird.type : '?';
+    std::printf("\n  Birds: %d\n", layout.birdCount);
+    for (int n = 1; n <= layout.birdCount; ++n) {
+        const levels::BirdPlacement& bird = layout.birds[n - 1];
+        char type = bird.kind >= 32 && bird.kind < 127 ? bird.kind : '?';
         std::printf("    %d: %c %s perch (%d, %d), lands on (%d, %d)\n", n, type,
-                    bird.type == 'R' ? "Birdy  " : "Birdway", bird.start.x, bird.start.y, bird.stop.x, bird.stop.y);
+                    bird.kind == 'R' ? "Birdy  " : "Birdway", bird.perch.x, bird.perch.y, bird.landing.x, bird.landing.y);
     }
     std::printf("       0         1         2         3\n");
     std::printf("       0123456789012345678901234567890123456789\n");
@@ -148,8 +148,8 @@ void DumpRound(const char* path, int level, int round)
             if (static_cast<unsigned char>(shown) < 32 || static_cast<unsigned char>(shown) >= 127) shown = '?';
             for (int n = layout.ballStarts; n >= 1; --n)
                 if (layout.ballStart[n - 1].x == x && layout.ballStart[n - 1].y == y) shown = static_cast<char>('0' + n);
-            if (layout.startUgg.x == x && layout.startUgg.y == y) shown = 'L';
-            if (layout.startWW.x == x && layout.startWW.y == y) shown = 'R';
+            if (layout.leftIcyStart.x == x && layout.leftIcyStart.y == y) shown = 'L';
+            if (layout.rightIcyStart.x == x && layout.rightIcyStart.y == y) shown = 'R';
             if (layout.startNibbet.x == x && layout.startNibbet.y == y) shown = 'N';
             std::putchar(shown);
         }

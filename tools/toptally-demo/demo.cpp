@@ -10,7 +10,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/module.h"
+#include "platform/storage/libraries.h"
 #include "ranking/include/toptally.h"
 
 namespace {

@@ -1,0 +1,35 @@
+// The conventions every dialog of the game follows: just before a dialog opens the display flips to the
+// dialog surface (FlipToGdi), and every dialog procedure flips again on every message; on creation the
+// procedure calls CentreDialog; every button press first plays the click (audio::PlayEffect of slot 36, only
+// while sound effects are on); after the dialog closes the pointer confinement is released; dialogs are owned
+// by the main window and the game's loops are suspended meanwhile. RunGameDialog does the parts around the
+// dialog.
+//
+// Game thread only.
+#pragma once
+
+#include <string>
+
+#include "platform/dialogs/dialog.h"
+
+namespace ui {
+
+// The click of every button (slot 36), only while sound effects are on.
+void PlayClick();
+// A text for a static control shown as it stands: every "&" doubled, so none becomes a mnemonic.
+std::string Literal(const char* text);
+
+// Where CentreDialog puts a dialog: the dialog's and the main window's sizes are cut to the screen's;
+// a dialog wider or taller than the main window is centred on the screen, otherwise on the main window
+// (halves rounded toward zero, the main window's top-left added). Returns the new top-left corner.
+void CentrePosition(const platform::Rect& dialog, const platform::Rect& mainWindow, int screenWidth,
+                    int screenHeight, int* left, int* top);
+// Moves the dialog there (no repaint request) and confines the pointer to the dialog's rectangle.
+void CentreDialog(platform::Dialog* dialog);
+
+// FlipToGdi, the modal dialog over the main window, then the pointer confinement released. Returns the
+// dialog's result (-1 when it could not be shown; 0 when the game started quitting meanwhile: a close
+// request reached the window procedure, which sets shell::QuitRequested, and every dialog then ends).
+int RunGameDialog(const platform::DialogTemplate& dialogTemplate, platform::DialogProcedure procedure, void* user);
+
+}  // namespace ui

@@ -1,0 +1,490 @@
+// Sections: 1. reading the file  2. laying out a topic  3. the index and the finder  4. the viewer
+// 5. the engine.
+#include "platform/dialogs/help.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/dialogs/msgbox.h"
+#include "platform/video/window.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kHeader = "TUNDROP HELP 1";
+constexpr std::uintmax_t kMaxHelpFileSize = 4u << 20;
+constexpr int kTextColumns = 50;  // characters of a topic line in the viewer's 396 pixels
+
+std::string Trim(const std::string& text)
+{
+    std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    std::size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+int Utf8Columns(const std::string& text)
+{
+    int count = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80) ++count;
+    }
+    return count;
+}
+
+// Splits "id rest" at the first blank.
+void SplitIdentity(const std::string& text, std::string* id, std::string* rest)
+{
+    std::string trimmed = Trim(text);
+    std::size_t blank = trimmed.find_first_of(" \t");
+    *id = trimmed.substr(0, blank);
+    *rest = blank == std::string::npos ? "" : Trim(trimmed.substr(blank));
+}
+
+// Greedy word wrap; `first` starts the first line, `indent` the others.
+void Wrap(const std::string& text, int columns, const std::string& first, const std::string& indent,
+          std::vector<HelpLine>* out)
+{
+    std::istringstream words(text);
+    std::string word;
+    std::string line = first;
+    bool empty = true;
+    while (words >> word) {
+        int width = Utf8Columns(line) + (empty ? 0 : 1) + Utf8Columns(word);
+        if (!empty && width > columns) {
+            out->push_back({line, -1});
+            line = indent;
+            empty = true;
+        }
+        if (!empty) line += ' ';
+        line += word;
+        empty = false;
+    }
+    if (!empty) out->push_back({line, -1});
+}
+
+}  // namespace
+
+// --- 1. Reading the file ----------------------------------------------------------------------------------------
+
+bool ParseHelpText(const std::string& text, HelpFile* file, std::string* error)
+{
+    *file = HelpFile{};
+    if (text.find('\0') != std::string::npos) {
+        *error = "it is not a text file";
+        return false;
+    }
+    std::istringstream lines(text);
+    std::string line;
+    if (!std::getline(lines, line) || Trim(line) != kHeader) {
+        *error = "it does not start as a help file of this version";
+        return false;
+    }
+    HelpTopic* topic = nullptr;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == ';') continue;
+        if (!line.empty() && line[0] == '=') {
+            HelpTopic next;
+            SplitIdentity(line.substr(1), &next.id, &next.title);
+            if (next.id.empty()) continue;
+            if (next.title.empty()) next.title = next.id;
+            if (FindHelpTopic(*file, next.id) >= 0) continue;  // a repeated identity keeps the first topic
+            file->topics.push_back(next);
+            topic = &file->topics.back();
+            continue;
+        }
+        if (topic == nullptr) continue;
+        if (!line.empty() && line[0] == '%') {
+            std::istringstream entries(line.substr(1));
+            std::string entry;
+            while (std::getline(entries, entry, ',')) {
+                entry = Trim(entry);
+                if (!entry.empty()) topic->keywords.push_back(entry);
+            }
+            continue;
+        }
+        topic->source.push_back(line);
+    }
+    if (file->topics.empty()) {
+        *error = "it holds no topics";
+        return false;
+    }
+    return true;
+}
+
+int FindHelpTopic(const HelpFile& file, const std::string& id)
+{
+    for (std::size_t i = 0; i < file.topics.size(); ++i) {
+        if (file.topics[i].id == id) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// --- 2. Laying out a topic ---------------------------------------------------------------------------------------
+
+std::vector<HelpLine> LayOutHelpTopic(const HelpFile& file, int topic, int columns)
+{
+    std::vector<HelpLine> out;
+    if (topic < 0 || topic >= static_cast<int>(file.topics.size())) return out;
+    std::string paragraph;
+    auto endParagraph = [&] {
+        if (!paragraph.empty()) Wrap(paragraph, columns, "", "", &out);
+        paragraph.clear();
+    };
+    auto blankLine = [&] {
+        if (!out.empty() && !out.back().text.empty()) out.push_back({"", -1});
+    };
+    for (const std::string& raw : file.topics[static_cast<std::size_t>(topic)].source) {
+        std::string line = Trim(raw);
+        if (line.empty()) {
+            endParagraph();
+            blankLine();
+        } else if (line[0] == '#') {
+            endParagraph();
+            blankLine();
+            Wrap("\xE2\x96\xA0 " + Trim(line.substr(1)), columns, "", "   ", &out);  // a square before it
+        } else if (line.rfind("- ", 0) == 0) {
+            endParagraph();
+            Wrap(Trim(line.substr(2)), columns, "\xE2\x80\xA2 ", "   ", &out);  // a bullet
+        } else if (line[0] == '@') {
+            endParagraph();
+            std::string id;
+            std::string label;
+            SplitIdentity(line.substr(1), &id, &label);
+            int target = FindHelpTopic(file, id);
+            if (label.empty()) label = target >= 0 ? file.topics[static_cast<std::size_t>(target)].title : id;
+            std::size_t first = out.size();
+            Wrap(label, columns - 2, target >= 0 ? "\xE2\x86\x92 " : "", "   ", &out);  // an arrow before links
+            for (std::size_t i = first; i < out.size(); ++i) out[i].link = target;
+        } else {
+            if (!paragraph.empty()) paragraph += ' ';
+            paragraph += line;
+        }
+    }
+    endParagraph();
+    while (!out.empty() && out.back().text.empty()) out.pop_back();
+    return out;
+}
+
+// --- 3. The index and the finder ------------------------------------------------------------------------------------
+
+std::vector<HelpIndexEntry> HelpIndex(const HelpFile& file)
+{
+    std::vector<HelpIndexEntry> index;
+    for (std::size_t i = 0; i < file.topics.size(); ++i) {
+        int topic = static_cast<int>(i);
+        index.push_back({file.topics[i].title, topic});
+        for (const std::string& keyword : file.topics[i].keywords) index.push_back({keyword, topic});
+    }
+    std::stable_sort(index.begin(), index.end(), [](const HelpIndexEntry& a, const HelpIndexEntry& b) {
+        return Lower(a.keyword) < Lower(b.keyword);
+    });
+    return index;
+}
+
+std::vector<int> FindHelpWords(const HelpFile& file, const std::string& words)
+{
+    std::vector<std::string> wanted;
+    {
+        std::string word;
+        for (char c : Lower(words)) {
+            if (std::isalnum(static_cast<unsigned char>(c)) || (static_cast<unsigned char>(c) & 0x80) != 0) {
+                word += c;
+            } else if (!word.empty()) {
+                wanted.push_back(word);
+                word.clear();
+            }
+        }
+        if (!word.empty()) wanted.push_back(word);
+    }
+    if (wanted.empty()) return {};
+    // A wanted word matches a word of the text that starts with it.
+    auto contains = [](const std::string& lowerText, const std::string& word) {
+        for (std::size_t at = lowerText.find(word); at != std::string::npos; at = lowerText.find(word, at + 1)) {
+            if (at == 0 || !std::isalnum(static_cast<unsigned char>(lowerText[at - 1]))) return true;
+        }
+        return false;
+    };
+    // Four tiers, best first: every word in the title; in one index entry; the words as typed, side by
+    // side in the text; every word somewhere in the topic. Inside a tier, the order of the contents.
+    std::string phrase;
+    for (const std::string& word : wanted) phrase += (phrase.empty() ? "" : " ") + word;
+    std::vector<int> tiers[4];
+    for (std::size_t i = 0; i < file.topics.size(); ++i) {
+        const HelpTopic& topic = file.topics[i];
+        std::string title = Lower(topic.title);
+        std::string all = title;
+        bool inKeyword = false;
+        for (const std::string& keyword : topic.keywords) {
+            std::string lower = Lower(keyword);
+            all += "\n" + lower;
+            bool every = true;
+            for (const std::string& word : wanted) every = every && contains(lower, word);
+            inKeyword = inKeyword || every;
+        }
+        for (const std::string& line : topic.source) all += "\n" + Lower(line);
+        bool inTitle = true;
+        bool inAll = true;
+        for (const std::string& word : wanted) {
+            inTitle = inTitle && contains(title, word);
+            inAll = inAll && contains(all, word);
+        }
+        if (!inAll) continue;
+        int tier = inTitle ? 0 : inKeyword ? 1 : contains(all, phrase) ? 2 : 3;
+        tiers[tier].push_back(static_cast<int>(i));
+    }
+    std::vector<int> found;
+    for (const std::vector<int>& tier : tiers) found.insert(found.end(), tier.begin(), tier.end());
+    return found;
+}
+
+// --- 4. The viewer ------------------------------------------------------------------------------------------------
+
+namespace {
+
+enum Page { kContentsPage = 0, kIndexPage = 1, kFindPage = 2 };
+
+DialogTemplate MakeViewer()
+{
+    DialogTemplate dialog;
+    dialog.title = "Tundrop Help";
+    dialog.width = 624;
+    dialog.height = 436;
+    dialog.controls = {
+        {kHelpContentsButton, ControlKind::PushButton, "&Contents", 8, 8, 100, 26, 0},
+        {kHelpIndexButton, ControlKind::PushButton, "&Index", 114, 8, 100, 26, 0},
+        {kHelpFindButton, ControlKind::PushButton, "&Find", 220, 8, 100, 26, 0},
+        {kHelpBackButton, ControlKind::PushButton, "&Back", 326, 8, 100, 26, 0},
+        {kDialogIdCancel, ControlKind::PushButton, "Close", 516, 8, 100, 26, 0},
+        {kHelpListLabel, ControlKind::Static, "Topics:", 8, 44, 200, 18, kControlBold},
+        {kHelpWordField, ControlKind::Edit, "", 8, 64, 200, 24, kControlHidden},
+        {kHelpList, ControlKind::ListBox, "", 8, 94, 200, 334, 0},
+        {kHelpTopicTitle, ControlKind::Static, "", 216, 42, 400, 24, kControlHeading},
+        {kHelpTopicText, ControlKind::ListBox, "", 216, 70, 400, 358, 0},
+    };
+    return dialog;
+}
+
+void ShowTopic(Dialog* dialog, HelpViewer* viewer, int topic, bool remember)
+{
+    if (topic < 0 || topic >= static_cast<int>(viewer->file->topics.size())) return;
+    if (remember && viewer->topic >= 0 && viewer->topic != topic) viewer->history.push_back(viewer->topic);
+    viewer->topic = topic;
+    viewer->lines = LayOutHelpTopic(*viewer->file, topic, kTextColumns);
+    SetControlText(dialog, kHelpTopicTitle, viewer->file->topics[static_cast<std::size_t>(topic)].title.c_str());
+    ClearListItems(dialog, kHelpTopicText);
+    for (const HelpLine& line : viewer->lines) AddListItem(dialog, kHelpTopicText, line.text.c_str());
+    EnableControl(dialog, kHelpBackButton, !viewer->history.empty());
+}
+
+// The list of the page: the contents, the index (the first entry starting with the typed letters
+// selected), or the topics found for the typed words.
+void FillList(Dialog* dialog, HelpViewer* viewer)
+{
+    ClearListItems(dialog, kHelpList);
+    viewer->listTopics.clear();
+    const HelpFile& file = *viewer->file;
+    std::string typed = GetControlText(dialog, kHelpWordField);
+    if (viewer->page == kContentsPage) {
+        for (std::size_t i = 0; i < file.topics.size(); ++i) {
+            AddListItem(dialog, kHelpList, file.topics[i].title.c_str());
+            viewer->listTopics.push_back(static_cast<int>(i));
+        }
+        int shown = viewer->topic >= 0 ? viewer->topic : 0;
+        SelectListItem(dialog, kHelpList, shown);
+    } else if (viewer->page == kIndexPage) {
+        std::string prefix = Lower(Trim(typed));
+        int first = -1;
+        for (const HelpIndexEntry& entry : HelpIndex(file)) {
+            int item = AddListItem(dialog, kHelpList, entry.keyword.c_str());
+            viewer->listTopics.push_back(entry.topic);
+            if (first < 0 && !prefix.empty() && Lower(entry.keyword).rfind(prefix, 0) == 0) first = item;
+        }
+        if (first >= 0) SelectListItem(dialog, kHelpList, first);
+    } else {
+        for (int topic : FindHelpWords(file, typed)) {
+            AddListItem(dialog, kHelpList, file.topics[static_cast<std::size_t>(topic)].title.c_str());
+            viewer->listTopics.push_back(topic);
+        }
+        if (!viewer->listTopics.empty()) SelectListItem(dialog, kHelpList, 0);
+    }
+    // What the typed letters or words found is shown at once (the history is for followed links).
+    int item = GetListSelection(dialog, kHelpList);
+    if (viewer->page != kContentsPage && !Trim(typed).empty() && item >= 0) {
+        ShowTopic(dialog, viewer, viewer->listTopics[static_cast<std::size_t>(item)], false);
+    }
+}
+
+void ShowPage(Dialog* dialog, HelpViewer* viewer, int page)
+{
+    viewer->page = page;
+    static const char* const kLabels[] = {"Topics:", "Type the first letters:", "Type words to look for:"};
+    SetControlText(dialog, kHelpListLabel, kLabels[page]);
+    ShowControl(dialog, kHelpWordField, page != kContentsPage);
+    if (page != kContentsPage) SetControlText(dialog, kHelpWordField, "");
+    FillList(dialog, viewer);
+    SetFocusControl(dialog, page == kContentsPage ? kHelpList : kHelpWordField);
+}
+
+}  // namespace
+
+const DialogTemplate& HelpViewerTemplate()
+{
+    static const DialogTemplate dialog = MakeViewer();
+    return dialog;
+}
+
+int HelpViewerProcedure(Dialog* dialog, const DialogMessage& message, void* user)
+{
+    auto* viewer = static_cast<HelpViewer*>(user);
+    if (viewer == nullptr || viewer->file == nullptr) return 0;
+    switch (message.kind) {
+    case DialogMessageKind::Init: {
+        Rect rect = GetDialogRect(dialog);
+        MoveDialog(dialog, (ScreenWidth() - (rect.right - rect.left)) / 2, (ScreenHeight() - (rect.bottom - rect.top)) / 2);
+        if (viewer->topic < 0 || viewer->topic >= static_cast<int>(viewer->file->topics.size())) viewer->topic = -1;
+        ShowTopic(dialog, viewer, viewer->topic >= 0 ? viewer->topic : 0, false);
+        ShowPage(dialog, viewer, viewer->command == HelpCommand::Finder ? kFindPage : kContentsPage);
+        return 0;  // the focus is set
+    }
+    case DialogMessageKind::Command:
+        switch (message.control) {
+        case kHelpContentsButton: ShowPage(dialog, viewer, kContentsPage); return 1;
+        case kHelpIndexButton: ShowPage(dialog, viewer, kIndexPage); return 1;
+        case kHelpFindButton: ShowPage(dialog, viewer, kFindPage); return 1;
+        case kHelpBackButton:
+            if (!viewer->history.empty()) {
+                int previous = viewer->history.back();
+                viewer->history.pop_back();
+                ShowTopic(dialog, viewer, previous, false);
+            }
+            return 1;
+        case kDialogIdCancel: EndDialog(dialog, kDialogIdCancel); return 1;
+        case kHelpWordField:
+            if (message.notification == kNotifyEditChange) FillList(dialog, viewer);
+            return 1;
+        case kHelpList: {
+            int item = GetListSelection(dialog, kHelpList);
+            if (item < 0 || item >= static_cast<int>(viewer->listTopics.size())) return 1;
+            int topic = viewer->listTopics[static_cast<std::size_t>(item)];
+            if (message.notification == kNotifyListSelectionChange && topic != viewer->topic) {
+                ShowTopic(dialog, viewer, topic, true);
+            }
+            if (message.notification == kNotifyListDoubleClick) {
+                if (topic != viewer->topic) ShowTopic(dialog, viewer, topic, true);
+                SetFocusControl(dialog, kHelpTopicText);
+            }
+            return 1;
+        }
+        case kHelpTopicText: {
+            if (message.notification != kNotifyListDoubleClick) return 1;
+            int item = GetListSelection(dialog, kHelpTopicText);
+            if (item < 0 || item >= static_cast<int>(viewer->lines.size())) return 1;
+            int target = viewer->lines[static_cast<std::size_t>(item)].link;
+            if (target >= 0) {
+                ShowTopic(dialog, viewer, target, true);
+                if (viewer->page == kContentsPage) SelectListItem(dialog, kHelpList, target);
+            }
+            return 1;
+        }
+        default: return 0;
+        }
+    default: return 0;
+    }
+}
+
+// --- 5. The engine --------------------------------------------------------------------------------------------------
+
+namespace {
+
+struct OpenHelpFile {
+    std::string path;
+    std::filesystem::file_time_type written{};
+    std::uintmax_t size = 0;
+    HelpFile file;
+    int lastTopic = -1;  // where the reader was when the viewer closed
+};
+OpenHelpFile* g_open = nullptr;
+
+void TellReader(const char* path, const std::string& why)
+{
+    std::string text = std::string("The help file \"") + std::filesystem::path(path).filename().string() +
+                       "\" cannot be shown: " + why + ".\n\nThe game goes on; reinstalling the game brings the help back.";
+    ShowMessageBox("Help:", text.c_str(), MessageBoxIcon::Warning, MessageBoxButtons::Ok, true);
+}
+
+// The file as read before, when it has not changed since; otherwise read again.
+const HelpFile* Open(const char* path)
+{
+    std::error_code error;
+    std::filesystem::path file(path);
+    if (!std::filesystem::is_regular_file(file, error)) {
+        TellReader(path, "it is missing");
+        return nullptr;
+    }
+    std::uintmax_t size = std::filesystem::file_size(file, error);
+    std::filesystem::file_time_type written = std::filesystem::last_write_time(file, error);
+    if (g_open != nullptr && g_open->path == path && g_open->size == size && g_open->written == written) {
+        return &g_open->file;
+    }
+    if (error || size > kMaxHelpFileSize) {
+        TellReader(path, error ? "it cannot be read" : "it is far too large");
+        return nullptr;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        TellReader(path, "it cannot be read");
+        return nullptr;
+    }
+    auto* opened = new OpenHelpFile;
+    std::string why;
+    if (!ParseHelpText(text, &opened->file, &why)) {
+        delete opened;
+        TellReader(path, "it is damaged (" + why + ")");
+        return nullptr;
+    }
+    opened->path = path;
+    opened->size = size;
+    opened->written = written;
+    CloseHelp();
+    g_open = opened;
+    return &g_open->file;
+}
+
+}  // namespace
+
+bool ShowHelp(const char* path, HelpCommand command)
+{
+    if (path == nullptr) return false;
+    const HelpFile* file = Open(path);
+    if (file == nullptr) return false;
+    HelpViewer viewer;
+    viewer.file = file;
+    viewer.command = command;
+    // The contents start at the first topic; the finder where the reader left off.
+    viewer.topic = command == HelpCommand::Contents ? 0 : g_open->lastTopic;
+    RunModalDialog(HelpViewerTemplate(), HelpViewerProcedure, &viewer, DialogOwner::MainWindow);
+    if (g_open != nullptr) g_open->lastTopic = viewer.topic;
+    return true;
+}
+
+void CloseHelp()
+{
+    delete g_open;
+    g_open = nullptr;
+}
+
+}  // namespace platform

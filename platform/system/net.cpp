@@ -1,0 +1,215 @@
+// POSIX sockets with poll() for every wait: non-blocking connect with a bounded wait, receives bounded per
+// call, sends with MSG_NOSIGNAL so that a closed peer is an error code and not SIGPIPE.
+#include "platform/system/net.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// Waits for the events on the descriptor, retrying after signals; 1 ready, 0 timed out, -1 error.
+int WaitFor(int descriptor, short events, int timeoutMs)
+{
+    pollfd entry{};
+    entry.fd = descriptor;
+    entry.events = events;
+    for (;;) {
+        int ready = poll(&entry, 1, timeoutMs < 0 ? 0 : timeoutMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) return -1;
+        return ready == 0 ? 0 : 1;
+    }
+}
+
+bool SetNonBlocking(int descriptor, bool nonBlocking)
+{
+    int flags = fcntl(descriptor, F_GETFL, 0);
+    if (flags < 0) return false;
+    flags = nonBlocking ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
+    return fcntl(descriptor, F_SETFL, flags) == 0;
+}
+
+NetResult ConnectOne(const addrinfo* address, int timeoutMs, int* out)
+{
+    int descriptor = socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC, address->ai_protocol);
+    if (descriptor < 0) return NetResult::Failed;
+    // Bind to any local address and port 0, as the protocol's client always has.
+    sockaddr_storage local{};
+    local.ss_family = static_cast<sa_family_t>(address->ai_family);
+    socklen_t localSize = address->ai_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
+    if (bind(descriptor, reinterpret_cast<sockaddr*>(&local), localSize) != 0 || !SetNonBlocking(descriptor, true)) {
+        close(descriptor);
+        return NetResult::Failed;
+    }
+    NetResult result = NetResult::Ok;
+    if (connect(descriptor, address->ai_addr, address->ai_addrlen) != 0) {
+        if (errno != EINPROGRESS) {
+            result = NetResult::Failed;
+        } else {
+            int ready = WaitFor(descriptor, POLLOUT, timeoutMs);
+            int error = 0;
+            socklen_t errorSize = sizeof(error);
+            if (ready == 0) result = NetResult::TimedOut;
+            else if (ready < 0 || getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &errorSize) != 0 || error != 0)
+                result = NetResult::Failed;
+        }
+    }
+    if (result != NetResult::Ok) {
+        close(descriptor);
+        return result;
+    }
+    *out = descriptor;
+    return NetResult::Ok;
+}
+
+}  // namespace
+
+bool IsIpv4AddressText(const char* text)
+{
+    if (text == nullptr) return false;
+    in_addr address{};
+    return inet_pton(AF_INET, text, &address) == 1;
+}
+
+NetResult TcpConnect(const char* host, std::uint16_t port, int timeoutMs, TcpConnection* connection)
+{
+    connection->descriptor = -1;
+    if (host == nullptr || host[0] == '\0') return NetResult::Failed;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    char service[8];
+    std::snprintf(service, sizeof(service), "%u", static_cast<unsigned>(port));
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host, service, &hints, &found) != 0 || found == nullptr) return NetResult::Failed;
+    NetResult result = NetResult::Failed;
+    for (const addrinfo* address = found; address != nullptr; address = address->ai_next) {
+        int descriptor = -1;
+        result = ConnectOne(address, timeoutMs, &descriptor);
+        if (result == NetResult::Ok) {
+            connection->descriptor = descriptor;
+            break;
+        }
+    }
+    freeaddrinfo(found);
+    return result;
+}
+
+NetResult TcpSendAll(TcpConnection* connection, const void* data, std::size_t size, int timeoutMs)
+{
+    if (connection->descriptor < 0) return NetResult::Failed;
+    const char* bytes = static_cast<const char*>(data);
+    std::size_t sent = 0;
+    while (sent < size) {
+        ssize_t count = send(connection->descriptor, bytes + sent, size - sent, MSG_NOSIGNAL);
+        if (count > 0) {
+            sent += static_cast<std::size_t>(count);
+            continue;
+        }
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            int ready = WaitFor(connection->descriptor, POLLOUT, timeoutMs);
+            if (ready == 0) return NetResult::TimedOut;
+            if (ready < 0) return NetResult::Failed;
+            continue;
+        }
+        return errno == EPIPE ? NetResult::Closed : NetResult::Failed;
+    }
+    return NetResult::Ok;
+}
+
+NetResult TcpReceive(TcpConnection* connection, void* buffer, std::size_t capacity, int timeoutMs,
+                     std::size_t* received)
+{
+    *received = 0;
+    if (connection->descriptor < 0 || capacity == 0) return NetResult::Failed;
+    for (;;) {
+        int ready = WaitFor(connection->descriptor, POLLIN, timeoutMs);
+        if (ready == 0) return NetResult::TimedOut;
+        if (ready < 0) return NetResult::Failed;
+        ssize_t count = recv(connection->descriptor, buffer, capacity, 0);
+        if (count > 0) {
+            *received = static_cast<std::size_t>(count);
+            return NetResult::Ok;
+        }
+        if (count == 0) return NetResult::Closed;
+        if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+        return errno == ECONNRESET ? NetResult::Closed : NetResult::Failed;
+    }
+}
+
+void TcpClose(TcpConnection* connection)
+{
+    if (connection->descriptor >= 0) close(connection->descriptor);
+    connection->descriptor = -1;
+}
+
+NetResult TcpListen(const char* address, std::uint16_t port, TcpListener* listener)
+{
+    listener->descriptor = -1;
+    sockaddr_storage local{};
+    socklen_t localSize = 0;
+    int family = AF_INET;
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&local);
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&local);
+    if (inet_pton(AF_INET, address, &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(port);
+        localSize = sizeof(sockaddr_in);
+    } else if (inet_pton(AF_INET6, address, &v6->sin6_addr) == 1) {
+        family = AF_INET6;
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(port);
+        localSize = sizeof(sockaddr_in6);
+    } else {
+        return NetResult::Failed;
+    }
+    int descriptor = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (descriptor < 0) return NetResult::Failed;
+    int yes = 1;
+    setsockopt(descriptor, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    if (bind(descriptor, reinterpret_cast<sockaddr*>(&local), localSize) != 0 || listen(descriptor, 8) != 0) {
+        close(descriptor);
+        return NetResult::Failed;
+    }
+    sockaddr_storage bound{};
+    socklen_t boundSize = sizeof(bound);
+    getsockname(descriptor, reinterpret_cast<sockaddr*>(&bound), &boundSize);
+    listener->port = ntohs(family == AF_INET ? reinterpret_cast<sockaddr_in*>(&bound)->sin_port
+                                             : reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port);
+    listener->descriptor = descriptor;
+    return NetResult::Ok;
+}
+
+NetResult TcpAccept(TcpListener* listener, int timeoutMs, TcpConnection* connection)
+{
+    connection->descriptor = -1;
+    if (listener->descriptor < 0) return NetResult::Failed;
+    int ready = WaitFor(listener->descriptor, POLLIN, timeoutMs);
+    if (ready == 0) return NetResult::TimedOut;
+    if (ready < 0) return NetResult::Failed;
+    int descriptor = accept4(listener->descriptor, nullptr, nullptr, SOCK_CLOEXEC);
+    if (descriptor < 0) return NetResult::Failed;
+    connection->descriptor = descriptor;
+    return NetResult::Ok;
+}
+
+void TcpCloseListener(TcpListener* listener)
+{
+    if (listener->descriptor >= 0) close(listener->descriptor);
+    listener->descriptor = -1;
+}
+
+}  // namespace platform

@@ -1,0 +1,651 @@
+// The 640 x 480 x 8 display in software; the pipeline is described at the top of video.h.
+//
+// Sections: state; surfaces and the keyed copies; the display object and its steps; palettes; flip and
+// the render target; lost surfaces; capture.
+//
+// Flip exchanges the pixels of the primary and its back buffer, as a real flip chain does: after a flip
+// the back buffer holds the picture shown before, which the game's tile dissolve relies on. The shown
+// picture is then converted through a 256-entry lookup of 32-bit colours into the streaming texture
+// (about 0.1 ms), drawn into the render target with the overlay (dialogs) over it, and copied
+// letterboxed to the window.
+#include "platform/video/video.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <unordered_set>
+
+#include "platform/video/render_context.h"
+#include "platform/video/window.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kMaxSide = 16384;
+
+struct DisplayState {
+    bool created = false;
+    bool exclusive = false;
+    bool modeSet = false;
+    Surface* front = nullptr;   // the primary surface: its pixels are the picture shown
+    Surface* back = nullptr;
+    bool paletteExists = false;
+    Palette palette{};
+    std::uint32_t colours[256] = {};   // the palette as ARGB8888
+    Palette shownPalette{};            // the palette of the last flip
+    bool lost = false;                 // every surface is lost until a restore succeeds
+    int pendingFailures = 0;           // restore attempts that still fail (tests)
+    int flipCount = 0;
+    bool dialogSurface = false;
+    bool bytewise = false;             // benchmark: keyed copies a byte at a time
+};
+
+DisplayState g_display;
+std::unordered_set<Surface*> g_surfaces;
+
+SDL_Texture* g_picture = nullptr;   // streaming texture: the converted game picture
+SDL_Texture* g_target = nullptr;    // 640 x 480 render target: picture and overlay
+bool g_pictureFilled = false;
+// What the window shows, to leave out presents that would show the same again (a still screen costs
+// nothing then, which matters where the window's scaling is done in software).
+std::vector<std::uint8_t> g_presentedIndices;
+Palette g_presentedPalette{};
+bool g_presentNeeded = true;   // the window must be drawn again (new textures, exposed, resized)
+bool g_presentedUsed[256] = {}; // the entries the presented picture uses, once known
+bool g_presentedUsedKnown = false;
+OverlayDrawer g_overlay = nullptr;
+
+// --- Surfaces and the keyed copies. ------------------------------------------------------------------------
+
+// One row, leaving out pixels equal to `key`, eight pixels at a time: a byte of the word equals the key
+// exactly when the same byte of (pixels ^ key word) is zero, found without branching per byte.
+void KeyedRowWordwise(std::uint8_t* dest, const std::uint8_t* source, int count, std::uint8_t key)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    const std::uint64_t keyWord = kOnes * key;
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t pixels;
+        std::memcpy(&pixels, source + i, 8);
+        std::uint64_t differs = pixels ^ keyWord;
+        std::uint64_t keep = (((differs & kLow7) + kLow7) | differs) & kHigh;  // high bit: not the key
+        // Branch-free: the edges of a picture mix kept and left-out pixels in most words, so a branch on
+        // "all kept" or "none kept" would be mispredicted all along a sprite's outline.
+        std::uint64_t mask = (keep >> 7) * 0xFF;
+        std::uint64_t under;
+        std::memcpy(&under, dest + i, 8);
+        under = (under & ~mask) | (pixels & mask);
+        std::memcpy(dest + i, &under, 8);
+    }
+    // The rest in one half word and at most three single pixels. (An overlapping last whole word would
+    // read back bytes just stored, which the processor cannot forward: slower than this.)
+    if (i + 4 <= count) {
+        std::uint32_t pixels;
+        std::memcpy(&pixels, source + i, 4);
+        std::uint32_t differs = pixels ^ static_cast<std::uint32_t>(keyWord);
+        std::uint32_t keep = (((differs & static_cast<std::uint32_t>(kLow7)) + static_cast<std::uint32_t>(kLow7)) | differs) &
+                             static_cast<std::uint32_t>(kHigh);
+        std::uint32_t mask = (keep >> 7) * 0xFF;
+        std::uint32_t under;
+        std::memcpy(&under, dest + i, 4);
+        under = (under & ~mask) | (pixels & mask);
+        std::memcpy(dest + i, &under, 4);
+        i += 4;
+    }
+    for (; i < count; ++i) {
+        if (source[i] != key) dest[i] = source[i];
+    }
+}
+
+void KeyedRowBytewise(std::uint8_t* dest, const std::uint8_t* source, int count, std::uint8_t key)
+{
+    for (int i = 0; i < count; ++i) {
+        if (source[i] != key) dest[i] = source[i];
+    }
+}
+
+Rect Intersect(const Rect& a, int width, int height)
+{
+    Rect r = a;
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    r.right = std::min(r.right, width);
+    r.bottom = std::min(r.bottom, height);
+    return r;
+}
+
+bool IsPrimary(const Surface* surface) { return surface != nullptr && (surface == g_display.front || surface == g_display.back); }
+
+Surface* NewSurface(int width, int height, bool systemMemory)
+{
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
+    auto* surface = new Surface;
+    surface->width = width;
+    surface->height = height;
+    surface->pitch = width;
+    surface->pixels.assign(static_cast<std::size_t>(width) * height, 0);
+    surface->systemMemory = systemMemory;
+    surface->lost = g_display.lost;
+    g_surfaces.insert(surface);
+    return surface;
+}
+
+void DeleteSurface(Surface* surface)
+{
+    if (surface == nullptr) return;
+    g_surfaces.erase(surface);
+    delete surface;
+}
+
+// --- Flip and the render target. ---------------------------------------------------------------------------
+
+bool Headless()
+{
+    static const bool headless = [] {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        return driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+    }();
+    return headless;
+}
+
+bool EnsureTextures()
+{
+    SDL_Renderer* renderer = MainRenderer();
+    if (renderer == nullptr) return false;
+    if (g_picture == nullptr) {
+        g_picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+        if (g_picture == nullptr) return false;
+        SDL_SetTextureScaleMode(g_picture, SDL_ScaleModeNearest);
+        g_pictureFilled = false;
+        g_presentNeeded = true;
+    }
+    if (g_target == nullptr) {
+        g_target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
+        if (g_target == nullptr) return false;
+        SDL_SetTextureScaleMode(g_target, SDL_ScaleModeLinear);
+    }
+    return true;
+}
+
+void ConvertIntoPicture(const Surface* shown)
+{
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(g_picture, nullptr, &pixels, &pitch) != 0) return;
+    const std::uint32_t* colours = g_display.colours;
+    for (int y = 0; y < kHeight; ++y) {
+        const std::uint8_t* in = shown->pixels.data() + static_cast<std::size_t>(y) * shown->pitch;
+        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + static_cast<std::size_t>(y) * pitch);
+        // Two pixels a store: the conversion is bound by stores, not by the lookups. (Little-endian: the
+        // first pixel is the low half.)
+        static_assert(std::endian::native == std::endian::little, "the paired stores assume little-endian");
+        for (int x = 0; x < kWidth; x += 2) {
+            std::uint64_t pair = colours[in[x]] | (std::uint64_t{colours[in[x + 1]]} << 32);
+            std::memcpy(out + x, &pair, 8);
+        }
+    }
+    SDL_UnlockTexture(g_picture);
+    g_pictureFilled = true;
+}
+
+// Whether the presented picture looks the same under both palettes: no pixel uses an entry whose colour
+// differs. The colour cycling changes entries a still picture often does not use. A picture that uses a
+// changed entry is usually found out within its first pixels; one that does not has the set of entries it
+// uses noted, so that its further repeats compare 256 entries instead of its pixels.
+bool SameColoursInUse(const Palette a, const Palette b)
+{
+    if (std::memcmp(a, b, sizeof(Palette)) == 0) return true;
+    auto differs = [&](int i) { return a[i].red != b[i].red || a[i].green != b[i].green || a[i].blue != b[i].blue; };
+    if (!g_presentedUsedKnown) {
+        bool changed[256];
+        for (int i = 0; i < 256; ++i) changed[i] = differs(i);
+        for (std::uint8_t index : g_presentedIndices) {
+            if (changed[index]) return false;
+        }
+        std::fill(std::begin(g_presentedUsed), std::end(g_presentedUsed), false);
+        for (std::uint8_t index : g_presentedIndices) g_presentedUsed[index] = true;
+        g_presentedUsedKnown = true;
+        return true;
+    }
+    for (int i = 0; i < 256; ++i) {
+        if (g_presentedUsed[i] && differs(i)) return false;
+    }
+    return true;
+}
+
+// Draws the picture and the overlay into the render target and copies it letterboxed to the window.
+void PresentTarget()
+{
+    SDL_Renderer* renderer = MainRenderer();
+    if (renderer == nullptr || !EnsureTextures()) return;
+    if (!g_pictureFilled) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(g_picture, nullptr, &pixels, &pitch) == 0) {
+            std::memset(pixels, 0, static_cast<std::size_t>(pitch) * kHeight);
+            SDL_UnlockTexture(g_picture);
+            g_pictureFilled = true;
+        }
+    }
+    SDL_SetRenderTarget(renderer, g_target);
+    SDL_RenderCopy(renderer, g_picture, nullptr, nullptr);
+    if (g_overlay != nullptr) g_overlay();
+    SDL_SetRenderTarget(renderer, nullptr);
+    // Headless nobody sees the window: the render target is the picture (tests capture it), and the
+    // scaled copy in software would cost more than the whole frame.
+    if (Headless()) return;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    int width = kWidth;
+    int height = kHeight;
+    if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0 || width <= 0 || height <= 0) {
+        width = kWidth;
+        height = kHeight;
+    }
+    double scale = std::min(static_cast<double>(width) / kWidth, static_cast<double>(height) / kHeight);
+    SDL_Rect dest;
+    dest.w = static_cast<int>(kWidth * scale);
+    dest.h = static_cast<int>(kHeight * scale);
+    dest.x = (width - dest.w) / 2;
+    dest.y = (height - dest.h) / 2;
+    SDL_RenderCopy(renderer, g_target, nullptr, &dest);
+    SDL_RenderPresent(renderer);
+}
+
+void MarkEverythingLost()
+{
+    g_display.lost = true;
+    for (Surface* surface : g_surfaces) {
+        surface->lost = true;
+        std::fill(surface->pixels.begin(), surface->pixels.end(), std::uint8_t{0});
+    }
+}
+
+VideoResult RestoreAttempt()
+{
+    if (g_display.pendingFailures > 0) {
+        --g_display.pendingFailures;
+        return kVideoSurfaceLost;
+    }
+    g_display.lost = false;
+    return kVideoOk;
+}
+
+}  // namespace
+
+// --- Surfaces. -------------------------------------------------------------------------------------------
+
+Surface* CreateSurface(int width, int height, bool systemMemory) { return NewSurface(width, height, systemMemory); }
+
+void ReleaseSurface(Surface* surface)
+{
+    if (surface == nullptr || IsPrimary(surface)) return;  // the primary pair goes with ReleasePrimarySurface
+    DeleteSurface(surface);
+}
+
+VideoResult CopyFast(Surface* dest, int x, int y, const Surface* source, const Rect& sourceRect, bool keyed)
+{
+    if (dest == nullptr || source == nullptr) return kVideoInvalidParams;
+    if (dest->lost || source->lost) return kVideoSurfaceLost;
+    Rect src = Intersect(sourceRect, source->width, source->height);
+    x += src.left - sourceRect.left;
+    y += src.top - sourceRect.top;
+    if (x < 0) {
+        src.left -= x;
+        x = 0;
+    }
+    if (y < 0) {
+        src.top -= y;
+        y = 0;
+    }
+    src.right = std::min(src.right, src.left + (dest->width - x));
+    src.bottom = std::min(src.bottom, src.top + (dest->height - y));
+    int width = src.right - src.left;
+    int height = src.bottom - src.top;
+    if (width <= 0 || height <= 0) return kVideoOk;
+    bool useKey = keyed && source->hasColourKey;
+    for (int row = 0; row < height; ++row) {
+        const std::uint8_t* in = source->pixels.data() + static_cast<std::size_t>(src.top + row) * source->pitch + src.left;
+        std::uint8_t* out = dest->pixels.data() + static_cast<std::size_t>(y + row) * dest->pitch + x;
+        if (!useKey) {
+            std::memmove(out, in, static_cast<std::size_t>(width));
+        } else if (g_display.bytewise) {
+            KeyedRowBytewise(out, in, width, source->colourKey);
+        } else {
+            KeyedRowWordwise(out, in, width, source->colourKey);
+        }
+    }
+    return kVideoOk;
+}
+
+VideoResult CopyStretched(Surface* dest, const Rect& destRect, const Surface* source, const Rect& sourceRect, bool keyed)
+{
+    if (dest == nullptr || source == nullptr) return kVideoInvalidParams;
+    if (dest->lost || source->lost) return kVideoSurfaceLost;
+    Rect src = Intersect(sourceRect, source->width, source->height);
+    long long sourceWidth = src.right - src.left;
+    long long sourceHeight = src.bottom - src.top;
+    long long destWidth = destRect.right - destRect.left;
+    long long destHeight = destRect.bottom - destRect.top;
+    if (sourceWidth <= 0 || sourceHeight <= 0 || destWidth <= 0 || destHeight <= 0) return kVideoOk;
+    Rect out = Intersect(destRect, dest->width, dest->height);
+    if (out.right <= out.left || out.bottom <= out.top) return kVideoOk;
+    bool useKey = keyed && source->hasColourKey;
+    std::uint8_t key = source->colourKey;
+    thread_local std::vector<int> columns;
+    columns.resize(static_cast<std::size_t>(out.right - out.left));
+    for (int dx = out.left; dx < out.right; ++dx) {
+        columns[static_cast<std::size_t>(dx - out.left)] =
+            src.left + static_cast<int>((dx - destRect.left) * sourceWidth / destWidth);
+    }
+    // Each row is gathered into a scratch row first, then laid down with the same keyed row copy as
+    // CopyFast: no branch per pixel on the key.
+    // Raw pointers in locals: byte stores may alias anything, so pointers read from memory (a vector's
+    // data) would be read again after every store.
+    thread_local std::vector<std::uint8_t> scratch;
+    const int width = out.right - out.left;
+    scratch.resize(static_cast<std::size_t>(width));
+    std::uint8_t* const gathered = scratch.data();
+    const int* const map = columns.data();
+    const bool bytewise = g_display.bytewise;
+    for (int dy = out.top; dy < out.bottom; ++dy) {
+        int sy = src.top + static_cast<int>((dy - destRect.top) * sourceHeight / destHeight);
+        const std::uint8_t* in = source->pixels.data() + static_cast<std::size_t>(sy) * source->pitch;
+        std::uint8_t* row = dest->pixels.data() + static_cast<std::size_t>(dy) * dest->pitch + out.left;
+        for (int i = 0; i < width; ++i) gathered[i] = in[map[i]];
+        if (!useKey) {
+            std::memcpy(row, gathered, static_cast<std::size_t>(width));
+        } else if (bytewise) {
+            KeyedRowBytewise(row, gathered, width, key);
+        } else {
+            KeyedRowWordwise(row, gathered, width, key);
+        }
+    }
+    return kVideoOk;
+}
+
+VideoResult FillSurface(Surface* dest, const Rect* rect, std::uint8_t index)
+{
+    if (dest == nullptr) return kVideoInvalidParams;
+    if (dest->lost) return kVideoSurfaceLost;
+    Rect whole{0, 0, dest->width, dest->height};
+    Rect area = Intersect(rect != nullptr ? *rect : whole, dest->width, dest->height);
+    if (area.right <= area.left || area.bottom <= area.top) return kVideoOk;
+    for (int y = area.top; y < area.bottom; ++y) {
+        std::memset(dest->pixels.data() + static_cast<std::size_t>(y) * dest->pitch + area.left, index,
+                    static_cast<std::size_t>(area.right - area.left));
+    }
+    return kVideoOk;
+}
+
+// --- The display object and its steps. ---------------------------------------------------------------------
+
+VideoResult CreateDisplay()
+{
+    if (g_display.created) return kVideoAlreadyCreated;
+    g_display.created = true;
+    g_display.exclusive = false;
+    g_display.modeSet = false;
+    g_display.lost = false;
+    g_display.pendingFailures = 0;
+    g_display.flipCount = 0;
+    return kVideoOk;
+}
+
+VideoResult SetExclusiveFullScreen()
+{
+    if (!g_display.created) return kVideoGeneric;
+    if (!MainWindowExists()) return kVideoInvalidParams;
+    g_display.exclusive = true;
+    return kVideoOk;
+}
+
+VideoResult SetDisplayMode(int width, int height, int bitsPerPixel)
+{
+    if (!g_display.created) return kVideoGeneric;
+    if (!g_display.exclusive) return kVideoNoExclusiveMode;
+    if (width != kWidth || height != kHeight || bitsPerPixel != 8) return kVideoInvalidMode;
+    g_display.modeSet = true;
+    return kVideoOk;
+}
+
+VideoResult CreatePrimarySurface(int backBufferCount)
+{
+    if (!g_display.created) return kVideoGeneric;
+    if (!g_display.exclusive) return kVideoNoExclusiveMode;
+    if (!g_display.modeSet) return kVideoInvalidMode;
+    if (backBufferCount != 1) return kVideoInvalidParams;
+    if (g_display.front != nullptr) return kVideoPrimaryExists;
+    g_display.front = NewSurface(kWidth, kHeight, false);
+    g_display.back = NewSurface(kWidth, kHeight, false);
+    if (g_display.front == nullptr || g_display.back == nullptr) {
+        DeleteSurface(g_display.front);
+        DeleteSurface(g_display.back);
+        g_display.front = g_display.back = nullptr;
+        return kVideoOutOfMemory;
+    }
+    EnsureTextures();  // headless without a renderer the display still works; it just shows nothing
+    // Show black at once: start-up may wait in a message box of its own window before the first frame, and
+    // a window never presented shows whatever the screen held before.
+    PresentTarget();
+    return kVideoOk;
+}
+
+VideoResult GetBackBuffer(Surface** backBuffer)
+{
+    if (backBuffer != nullptr) *backBuffer = nullptr;
+    if (g_display.back == nullptr) return kVideoGeneric;
+    if (backBuffer == nullptr) return kVideoInvalidParams;
+    *backBuffer = g_display.back;
+    return kVideoOk;
+}
+
+bool DisplayExists() { return g_display.created; }
+
+void ReleasePrimarySurface()
+{
+    Surface* front = g_display.front;
+    Surface* back = g_display.back;
+    g_display.front = g_display.back = nullptr;
+    DeleteSurface(front);
+    DeleteSurface(back);
+}
+
+void ReleaseDisplay()
+{
+    ReleasePrimarySurface();
+    ReleaseDisplayPalette();
+    g_display.created = false;
+    g_display.exclusive = false;
+    g_display.modeSet = false;
+    g_display.lost = false;
+    g_display.pendingFailures = 0;
+}
+
+// --- Palettes. -------------------------------------------------------------------------------------------
+
+void GetSystemStaticColours(Palette out)
+{
+    // The twenty reserved colours of the system palette the game was made for.
+    static const std::uint8_t kStatic[20][3] = {
+        {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
+        {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
+        {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
+        {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
+    };
+    for (int i = 0; i < 20; ++i) {
+        int entry = i < 10 ? i : 236 + i;
+        out[entry].red = kStatic[i][0];
+        out[entry].green = kStatic[i][1];
+        out[entry].blue = kStatic[i][2];
+        out[entry].flags = 0;
+    }
+}
+
+VideoResult CreateDisplayPalette(const Palette entries)
+{
+    if (!g_display.created) return kVideoGeneric;
+    g_display.paletteExists = true;
+    return SetDisplayPaletteEntries(entries);
+}
+
+bool DisplayPaletteExists() { return g_display.paletteExists; }
+
+void ReleaseDisplayPalette() { g_display.paletteExists = false; }
+
+VideoResult SetDisplayPaletteEntries(const Palette entries)
+{
+    if (!g_display.paletteExists) return kVideoGeneric;
+    for (int i = 0; i < 256; ++i) {
+        g_display.palette[i] = entries[i];
+        g_display.colours[i] = 0xFF000000u | (std::uint32_t{entries[i].red} << 16) |
+                               (std::uint32_t{entries[i].green} << 8) | entries[i].blue;
+    }
+    return kVideoOk;
+}
+
+VideoResult GetDisplayPaletteEntries(Palette out)
+{
+    if (!g_display.paletteExists) return kVideoGeneric;
+    for (int i = 0; i < 256; ++i) out[i] = g_display.palette[i];
+    return kVideoOk;
+}
+
+// --- Flip. -----------------------------------------------------------------------------------------------
+
+VideoResult Flip()
+{
+    if (g_display.front == nullptr) return kVideoGeneric;
+    if (g_display.lost || g_display.front->lost || g_display.back->lost) return kVideoSurfaceLost;
+    std::swap(g_display.front->pixels, g_display.back->pixels);
+    ++g_display.flipCount;
+    g_display.dialogSurface = false;
+    std::copy(std::begin(g_display.palette), std::end(g_display.palette), std::begin(g_display.shownPalette));
+    if (EnsureTextures()) {
+        bool same = !g_presentNeeded && g_presentedIndices == g_display.front->pixels &&
+                    SameColoursInUse(g_presentedPalette, g_display.palette);
+        if (!same) {
+            ConvertIntoPicture(g_display.front);
+            PresentTarget();
+            g_presentedIndices = g_display.front->pixels;
+            g_presentedUsedKnown = false;
+            std::memcpy(g_presentedPalette, g_display.palette, sizeof g_presentedPalette);
+            g_presentNeeded = false;
+        }
+    }
+    return kVideoOk;
+}
+
+void FlipToDialogSurface() { g_display.dialogSurface = true; }
+
+void SetOverlayDrawer(OverlayDrawer drawer)
+{
+    g_overlay = drawer;
+    g_presentNeeded = true;
+}
+
+void NotifyWindowNeedsPresent() { g_presentNeeded = true; }
+
+void PresentOverlayFrame()
+{
+    PresentTarget();
+    g_presentNeeded = true;  // the next flip draws the game picture again, without the dialogs' frame
+}
+
+SDL_Texture* RenderTarget()
+{
+    EnsureTextures();
+    return g_target;
+}
+
+void ReleaseRenderTextures()
+{
+    if (g_picture != nullptr) SDL_DestroyTexture(g_picture);
+    if (g_target != nullptr) SDL_DestroyTexture(g_target);
+    g_picture = g_target = nullptr;
+    g_pictureFilled = false;
+}
+
+// --- Lost surfaces. --------------------------------------------------------------------------------------
+
+void NotifyRenderDeviceReset()
+{
+    // Every texture went with the device; they are made again at the next present. The game reloads its
+    // pictures as after a loss of the surfaces it was designed on.
+    g_picture = g_target = nullptr;
+    g_pictureFilled = false;
+    MarkEverythingLost();
+}
+
+void LoseAllSurfacesForTest(int failedRestores)
+{
+    MarkEverythingLost();
+    g_display.pendingFailures = std::max(0, failedRestores);
+}
+
+VideoResult RestoreSurface(Surface* surface)
+{
+    if (surface == nullptr) return kVideoInvalidParams;
+    if (!surface->lost) return kVideoOk;
+    VideoResult result = RestoreAttempt();
+    if (result == kVideoOk) surface->lost = false;
+    return result;
+}
+
+VideoResult RestorePrimarySurface()
+{
+    if (g_display.front == nullptr) return kVideoGeneric;
+    if (!g_display.lost && !g_display.front->lost && !g_display.back->lost) return kVideoOk;
+    VideoResult result = RestoreAttempt();
+    if (result == kVideoOk) g_display.front->lost = g_display.back->lost = false;
+    return result;
+}
+
+// --- Capture. --------------------------------------------------------------------------------------------
+
+bool CaptureShownPicture(std::vector<std::uint8_t>* rgb)
+{
+    if (rgb == nullptr || g_display.front == nullptr) return false;
+    rgb->assign(static_cast<std::size_t>(kWidth) * kHeight * 3, 0);
+    SDL_Renderer* renderer = MainRenderer();
+    if (renderer != nullptr && g_target != nullptr && g_pictureFilled) {
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+        SDL_SetRenderTarget(renderer, g_target);
+        int ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb->data(), kWidth * 3);
+        SDL_SetRenderTarget(renderer, previous);
+        if (ok == 0) return true;
+    }
+    // Without a renderer: the converted picture alone.
+    const Surface* shown = g_display.front;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const PaletteEntry& colour = g_display.shownPalette[shown->pixels[static_cast<std::size_t>(y) * shown->pitch + x]];
+            std::uint8_t* out = rgb->data() + (static_cast<std::size_t>(y) * kWidth + x) * 3;
+            out[0] = colour.red;
+            out[1] = colour.green;
+            out[2] = colour.blue;
+        }
+    }
+    return true;
+}
+
+bool CaptureShownIndices(std::vector<std::uint8_t>* indices, Palette palette)
+{
+    if (g_display.front == nullptr) return false;
+    if (indices != nullptr) indices->assign(g_display.front->pixels.begin(), g_display.front->pixels.end());
+    if (palette != nullptr) std::copy(std::begin(g_display.shownPalette), std::end(g_display.shownPalette), palette);
+    return true;
+}
+
+int FlipCount() { return g_display.flipCount; }
+
+void UseBytewiseKeyedCopiesForBenchmark(bool bytewise) { g_display.bytewise = bytewise; }
+
+}  // namespace platform
