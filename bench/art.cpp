@@ -7,7 +7,8 @@
 namespace {
 
 template <void (*Group)(gfx::PictureList&)>
-void BM_DrawGroup(benchmark::State& state) {
+void BM_DrawGroup(benchmark::State& state)
+{
     for (auto _ : state) {
         gfx::PictureList pictures;
         Group(pictures);
@@ -22,7 +23,8 @@ BENCHMARK(BM_DrawGroup<gfx::AddPointerPictures>)->Name("DrawPointers")->Unit(ben
 BENCHMARK(BM_DrawGroup<gfx::AddEffectPictures>)->Name("DrawEffects")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawGroup<gfx::AddBackgroundPictures>)->Name("DrawBackgrounds")->Unit(benchmark::kMillisecond);
 
-void BM_EncodeBackgrounds(benchmark::State& state) {
+void BM_EncodeBackgrounds(benchmark::State& state)
+{
     gfx::PictureList pictures;
     gfx::AddBackgroundPictures(pictures);
     for (auto _ : state) {

@@ -14,8 +14,8 @@
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
 #include "game/shell/shell_state.h"
-#include "platform/system/clock.h"
 #include "platform/storage/libraries.h"
+#include "platform/system/clock.h"
 #include "platform/video/window.h"
 
 namespace {
@@ -44,7 +44,8 @@ std::vector<char> BandedBmp(int width, int height)
         out[static_cast<std::size_t>(56 + 4 * i)] = static_cast<char>(i * 7);
     }
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) out[static_cast<std::size_t>(offset + y * stride + x)] = static_cast<char>((x / 4 + y / 3) & 255);
+        for (int x = 0; x < width; ++x)
+            out[static_cast<std::size_t>(offset + y * stride + x)] = static_cast<char>((x / 4 + y / 3) & 255);
     return out;
 }
 
@@ -74,8 +75,8 @@ void SetUp()
         return;
     }
     // Synthetic: tessels 60 x 60, pointers 32 x 32, the rest 48 x 40, as files in a folder of their own.
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("tdr-bench-catalogue-" + std::to_string(std::rand()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tdr-bench-catalogue-" + std::to_string(std::rand()));
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);
     g_folder = dir;

@@ -23,8 +23,8 @@ void GamePalette(platform::Palette out)
         return;
     }
     for (int i = 0; i < 256; ++i)  // without the art: the 3-3-2 cube
-        out[i] = {static_cast<std::uint8_t>(((i >> 5) & 7) * 255 / 7), static_cast<std::uint8_t>(((i >> 2) & 7) * 255 / 7),
-                  static_cast<std::uint8_t>((i & 3) * 255 / 3), 0};
+        out[i] = {static_cast<std::uint8_t>(((i >> 5) & 7) * 255 / 7),
+                  static_cast<std::uint8_t>(((i >> 2) & 7) * 255 / 7), static_cast<std::uint8_t>((i & 3) * 255 / 3), 0};
 }
 
 platform::Bitmap Picture(bool manyColours)

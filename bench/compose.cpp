@@ -60,11 +60,11 @@ bool SetUpScene()
         int y = static_cast<int>(random() % 440);
         display::ShowSprite(sprite, x, y, i % 5);
         switch (i % 5) {
-        case 0: break;                                                        // plain
-        case 1: display::SetSpriteSize(sprite, 45, 60); break;                // stretched
+        case 0: break;                                                                // plain
+        case 1: display::SetSpriteSize(sprite, 45, 60); break;                        // stretched
         case 2: display::SetSpriteClip(sprite, x + 5, y + 5, x + 20, y + 30); break;  // clipped
-        case 3: display::Sprites[sprite].Centred = 1; break;                  // centred
-        case 4: display::Sprites[sprite].OnBoard = 1; break;                  // on the board
+        case 3: display::Sprites[sprite].Centred = 1; break;                          // centred
+        case 4: display::Sprites[sprite].OnBoard = 1; break;                          // on the board
         }
     }
     ready = true;

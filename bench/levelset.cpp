@@ -18,7 +18,7 @@
 
 namespace {
 
-std::string g_target;   // what the file dialog answers
+std::string g_target;  // what the file dialog answers
 
 bool AnswerTarget(const platform::FileDialogRequest&, std::string* path)
 {
@@ -30,7 +30,8 @@ bool AnswerTarget(const platform::FileDialogRequest&, std::string* path)
 std::filesystem::path MakeFullSet()
 {
     std::random_device device;
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("tdr-bench-levelset-" + std::to_string(device()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tdr-bench-levelset-" + std::to_string(device()));
     std::filesystem::create_directories(dir);
     std::string path = (dir / "full.tdr").string();
     levels::LevelSet header;
@@ -62,10 +63,7 @@ const std::filesystem::path& Folder()
     return dir;
 }
 
-void UseSet(const std::string& path)
-{
-    levels::SetText(levels::Set.path, levels::kPathLength, path.c_str());
-}
+void UseSet(const std::string& path) { levels::SetText(levels::Set.path, levels::kPathLength, path.c_str()); }
 
 void SaveLevelSetAsWholeSet(benchmark::State& state)
 {
@@ -76,7 +74,7 @@ void SaveLevelSetAsWholeSet(benchmark::State& state)
     for (auto _ : state) {
         std::error_code error;
         std::filesystem::remove(g_target, error);
-        if (cold) platform::ClearProfileCache();   // neither file read before
+        if (cold) platform::ClearProfileCache();  // neither file read before
         UseSet(source);
         levels::SaveLevelSetAs();
         benchmark::DoNotOptimize(levels::Layout.birdCount);
@@ -110,7 +108,7 @@ void SaveOneRound(benchmark::State& state)
     levels::LoadRound();
     for (auto _ : state) {
         levels::Layout.tesselShape = levels::Layout.tesselShape % 11 + 1;
-        levels::SaveRound();   // one atomic replace of the file, flushed to disk
+        levels::SaveRound();  // one atomic replace of the file, flushed to disk
     }
 }
 BENCHMARK(SaveOneRound)->Unit(benchmark::kMillisecond);

@@ -21,8 +21,8 @@ void MixBlock(benchmark::State& state)
         state.SkipWithError("no offline device");
         return;
     }
-    platform::WaveFormat format;   // 16-bit mono 22050: every sound of the library
-    const std::uint32_t bytes = 2 * 22050;   // one second
+    platform::WaveFormat format;            // 16-bit mono 22050: every sound of the library
+    const std::uint32_t bytes = 2 * 22050;  // one second
     std::vector<platform::SoundBuffer*> buffers;
     for (int k = 0; k < sounds; ++k) {
         platform::SoundBuffer* buffer = nullptr;

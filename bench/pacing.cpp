@@ -44,7 +44,9 @@ void BM_WaitUntilDeadline(benchmark::State& state)
     for (auto _ : state) {
         std::uint32_t deadline = platform::Milliseconds() + ahead;
         platform::WaitUntil(deadline);
-        double late = std::chrono::duration<double, std::milli>(Clock::now() - (zero + std::chrono::milliseconds(deadline))).count();
+        double late =
+            std::chrono::duration<double, std::milli>(Clock::now() - (zero + std::chrono::milliseconds(deadline)))
+                .count();
         total += late;
         if (late > worst) worst = late;
         ++passes;

@@ -18,9 +18,9 @@
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
+#include "platform/storage/libraries.h"
 #include "platform/system/clock.h"
 #include "platform/video/keys.h"
-#include "platform/storage/libraries.h"
 #include "platform/video/window.h"
 
 namespace {

@@ -24,7 +24,7 @@ std::vector<std::uint8_t> GameSong(const char* name)
 std::uint32_t Word(const std::uint8_t* p)
 {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-        static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
 // `fromFile`: the reader reads the game directory's file through its track buffers, as in the game;
@@ -37,8 +37,10 @@ void ReadSong(benchmark::State& state, const char* name, bool fromFile)
         return;
     }
     platform::SetMessageBoxHook([](const platform::RecordedMessageBox&) { return platform::kMessageBoxOk; });
-    std::filesystem::path path = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "gamedir" / name;
-    bool opened = fromFile ? audio::OpenSongReader(path.string()) : audio::OpenSongReaderFromMemory(song.data(), song.size());
+    std::filesystem::path path =
+        std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "gamedir" / name;
+    bool opened =
+        fromFile ? audio::OpenSongReader(path.string()) : audio::OpenSongReaderFromMemory(song.data(), song.size());
     if (!opened) {
         state.SkipWithError("the song does not open");
         return;

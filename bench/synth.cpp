@@ -49,8 +49,8 @@ void PlaySongFor(benchmark::State& state, const char* name)
         }
         benchmark::DoNotOptimize(block.data());
     }
-    state.counters["core_share"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["core_share"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["underruns"] = platform::MidiStreamUnderruns(audio::Music.stream);
     audio::CloseMusic();
 }

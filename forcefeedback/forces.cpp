@@ -11,10 +11,10 @@ namespace iforce {
 namespace {
 
 const Device kSdlDevice = {
-    platform::OpenHapticStick,    platform::CloseHapticStick,   platform::HapticStickAttached,
-    platform::HapticSupports,     platform::CreateHapticEffect, platform::UpdateHapticEffect,
-    platform::RunHapticEffect,    platform::StopHapticEffect,   platform::DestroyHapticEffect,
-    platform::SetHapticGain,      platform::PlayHapticRumble,   platform::ReadHapticStickPosition,
+    platform::OpenHapticStick, platform::CloseHapticStick,   platform::HapticStickAttached,
+    platform::HapticSupports,  platform::CreateHapticEffect, platform::UpdateHapticEffect,
+    platform::RunHapticEffect, platform::StopHapticEffect,   platform::DestroyHapticEffect,
+    platform::SetHapticGain,   platform::PlayHapticRumble,   platform::ReadHapticStickPosition,
 };
 
 enum Slot { kJolt, kReflex, kVibrationX, kVibrationY, kBuffetSlow, kBuffetFast, kVector, kSpringX, kSpringY, kSlots };
@@ -322,8 +322,8 @@ int GetStickPosition()
     int x = 0;
     int y = 0;
     if (!g_device->position(&x, &y)) return Refused();
-    unsigned packed = static_cast<unsigned>(std::clamp(x, 0, 65535)) |
-                      (static_cast<unsigned>(std::clamp(y, 0, 65535)) << 16);
+    unsigned packed =
+        static_cast<unsigned>(std::clamp(x, 0, 65535)) | (static_cast<unsigned>(std::clamp(y, 0, 65535)) << 16);
     return static_cast<int>(packed);
 }
 

@@ -60,11 +60,11 @@ void UseDevice(const Device* device);
 
 enum Error {
     kErrorNone = 0,
-    kErrorNoStick = 1,       // no stick is open, or none on the port
-    kErrorUnplugged = 2,     // the stick went away
-    kErrorUnsupported = 3,   // the stick has neither the effect nor rumble
-    kErrorRefused = 4,       // the device refused the effect
-    kErrorForcesOff = 5,     // forces are not enabled
+    kErrorNoStick = 1,      // no stick is open, or none on the port
+    kErrorUnplugged = 2,    // the stick went away
+    kErrorUnsupported = 3,  // the stick has neither the effect nor rumble
+    kErrorRefused = 4,      // the device refused the effect
+    kErrorForcesOff = 5,    // forces are not enabled
     kErrorBadArgument = 6,
 };
 

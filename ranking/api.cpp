@@ -101,8 +101,7 @@ int PostScore(const ScorePosting* posting)
             question = "The Password you submitted is invalid.\nTry again?";
             refusal = TT_STATUS_PASSWORD_REJECTED;
             break;
-        default:
-            return TT_STATUS_FAILED;
+        default: return TT_STATUS_FAILED;
         }
         // These two questions are asked even with messages off; Yes then cannot show the login.
         if (!AskBox("Toptally - Error!", question, BoxIcon::Error)) return refusal;

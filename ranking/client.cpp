@@ -175,9 +175,9 @@ int Transact(RankingClient* client, std::uint32_t requestType)
     client->replyAddress.clear();
     SealMessage(request.data(), request.size());
     // The kept request carries the check that was sent.
-    std::memcpy(requestType == kPostRequest       ? static_cast<void*>(&client->post.header)
-                : requestType == kUserInfo        ? static_cast<void*>(&client->userInfo.header)
-                                                  : static_cast<void*>(&client->countryRequest.header),
+    std::memcpy(requestType == kPostRequest ? static_cast<void*>(&client->post.header)
+                : requestType == kUserInfo  ? static_cast<void*>(&client->userInfo.header)
+                                            : static_cast<void*>(&client->countryRequest.header),
                 request.data(), sizeof(Header));
 
     ServerSettings settings = ReadServerSettings();

@@ -20,23 +20,23 @@ namespace ranking {
 
 // Limits of every wait of a transaction, in milliseconds. Tests shorten them.
 struct NetLimits {
-    int connectMs = 10000;       // connecting to the server
-    int receiveMs = 30000;       // waiting for each piece of the reply
-    int transactionMs = 60000;   // the whole exchange, from connecting to the last byte
+    int connectMs = 10000;      // connecting to the server
+    int receiveMs = 30000;      // waiting for each piece of the reply
+    int transactionMs = 60000;  // the whole exchange, from connecting to the last byte
 };
 
 struct RankingClient {
-    PostRequest post;                  // the post-result request, kept between postings
-    UserInfoMessage userInfo;          // the user-information request, and the last user-information reply
-    CountryListRequest countryRequest; // the country list request
+    PostRequest post;                   // the post-result request, kept between postings
+    UserInfoMessage userInfo;           // the user-information request, and the last user-information reply
+    CountryListRequest countryRequest;  // the country list request
     char countries[kMaxCountries][kCountryNameSize + 1];  // the last country list, terminated texts
-    int countryCount;                  // entries of `countries` in use (0..250)
-    std::string replyText;             // the last result reply's server message text
-    std::string replyAddress;          // the last result reply's ranking page address
-    int replyStatus;                   // the last result reply's status code
-    int messages;                      // the messages flag: 1 show dialogs and message boxes
-    std::uint32_t requestType;         // the type of the request to send next
-    NetLimits limits;                  // bounds of every wait
+    int countryCount;                                     // entries of `countries` in use (0..250)
+    std::string replyText;                                // the last result reply's server message text
+    std::string replyAddress;                             // the last result reply's ranking page address
+    int replyStatus;                                      // the last result reply's status code
+    int messages;                                         // the messages flag: 1 show dialogs and message boxes
+    std::uint32_t requestType;                            // the type of the request to send next
+    NetLimits limits;                                     // bounds of every wait
 };
 
 extern RankingClient rankingClient;  // the one client of the process, created when the library loads
@@ -47,9 +47,9 @@ void InitClient(RankingClient* client);
 
 // Transaction results besides the server's status codes.
 constexpr int kResultOk = 0;
-constexpr int kResultFailed = 1;        // connection, sending or receiving failed, or the reply was invalid
-constexpr int kResultIncomplete = 8;    // the request lacks a field, or its type is unknown
-constexpr int kResultWrongReply = 10;   // a valid reply of a type that does not answer the request
+constexpr int kResultFailed = 1;       // connection, sending or receiving failed, or the reply was invalid
+constexpr int kResultIncomplete = 8;   // the request lacks a field, or its type is unknown
+constexpr int kResultWrongReply = 10;  // a valid reply of a type that does not answer the request
 
 // Server status codes the library treats specially.
 constexpr int kStatusBadUserId = 3;

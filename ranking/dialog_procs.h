@@ -13,18 +13,18 @@ namespace ranking {
 
 // Control identities of the dialogs.
 namespace control {
-constexpr int kViewRanking = 1035;     // Success, No Posting
-constexpr int kServerText = 1020;      // No Posting: the server's text
-constexpr int kServer = 1005;          // IP settings
+constexpr int kViewRanking = 1035;  // Success, No Posting
+constexpr int kServerText = 1020;   // No Posting: the server's text
+constexpr int kServer = 1005;       // IP settings
 constexpr int kPort = 1006;
-constexpr int kIpSettings = 1052;      // Problem Connecting
+constexpr int kIpSettings = 1052;  // Problem Connecting
 constexpr int kWebSiteInfo = 1053;
-constexpr int kUserId = 1049;          // logins
+constexpr int kUserId = 1049;  // logins
 constexpr int kPassword = 1014;
 constexpr int kRemember = 1048;
 constexpr int kUserSetup = 1050;
 constexpr int kHelp = 1051;
-constexpr int kNewPassword = 1034;     // Change Password
+constexpr int kNewPassword = 1034;  // Change Password
 constexpr int kConfirmPassword = 1015;
 }  // namespace control
 

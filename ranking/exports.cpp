@@ -15,8 +15,8 @@ struct ApiVersionNote {
     char name[12];         // "Toptally" padded to 4 bytes
     char description[20];  // "API Version 1.15" padded to 4 bytes
 };
-[[gnu::used, gnu::section(".note.toptally.version"), gnu::aligned(4)]]
-const ApiVersionNote apiVersionNote = {9, 17, 1, "Toptally", "API Version " TOPTALLY_API_VERSION};
+[[gnu::used, gnu::section(".note.toptally.version"), gnu::aligned(4)]] const ApiVersionNote apiVersionNote = {
+    9, 17, 1, "Toptally", "API Version " TOPTALLY_API_VERSION};
 
 }  // namespace
 

@@ -75,8 +75,8 @@ platform::DialogTemplate LoginTemplate()
     platform::DialogTemplate dialog = NewTemplate(133, "Toptally - Login", 400, 268);
     dialog.controls = {
         PictureField(10, 10),
-        Label("Please type your User ID and Password to upload your game results to our Tallyverse server.", 96,
-              10, 294, 48),
+        Label("Please type your User ID and Password to upload your game results to our Tallyverse server.", 96, 10,
+              294, 48),
         GroupFrame("Sign On", 96, 62, 294, 124),
         Label("&User ID:", 108, 88, 80, 18),
         ComboField(control::kUserId, 192, 84, 186),
@@ -106,7 +106,7 @@ int LoginProcedure(platform::Dialog* dialog, const platform::DialogMessage& mess
         SelectUser(dialog, userId);
         platform::SetControlText(dialog, control::kPassword, state->password.substr(0, kLoginLimit).c_str());
         RecallForUser(dialog);
-        int focus = userId.empty() ? control::kUserId
+        int focus = userId.empty()                                                 ? control::kUserId
                     : platform::GetControlText(dialog, control::kPassword).empty() ? control::kPassword
                                                                                    : platform::kDialogIdOk;
         platform::SetFocusControl(dialog, focus);
@@ -133,9 +133,7 @@ int LoginProcedure(platform::Dialog* dialog, const platform::DialogMessage& mess
     case control::kPassword:
         if (message.notification == platform::kNotifyEditFocusLost) SaveRemember(dialog);
         return 1;
-    case control::kRemember:
-        SaveRemember(dialog);
-        return 1;
+    case control::kRemember: SaveRemember(dialog); return 1;
     case platform::kDialogIdOk: {
         std::string userId = platform::GetControlText(dialog, control::kUserId);
         std::string password = platform::GetControlText(dialog, control::kPassword);
@@ -155,17 +153,13 @@ int LoginProcedure(platform::Dialog* dialog, const platform::DialogMessage& mess
         platform::EndDialog(dialog, kDialogOk);
         return 1;
     }
-    case platform::kDialogIdCancel:
-        platform::EndDialog(dialog, kDialogCancel);
-        return 1;
+    case platform::kDialogIdCancel: platform::EndDialog(dialog, kDialogCancel); return 1;
     case control::kUserSetup:
         ShowUserMaintenanceDialog();
         FillUsers(dialog, platform::GetControlText(dialog, control::kUserId));
         return 1;
-    case control::kHelp:
-        return 1;
-    default:
-        return 0;
+    case control::kHelp: return 1;
+    default: return 0;
     }
 }
 

@@ -43,8 +43,9 @@ constexpr std::uint16_t kStartValue = 0x0000;
 // The CRC of one byte value, reflected: the entry of the classic 256-entry table.
 constexpr std::uint16_t ByteRemainder(std::uint16_t value)
 {
-    for (int bit = 0; bit < 8; ++bit) value = (value & 1) ? static_cast<std::uint16_t>((value >> 1) ^ kPolynomial)
-                                                          : static_cast<std::uint16_t>(value >> 1);
+    for (int bit = 0; bit < 8; ++bit)
+        value = (value & 1) ? static_cast<std::uint16_t>((value >> 1) ^ kPolynomial)
+                            : static_cast<std::uint16_t>(value >> 1);
     return value;
 }
 

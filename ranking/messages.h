@@ -23,7 +23,7 @@ constexpr std::uint32_t kVersion = 1;
 // Message types.
 constexpr std::uint32_t kResultReply = 0xA000;
 constexpr std::uint32_t kPostRequest = 0xA001;
-constexpr std::uint32_t kUserInfo = 0xA002;          // request and reply
+constexpr std::uint32_t kUserInfo = 0xA002;  // request and reply
 constexpr std::uint32_t kCountryListReply = 0xA003;
 constexpr std::uint32_t kCountryListRequest = 0xA004;
 
@@ -31,8 +31,8 @@ constexpr int kMaxCountries = 250;
 constexpr int kCountryNameSize = 51;
 
 struct Header {
-    Le32 reserved;   // any value; covered by the check value
-    Le32 check;      // the check value in the low half
+    Le32 reserved;  // any value; covered by the check value
+    Le32 check;     // the check value in the low half
     Le32 magic;
     Le32 type;
     Le32 version;
@@ -53,7 +53,7 @@ struct PostRequest {
 
 struct UserInfoMessage {
     Header header;
-    Le32 requestKind;   // kRetrieve or kStore
+    Le32 requestKind;  // kRetrieve or kStore
     char userId[36];
     char password[36];
     char newPassword[36];
@@ -67,7 +67,7 @@ struct UserInfoMessage {
     char zip[11];
     char ageGroup[5];
     std::uint8_t padding[2];
-    Le32 action;        // kActionModify, kActionCreate, kActionChangePassword, kActionDelete
+    Le32 action;  // kActionModify, kActionCreate, kActionChangePassword, kActionDelete
     char email[51];
     std::uint8_t padding2;
 };
@@ -81,7 +81,7 @@ constexpr std::uint32_t kActionDelete = 3;
 
 struct CountryListRequest {
     Header header;
-    Le32 wanted;        // the type of the list wanted: kCountryListReply
+    Le32 wanted;  // the type of the list wanted: kCountryListReply
 };
 
 struct ResultReply {

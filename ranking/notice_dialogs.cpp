@@ -66,8 +66,7 @@ int NoticeProcedure(platform::Dialog* dialog, const platform::DialogMessage& mes
             return 1;
         }
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -76,8 +75,8 @@ platform::DialogTemplate WelcomeTemplate()
     platform::DialogTemplate dialog = NewTemplate(143, "Toptally - Welcome", 380, 110);
     dialog.controls = {
         PictureField(10, 10),
-        Label("You're now ready to challenge the globe and begin working your way to the top of the Tallyverse.",
-              96, 12, 274, 48),
+        Label("You're now ready to challenge the globe and begin working your way to the top of the Tallyverse.", 96,
+              12, 274, 48),
         Label("Good luck and play often!", 96, 62, 274, 18, -1, platform::kControlBold),
         Button(platform::kDialogIdOk, "OK", 278, 80, 92, 24, platform::kControlDefault),
     };

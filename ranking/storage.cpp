@@ -1,8 +1,8 @@
 #include "ranking/storage.h"
 
-#include "platform/system/net.h"
 #include "platform/storage/protect.h"
 #include "platform/storage/registry.h"
+#include "platform/system/net.h"
 
 namespace ranking {
 
@@ -11,8 +11,8 @@ namespace {
 constexpr const char* kMachineKey = "Software\\Toptally";
 constexpr const char* kCountriesKey = "Software\\Toptally\\Countries";
 constexpr const char* kUserInfoKey = "Software\\Toptally\\UserInfo";
-constexpr std::uint32_t kNameBufferSize = 51;   // names of at most 50 characters
-constexpr std::size_t kServerMaxBytes = 255;    // the address with its terminator
+constexpr std::uint32_t kNameBufferSize = 51;  // names of at most 50 characters
+constexpr std::size_t kServerMaxBytes = 255;   // the address with its terminator
 
 // A key that closes itself.
 struct OpenKey {
@@ -92,7 +92,8 @@ RawSettings ReadRaw()
     std::string server;
     result = platform::QueryRegistryString(key.key, "Server", &server);
     if (result != platform::kRegistryFileNotFound) raw.serverMissing = false;
-    if (result == platform::kRegistryOk && server.size() < kServerMaxBytes && platform::IsIpv4AddressText(server.c_str()))
+    if (result == platform::kRegistryOk && server.size() < kServerMaxBytes &&
+        platform::IsIpv4AddressText(server.c_str()))
         raw.settings.server = server;
     return raw;
 }

@@ -20,8 +20,8 @@ constexpr std::uint32_t kDefaultPort = 4545;
 constexpr const char* kDefaultWebSite = "https://www.toptally.example/";
 
 struct ServerSettings {
-    std::string server;     // a dotted-decimal IPv4 address
-    std::uint32_t port;     // the stored DWORD; transactions use its low 16 bits
+    std::string server;  // a dotted-decimal IPv4 address
+    std::uint32_t port;  // the stored DWORD; transactions use its low 16 bits
 };
 
 // Reads "Server" and "Port"; a missing or malformed value gives its default. Writes nothing.

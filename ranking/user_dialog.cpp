@@ -21,7 +21,7 @@ constexpr const char* kUnknownError = "An unknown error occured.";
 constexpr const char* kErrorTitle = "Toptally - Error!";
 
 constexpr const char* kAgeGroups[] = {"Under 15", "15 - 21", "22 - 31", "32 - 41", "42 - 51", "52 - 61",
-                                      "62 - 71", "72 - 81", "82 - 91", "92 - 99", "Over 99"};
+                                      "62 - 71",  "72 - 81", "82 - 91", "92 - 99", "Over 99"};
 constexpr const char* kAgeCodes[] = {"0014", "1521", "2231", "3241", "4251", "5261",
                                      "6271", "7281", "8291", "9299", "9900"};
 constexpr int kAgeGroupCount = 11;
@@ -43,10 +43,18 @@ const TextField kTextFields[] = {
 };
 
 // Fields enabled on "Edit Existing User" only once a user was retrieved.
-const int kDetailControls[] = {control::kFirstName, control::kLastName,  control::kAddress1,
-                               control::kAddress2,  control::kCity,      control::kState,
-                               control::kZip,       control::kEmail,     control::kCountry,
-                               control::kAgeGroup,  control::kRefreshCountries, control::kAgree};
+const int kDetailControls[] = {control::kFirstName,
+                               control::kLastName,
+                               control::kAddress1,
+                               control::kAddress2,
+                               control::kCity,
+                               control::kState,
+                               control::kZip,
+                               control::kEmail,
+                               control::kCountry,
+                               control::kAgeGroup,
+                               control::kRefreshCountries,
+                               control::kAgree};
 
 std::string Text(platform::Dialog* dialog, int id) { return platform::GetControlText(dialog, id); }
 
@@ -81,7 +89,8 @@ void SaveTab(platform::Dialog* dialog, UserTabValues* values)
 
 void LoadTab(platform::Dialog* dialog, const UserTabValues& values)
 {
-    for (const TextField& field : kTextFields) platform::SetControlText(dialog, field.id, (values.*field.value).c_str());
+    for (const TextField& field : kTextFields)
+        platform::SetControlText(dialog, field.id, (values.*field.value).c_str());
     ChooseCountry(dialog, values.country);
     platform::SelectListItem(dialog, control::kAgeGroup, values.ageGroup);
     platform::CheckControl(dialog, control::kAgree, values.agreed);
@@ -140,10 +149,14 @@ int Communicate(Transaction transaction)
 void FailureBox(int result)
 {
     const char* text = kUnknownError;
-    if (result == kStatusBadUserId) text = "Invalid User ID.";
-    else if (result == kStatusBadPassword) text = "Invalid Password.";
-    else if (result == kStatusCountryUnsupported) text = "The country selected is not currently supported by Toptally.";
-    else if (!rankingClient.replyText.empty()) text = rankingClient.replyText.c_str();
+    if (result == kStatusBadUserId)
+        text = "Invalid User ID.";
+    else if (result == kStatusBadPassword)
+        text = "Invalid Password.";
+    else if (result == kStatusCountryUnsupported)
+        text = "The country selected is not currently supported by Toptally.";
+    else if (!rankingClient.replyText.empty())
+        text = rankingClient.replyText.c_str();
     ShowErrorBox(kErrorTitle, text);
 }
 
@@ -409,8 +422,7 @@ int UserMaintenanceProcedure(platform::Dialog* dialog, const platform::DialogMes
         case control::kUserHelp: return 1;
         default: return 0;
         }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

@@ -15,12 +15,14 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kW = 640, kH = 480;
 
-std::uint8_t CycleEntry(double f) {
+std::uint8_t CycleEntry(double f)
+{
     const int k = static_cast<int>(std::floor(f));
     return static_cast<std::uint8_t>(kCycleFirst + ((k % kCycleCount) + kCycleCount) % kCycleCount);
 }
 
-Canvas Field(const std::function<double(double, double)>& f) {
+Canvas Field(const std::function<double(double, double)>& f)
+{
     Canvas c = MakeCanvas(kW, kH);
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) c.px[static_cast<std::size_t>(y) * kW + x] = CycleEntry(f(x + 0.5, y + 0.5));
@@ -28,34 +30,40 @@ Canvas Field(const std::function<double(double, double)>& f) {
     return c;
 }
 
-double Polar(double x, double y, double cx, double cy, double* angle) {
+double Polar(double x, double y, double cx, double cy, double* angle)
+{
     *angle = std::atan2(y - cy, x - cx);
     return std::hypot(x - cx, y - cy);
 }
 
 // Snowy mountains under a flowing sky: the title, menu and level introduction, and rounds of type 2.
-Canvas Mountains() {
-    Canvas c = Field([](double x, double y) { return y / 5.5 + 5.0 * std::sin(x / 83.0) + 2.0 * std::sin(x / 29.0 + y / 47.0); });
+Canvas Mountains()
+{
+    Canvas c = Field(
+        [](double x, double y) { return y / 5.5 + 5.0 * std::sin(x / 83.0) + 2.0 * std::sin(x / 29.0 + y / 47.0); });
     struct Ridge {
         double base, amp, seed;
         Ramp rock;
         double lo, hi;
     };
-    const Ridge ridges[] = {{250, 70, 0.3, kRock, 0.45, 0.95}, {320, 60, 1.7, kRock, 0.2, 0.7}, {400, 28, 2.9, kShade, 0.35, 0.9}};
+    const Ridge ridges[] = {
+        {250, 70, 0.3, kRock, 0.45, 0.95}, {320, 60, 1.7, kRock, 0.2, 0.7}, {400, 28, 2.9, kShade, 0.35, 0.9}};
     for (const Ridge& r : ridges) {
         auto height = [&](double x) {
-            return r.base - r.amp * (0.55 * std::sin(x / 97.0 + r.seed) + 0.3 * std::sin(x / 41.0 + 2.1 * r.seed) +
-                                     0.15 * std::sin(x / 17.0 + 3.3 * r.seed) + 0.4 * std::fabs(std::sin(x / 150.0 + r.seed)));
+            return r.base -
+                   r.amp * (0.55 * std::sin(x / 97.0 + r.seed) + 0.3 * std::sin(x / 41.0 + 2.1 * r.seed) +
+                            0.15 * std::sin(x / 17.0 + 3.3 * r.seed) + 0.4 * std::fabs(std::sin(x / 150.0 + r.seed)));
         };
         for (int x = 0; x < kW; ++x) {
             const double top = height(x + 0.5);
             // The light follows the broad shape of the ridge (its small bumps left out), so whole faces are
             // lit or in shade rather than thin streaks.
             auto broad = [&](double px) {
-                return r.base - r.amp * (0.55 * std::sin(px / 97.0 + r.seed) + 0.3 * std::sin(px / 41.0 + 2.1 * r.seed) +
-                                         0.4 * std::fabs(std::sin(px / 150.0 + r.seed)));
+                return r.base -
+                       r.amp * (0.55 * std::sin(px / 97.0 + r.seed) + 0.3 * std::sin(px / 41.0 + 2.1 * r.seed) +
+                                0.4 * std::fabs(std::sin(px / 150.0 + r.seed)));
             };
-            const double slope = (broad(x + 8.0) - broad(x - 8.0)) / 5.0;   // positive: the ground falls to the right
+            const double slope = (broad(x + 8.0) - broad(x - 8.0)) / 5.0;  // positive: the ground falls to the right
             // Slopes facing the light (falling to the right) are bright, the others in shade.
             const double light = std::clamp(slope * 0.35, -0.3, 0.3);
             for (int y = std::max(0, static_cast<int>(std::ceil(top))); y < kH; ++y) {
@@ -82,7 +90,9 @@ Canvas Mountains() {
         }
     }
     // Snowy pines along the edge of the snow field, lit from the left.
-    const struct { double x, base, height; } pines[] = {{36, 446, 64}, {88, 440, 44}, {232, 444, 52}, {548, 442, 58}, {604, 447, 70}, {176, 438, 34}};
+    const struct {
+        double x, base, height;
+    } pines[] = {{36, 446, 64}, {88, 440, 44}, {232, 444, 52}, {548, 442, 58}, {604, 447, 70}, {176, 438, 34}};
     for (const auto& p : pines) {
         Tube(c, p.x, p.base - 6, p.x, p.base + 4, 2.5, kBrown, 0.1, 0.6);
         for (int tier = 0; tier < 3; ++tier) {
@@ -100,7 +110,8 @@ Canvas Mountains() {
 
 }  // namespace
 
-void AddBackgroundPictures(PictureList& out) {
+void AddBackgroundPictures(PictureList& out)
+{
     double a = 0;
     // The maker's backdrop (intro, choice screen): rays turning out of the logo.
     out.push_back({"QRXBKG", -1, Field([&](double x, double y) {
@@ -113,7 +124,8 @@ void AddBackgroundPictures(PictureList& out) {
     out.push_back({"BG2", -1, Field([&](double x, double y) { return Polar(x, y, 320, 240, &a) / 7.0; })});
     out.push_back({"BG3", -1, Field([&](double x, double y) {
                        const double r = Polar(x, y, 250, 190, &a);
-                       return 11.0 * (std::sin(x / 53.0) + std::sin(y / 37.0) + std::sin((x + y) / 71.0) + std::sin(r / 29.0));
+                       return 11.0 *
+                              (std::sin(x / 53.0) + std::sin(y / 37.0) + std::sin((x + y) / 71.0) + std::sin(r / 29.0));
                    })});
     out.push_back({"BG4", -1, Field([](double x, double y) {
                        // Diamonds on the board's own lattice, two tessels wide (120 x 76 pixels).

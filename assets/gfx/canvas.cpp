@@ -6,7 +6,8 @@
 
 namespace gfx {
 
-Canvas MakeCanvas(int w, int h, std::uint8_t fill) {
+Canvas MakeCanvas(int w, int h, std::uint8_t fill)
+{
     Canvas c;
     c.w = std::max(w, 1);
     c.h = std::max(h, 1);
@@ -14,23 +15,28 @@ Canvas MakeCanvas(int w, int h, std::uint8_t fill) {
     return c;
 }
 
-std::uint8_t Get(const Canvas& c, int x, int y) {
+std::uint8_t Get(const Canvas& c, int x, int y)
+{
     if (x < 0 || y < 0 || x >= c.w || y >= c.h) return kTransparent;
     return c.px[static_cast<std::size_t>(y) * c.w + x];
 }
 
-void Put(Canvas& c, int x, int y, std::uint8_t colour) {
+void Put(Canvas& c, int x, int y, std::uint8_t colour)
+{
     if (x < 0 || y < 0 || x >= c.w || y >= c.h) return;
     c.px[static_cast<std::size_t>(y) * c.w + x] = colour;
 }
 
-void FillRect(Canvas& c, int x, int y, int w, int h, std::uint8_t colour) {
+void FillRect(Canvas& c, int x, int y, int w, int h, std::uint8_t colour)
+{
     for (int j = std::max(y, 0); j < std::min(y + h, c.h); ++j) {
-        for (int i = std::max(x, 0); i < std::min(x + w, c.w); ++i) c.px[static_cast<std::size_t>(j) * c.w + i] = colour;
+        for (int i = std::max(x, 0); i < std::min(x + w, c.w); ++i)
+            c.px[static_cast<std::size_t>(j) * c.w + i] = colour;
     }
 }
 
-void Blit(Canvas& dst, const Canvas& src, int x, int y) {
+void Blit(Canvas& dst, const Canvas& src, int x, int y)
+{
     for (int j = 0; j < src.h; ++j) {
         for (int i = 0; i < src.w; ++i) {
             const std::uint8_t v = src.px[static_cast<std::size_t>(j) * src.w + i];
@@ -39,7 +45,8 @@ void Blit(Canvas& dst, const Canvas& src, int x, int y) {
     }
 }
 
-void BlitSolid(Canvas& dst, const Canvas& src, int x, int y, std::uint8_t colour) {
+void BlitSolid(Canvas& dst, const Canvas& src, int x, int y, std::uint8_t colour)
+{
     for (int j = 0; j < src.h; ++j) {
         for (int i = 0; i < src.w; ++i) {
             if (src.px[static_cast<std::size_t>(j) * src.w + i] != kTransparent) Put(dst, x + i, y + j, colour);
@@ -47,7 +54,8 @@ void BlitSolid(Canvas& dst, const Canvas& src, int x, int y, std::uint8_t colour
     }
 }
 
-Canvas FlipX(const Canvas& src) {
+Canvas FlipX(const Canvas& src)
+{
     Canvas out = MakeCanvas(src.w, src.h);
     for (int j = 0; j < src.h; ++j) {
         for (int i = 0; i < src.w; ++i) out.px[static_cast<std::size_t>(j) * src.w + i] = Get(src, src.w - 1 - i, j);
@@ -55,7 +63,8 @@ Canvas FlipX(const Canvas& src) {
     return out;
 }
 
-Canvas Scale(const Canvas& src, int w, int h) {
+Canvas Scale(const Canvas& src, int w, int h)
+{
     Canvas out = MakeCanvas(w, h);
     for (int j = 0; j < out.h; ++j) {
         for (int i = 0; i < out.w; ++i) {
@@ -65,11 +74,10 @@ Canvas Scale(const Canvas& src, int w, int h) {
     return out;
 }
 
-void Recolour(Canvas& c, std::uint8_t from, std::uint8_t to) {
-    std::replace(c.px.begin(), c.px.end(), from, to);
-}
+void Recolour(Canvas& c, std::uint8_t from, std::uint8_t to) { std::replace(c.px.begin(), c.px.end(), from, to); }
 
-std::uint8_t Dither(Ramp ramp, double t, int x, int y) {
+std::uint8_t Dither(Ramp ramp, double t, int x, int y)
+{
     static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     const RampInfo& info = GetRamp(ramp);
     const double pos = std::clamp(t, 0.0, 1.0) * (info.count - 1);
@@ -79,18 +87,20 @@ std::uint8_t Dither(Ramp ramp, double t, int x, int y) {
     return Level(ramp, level);
 }
 
-double SphereLight(double nx, double ny) {
+double SphereLight(double nx, double ny)
+{
     const double d2 = nx * nx + ny * ny;
     const double nz = std::sqrt(std::max(0.0, 1.0 - d2));
     // Light direction (normalised): from the upper left, towards the viewer.
     const double lx = -0.52, ly = -0.62, lz = 0.59;
     const double diffuse = std::max(0.0, nx * lx + ny * ly + nz * lz);
-    const double rz = 2 * diffuse * nz - lz;   // reflection towards the viewer
+    const double rz = 2 * diffuse * nz - lz;  // reflection towards the viewer
     const double spec = std::pow(std::max(0.0, rz), 18.0);
     return std::clamp(0.12 + 0.78 * diffuse + 0.35 * spec, 0.0, 1.0);
 }
 
-void FillEllipse(Canvas& c, double cx, double cy, double rx, double ry, std::uint8_t colour) {
+void FillEllipse(Canvas& c, double cx, double cy, double rx, double ry, std::uint8_t colour)
+{
     const int x0 = static_cast<int>(std::floor(cx - rx)), x1 = static_cast<int>(std::ceil(cx + rx));
     const int y0 = static_cast<int>(std::floor(cy - ry)), y1 = static_cast<int>(std::ceil(cy + ry));
     for (int y = y0; y <= y1; ++y) {
@@ -101,7 +111,8 @@ void FillEllipse(Canvas& c, double cx, double cy, double rx, double ry, std::uin
     }
 }
 
-void ShadeEllipse(Canvas& c, double cx, double cy, double rx, double ry, Ramp ramp, double lo, double hi) {
+void ShadeEllipse(Canvas& c, double cx, double cy, double rx, double ry, Ramp ramp, double lo, double hi)
+{
     const int x0 = static_cast<int>(std::floor(cx - rx)), x1 = static_cast<int>(std::ceil(cx + rx));
     const int y0 = static_cast<int>(std::floor(cy - ry)), y1 = static_cast<int>(std::ceil(cy + ry));
     for (int y = y0; y <= y1; ++y) {
@@ -113,7 +124,8 @@ void ShadeEllipse(Canvas& c, double cx, double cy, double rx, double ry, Ramp ra
     }
 }
 
-bool InPolygon(const std::vector<Pt>& pts, double x, double y) {
+bool InPolygon(const std::vector<Pt>& pts, double x, double y)
+{
     bool inside = false;
     for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
         if ((pts[i].y > y) != (pts[j].y > y) &&
@@ -127,7 +139,8 @@ bool InPolygon(const std::vector<Pt>& pts, double x, double y) {
 namespace {
 
 template <typename F>
-void ForPolygon(const std::vector<Pt>& pts, F paint) {
+void ForPolygon(const std::vector<Pt>& pts, F paint)
+{
     if (pts.size() < 3) return;
     double minx = pts[0].x, maxx = pts[0].x, miny = pts[0].y, maxy = pts[0].y;
     for (const Pt& p : pts) {
@@ -143,11 +156,13 @@ void ForPolygon(const std::vector<Pt>& pts, F paint) {
 
 }  // namespace
 
-void FillPolygon(Canvas& c, const std::vector<Pt>& pts, std::uint8_t colour) {
+void FillPolygon(Canvas& c, const std::vector<Pt>& pts, std::uint8_t colour)
+{
     ForPolygon(pts, [&](int x, int y) { Put(c, x, y, colour); });
 }
 
-void GradientPolygon(Canvas& c, const std::vector<Pt>& pts, Ramp ramp, Pt a, double t0, Pt b, double t1) {
+void GradientPolygon(Canvas& c, const std::vector<Pt>& pts, Ramp ramp, Pt a, double t0, Pt b, double t1)
+{
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double len2 = std::max(dx * dx + dy * dy, 1e-9);
     ForPolygon(pts, [&](int x, int y) {
@@ -158,7 +173,8 @@ void GradientPolygon(Canvas& c, const std::vector<Pt>& pts, Ramp ramp, Pt a, dou
 
 namespace {
 
-double SegmentDistance(double px, double py, double x0, double y0, double x1, double y1, double* along) {
+double SegmentDistance(double px, double py, double x0, double y0, double x1, double y1, double* along)
+{
     const double dx = x1 - x0, dy = y1 - y0;
     const double len2 = dx * dx + dy * dy;
     double s = len2 > 0 ? ((px - x0) * dx + (py - y0) * dy) / len2 : 0.0;
@@ -170,7 +186,8 @@ double SegmentDistance(double px, double py, double x0, double y0, double x1, do
 
 }  // namespace
 
-void Line(Canvas& c, double x0, double y0, double x1, double y1, std::uint8_t colour, double width) {
+void Line(Canvas& c, double x0, double y0, double x1, double y1, std::uint8_t colour, double width)
+{
     const double r = width / 2.0;
     const int bx0 = static_cast<int>(std::floor(std::min(x0, x1) - r - 1));
     const int bx1 = static_cast<int>(std::ceil(std::max(x0, x1) + r + 1));
@@ -183,7 +200,8 @@ void Line(Canvas& c, double x0, double y0, double x1, double y1, std::uint8_t co
     }
 }
 
-void Tube(Canvas& c, double x0, double y0, double x1, double y1, double radius, Ramp ramp, double lo, double hi) {
+void Tube(Canvas& c, double x0, double y0, double x1, double y1, double radius, Ramp ramp, double lo, double hi)
+{
     const int bx0 = static_cast<int>(std::floor(std::min(x0, x1) - radius - 1));
     const int bx1 = static_cast<int>(std::ceil(std::max(x0, x1) + radius + 1));
     const int by0 = static_cast<int>(std::floor(std::min(y0, y1) - radius - 1));
@@ -200,7 +218,8 @@ void Tube(Canvas& c, double x0, double y0, double x1, double y1, double radius, 
     }
 }
 
-void Outline(Canvas& c, std::uint8_t colour, bool diagonal) {
+void Outline(Canvas& c, std::uint8_t colour, bool diagonal)
+{
     const Canvas src = c;
     for (int y = 0; y < c.h; ++y) {
         for (int x = 0; x < c.w; ++x) {
@@ -215,7 +234,8 @@ void Outline(Canvas& c, std::uint8_t colour, bool diagonal) {
     }
 }
 
-void RimShade(Canvas& c) {
+void RimShade(Canvas& c)
+{
     // Which ramp and level each palette entry is.
     int rampOf[256], levelOf[256];
     std::fill(std::begin(rampOf), std::end(rampOf), -1);
@@ -239,7 +259,8 @@ void RimShade(Canvas& c) {
     }
 }
 
-std::vector<std::uint8_t> EncodeBmp(const Canvas& c) {
+std::vector<std::uint8_t> EncodeBmp(const Canvas& c)
+{
     const int stride = (c.w + 3) & ~3;
     const std::uint32_t headers = 14 + 40 + 256 * 4;
     const std::uint32_t imageSize = static_cast<std::uint32_t>(stride) * c.h;

@@ -13,7 +13,7 @@ namespace gfx {
 struct Canvas {
     int w = 0;
     int h = 0;
-    std::vector<std::uint8_t> px;   // row-major, top row first; 0 = transparent
+    std::vector<std::uint8_t> px;  // row-major, top row first; 0 = transparent
 };
 
 struct Pt {
@@ -21,8 +21,8 @@ struct Pt {
 };
 
 Canvas MakeCanvas(int w, int h, std::uint8_t fill = kTransparent);
-std::uint8_t Get(const Canvas& c, int x, int y);   // 0 outside the canvas
-void Put(Canvas& c, int x, int y, std::uint8_t colour);   // clipped
+std::uint8_t Get(const Canvas& c, int x, int y);         // 0 outside the canvas
+void Put(Canvas& c, int x, int y, std::uint8_t colour);  // clipped
 void FillRect(Canvas& c, int x, int y, int w, int h, std::uint8_t colour);
 // Copies src onto dst at (x, y), leaving out src's transparent pixels.
 void Blit(Canvas& dst, const Canvas& src, int x, int y);
@@ -44,8 +44,7 @@ double SphereLight(double nx, double ny);
 
 // Shapes. Colour versions paint one entry; ramp versions shade by SphereLight and dither.
 void FillEllipse(Canvas& c, double cx, double cy, double rx, double ry, std::uint8_t colour);
-void ShadeEllipse(Canvas& c, double cx, double cy, double rx, double ry, Ramp ramp, double lo = 0.0,
-                  double hi = 1.0);
+void ShadeEllipse(Canvas& c, double cx, double cy, double rx, double ry, Ramp ramp, double lo = 0.0, double hi = 1.0);
 bool InPolygon(const std::vector<Pt>& pts, double x, double y);
 void FillPolygon(Canvas& c, const std::vector<Pt>& pts, std::uint8_t colour);
 // A polygon shaded by a linear gradient from t0 at point a to t1 at point b.

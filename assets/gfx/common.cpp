@@ -5,11 +5,13 @@
 
 namespace gfx {
 
-Canvas Trim(const Canvas& c, int margin) {
+Canvas Trim(const Canvas& c, int margin)
+{
     int x0 = c.w, y0 = c.h, x1 = -1, y1 = -1;
     for (int y = 0; y < c.h; ++y) {
         for (int x = 0; x < c.w; ++x) {
-            if (Get(c, x, y) != kTransparent) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            if (Get(c, x, y) != kTransparent)
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
         }
     }
     if (x1 < 0) return MakeCanvas(1, 1);
@@ -20,7 +22,8 @@ Canvas Trim(const Canvas& c, int margin) {
     return out;
 }
 
-void Finish(Canvas& c) {
+void Finish(Canvas& c)
+{
     RimShade(c);
     Outline(c, kOutline, false);
 }
@@ -33,7 +36,8 @@ void Finish(Canvas& c) {
 
 namespace gfx {
 
-void Panel(Canvas& c, int x, int y, int w, int h, int radius, Ramp fill, Ramp frame, double fillHi, double fillLo) {
+void Panel(Canvas& c, int x, int y, int w, int h, int radius, Ramp fill, Ramp frame, double fillHi, double fillLo)
+{
     auto inside = [&](int px, int py, int inset) {
         const int x0 = x + inset, y0 = y + inset, x1 = x + w - 1 - inset, y1 = y + h - 1 - inset;
         if (px < x0 || px > x1 || py < y0 || py > y1) return false;
@@ -66,10 +70,12 @@ void Panel(Canvas& c, int x, int y, int w, int h, int radius, Ramp fill, Ramp fr
     }
 }
 
-void Bubble(Canvas& c, int tailHeight) {
+void Bubble(Canvas& c, int tailHeight)
+{
     const int bw = c.w - 2, bh = c.h - tailHeight - 2;
     FillEllipse(c, c.w / 2.0, 1 + bh / 2.0, bw / 2.0, bh / 2.0, Level(kSnow, 6));
-    FillPolygon(c, {{c.w * 0.22, bh * 0.7}, {c.w * 0.42, bh * 0.85}, {2.0, static_cast<double>(c.h - 2)}}, Level(kSnow, 6));
+    FillPolygon(c, {{c.w * 0.22, bh * 0.7}, {c.w * 0.42, bh * 0.85}, {2.0, static_cast<double>(c.h - 2)}},
+                Level(kSnow, 6));
     // Light from the top left: the lower right of the bubble in soft shade.
     for (int y = 0; y < c.h; ++y) {
         for (int x = 0; x < c.w; ++x) {
@@ -81,7 +87,8 @@ void Bubble(Canvas& c, int tailHeight) {
     Outline(c, kOutline, true);
 }
 
-Canvas Word(const std::string& text, int size, Ramp ramp, int outline, int shadow, const char* font) {
+Canvas Word(const std::string& text, int size, Ramp ramp, int outline, int shadow, const char* font)
+{
     TextStyle st;
     st.font = font;
     st.size = size;

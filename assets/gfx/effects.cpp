@@ -9,7 +9,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // A six-armed ice crystal of radius r, turned by `angle`, with side twigs when `twigs` is set.
-Canvas Crystal(int size, double r, double angle, bool twigs, std::uint8_t arm, std::uint8_t core) {
+Canvas Crystal(int size, double r, double angle, bool twigs, std::uint8_t arm, std::uint8_t core)
+{
     Canvas c = MakeCanvas(size, size);
     const double m = size / 2.0;
     for (int k = 0; k < 6; ++k) {
@@ -29,7 +30,8 @@ Canvas Crystal(int size, double r, double angle, bool twigs, std::uint8_t arm, s
 }
 
 // A soft round flake that twinkles: a bright core and a rim that grows and shrinks with the frame.
-Canvas Puff(int size, int frame) {
+Canvas Puff(int size, int frame)
+{
     Canvas c = MakeCanvas(size, size);
     const double m = size / 2.0;
     static const double kRim[4] = {0.35, 0.45, 0.5, 0.42};
@@ -44,17 +46,21 @@ Canvas Puff(int size, int frame) {
 
 }  // namespace
 
-void AddEffectPictures(PictureList& out) {
+void AddEffectPictures(PictureList& out)
+{
     // Six kinds of four frames: SF1x and SF3x crystals turning, SF2x a small star turning, SSF1x-SSF3x
     // smaller twinkling flakes. Flakes are drawn over the background without an outline, in snow colours.
     for (int f = 0; f < 4; ++f) {
-        out.push_back({NumberedName("SF1", f + 1), 166 + f, Crystal(11, 4.6, f * kPi / 12, true, Level(kSnow, 5), Level(kSnow, 7))});
+        out.push_back({NumberedName("SF1", f + 1), 166 + f,
+                       Crystal(11, 4.6, f * kPi / 12, true, Level(kSnow, 5), Level(kSnow, 7))});
     }
     for (int f = 0; f < 4; ++f) {
-        out.push_back({NumberedName("SF2", f + 1), 170 + f, Crystal(9, 3.6, f * kPi / 12, false, Level(kSnow, 6), Level(kSnow, 7))});
+        out.push_back({NumberedName("SF2", f + 1), 170 + f,
+                       Crystal(9, 3.6, f * kPi / 12, false, Level(kSnow, 6), Level(kSnow, 7))});
     }
     for (int f = 0; f < 4; ++f) {
-        out.push_back({NumberedName("SF3", f + 1), 174 + f, Crystal(13, 5.6, -f * kPi / 12, true, Level(kSky, 7), Level(kSnow, 7))});
+        out.push_back({NumberedName("SF3", f + 1), 174 + f,
+                       Crystal(13, 5.6, -f * kPi / 12, true, Level(kSky, 7), Level(kSnow, 7))});
     }
     for (int f = 0; f < 4; ++f) out.push_back({NumberedName("SSF1", f + 1), 178 + f, Puff(6, f)});
     for (int f = 0; f < 4; ++f) out.push_back({NumberedName("SSF2", f + 1), 182 + f, Puff(5, (f + 2) % 4)});

@@ -33,7 +33,8 @@ void (*const kGroups[])(PictureList&) = {
     gfx::AddPointerPictures,  gfx::AddEffectPictures, gfx::AddBackgroundPictures,
 };
 
-PictureList DrawAll() {
+PictureList DrawAll()
+{
     constexpr std::size_t n = sizeof kGroups / sizeof kGroups[0];
     std::vector<PictureList> parts(n);
     std::vector<std::thread> threads;
@@ -47,7 +48,8 @@ PictureList DrawAll() {
     return all;
 }
 
-bool WriteArchive(const PictureList& pictures, const std::string& path) {
+bool WriteArchive(const PictureList& pictures, const std::string& path)
+{
     std::remove(path.c_str());
     int error = 0;
     zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -84,7 +86,8 @@ bool WriteArchive(const PictureList& pictures, const std::string& path) {
 }
 
 // One strip of the named pictures (in the order given), enlarged `zoom` times, on a checkerboard.
-bool WriteLooks(const PictureList& pictures, const std::string& path, const std::vector<std::string>& names, int zoom) {
+bool WriteLooks(const PictureList& pictures, const std::string& path, const std::vector<std::string>& names, int zoom)
+{
     const auto& pal = gfx::Palette();
     std::vector<const gfx::Picture*> chosen;
     for (const std::string& n : names) {
@@ -117,7 +120,8 @@ bool WriteLooks(const PictureList& pictures, const std::string& path, const std:
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     std::string zipPath, sheetPath, lookPath, mockPath;
     std::vector<std::string> looks;
     int zoom = 1;
@@ -136,7 +140,9 @@ int main(int argc, char** argv) {
             zoom = std::max(1, std::atoi(argv[++i]));
             while (i + 1 < argc && argv[i + 1][0] != '-') looks.push_back(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: %s [--zip PATH] [--sheet PATH] [--list] [--mock PNG] [--look PNG ZOOM NAME...]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--zip PATH] [--sheet PATH] [--list] [--mock PNG] [--look PNG ZOOM NAME...]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -157,7 +163,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (list) {
-        for (const gfx::Picture& p : pictures) std::printf("%4d %-10s %3d x %3d\n", p.slot, p.name.c_str(), p.canvas.w, p.canvas.h);
+        for (const gfx::Picture& p : pictures)
+            std::printf("%4d %-10s %3d x %3d\n", p.slot, p.name.c_str(), p.canvas.w, p.canvas.h);
     }
     if (!mockPath.empty() && !gfx::WriteMockScreens(pictures, mockPath)) return 1;
     if (!lookPath.empty() && !WriteLooks(pictures, lookPath, looks, zoom)) return 1;

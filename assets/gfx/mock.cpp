@@ -13,14 +13,16 @@ struct Screen {
     std::map<std::string, const Canvas*> pics;
     void Background(const std::string& name) { c = *pics.at(name); }
     void At(const std::string& name, int x, int y) { Blit(c, *pics.at(name), x, y); }
-    void Centred(const std::string& name, int x, int y) {
+    void Centred(const std::string& name, int x, int y)
+    {
         const Canvas& p = *pics.at(name);
         Blit(c, p, x - p.w / 2, y - p.h / 2);
     }
 };
 
 // The colours of a screen: the game palette with a gradient in the cycling range.
-std::vector<Rgb> WithGradient(int colour) {
+std::vector<Rgb> WithGradient(int colour)
+{
     std::vector<Rgb> pal(Palette().begin(), Palette().end());
     for (int k = 0; k <= 20; ++k) {
         Rgb g{};
@@ -36,7 +38,8 @@ std::vector<Rgb> WithGradient(int colour) {
 
 }  // namespace
 
-bool WriteMockScreens(const PictureList& pictures, const std::string& path) {
+bool WriteMockScreens(const PictureList& pictures, const std::string& path)
+{
     Screen s;
     for (const Picture& p : pictures) s.pics[p.name] = &p.canvas;
     std::vector<Canvas> shots;
@@ -62,7 +65,7 @@ bool WriteMockScreens(const PictureList& pictures, const std::string& path) {
         s.Centred("SP26", 114 + 30 * 2, 108 + 38 * 7 + 50);
         s.Centred("SP47", 134 + 30 * 1, 34 + 38 * 6 + 50);
         s.Centred("GSP51", 130 + 30 * 15, 34 + 38 * 6 + 50);
-        s.Centred("Q3", 134 + 30 * 15 - 4, 18 + 38 * 6 + 50);   // riding the Birdway
+        s.Centred("Q3", 134 + 30 * 15 - 4, 18 + 38 * 6 + 50);  // riding the Birdway
         s.Centred("SP54", 134 + 30 * 5 + 40, 18 + 38 * 4 + 10);
         s.Centred("SP45", 110, 22);
         s.Centred("SP12", 60, 72);

@@ -10,12 +10,13 @@ namespace {
 
 struct RampDef {
     RampInfo info;
-    std::vector<Rgb> keys;   // dark to light, spread evenly over the ramp
+    std::vector<Rgb> keys;  // dark to light, spread evenly over the ramp
 };
 
 // Ramps with their key colours. Darks lean towards blue-violet and lights towards warm white, so that the
 // shading of every material reads as lit from the top left by a bright winter sky.
-const std::vector<RampDef>& RampDefs() {
+const std::vector<RampDef>& RampDefs()
+{
     static const std::vector<RampDef> defs = {
         {{"grey", 12, 12}, {{38, 38, 50}, {120, 122, 135}, {240, 240, 246}}},
         {{"ice", 24, 16}, {{14, 36, 92}, {40, 100, 180}, {110, 185, 235}, {228, 248, 255}}},
@@ -41,19 +42,21 @@ const std::vector<RampDef>& RampDefs() {
 }
 
 // The twenty static colours of the classic 256-colour system palette.
-const Rgb kStaticLow[10] = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0},   {0, 0, 128},
+const Rgb kStaticLow[10] = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
                             {128, 0, 128}, {0, 128, 128}, {192, 192, 192}, {192, 220, 192}, {166, 202, 240}};
 const Rgb kStaticHigh[10] = {{255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},   {0, 255, 0},
                              {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255}, {255, 255, 255}};
 
-Rgb Lerp(Rgb a, Rgb b, double t) {
+Rgb Lerp(Rgb a, Rgb b, double t)
+{
     auto mix = [t](int x, int y) { return static_cast<std::uint8_t>(std::lround(x + (y - x) * t)); };
     return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)};
 }
 
 bool Same(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
-std::array<Rgb, 256> Build() {
+std::array<Rgb, 256> Build()
+{
     std::array<Rgb, 256> pal{};
     std::array<bool, 256> set{};
     for (int i = 0; i < 10; ++i) {
@@ -79,7 +82,8 @@ std::array<Rgb, 256> Build() {
     // step greener than the rising half, which keeps all 41 entries distinct.
     for (int k = 0; k < kCycleCount; ++k) {
         const int v = k <= 20 ? k : 40 - k;
-        pal[kCycleFirst + k] = {static_cast<std::uint8_t>(60 + 9 * v), static_cast<std::uint8_t>(30 + 3 * v + (k > 20 ? 1 : 0)),
+        pal[kCycleFirst + k] = {static_cast<std::uint8_t>(60 + 9 * v),
+                                static_cast<std::uint8_t>(30 + 3 * v + (k > 20 ? 1 : 0)),
                                 static_cast<std::uint8_t>(150 - 3 * v)};
         set[kCycleFirst + k] = true;
     }
@@ -111,19 +115,22 @@ std::array<Rgb, 256> Build() {
 
 bool IsStaticEntry(int index) { return (index >= 0 && index <= 9) || (index >= 246 && index <= 255); }
 
-const std::array<Rgb, 256>& Palette() {
+const std::array<Rgb, 256>& Palette()
+{
     static const std::array<Rgb, 256> palette = Build();
     return palette;
 }
 
 const RampInfo& GetRamp(Ramp ramp) { return RampDefs()[static_cast<std::size_t>(ramp)].info; }
 
-std::uint8_t Level(Ramp ramp, int level) {
+std::uint8_t Level(Ramp ramp, int level)
+{
     const RampInfo& info = GetRamp(ramp);
     return static_cast<std::uint8_t>(info.first + std::clamp(level, 0, info.count - 1));
 }
 
-std::uint8_t Tone(Ramp ramp, double t) {
+std::uint8_t Tone(Ramp ramp, double t)
+{
     const RampInfo& info = GetRamp(ramp);
     const int level = static_cast<int>(std::lround(std::clamp(t, 0.0, 1.0) * (info.count - 1)));
     return static_cast<std::uint8_t>(info.first + level);

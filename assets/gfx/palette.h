@@ -15,23 +15,41 @@ struct Rgb {
 };
 
 // Fixed roles.
-constexpr std::uint8_t kTransparent = 0;   // black: left out when a sprite is drawn
-constexpr std::uint8_t kOutline = 10;      // the dark outline of every sprite (not black)
-constexpr std::uint8_t kNearBlack = 11;    // the darkest opaque colour (dissolve tiles, deep shadows)
-constexpr int kCycleFirst = 180;           // first entry of the cycling range
-constexpr int kCycleLast = 220;            // last entry of the cycling range
+constexpr std::uint8_t kTransparent = 0;  // black: left out when a sprite is drawn
+constexpr std::uint8_t kOutline = 10;     // the dark outline of every sprite (not black)
+constexpr std::uint8_t kNearBlack = 11;   // the darkest opaque colour (dissolve tiles, deep shadows)
+constexpr int kCycleFirst = 180;          // first entry of the cycling range
+constexpr int kCycleLast = 220;           // last entry of the cycling range
 constexpr int kCycleCount = kCycleLast - kCycleFirst + 1;
 
 // Shading ramps, each a run of entries from dark (level 0) to light.
 enum Ramp {
-    kGrey, kIce, kSnow, kFur, kRed, kGold, kGreen, kBrown, kMarble, kMetal, kPurple, kPink, kNavy, kTeal,
-    kSkin, kSky, kRock, kWarm, kShade, kRampCount
+    kGrey,
+    kIce,
+    kSnow,
+    kFur,
+    kRed,
+    kGold,
+    kGreen,
+    kBrown,
+    kMarble,
+    kMetal,
+    kPurple,
+    kPink,
+    kNavy,
+    kTeal,
+    kSkin,
+    kSky,
+    kRock,
+    kWarm,
+    kShade,
+    kRampCount
 };
 
 struct RampInfo {
     const char* name;
-    int first;   // palette index of level 0
-    int count;   // number of levels
+    int first;  // palette index of level 0
+    int count;  // number of levels
 };
 
 // The 256 colours (built once, on first use).

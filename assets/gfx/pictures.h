@@ -10,8 +10,8 @@
 namespace gfx {
 
 struct Picture {
-    std::string name;   // the resource name, spelt as the game asks for it
-    int slot;           // the catalogue number it is loaded into (-1: a background picture)
+    std::string name;  // the resource name, spelt as the game asks for it
+    int slot;          // the catalogue number it is loaded into (-1: a background picture)
     Canvas canvas;
 };
 using PictureList = std::vector<Picture>;

@@ -8,11 +8,13 @@
 namespace gfx {
 namespace {
 
-void Be32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+void Be32(std::vector<std::uint8_t>& out, std::uint32_t v)
+{
     out.push_back(v >> 24), out.push_back((v >> 16) & 0xFF), out.push_back((v >> 8) & 0xFF), out.push_back(v & 0xFF);
 }
 
-void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
+void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data)
+{
     Be32(out, static_cast<std::uint32_t>(data.size()));
     const std::size_t start = out.size();
     out.insert(out.end(), type, type + 4);
@@ -22,12 +24,13 @@ void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<s
 }
 
 // `pixels` holds w x h pixels of `channels` bytes: PNG colour type 2 (RGB) or 6 (RGBA).
-bool WritePixels(const std::string& path, int w, int h, int channels, const std::vector<std::uint8_t>& pixels) {
+bool WritePixels(const std::string& path, int w, int h, int channels, const std::vector<std::uint8_t>& pixels)
+{
     const std::size_t rowBytes = static_cast<std::size_t>(w) * channels;
     std::vector<std::uint8_t> raw;
     raw.reserve((rowBytes + 1) * h);
     for (int y = 0; y < h; ++y) {
-        raw.push_back(0);   // filter: none
+        raw.push_back(0);  // filter: none
         raw.insert(raw.end(), pixels.begin() + static_cast<std::ptrdiff_t>(y * rowBytes),
                    pixels.begin() + static_cast<std::ptrdiff_t>((y + 1) * rowBytes));
     }
@@ -51,11 +54,13 @@ bool WritePixels(const std::string& path, int w, int h, int channels, const std:
 
 }  // namespace
 
-bool WritePng(const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgb) {
+bool WritePng(const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgb)
+{
     return WritePixels(path, w, h, 3, rgb);
 }
 
-bool WritePngRgba(const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgba) {
+bool WritePngRgba(const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgba)
+{
     return WritePixels(path, w, h, 4, rgba);
 }
 

@@ -13,7 +13,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // Big icy letters with snow lying on top of them and a few icicles: the game's name.
-Canvas IcyTitle(const std::string& text, int maxWidth, int size) {
+Canvas IcyTitle(const std::string& text, int maxWidth, int size)
+{
     TextStyle st;
     st.size = size;
     st.ramp = kIce;
@@ -66,18 +67,22 @@ Canvas IcyTitle(const std::string& text, int maxWidth, int size) {
     return Trim(out);
 }
 
-Canvas Centred(int w, int h, const Canvas& inner, int dy = 0) {
+Canvas Centred(int w, int h, const Canvas& inner, int dy = 0)
+{
     Canvas c = MakeCanvas(w, h);
     Blit(c, inner, (w - inner.w) / 2, (h - inner.h) / 2 + dy);
     return c;
 }
 
-Canvas Star(int size, double scale, double turn, Ramp ramp) {
+Canvas Star(int size, double scale, double turn, Ramp ramp)
+{
     // A four-pointed sparkle: an astroid (|u|^p + |v|^p <= 1 with p < 1) with long sharp points, a
     // shorter pair of diagonal rays, and a glowing core.
     Canvas c = MakeCanvas(size, size);
     const double m = size / 2.0, r = (m - 1) * scale;
-    auto inAstroid = [](double u, double v, double p) { return std::pow(std::fabs(u), p) + std::pow(std::fabs(v), p) <= 1.0; };
+    auto inAstroid = [](double u, double v, double p) {
+        return std::pow(std::fabs(u), p) + std::pow(std::fabs(v), p) <= 1.0;
+    };
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const double dx = x + 0.5 - m, dy = y + 0.5 - m;
@@ -93,7 +98,8 @@ Canvas Star(int size, double scale, double turn, Ramp ramp) {
     return c;
 }
 
-Canvas Button(int w, int h, const std::string& text, bool pressed, Ramp fill) {
+Canvas Button(int w, int h, const std::string& text, bool pressed, Ramp fill)
+{
     Canvas c = MakeCanvas(w, h);
     Panel(c, 0, 0, w, h, 10, fill, pressed ? kGold : kIce, pressed ? 0.35 : 0.75, pressed ? 0.6 : 0.35);
     Canvas word = Word(text, 20, pressed ? kGold : kSnow, 2, pressed ? 0 : 1);
@@ -101,7 +107,8 @@ Canvas Button(int w, int h, const std::string& text, bool pressed, Ramp fill) {
     return c;
 }
 
-Canvas MenuPanel(const std::string& title, const std::string& line, bool lit) {
+Canvas MenuPanel(const std::string& title, const std::string& line, bool lit)
+{
     Canvas c = MakeCanvas(196, 62);
     Panel(c, 0, 0, 196, 62, 12, lit ? kPurple : kNavy, lit ? kGold : kIce, lit ? 0.75 : 0.65, lit ? 0.4 : 0.25);
     const Canvas t = Word(title, 26, lit ? kGold : kSnow, 2, 2);
@@ -111,7 +118,8 @@ Canvas MenuPanel(const std::string& title, const std::string& line, bool lit) {
     return c;
 }
 
-Canvas TextLines(const std::vector<std::pair<std::string, int>>& lines, Ramp ramp, int gap) {
+Canvas TextLines(const std::vector<std::pair<std::string, int>>& lines, Ramp ramp, int gap)
+{
     std::vector<Canvas> parts;
     int w = 1, h = 0;
     for (const auto& [text, size] : lines) {
@@ -128,7 +136,8 @@ Canvas TextLines(const std::vector<std::pair<std::string, int>>& lines, Ramp ram
     return c;
 }
 
-Canvas BigCreature(int w, int h, auto draw) {
+Canvas BigCreature(int w, int h, auto draw)
+{
     Canvas c = MakeCanvas(w, h);
     draw(c);
     Finish(c);
@@ -138,7 +147,8 @@ Canvas BigCreature(int w, int h, auto draw) {
 
 }  // namespace
 
-void AddScreenPictures(PictureList& out) {
+void AddScreenPictures(PictureList& out)
+{
     // ---- The intro. The logo is composed on a 516 x 150 canvas: the game's name (ST1) at (35, 10), the comet
     // (ST4) at (0, 0), and the twinkling star (STARn, 40 x 40) at (18, 22) over its small core (SSTARn,
     // 10 x 10) at (33, 37).
@@ -265,7 +275,11 @@ void AddScreenPictures(PictureList& out) {
         Panel(c, 0, 0, 320, 150, 14, kNavy, kIce, 0.65, 0.25);
         const Canvas head = Word("Controls", 15, kGold, 1, 0);
         Blit(c, head, 310 - head.w, 6);
-        const struct { const char* name; const char* key; int y; } rows[2] = {{"Mouse", "F6", 54}, {"Joystick", "F5", 116}};
+        const struct {
+            const char* name;
+            const char* key;
+            int y;
+        } rows[2] = {{"Mouse", "F6", 54}, {"Joystick", "F5", 116}};
         for (const auto& r : rows) {
             Canvas band = MakeCanvas(250, 46);
             Panel(band, 0, 0, 250, 46, 10, kIce, kSky, 0.45, 0.2);
@@ -285,9 +299,13 @@ void AddScreenPictures(PictureList& out) {
     out.push_back({"CR3", 222, TextLines({{"sounds and music", 16}, {"the Tundrop team", 24}}, kGold, 4)});
     out.push_back({"CR4", 223, TextLines({{"thank you for playing", 16}, {"Tundrop", 30}}, kIce, 4)});
     out.push_back({"CAST", 224, Word("The Cast", 34, kGold, 2, 2)});
-    const struct { const char* name; const char* text; int slot; } cast[] = {
-        {"NIBBET", "Nibbet", 225},   {"SBALLS", "The Snow Balls", 226}, {"SNOWY", "Snowy", 227},
-        {"ICY", "Left Icy and Right Icy", 228}, {"SAM", "Zevoz ade Dide", 229}, {"BANDB", "Birdy and Birdway", 230}};
+    const struct {
+        const char* name;
+        const char* text;
+        int slot;
+    } cast[] = {{"NIBBET", "Nibbet", 225},      {"SBALLS", "The Snow Balls", 226},
+                {"SNOWY", "Snowy", 227},        {"ICY", "Left Icy and Right Icy", 228},
+                {"SAM", "Zevoz ade Dide", 229}, {"BANDB", "Birdy and Birdway", 230}};
     for (const auto& c : cast) out.push_back({c.name, c.slot, Word(c.text, 28, kIce, 2, 2)});
 
     // ---- The notice box shown while pictures load.

@@ -8,7 +8,8 @@
 
 namespace gfx {
 
-bool WriteContactSheet(const PictureList& pictures, const std::string& path) {
+bool WriteContactSheet(const PictureList& pictures, const std::string& path)
+{
     const int sheetW = 1680, gap = 10, labelH = 16;
     // Lay the pictures out in rows.
     struct Place {
@@ -46,10 +47,15 @@ bool WriteContactSheet(const PictureList& pictures, const std::string& path) {
             for (int i = 0; i < pl.shown.w; ++i) {
                 const std::uint8_t v = Get(pl.shown, i, j);
                 const bool light = ((i / 8) + (j / 8)) % 2 == 0;
-                set(pl.x + i, pl.y + j, v == kTransparent && pl.pic->slot >= 0 ? Rgb{light ? std::uint8_t(150) : std::uint8_t(110), light ? std::uint8_t(150) : std::uint8_t(110), light ? std::uint8_t(150) : std::uint8_t(110)} : pal[v]);
+                set(pl.x + i, pl.y + j,
+                    v == kTransparent && pl.pic->slot >= 0 ? Rgb{light ? std::uint8_t(150) : std::uint8_t(110),
+                                                                 light ? std::uint8_t(150) : std::uint8_t(110),
+                                                                 light ? std::uint8_t(150) : std::uint8_t(110)}
+                                                           : pal[v]);
             }
         }
-        const std::string label = (pl.pic->slot >= 0 ? std::to_string(pl.pic->slot) + " " : std::string()) + pl.pic->name;
+        const std::string label =
+            (pl.pic->slot >= 0 ? std::to_string(pl.pic->slot) + " " : std::string()) + pl.pic->name;
         const Canvas text = RenderText(label, labelStyle);
         for (int j = 0; j < text.h; ++j) {
             for (int i = 0; i < text.w; ++i) {

@@ -10,22 +10,26 @@ namespace gfx {
 namespace {
 
 // A picture of fixed size with the text centred in it.
-Canvas Fixed(int w, int h, const Canvas& text) {
+Canvas Fixed(int w, int h, const Canvas& text)
+{
     Canvas c = MakeCanvas(w, h);
     Blit(c, text, (w - text.w) / 2, (h - text.h) / 2);
     return c;
 }
 
-Canvas Arrow(bool right) {
+Canvas Arrow(bool right)
+{
     // A chunky arrow, 24 x 18, pointing right; mirrored for the left one.
     Canvas c = MakeCanvas(24, 18);
-    GradientPolygon(c, {{1, 6}, {12, 6}, {12, 1}, {22, 9}, {12, 17}, {12, 12}, {1, 12}}, kGold, {1, 1}, 1.0, {22, 17}, 0.35);
+    GradientPolygon(c, {{1, 6}, {12, 6}, {12, 1}, {22, 9}, {12, 17}, {12, 12}, {1, 12}}, kGold, {1, 1}, 1.0, {22, 17},
+                    0.35);
     Line(c, 2, 6.5, 11.5, 6.5, Level(kGold, 9), 1.0);
     Outline(c);
     return right ? c : FlipX(c);
 }
 
-Canvas Sign(const std::string& text, int w, int h, Ramp ramp) {
+Canvas Sign(const std::string& text, int w, int h, Ramp ramp)
+{
     Canvas c = MakeCanvas(w, h);
     Bubble(c, h / 4);
     const Canvas word = Word(text, 15, ramp, 1);
@@ -33,7 +37,8 @@ Canvas Sign(const std::string& text, int w, int h, Ramp ramp) {
     return c;
 }
 
-Canvas Board(const std::string& title, const std::string& line, int w, int h, Ramp textRamp) {
+Canvas Board(const std::string& title, const std::string& line, int w, int h, Ramp textRamp)
+{
     Canvas c = MakeCanvas(w, h);
     Panel(c, 0, 0, w, h, 14, kNavy, kIce, 0.75, 0.3);
     TextStyle st;
@@ -54,7 +59,8 @@ Canvas Board(const std::string& title, const std::string& line, int w, int h, Ra
 
 }  // namespace
 
-void AddStatusPictures(PictureList& out) {
+void AddStatusPictures(PictureList& out)
+{
     out.push_back({"SP12", 12, Arrow(true)});
     out.push_back({"SP13", 13, Arrow(false)});
     out.push_back({"SP45", 45, Word("TARGET", 14, kIce, 2)});

@@ -24,21 +24,22 @@ struct ShapeStyle {
 };
 
 const ShapeStyle kShapes[11] = {
-    {ShapeStyle::kCube, kIce, {kSnow, kTeal, kGold}, kPlain, {kPlain, kCracks, kBroken}},             // ice, cracked
-    {ShapeStyle::kCube, kMarble, {kMarble, kPink, kPurple}, kVeins, {kVeins, kVeins, kVeins}},        // marble
-    {ShapeStyle::kCube, kNavy, {kSky, kGold, kRed}, kStripes, {kStripes, kStripes, kStripes}},        // striped
-    {ShapeStyle::kPyramid, kMarble, {kMarble, kGold, kGreen}, kVeins, {kVeins, kVeins, kVeins}},      // marble triangle
-    {ShapeStyle::kPyramid, kNavy, {kSky, kPink, kTeal}, kStripes, {kStripes, kStripes, kStripes}},    // striped triangle
-    {ShapeStyle::kCylinder, kMarble, {kMarble, kTeal, kGold}, kVeins, {kVeins, kVeins, kVeins}},      // marble cylinder
-    {ShapeStyle::kCylinder, kGrey, {kGrey, kSky, kGreen}, kPlain, {kPlain, kPlain, kPlain}},          // gray cylinder
-    {ShapeStyle::kCylinder, kMetal, {kMetal, kGold, kRed}, kBands, {kBands, kBands, kBands}},         // metal cylinder
-    {ShapeStyle::kCylinder, kTeal, {kTeal, kGold, kRed}, kPlain, {kPlain, kCracks, kBroken}},         // breaking cylinder
-    {ShapeStyle::kHex, kIce, {kIce, kPurple, kGold}, kPlain, {kCracks, kCracks, kBroken}},            // cracked hex
-    {ShapeStyle::kHexToCylinder, kRock, {kGreen, kGold, kRed}, kPlain, {kPlain, kPlain, kPlain}},     // hex to cylinder
+    {ShapeStyle::kCube, kIce, {kSnow, kTeal, kGold}, kPlain, {kPlain, kCracks, kBroken}},           // ice, cracked
+    {ShapeStyle::kCube, kMarble, {kMarble, kPink, kPurple}, kVeins, {kVeins, kVeins, kVeins}},      // marble
+    {ShapeStyle::kCube, kNavy, {kSky, kGold, kRed}, kStripes, {kStripes, kStripes, kStripes}},      // striped
+    {ShapeStyle::kPyramid, kMarble, {kMarble, kGold, kGreen}, kVeins, {kVeins, kVeins, kVeins}},    // marble triangle
+    {ShapeStyle::kPyramid, kNavy, {kSky, kPink, kTeal}, kStripes, {kStripes, kStripes, kStripes}},  // striped triangle
+    {ShapeStyle::kCylinder, kMarble, {kMarble, kTeal, kGold}, kVeins, {kVeins, kVeins, kVeins}},    // marble cylinder
+    {ShapeStyle::kCylinder, kGrey, {kGrey, kSky, kGreen}, kPlain, {kPlain, kPlain, kPlain}},        // gray cylinder
+    {ShapeStyle::kCylinder, kMetal, {kMetal, kGold, kRed}, kBands, {kBands, kBands, kBands}},       // metal cylinder
+    {ShapeStyle::kCylinder, kTeal, {kTeal, kGold, kRed}, kPlain, {kPlain, kCracks, kBroken}},       // breaking cylinder
+    {ShapeStyle::kHex, kIce, {kIce, kPurple, kGold}, kPlain, {kCracks, kCracks, kBroken}},          // cracked hex
+    {ShapeStyle::kHexToCylinder, kRock, {kGreen, kGold, kRed}, kPlain, {kPlain, kPlain, kPlain}},   // hex to cylinder
 };
 
 // Top outline of a shape: a regular polygon of n corners squashed to the isometric diamond ratio.
-std::vector<Pt> TopOutline(int corners, double cx, double cy, double hw, double hh, double phase) {
+std::vector<Pt> TopOutline(int corners, double cx, double cy, double hw, double hh, double phase)
+{
     std::vector<Pt> pts;
     for (int i = 0; i < corners; ++i) {
         const double a = phase + 2 * kPi * i / corners;
@@ -49,9 +50,11 @@ std::vector<Pt> TopOutline(int corners, double cx, double cy, double hw, double 
 
 using PixelFn = std::function<std::uint8_t(int, int)>;
 
-void PaintPolygon(Canvas& c, const std::vector<Pt>& pts, const PixelFn& fn) {
+void PaintPolygon(Canvas& c, const std::vector<Pt>& pts, const PixelFn& fn)
+{
     double minx = 1e9, maxx = -1e9, miny = 1e9, maxy = -1e9;
-    for (const Pt& p : pts) minx = std::min(minx, p.x), maxx = std::max(maxx, p.x), miny = std::min(miny, p.y), maxy = std::max(maxy, p.y);
+    for (const Pt& p : pts)
+        minx = std::min(minx, p.x), maxx = std::max(maxx, p.x), miny = std::min(miny, p.y), maxy = std::max(maxy, p.y);
     for (int y = static_cast<int>(std::floor(miny)); y <= static_cast<int>(std::ceil(maxy)); ++y) {
         for (int x = static_cast<int>(std::floor(minx)); x <= static_cast<int>(std::ceil(maxx)); ++x) {
             if (InPolygon(pts, x + 0.5, y + 0.5)) Put(c, x, y, fn(x, y));
@@ -60,8 +63,10 @@ void PaintPolygon(Canvas& c, const std::vector<Pt>& pts, const PixelFn& fn) {
 }
 
 // Deterministic crack lines from the face centre outwards.
-void Cracks(Canvas& c, double cx, double cy, double s, Ramp ramp, int count, const std::vector<Pt>& face) {
-    static const double kDirs[8][2] = {{-0.9, -0.2}, {0.7, -0.45}, {0.25, 0.7}, {-0.5, 0.6}, {0.95, 0.25}, {-0.2, -0.8}, {-0.95, 0.3}, {0.5, 0.5}};
+void Cracks(Canvas& c, double cx, double cy, double s, Ramp ramp, int count, const std::vector<Pt>& face)
+{
+    static const double kDirs[8][2] = {{-0.9, -0.2}, {0.7, -0.45}, {0.25, 0.7},  {-0.5, 0.6},
+                                       {0.95, 0.25}, {-0.2, -0.8}, {-0.95, 0.3}, {0.5, 0.5}};
     const std::uint8_t dark = Level(ramp, 1);
     for (int i = 0; i < count; ++i) {
         double x = cx, y = cy;
@@ -73,35 +78,37 @@ void Cracks(Canvas& c, double cx, double cy, double s, Ramp ramp, int count, con
             Line(c, x, y, nx, ny, dark, 1.0);
             x = nx, y = ny;
             const double turn = ((i + seg) % 2 ? 0.5 : -0.5);
-            const double ndx = dx * std::cos(turn) - dy * 2 * std::sin(turn), ndy = (dx * std::sin(turn) + dy * 2 * std::cos(turn)) * 0.5;
+            const double ndx = dx * std::cos(turn) - dy * 2 * std::sin(turn),
+                         ndy = (dx * std::sin(turn) + dy * 2 * std::cos(turn)) * 0.5;
             dx = ndx, dy = ndy;
         }
     }
 }
 
-std::uint8_t PatternTone(Pattern p, Ramp ramp, double t, int x, int y, double s) {
+std::uint8_t PatternTone(Pattern p, Ramp ramp, double t, int x, int y, double s)
+{
     switch (p) {
-        case kStripes:
-            if (static_cast<int>(std::floor((x + 2.0 * y) / (7.0 * s))) % 2 == 0) t -= 0.22;
-            break;
-        case kVeins: {
-            // Thin wandering veins: a warped ridge pattern, darkened only near its crests.
-            const double u = x / s, w = y / s;
-            const double v = std::sin(u * 0.16 + 2.2 * std::sin(w * 0.19 + u * 0.05) + 1.3 * std::sin((u - w) * 0.09));
-            if (v > 0.94) t -= 0.32;
-            else if (v > 0.86) t -= 0.12;
-            break;
-        }
-        case kBands:
-            t += 0.12 * std::sin(y * 1.1 / s);
-            break;
-        default:
-            break;
+    case kStripes:
+        if (static_cast<int>(std::floor((x + 2.0 * y) / (7.0 * s))) % 2 == 0) t -= 0.22;
+        break;
+    case kVeins: {
+        // Thin wandering veins: a warped ridge pattern, darkened only near its crests.
+        const double u = x / s, w = y / s;
+        const double v = std::sin(u * 0.16 + 2.2 * std::sin(w * 0.19 + u * 0.05) + 1.3 * std::sin((u - w) * 0.09));
+        if (v > 0.94)
+            t -= 0.32;
+        else if (v > 0.86)
+            t -= 0.12;
+        break;
+    }
+    case kBands: t += 0.12 * std::sin(y * 1.1 / s); break;
+    default: break;
     }
     return Dither(ramp, t, x, y);
 }
 
-void Prism(Canvas& c, const std::vector<Pt>& top, double depth, Ramp sideRamp, Pattern sidePattern, double s) {
+void Prism(Canvas& c, const std::vector<Pt>& top, double depth, Ramp sideRamp, Pattern sidePattern, double s)
+{
     double cx = 0, cy = 0;
     for (const Pt& p : top) cx += p.x, cy += p.y;
     cx /= top.size(), cy /= top.size();
@@ -123,9 +130,11 @@ void Prism(Canvas& c, const std::vector<Pt>& top, double depth, Ramp sideRamp, P
     }
 }
 
-void TopFace(Canvas& c, const std::vector<Pt>& top, Ramp ramp, Pattern pattern, double s) {
+void TopFace(Canvas& c, const std::vector<Pt>& top, Ramp ramp, Pattern pattern, double s)
+{
     double miny = 1e9, maxy = -1e9, minx = 1e9, maxx = -1e9;
-    for (const Pt& p : top) miny = std::min(miny, p.y), maxy = std::max(maxy, p.y), minx = std::min(minx, p.x), maxx = std::max(maxx, p.x);
+    for (const Pt& p : top)
+        miny = std::min(miny, p.y), maxy = std::max(maxy, p.y), minx = std::min(minx, p.x), maxx = std::max(maxx, p.x);
     PaintPolygon(c, top, [&](int x, int y) {
         const double u = (x + 0.5 - minx) / (maxx - minx), v = (y + 0.5 - miny) / (maxy - miny);
         return PatternTone(pattern, ramp, 0.98 - 0.22 * (u + v), x, y, s);
@@ -134,43 +143,43 @@ void TopFace(Canvas& c, const std::vector<Pt>& top, Ramp ramp, Pattern pattern, 
     for (std::size_t i = 0; i < top.size(); ++i) {
         const Pt p = top[i], q = top[(i + 1) % top.size()];
         const double mx = (p.x + q.x) / 2, my = (p.y + q.y) / 2;
-        if (mx < (minx + maxx) / 2 + 1 && my < (miny + maxy) / 2) Line(c, p.x, p.y + 0.5, q.x, q.y + 0.5, Level(ramp, 99), 1.0);
+        if (mx < (minx + maxx) / 2 + 1 && my < (miny + maxy) / 2)
+            Line(c, p.x, p.y + 0.5, q.x, q.y + 0.5, Level(ramp, 99), 1.0);
     }
 }
 
 }  // namespace
 
-void DrawTessel(Canvas& c, double cx, double cy, double s, int shape, int state) {
+void DrawTessel(Canvas& c, double cx, double cy, double s, int shape, int state)
+{
     const ShapeStyle& st = kShapes[(shape - 1) % 11];
     const double hw = 29.0 * s, hh = 14.5 * s, depth = 22.5 * s;
     const Ramp topRamp = st.top[state];
     const Pattern topPattern = st.topPattern[state];
     std::vector<Pt> top;
     switch (st.kind) {
-        case ShapeStyle::kCube:
-        case ShapeStyle::kPyramid:
-            top = {{cx, cy - hh}, {cx + hw, cy}, {cx, cy + hh}, {cx - hw, cy}};
-            break;
-        case ShapeStyle::kCylinder:
-            top = TopOutline(48, cx, cy, hw, hh, 0.0);
-            break;
-        case ShapeStyle::kHex:
-            top = TopOutline(6, cx, cy, hw, hh, 0.0);
-            break;
-        case ShapeStyle::kHexToCylinder:
-            top = state == 0 ? TopOutline(6, cx, cy, hw, hh, 0.0)
-                  : state == 1 ? TopOutline(12, cx, cy, hw, hh, kPi / 12)
-                               : TopOutline(48, cx, cy, hw, hh, 0.0);
-            break;
+    case ShapeStyle::kCube:
+    case ShapeStyle::kPyramid: top = {{cx, cy - hh}, {cx + hw, cy}, {cx, cy + hh}, {cx - hw, cy}}; break;
+    case ShapeStyle::kCylinder: top = TopOutline(48, cx, cy, hw, hh, 0.0); break;
+    case ShapeStyle::kHex: top = TopOutline(6, cx, cy, hw, hh, 0.0); break;
+    case ShapeStyle::kHexToCylinder:
+        top = state == 0   ? TopOutline(6, cx, cy, hw, hh, 0.0)
+              : state == 1 ? TopOutline(12, cx, cy, hw, hh, kPi / 12)
+                           : TopOutline(48, cx, cy, hw, hh, 0.0);
+        break;
     }
     Prism(c, top, depth, st.side, st.sidePattern, s);
     if (st.kind == ShapeStyle::kPyramid) {
         // A low pyramid rising from the top face: four faces lit by their slope.
         const Pt apex = {cx, cy - 9.0 * s};
         const Pt t = top[0], r = top[1], b = top[2], l = top[3];
-        const struct { Pt a, b; double tone; } faces[] = {{t, l, 0.98}, {t, r, 0.78}, {l, b, 0.7}, {r, b, 0.45}};
+        const struct {
+            Pt a, b;
+            double tone;
+        } faces[] = {{t, l, 0.98}, {t, r, 0.78}, {l, b, 0.7}, {r, b, 0.45}};
         for (const auto& f : faces) {
-            PaintPolygon(c, {f.a, f.b, apex}, [&](int x, int y) { return PatternTone(topPattern, topRamp, f.tone, x, y, s); });
+            PaintPolygon(c, {f.a, f.b, apex},
+                         [&](int x, int y) { return PatternTone(topPattern, topRamp, f.tone, x, y, s); });
         }
         Line(c, l.x, l.y, apex.x, apex.y, Level(topRamp, 99), 1.0);
         Line(c, apex.x, apex.y, b.x, b.y, Level(topRamp, 2), 1.0);
@@ -192,7 +201,8 @@ void DrawTessel(Canvas& c, double cx, double cy, double s, int shape, int state)
     }
 }
 
-void AddTesselPictures(PictureList& out) {
+void AddTesselPictures(PictureList& out)
+{
     for (int shape = 1; shape <= 11; ++shape) {
         const int base = 85 + 4 * shape;
         for (int k = 0; k < 4; ++k) {
@@ -228,8 +238,8 @@ void AddTesselPictures(PictureList& out) {
         for (int y = 0; y < 54; ++y) {
             for (int x = 0; x < 60; ++x) {
                 if (!Get(solid, x, y)) continue;
-                const bool edge = !Get(solid, x - 1, y) || !Get(solid, x + 1, y) || !Get(solid, x, y - 1) || !Get(solid, x, y + 1) ||
-                                  !Get(solid, x - 2, y) || !Get(solid, x + 2, y);
+                const bool edge = !Get(solid, x - 1, y) || !Get(solid, x + 1, y) || !Get(solid, x, y - 1) ||
+                                  !Get(solid, x, y + 1) || !Get(solid, x - 2, y) || !Get(solid, x + 2, y);
                 if (edge) Put(c, x, y, Level(kGold, 8));
             }
         }

@@ -18,18 +18,20 @@
 namespace gfx {
 namespace {
 
-std::atomic<bool> gTextFailed{false};   // a font could not be opened
+std::atomic<bool> gTextFailed{false};  // a font could not be opened
 
 // One FreeType library and its open faces per thread (FreeType objects are not shared between threads).
 struct Fonts {
     FT_Library library = nullptr;
     std::map<std::string, FT_Face> faces;
     Fonts() { FT_Init_FreeType(&library); }
-    ~Fonts() {
+    ~Fonts()
+    {
         for (auto& entry : faces) FT_Done_Face(entry.second);
         if (library) FT_Done_FreeType(library);
     }
-    FT_Face Face(const char* name) {
+    FT_Face Face(const char* name)
+    {
         auto it = faces.find(name);
         if (it != faces.end()) return it->second;
         FT_Face face = nullptr;
@@ -44,12 +46,14 @@ struct Fonts {
     }
 };
 
-Fonts& ThreadFonts() {
+Fonts& ThreadFonts()
+{
     thread_local Fonts fonts;
     return fonts;
 }
 
-std::vector<std::uint32_t> Decode(const std::string& s) {
+std::vector<std::uint32_t> Decode(const std::string& s)
+{
     std::vector<std::uint32_t> out;
     for (std::size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -68,7 +72,8 @@ struct Mask {
     std::vector<std::uint8_t> a;
 };
 
-Mask Rasterise(const std::string& utf8, const TextStyle& style, int pad) {
+Mask Rasterise(const std::string& utf8, const TextStyle& style, int pad)
+{
     Mask m;
     FT_Face face = ThreadFonts().Face(style.font);
     if (!face) return m;
@@ -128,7 +133,8 @@ Mask Rasterise(const std::string& utf8, const TextStyle& style, int pad) {
 
 }  // namespace
 
-Canvas RenderText(const std::string& utf8, const TextStyle& style) {
+Canvas RenderText(const std::string& utf8, const TextStyle& style)
+{
     const int pad = style.outline + style.shadow + 1;
     const Mask m = Rasterise(utf8, style, pad);
     if (m.w == 0) return MakeCanvas(1, 1);
@@ -170,14 +176,16 @@ Canvas RenderText(const std::string& utf8, const TextStyle& style) {
     return out;
 }
 
-void DrawTextCentred(Canvas& c, const std::string& utf8, const TextStyle& style, int cx, int cy) {
+void DrawTextCentred(Canvas& c, const std::string& utf8, const TextStyle& style, int cx, int cy)
+{
     const Canvas t = RenderText(utf8, style);
     Blit(c, t, cx - t.w / 2, cy - t.h / 2);
 }
 
 bool TextFailed() { return gTextFailed; }
 
-int FitTextSize(const std::string& utf8, TextStyle style, int maxWidth) {
+int FitTextSize(const std::string& utf8, TextStyle style, int maxWidth)
+{
     while (style.size > 6 && RenderText(utf8, style).w > maxWidth) --style.size;
     return style.size;
 }

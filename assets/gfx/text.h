@@ -10,15 +10,15 @@
 namespace gfx {
 
 struct TextStyle {
-    const char* font = "DejaVuSans-Bold.ttf";   // a file of the DejaVu font folder
-    int size = 24;                              // pixel height of the em square
-    Ramp ramp = kGold;                          // fill colours
-    double top = 1.0, bottom = 0.45;            // fill brightness at the top and bottom of the letters
-    int outline = 2;                            // outline thickness in pixels (0: none)
+    const char* font = "DejaVuSans-Bold.ttf";  // a file of the DejaVu font folder
+    int size = 24;                             // pixel height of the em square
+    Ramp ramp = kGold;                         // fill colours
+    double top = 1.0, bottom = 0.45;           // fill brightness at the top and bottom of the letters
+    int outline = 2;                           // outline thickness in pixels (0: none)
     std::uint8_t outlineColour = kOutline;
-    int shadow = 0;                             // shadow offset in pixels (0: none)
+    int shadow = 0;  // shadow offset in pixels (0: none)
     std::uint8_t shadowColour = kOutline;
-    int spacing = 0;                            // extra pixels between letters
+    int spacing = 0;  // extra pixels between letters
 };
 
 // The text as a picture just large enough for it (with outline and shadow), transparent around it.

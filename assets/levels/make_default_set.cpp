@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <initializer_list>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -35,7 +35,11 @@ struct Builder {
     }
 
     char At(int x, int y) const { return levels::LayoutCell(layout, x, y); }
-    bool Tessel(int x, int y) const { char c = At(x, y); return c == '.' || c == '/' || c == '+'; }
+    bool Tessel(int x, int y) const
+    {
+        char c = At(x, y);
+        return c == '.' || c == '/' || c == '+';
+    }
 
     void Put(int x, int y, char code = '.')
     {
@@ -51,17 +55,20 @@ struct Builder {
     }
     void Pyramid(int apexX, int apexY, int height)
     {
-        Rows(apexY, apexY + height - 1, [=](int y) { return apexX - (y - apexY); },
-             [=](int y) { return apexX + (y - apexY); });
+        Rows(
+            apexY, apexY + height - 1, [=](int y) { return apexX - (y - apexY); },
+            [=](int y) { return apexX + (y - apexY); });
     }
     void Diamond(int cx, int cy, int radius)
     {
-        Rows(cy - radius, cy + radius, [=](int y) { return cx - (radius - std::abs(y - cy)); },
-             [=](int y) { return cx + (radius - std::abs(y - cy)); });
+        Rows(
+            cy - radius, cy + radius, [=](int y) { return cx - (radius - std::abs(y - cy)); },
+            [=](int y) { return cx + (radius - std::abs(y - cy)); });
     }
     void Block(int x0, int x1, int y0, int y1)
     {
-        Rows(y0, y1, [=](int) { return x0; }, [=](int) { return x1; });
+        Rows(
+            y0, y1, [=](int) { return x0; }, [=](int) { return x1; });
     }
     void Hole(int x0, int x1, int y0, int y1)
     {
@@ -112,15 +119,13 @@ struct Builder {
                 if (!(c.x == layout.startNibbet.x && c.y == layout.startNibbet.y)) candidates.push_back(c);
         int n = std::min<int>(count, static_cast<int>(candidates.size()));
         for (int i = 0; i < n; ++i) {
-            std::size_t pick = candidates.size() * static_cast<std::size_t>(2 * i + 1) / static_cast<std::size_t>(2 * n);
+            std::size_t pick =
+                candidates.size() * static_cast<std::size_t>(2 * i + 1) / static_cast<std::size_t>(2 * n);
             layout.ballStart[i] = candidates[pick];
         }
         layout.ballStarts = n;
     }
-    void Ball(int x, int y)
-    {
-        layout.ballStart[layout.ballStarts++] = Cell{x, y};
-    }
+    void Ball(int x, int y) { layout.ballStart[layout.ballStarts++] = Cell{x, y}; }
 
     // The Icys on the left- and rightmost tessels of the lowest row holding at least two.
     void Icys()
@@ -150,7 +155,7 @@ struct Builder {
                 return;
             }
         }
-        AddBird(type, Cell{x, y}, stop);   // no free place right beside the end: the nearest one
+        AddBird(type, Cell{x, y}, stop);  // no free place right beside the end: the nearest one
     }
     // The tessel nearest to (x, y) (first in reading order among equals).
     Cell NearTessel(int x, int y) const
@@ -195,7 +200,7 @@ struct Builder {
 };
 
 struct RoundPlan {
-    const char* title;   // for the documentation and the build log
+    const char* title;  // for the documentation and the build log
     std::function<void(Builder&)> build;
 };
 
@@ -207,105 +212,365 @@ std::vector<RoundPlan> Plans()
 {
     return {
         // Level 1: first steps.
-        {"Little pyramid", [](Builder& b) { b.Pyramid(8, 1, 5); b.NibbetOnTop(); b.Balls(1); b.Icys();
-                                            b.Bird('R', 4, true, b.layout.startNibbet); }},
-        {"Pyramid", [](Builder& b) { b.Pyramid(8, 1, 6); b.NibbetOnTop(); b.Balls(2); b.Icys();
-                                     b.Bird('R', 5, false, b.layout.startNibbet); }},
-        {"Diamond", [](Builder& b) { b.Diamond(8, 5, 4); b.NibbetOnTop(); b.Balls(2); b.Icys();
-                                     b.Bird('R', 5, true, Cell{8, 1}); b.Bird('G', 5, false, Cell{8, 9}); }},
-        {"Tall pyramid", [](Builder& b) { b.Pyramid(8, 1, 7); b.NibbetOnTop(); b.Balls(2); b.Icys();
-                                          b.Bird('R', 6, true, b.layout.startNibbet);
-                                          b.Bird('G', 4, false, Cell{13, 6}); }},
+        {"Little pyramid",
+         [](Builder& b) {
+             b.Pyramid(8, 1, 5);
+             b.NibbetOnTop();
+             b.Balls(1);
+             b.Icys();
+             b.Bird('R', 4, true, b.layout.startNibbet);
+         }},
+        {"Pyramid",
+         [](Builder& b) {
+             b.Pyramid(8, 1, 6);
+             b.NibbetOnTop();
+             b.Balls(2);
+             b.Icys();
+             b.Bird('R', 5, false, b.layout.startNibbet);
+         }},
+        {"Diamond",
+         [](Builder& b) {
+             b.Diamond(8, 5, 4);
+             b.NibbetOnTop();
+             b.Balls(2);
+             b.Icys();
+             b.Bird('R', 5, true, Cell{8, 1});
+             b.Bird('G', 5, false, Cell{8, 9});
+         }},
+        {"Tall pyramid",
+         [](Builder& b) {
+             b.Pyramid(8, 1, 7);
+             b.NibbetOnTop();
+             b.Balls(2);
+             b.Icys();
+             b.Bird('R', 6, true, b.layout.startNibbet);
+             b.Bird('G', 4, false, Cell{13, 6});
+         }},
         // Level 2: two landings.
-        {"Half done", [](Builder& b) { b.Pyramid(8, 1, 6); b.Sprinkle('/', 3, 0); b.NibbetOnTop(); b.Balls(2);
-                                       b.Icys(); b.Bird('R', 4, true, b.layout.startNibbet); }},
-        {"Kite", [](Builder& b) { b.Diamond(8, 4, 3); b.Pyramid(8, 5, 4); b.Sprinkle('/', 4, 1); b.NibbetOnTop();
-                                  b.Balls(2); b.Icys(); b.Bird('G', 6, false, b.layout.startNibbet); }},
-        {"Slab", [](Builder& b) { b.Block(3, 14, 2, 7); b.NibbetOnTop(); b.Balls(3); b.Icys();
-                                  b.Bird('R', 3, true, Cell{12, 7}); b.Bird('R', 3, false, Cell{4, 7}); }},
-        {"Twin peaks", [](Builder& b) { b.Pyramid(4, 1, 6); b.Pyramid(12, 1, 6); b.NibbetOnTop(0, 7); b.Balls(3);
-                                        b.Icys(); b.Bird('G', 3, true, Cell{12, 1}); }},
+        {"Half done",
+         [](Builder& b) {
+             b.Pyramid(8, 1, 6);
+             b.Sprinkle('/', 3, 0);
+             b.NibbetOnTop();
+             b.Balls(2);
+             b.Icys();
+             b.Bird('R', 4, true, b.layout.startNibbet);
+         }},
+        {"Kite",
+         [](Builder& b) {
+             b.Diamond(8, 4, 3);
+             b.Pyramid(8, 5, 4);
+             b.Sprinkle('/', 4, 1);
+             b.NibbetOnTop();
+             b.Balls(2);
+             b.Icys();
+             b.Bird('G', 6, false, b.layout.startNibbet);
+         }},
+        {"Slab",
+         [](Builder& b) {
+             b.Block(3, 14, 2, 7);
+             b.NibbetOnTop();
+             b.Balls(3);
+             b.Icys();
+             b.Bird('R', 3, true, Cell{12, 7});
+             b.Bird('R', 3, false, Cell{4, 7});
+         }},
+        {"Twin peaks",
+         [](Builder& b) {
+             b.Pyramid(4, 1, 6);
+             b.Pyramid(12, 1, 6);
+             b.NibbetOnTop(0, 7);
+             b.Balls(3);
+             b.Icys();
+             b.Bird('G', 3, true, Cell{12, 1});
+         }},
         // Level 3: careful, finished tessels turn back.
-        {"Warning signs", [](Builder& b) { b.Pyramid(8, 1, 6); b.Sprinkle('+', 5, 2); b.Put(8, 1); b.NibbetOnTop();
-                                           b.Balls(2); b.Icys(); b.Bird('R', 5, true, b.layout.startNibbet); }},
-        {"Ring", [](Builder& b) { b.Block(2, 15, 1, 8); b.Hole(6, 11, 3, 6); b.NibbetOnTop(); b.Balls(3); b.Icys();
-                                  b.AddBird('G', Cell{8, 5}, Cell{3, 8}); b.AddBird('R', Cell{9, 4}, Cell{14, 1}); }},
-        {"Spotted diamond", [](Builder& b) { b.Diamond(8, 5, 4); b.Sprinkle('+', 4, 3); b.Put(8, 1); b.NibbetOnTop();
-                                             b.Balls(3); b.Icys(); b.Bird('G', 5, false, Cell{8, 9}); }},
-        {"Two islands", [](Builder& b) { b.Diamond(4, 4, 3); b.Diamond(13, 5, 3); b.NibbetOnTop(0, 7); b.Balls(3);
-                                         b.Icys(); b.AddBird('G', Cell{8, 5}, Cell{11, 4});
-                                         b.AddBird('G', Cell{11, 2}, Cell{5, 4}); }},
+        {"Warning signs",
+         [](Builder& b) {
+             b.Pyramid(8, 1, 6);
+             b.Sprinkle('+', 5, 2);
+             b.Put(8, 1);
+             b.NibbetOnTop();
+             b.Balls(2);
+             b.Icys();
+             b.Bird('R', 5, true, b.layout.startNibbet);
+         }},
+        {"Ring",
+         [](Builder& b) {
+             b.Block(2, 15, 1, 8);
+             b.Hole(6, 11, 3, 6);
+             b.NibbetOnTop();
+             b.Balls(3);
+             b.Icys();
+             b.AddBird('G', Cell{8, 5}, Cell{3, 8});
+             b.AddBird('R', Cell{9, 4}, Cell{14, 1});
+         }},
+        {"Spotted diamond",
+         [](Builder& b) {
+             b.Diamond(8, 5, 4);
+             b.Sprinkle('+', 4, 3);
+             b.Put(8, 1);
+             b.NibbetOnTop();
+             b.Balls(3);
+             b.Icys();
+             b.Bird('G', 5, false, Cell{8, 9});
+         }},
+        {"Two islands",
+         [](Builder& b) {
+             b.Diamond(4, 4, 3);
+             b.Diamond(13, 5, 3);
+             b.NibbetOnTop(0, 7);
+             b.Balls(3);
+             b.Icys();
+             b.AddBird('G', Cell{8, 5}, Cell{11, 4});
+             b.AddBird('G', Cell{11, 2}, Cell{5, 4});
+         }},
         // Level 4: both rules; the boards grow wider than the screen.
-        {"Mixed pyramid", [](Builder& b) { b.Pyramid(8, 1, 7); b.Sprinkle('/', 4, 0); b.Sprinkle('+', 7, 1);
-                                           b.Put(8, 1); b.NibbetOnTop(); b.Balls(3); b.Icys();
-                                           b.Bird('R', 6, true, b.layout.startNibbet);
-                                           b.Bird('R', 6, false, b.layout.startNibbet); }},
-        {"Zigzag", [](Builder& b) { b.Pyramid(4, 1, 5); b.Pyramid(12, 3, 5); b.Pyramid(20, 1, 5);
-                                    b.NibbetOnTop(0, 7); b.Balls(3); b.Icys();
-                                    b.Bird('G', 3, false, Cell{12, 3}); }},
-        {"Chequer slab", [](Builder& b) { b.Block(2, 21, 2, 8); b.Hole(7, 8, 4, 5); b.Hole(15, 16, 4, 5);
-                                          b.Sprinkle('+', 6, 0); b.NibbetOnTop(); b.Balls(4); b.Icys();
-                                          b.Bird('R', 4, true, Cell{20, 8}); b.Bird('G', 4, false, Cell{3, 8}); }},
-        {"Great pyramid", [](Builder& b) { b.Pyramid(20, 1, 8); b.Sprinkle('/', 5, 2); b.NibbetOnTop(); b.Balls(3);
-                                           b.Icys(); b.Bird('R', 7, true, b.layout.startNibbet);
-                                           b.Bird('R', 7, false, b.layout.startNibbet); }},
+        {"Mixed pyramid",
+         [](Builder& b) {
+             b.Pyramid(8, 1, 7);
+             b.Sprinkle('/', 4, 0);
+             b.Sprinkle('+', 7, 1);
+             b.Put(8, 1);
+             b.NibbetOnTop();
+             b.Balls(3);
+             b.Icys();
+             b.Bird('R', 6, true, b.layout.startNibbet);
+             b.Bird('R', 6, false, b.layout.startNibbet);
+         }},
+        {"Zigzag",
+         [](Builder& b) {
+             b.Pyramid(4, 1, 5);
+             b.Pyramid(12, 3, 5);
+             b.Pyramid(20, 1, 5);
+             b.NibbetOnTop(0, 7);
+             b.Balls(3);
+             b.Icys();
+             b.Bird('G', 3, false, Cell{12, 3});
+         }},
+        {"Chequer slab",
+         [](Builder& b) {
+             b.Block(2, 21, 2, 8);
+             b.Hole(7, 8, 4, 5);
+             b.Hole(15, 16, 4, 5);
+             b.Sprinkle('+', 6, 0);
+             b.NibbetOnTop();
+             b.Balls(4);
+             b.Icys();
+             b.Bird('R', 4, true, Cell{20, 8});
+             b.Bird('G', 4, false, Cell{3, 8});
+         }},
+        {"Great pyramid",
+         [](Builder& b) {
+             b.Pyramid(20, 1, 8);
+             b.Sprinkle('/', 5, 2);
+             b.NibbetOnTop();
+             b.Balls(3);
+             b.Icys();
+             b.Bird('R', 7, true, b.layout.startNibbet);
+             b.Bird('R', 7, false, b.layout.startNibbet);
+         }},
         // Level 5: the wide boards; three snow balls from here on.
-        {"Wide slab", [](Builder& b) { b.Block(2, 29, 2, 7); b.NibbetOnTop(); b.Balls(4); b.Icys();
-                                       b.Bird('G', 3, true, Cell{28, 7}); b.Bird('G', 3, false, Cell{3, 7}); }},
-        {"Mountain range", [](Builder& b) { b.Pyramid(6, 1, 6); b.Pyramid(16, 2, 6); b.Pyramid(26, 1, 6);
-                                            b.NibbetOnTop(10, 22); b.Balls(4); b.Icys();
-                                            b.Bird('R', 4, true, Cell{26, 1}); b.Bird('R', 4, false, Cell{6, 1}); }},
-        {"Big diamond", [](Builder& b) { b.Diamond(21, 5, 5); b.NibbetOnTop(); b.Balls(3); b.Icys();
-                                         b.Bird('G', 5, true, Cell{21, 10}); b.Bird('G', 5, false, Cell{19, 10});
-                                         b.Bird('R', 8, true, b.layout.startNibbet); }},
-        {"Archipelago", [](Builder& b) { b.Diamond(6, 4, 3); b.Diamond(18, 6, 3); b.Diamond(30, 4, 3);
-                                         b.NibbetOnTop(0, 9); b.Balls(5); b.Icys();
-                                         b.AddBird('G', Cell{9, 4}, Cell{15, 4}); b.AddBird('G', Cell{13, 6}, Cell{6, 3});
-                                         b.AddBird('G', Cell{21, 6}, Cell{27, 3}); b.AddBird('G', Cell{25, 4}, Cell{18, 5}); }},
+        {"Wide slab",
+         [](Builder& b) {
+             b.Block(2, 29, 2, 7);
+             b.NibbetOnTop();
+             b.Balls(4);
+             b.Icys();
+             b.Bird('G', 3, true, Cell{28, 7});
+             b.Bird('G', 3, false, Cell{3, 7});
+         }},
+        {"Mountain range",
+         [](Builder& b) {
+             b.Pyramid(6, 1, 6);
+             b.Pyramid(16, 2, 6);
+             b.Pyramid(26, 1, 6);
+             b.NibbetOnTop(10, 22);
+             b.Balls(4);
+             b.Icys();
+             b.Bird('R', 4, true, Cell{26, 1});
+             b.Bird('R', 4, false, Cell{6, 1});
+         }},
+        {"Big diamond",
+         [](Builder& b) {
+             b.Diamond(21, 5, 5);
+             b.NibbetOnTop();
+             b.Balls(3);
+             b.Icys();
+             b.Bird('G', 5, true, Cell{21, 10});
+             b.Bird('G', 5, false, Cell{19, 10});
+             b.Bird('R', 8, true, b.layout.startNibbet);
+         }},
+        {"Archipelago",
+         [](Builder& b) {
+             b.Diamond(6, 4, 3);
+             b.Diamond(18, 6, 3);
+             b.Diamond(30, 4, 3);
+             b.NibbetOnTop(0, 9);
+             b.Balls(5);
+             b.Icys();
+             b.AddBird('G', Cell{9, 4}, Cell{15, 4});
+             b.AddBird('G', Cell{13, 6}, Cell{6, 3});
+             b.AddBird('G', Cell{21, 6}, Cell{27, 3});
+             b.AddBird('G', Cell{25, 4}, Cell{18, 5});
+         }},
         // Level 6: two landings on wide boards.
-        {"Colossus", [](Builder& b) { b.Pyramid(20, 1, 9); b.Sprinkle('/', 4, 1); b.NibbetOnTop(); b.Balls(4); b.Icys();
-                                      b.Bird('R', 8, true, b.layout.startNibbet); b.Bird('R', 8, false, b.layout.startNibbet);
-                                      b.Bird('G', 4, true, Cell{26, 8}); }},
-        {"Wide ring", [](Builder& b) { b.Block(2, 31, 1, 8); b.Hole(7, 26, 3, 6); b.NibbetOnTop(); b.Balls(5); b.Icys();
-                                       b.AddBird('G', Cell{8, 5}, Cell{30, 7}); b.AddBird('G', Cell{25, 4}, Cell{3, 2}); }},
-        {"Double diamond", [](Builder& b) { b.Diamond(12, 5, 4); b.Diamond(20, 5, 4); b.Sprinkle('/', 5, 0);
-                                            b.NibbetOnTop(); b.Balls(4); b.Icys();
-                                            b.Bird('R', 5, true, Cell{25, 5}); b.Bird('R', 5, false, Cell{8, 5}); }},
-        {"Sawtooth", [](Builder& b) { for (int i = 0; i < 5; ++i) b.Pyramid(4 + 8 * i, 1 + (i % 2) * 2, 5);
-                                      b.NibbetOnTop(12, 28); b.Balls(5); b.Icys();
-                                      b.Bird('G', 3, true, Cell{36, 1}); b.Bird('G', 3, false, Cell{4, 1}); }},
+        {"Colossus",
+         [](Builder& b) {
+             b.Pyramid(20, 1, 9);
+             b.Sprinkle('/', 4, 1);
+             b.NibbetOnTop();
+             b.Balls(4);
+             b.Icys();
+             b.Bird('R', 8, true, b.layout.startNibbet);
+             b.Bird('R', 8, false, b.layout.startNibbet);
+             b.Bird('G', 4, true, Cell{26, 8});
+         }},
+        {"Wide ring",
+         [](Builder& b) {
+             b.Block(2, 31, 1, 8);
+             b.Hole(7, 26, 3, 6);
+             b.NibbetOnTop();
+             b.Balls(5);
+             b.Icys();
+             b.AddBird('G', Cell{8, 5}, Cell{30, 7});
+             b.AddBird('G', Cell{25, 4}, Cell{3, 2});
+         }},
+        {"Double diamond",
+         [](Builder& b) {
+             b.Diamond(12, 5, 4);
+             b.Diamond(20, 5, 4);
+             b.Sprinkle('/', 5, 0);
+             b.NibbetOnTop();
+             b.Balls(4);
+             b.Icys();
+             b.Bird('R', 5, true, Cell{25, 5});
+             b.Bird('R', 5, false, Cell{8, 5});
+         }},
+        {"Sawtooth",
+         [](Builder& b) {
+             for (int i = 0; i < 5; ++i) b.Pyramid(4 + 8 * i, 1 + (i % 2) * 2, 5);
+             b.NibbetOnTop(12, 28);
+             b.Balls(5);
+             b.Icys();
+             b.Bird('G', 3, true, Cell{36, 1});
+             b.Bird('G', 3, false, Cell{4, 1});
+         }},
         // Level 7: finished tessels turn back, on wide boards.
-        {"Minefield", [](Builder& b) { b.Block(1, 30, 2, 8); b.Sprinkle('+', 4, 2); b.NibbetOnTop(); b.Put(b.layout.startNibbet.x, b.layout.startNibbet.y);
-                                       b.Balls(5); b.Icys(); b.Bird('R', 3, true, Cell{29, 8}); b.Bird('R', 3, false, Cell{2, 8}); }},
-        {"Four islands", [](Builder& b) { b.Diamond(4, 4, 3); b.Diamond(14, 6, 3); b.Diamond(24, 4, 3); b.Diamond(34, 6, 3);
-                                          b.NibbetOnTop(0, 8); b.Balls(6); b.Icys();
-                                          b.AddBird('G', Cell{8, 4}, Cell{12, 5}); b.AddBird('G', Cell{10, 6}, Cell{5, 3});
-                                          b.AddBird('G', Cell{18, 6}, Cell{22, 3}); b.AddBird('G', Cell{20, 4}, Cell{15, 5});
-                                          b.AddBird('G', Cell{28, 4}, Cell{32, 5}); b.AddBird('G', Cell{30, 6}, Cell{25, 3}); }},
-        {"Titan", [](Builder& b) { b.Pyramid(20, 1, 10); b.Sprinkle('+', 6, 4); b.Put(20, 1); b.NibbetOnTop(); b.Balls(5);
-                                   b.Icys(); b.Bird('R', 9, true, b.layout.startNibbet); b.Bird('R', 9, false, b.layout.startNibbet);
-                                   b.Bird('G', 5, true, Cell{26, 10}); b.Bird('G', 5, false, Cell{12, 10}); }},
-        {"Lattice", [](Builder& b) { b.Block(2, 33, 1, 9); for (int x = 6; x <= 30; x += 8) b.Hole(x, x + 1, 3, 7);
-                                     b.Sprinkle('+', 7, 0); b.NibbetOnTop(); b.Put(b.layout.startNibbet.x, b.layout.startNibbet.y);
-                                     b.Balls(6); b.Icys(); b.Bird('G', 4, true, Cell{32, 9}); b.Bird('G', 4, false, Cell{3, 9}); }},
+        {"Minefield",
+         [](Builder& b) {
+             b.Block(1, 30, 2, 8);
+             b.Sprinkle('+', 4, 2);
+             b.NibbetOnTop();
+             b.Put(b.layout.startNibbet.x, b.layout.startNibbet.y);
+             b.Balls(5);
+             b.Icys();
+             b.Bird('R', 3, true, Cell{29, 8});
+             b.Bird('R', 3, false, Cell{2, 8});
+         }},
+        {"Four islands",
+         [](Builder& b) {
+             b.Diamond(4, 4, 3);
+             b.Diamond(14, 6, 3);
+             b.Diamond(24, 4, 3);
+             b.Diamond(34, 6, 3);
+             b.NibbetOnTop(0, 8);
+             b.Balls(6);
+             b.Icys();
+             b.AddBird('G', Cell{8, 4}, Cell{12, 5});
+             b.AddBird('G', Cell{10, 6}, Cell{5, 3});
+             b.AddBird('G', Cell{18, 6}, Cell{22, 3});
+             b.AddBird('G', Cell{20, 4}, Cell{15, 5});
+             b.AddBird('G', Cell{28, 4}, Cell{32, 5});
+             b.AddBird('G', Cell{30, 6}, Cell{25, 3});
+         }},
+        {"Titan",
+         [](Builder& b) {
+             b.Pyramid(20, 1, 10);
+             b.Sprinkle('+', 6, 4);
+             b.Put(20, 1);
+             b.NibbetOnTop();
+             b.Balls(5);
+             b.Icys();
+             b.Bird('R', 9, true, b.layout.startNibbet);
+             b.Bird('R', 9, false, b.layout.startNibbet);
+             b.Bird('G', 5, true, Cell{26, 10});
+             b.Bird('G', 5, false, Cell{12, 10});
+         }},
+        {"Lattice",
+         [](Builder& b) {
+             b.Block(2, 33, 1, 9);
+             for (int x = 6; x <= 30; x += 8) b.Hole(x, x + 1, 3, 7);
+             b.Sprinkle('+', 7, 0);
+             b.NibbetOnTop();
+             b.Put(b.layout.startNibbet.x, b.layout.startNibbet.y);
+             b.Balls(6);
+             b.Icys();
+             b.Bird('G', 4, true, Cell{32, 9});
+             b.Bird('G', 4, false, Cell{3, 9});
+         }},
         // Level 8: everything at once.
-        {"Storm diamond", [](Builder& b) { b.Diamond(21, 5, 5); b.Diamond(13, 5, 3); b.Diamond(27, 5, 3);
-                                           b.Sprinkle('/', 4, 1); b.Sprinkle('+', 6, 2); b.Put(20, 1); b.NibbetOnTop(15, 25);
-                                           b.Balls(6); b.Icys(); b.Bird('R', 5, true, Cell{20, 10});
-                                           b.Bird('R', 5, false, Cell{20, 10}); }},
-        {"Fortress", [](Builder& b) { b.Block(1, 38, 1, 9); b.Hole(6, 33, 3, 7); b.Block(14, 25, 4, 6); b.Sprinkle('+', 8, 3);
-                                      b.NibbetOnTop(); b.Put(b.layout.startNibbet.x, b.layout.startNibbet.y); b.Balls(7); b.Icys();
-                                      b.AddBird('G', Cell{8, 5}, Cell{15, 5}); b.AddBird('G', Cell{27, 5}, Cell{37, 9});
-                                      b.AddBird('R', Cell{31, 4}, Cell{2, 1}); }},
-        {"Glacier", [](Builder& b) { b.Block(0, 39, 1, 10); b.Hole(4, 4, 2, 9); b.Hole(14, 14, 2, 9); b.Hole(24, 24, 2, 9);
-                                     b.Hole(34, 34, 2, 9); b.Sprinkle('/', 5, 1); b.Sprinkle('+', 7, 0); b.NibbetOnTop(16, 23);
-                                     b.Put(b.layout.startNibbet.x, b.layout.startNibbet.y); b.Balls(8); b.Icys();
-                                     b.AddBird('R', Cell{5, 4}, Cell{38, 1}); b.AddBird('R', Cell{34, 5}, Cell{1, 10}); }},
-        {"Tundra's end", [](Builder& b) { b.Block(0, 39, 1, 9); b.Hole(3, 10, 3, 4); b.Hole(29, 36, 3, 4); b.Hole(12, 27, 6, 7);
-                                          b.Sprinkle('/', 3, 2); b.Sprinkle('+', 5, 1); b.NibbetOnTop(16, 23);
-                                          b.Put(b.layout.startNibbet.x, b.layout.startNibbet.y); b.Balls(9); b.Icys();
-                                          b.AddBird('R', Cell{6, 3}, b.layout.startNibbet); b.AddBird('R', Cell{33, 4}, b.layout.startNibbet);
-                                          b.AddBird('G', Cell{15, 6}, Cell{39, 9}); b.AddBird('G', Cell{24, 7}, Cell{0, 9}); }},
+        {"Storm diamond",
+         [](Builder& b) {
+             b.Diamond(21, 5, 5);
+             b.Diamond(13, 5, 3);
+             b.Diamond(27, 5, 3);
+             b.Sprinkle('/', 4, 1);
+             b.Sprinkle('+', 6, 2);
+             b.Put(20, 1);
+             b.NibbetOnTop(15, 25);
+             b.Balls(6);
+             b.Icys();
+             b.Bird('R', 5, true, Cell{20, 10});
+             b.Bird('R', 5, false, Cell{20, 10});
+         }},
+        {"Fortress",
+         [](Builder& b) {
+             b.Block(1, 38, 1, 9);
+             b.Hole(6, 33, 3, 7);
+             b.Block(14, 25, 4, 6);
+             b.Sprinkle('+', 8, 3);
+             b.NibbetOnTop();
+             b.Put(b.layout.startNibbet.x, b.layout.startNibbet.y);
+             b.Balls(7);
+             b.Icys();
+             b.AddBird('G', Cell{8, 5}, Cell{15, 5});
+             b.AddBird('G', Cell{27, 5}, Cell{37, 9});
+             b.AddBird('R', Cell{31, 4}, Cell{2, 1});
+         }},
+        {"Glacier",
+         [](Builder& b) {
+             b.Block(0, 39, 1, 10);
+             b.Hole(4, 4, 2, 9);
+             b.Hole(14, 14, 2, 9);
+             b.Hole(24, 24, 2, 9);
+             b.Hole(34, 34, 2, 9);
+             b.Sprinkle('/', 5, 1);
+             b.Sprinkle('+', 7, 0);
+             b.NibbetOnTop(16, 23);
+             b.Put(b.layout.startNibbet.x, b.layout.startNibbet.y);
+             b.Balls(8);
+             b.Icys();
+             b.AddBird('R', Cell{5, 4}, Cell{38, 1});
+             b.AddBird('R', Cell{34, 5}, Cell{1, 10});
+         }},
+        {"Tundra's end",
+         [](Builder& b) {
+             b.Block(0, 39, 1, 9);
+             b.Hole(3, 10, 3, 4);
+             b.Hole(29, 36, 3, 4);
+             b.Hole(12, 27, 6, 7);
+             b.Sprinkle('/', 3, 2);
+             b.Sprinkle('+', 5, 1);
+             b.NibbetOnTop(16, 23);
+             b.Put(b.layout.startNibbet.x, b.layout.startNibbet.y);
+             b.Balls(9);
+             b.Icys();
+             b.AddBird('R', Cell{6, 3}, b.layout.startNibbet);
+             b.AddBird('R', Cell{33, 4}, b.layout.startNibbet);
+             b.AddBird('G', Cell{15, 6}, Cell{39, 9});
+             b.AddBird('G', Cell{24, 7}, Cell{0, 9});
+         }},
     };
 }
 
@@ -373,7 +638,7 @@ int main(int argc, char** argv)
     levels::LevelSet header;
     levels::SetText(header.name, levels::kTextLength, "Tundrop Classic");
     levels::SetText(header.author, levels::kTextLength, "The Tundrop team");
-    header.mustScroll = 1;   // from level 4 on, rounds are wider than the screen
+    header.mustScroll = 1;  // from level 4 on, rounds are wider than the screen
 
     std::vector<RoundPlan> plans = Plans();
     if (plans.size() != 32) {

@@ -34,10 +34,12 @@ constexpr Colour kCoal{0.15f, 0.16f, 0.20f, 1};
 
 // A canvas drawn at 4 x the size and shrunk at the end.
 struct Canvas {
-    int width, height;  // final size
+    int width, height;           // final size
     std::vector<Colour> pixels;  // supersampled
     static constexpr int kScale = 4;
-    Canvas(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w * h * kScale * kScale), Colour{0, 0, 0, 0}) {}
+    Canvas(int w, int h)
+        : width(w), height(h), pixels(static_cast<std::size_t>(w * h * kScale * kScale), Colour{0, 0, 0, 0})
+    {}
 
     void Blend(int x, int y, Colour c)
     {
@@ -70,11 +72,17 @@ struct Canvas {
                 float r = 0, g = 0, b = 0, a = 0;
                 for (int sy = 0; sy < kScale; ++sy)
                     for (int sx = 0; sx < kScale; ++sx) {
-                        const Colour& c = pixels[static_cast<std::size_t>((y * kScale + sy) * width * kScale + x * kScale + sx)];
-                        r += c.r * c.a; g += c.g * c.a; b += c.b * c.a; a += c.a;
+                        const Colour& c =
+                            pixels[static_cast<std::size_t>((y * kScale + sy) * width * kScale + x * kScale + sx)];
+                        r += c.r * c.a;
+                        g += c.g * c.a;
+                        b += c.b * c.a;
+                        a += c.a;
                     }
                 std::size_t i = static_cast<std::size_t>((y * width + x) * 4);
-                auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+                auto byte = [](float v) {
+                    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+                };
                 out[i + 0] = byte(a > 0 ? r / a : 0);
                 out[i + 1] = byte(a > 0 ? g / a : 0);
                 out[i + 2] = byte(a > 0 ? b / a : 0);
@@ -88,7 +96,10 @@ struct Disc {
     float x, y, r;
 };
 
-Colour Mix(Colour a, Colour b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t}; }
+Colour Mix(Colour a, Colour b, float t)
+{
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
 
 void Circle(Canvas& c, float cx, float cy, float r, Colour colour)
 {
@@ -104,35 +115,41 @@ void Ball(Canvas& c, float cx, float cy, float r, Colour colour, float outline =
 
 void Box(Canvas& c, float x0, float y0, float x1, float y1, Colour colour, float radius = 0)
 {
-    c.Fill([=](float x, float y) {
-        if (x < x0 || x > x1 || y < y0 || y > y1) return false;
-        float dx = std::max({x0 + radius - x, 0.0f, x - (x1 - radius)});
-        float dy = std::max({y0 + radius - y, 0.0f, y - (y1 - radius)});
-        return dx * dx + dy * dy <= radius * radius;
-    }, colour);
+    c.Fill(
+        [=](float x, float y) {
+            if (x < x0 || x > x1 || y < y0 || y > y1) return false;
+            float dx = std::max({x0 + radius - x, 0.0f, x - (x1 - radius)});
+            float dy = std::max({y0 + radius - y, 0.0f, y - (y1 - radius)});
+            return dx * dx + dy * dy <= radius * radius;
+        },
+        colour);
 }
 
 void Polygon(Canvas& c, std::vector<std::pair<float, float>> points, Colour colour)
 {
-    c.Fill([&](float x, float y) {
-        bool inside = false;
-        for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-            auto [xi, yi] = points[i];
-            auto [xj, yj] = points[j];
-            if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
-        }
-        return inside;
-    }, colour);
+    c.Fill(
+        [&](float x, float y) {
+            bool inside = false;
+            for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+                auto [xi, yi] = points[i];
+                auto [xj, yj] = points[j];
+                if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+            }
+            return inside;
+        },
+        colour);
 }
 
 void Line(Canvas& c, float x0, float y0, float x1, float y1, float width, Colour colour)
 {
-    c.Fill([=](float x, float y) {
-        float dx = x1 - x0, dy = y1 - y0;
-        float t = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
-        float ex = x0 + t * dx - x, ey = y0 + t * dy - y;
-        return ex * ex + ey * ey <= width * width / 4;
-    }, colour);
+    c.Fill(
+        [=](float x, float y) {
+            float dx = x1 - x0, dy = y1 - y0;
+            float t = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+            float ex = x0 + t * dx - x, ey = y0 + t * dy - y;
+            return ex * ex + ey * ey <= width * width / 4;
+        },
+        colour);
 }
 
 void Snowflake(Canvas& c, float cx, float cy, float r, Colour colour, float turn = 0)
@@ -157,21 +174,25 @@ void Sky(Canvas& c)
     for (int band = 0; band < 24; ++band) {
         float y0 = 1.5f + (h - 3) * band / 24, y1 = 1.5f + (h - 3) * (band + 1) / 24 + 0.3f;
         Colour colour = Mix(kSkyTop, kSkyBottom, band / 23.0f);
-        c.Fill([=](float x, float y) {
-            if (y < y0 || y > y1) return false;
-            float r = 7.5f, x0 = 1.5f, x1 = w - 1.5f, top = 1.5f, bottom = h - 1.5f;
-            float dx = std::max({x0 + r - x, 0.0f, x - (x1 - r)});
-            float dy = std::max({top + r - y, 0.0f, y - (bottom - r)});
-            return dx * dx + dy * dy <= r * r;
-        }, colour);
+        c.Fill(
+            [=](float x, float y) {
+                if (y < y0 || y > y1) return false;
+                float r = 7.5f, x0 = 1.5f, x1 = w - 1.5f, top = 1.5f, bottom = h - 1.5f;
+                float dx = std::max({x0 + r - x, 0.0f, x - (x1 - r)});
+                float dy = std::max({top + r - y, 0.0f, y - (bottom - r)});
+                return dx * dx + dy * dy <= r * r;
+            },
+            colour);
     }
-    c.Fill([=](float x, float y) {
-        float ground = h * 0.80f + 3 * std::sin(x * 0.12f);
-        float r = 7.5f, x0 = 1.5f, x1 = w - 1.5f, bottom = h - 1.5f;
-        float dx = std::max({x0 + r - x, 0.0f, x - (x1 - r)});
-        float dy = std::max(0.0f, y - (bottom - r));
-        return y >= ground && dx * dx + dy * dy <= r * r;
-    }, kSnow);
+    c.Fill(
+        [=](float x, float y) {
+            float ground = h * 0.80f + 3 * std::sin(x * 0.12f);
+            float r = 7.5f, x0 = 1.5f, x1 = w - 1.5f, bottom = h - 1.5f;
+            float dx = std::max({x0 + r - x, 0.0f, x - (x1 - r)});
+            float dy = std::max(0.0f, y - (bottom - r));
+            return y >= ground && dx * dx + dy * dy <= r * r;
+        },
+        kSnow);
     Snowflake(c, w * 0.15f, h * 0.16f, 3.2f, Colour{1, 1, 1, 0.9f});
     Snowflake(c, w * 0.86f, h * 0.12f, 2.6f, Colour{1, 1, 1, 0.9f}, 0.3f);
     Snowflake(c, w * 0.90f, h * 0.55f, 2.2f, Colour{1, 1, 1, 0.8f}, 0.5f);
@@ -314,17 +335,24 @@ std::vector<std::uint8_t> Animation(int frames, int width, int height)
         for (int ring = 0; ring < 2; ++ring) {
             float r = (12 + std::fmod(t * 2 + ring * 0.5f, 1.0f) * 9) * k;
             float alpha = 1 - (r / k - 12) / 9;
-            c.Fill([=](float x, float y) {
-                float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
-                return std::fabs(d - r) < 0.9f * k && y < cy - 5 * k;
-            }, Colour{kSea.r, kSea.g, kSea.b, alpha});
+            c.Fill(
+                [=](float x, float y) {
+                    float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
+                    return std::fabs(d - r) < 0.9f * k && y < cy - 5 * k;
+                },
+                Colour{kSea.r, kSea.g, kSea.b, alpha});
         }
         float g = 11 * k;
         Ball(c, cx, cy, g, kSea, 1.2f);
         float shift = std::cos(angle) * 4 * k;
-        Polygon(c, {{cx - 8 * k + shift, cy - 3 * k}, {cx - 2 * k + shift, cy - 6 * k}, {cx + 1 * k + shift, cy},
-                    {cx - 5 * k + shift, cy + 5 * k}}, kLand);
-        c.Fill([=](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= g * g && y < cy - 7 * k; }, kSnow);
+        Polygon(c,
+                {{cx - 8 * k + shift, cy - 3 * k},
+                 {cx - 2 * k + shift, cy - 6 * k},
+                 {cx + 1 * k + shift, cy},
+                 {cx - 5 * k + shift, cy + 5 * k}},
+                kLand);
+        c.Fill([=](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= g * g && y < cy - 7 * k; },
+               kSnow);
         if (!behind) Ball(c, bx, by, 3.5f * k, kSnow, 1);
         std::vector<std::uint8_t> pixels = c.Rgba();
         all.insert(all.end(), pixels.begin(), pixels.end());
@@ -356,8 +384,12 @@ int main(int argc, char** argv)
         int width, height, frames, frameMs;
     };
     std::vector<Picture> pictures = {
-        {148, ProblemConnecting(), 72, 72, 1, 0}, {149, Success(), 72, 72, 1, 0}, {150, Trouble(), 72, 72, 1, 0},
-        {162, Welcome(), 72, 72, 1, 0},           {163, Login(), 72, 72, 1, 0},   {164, Users(), 72, 72, 1, 0},
+        {148, ProblemConnecting(), 72, 72, 1, 0},
+        {149, Success(), 72, 72, 1, 0},
+        {150, Trouble(), 72, 72, 1, 0},
+        {162, Welcome(), 72, 72, 1, 0},
+        {163, Login(), 72, 72, 1, 0},
+        {164, Users(), 72, 72, 1, 0},
         {160, Animation(12, 96, 60), 96, 60, 12, 90},
     };
     std::fprintf(out, "// Generated by assets/ranking/make_pictures.cpp. Do not edit.\n");
@@ -365,12 +397,14 @@ int main(int argc, char** argv)
     for (const Picture& p : pictures) WriteTable(out, ("kPicture" + std::to_string(p.number)).c_str(), p.rgba);
     std::fprintf(out, "const PackedPicture kPictures[] = {\n");
     for (const Picture& p : pictures)
-        std::fprintf(out, "    {%d, %d, %d, %d, %d, kPicture%d},\n", p.number, p.width, p.height, p.frames, p.frameMs, p.number);
+        std::fprintf(out, "    {%d, %d, %d, %d, %d, kPicture%d},\n", p.number, p.width, p.height, p.frames, p.frameMs,
+                     p.number);
     std::fprintf(out, "};\n}  // namespace\n\n");
-    std::fprintf(out, "const PackedPicture* FindPackedPicture(int number)\n{\n"
-                      "    for (const PackedPicture& picture : kPictures)\n"
-                      "        if (picture.number == number) return &picture;\n"
-                      "    return nullptr;\n}\n\n}  // namespace ranking\n");
+    std::fprintf(out,
+                 "const PackedPicture* FindPackedPicture(int number)\n{\n"
+                 "    for (const PackedPicture& picture : kPictures)\n"
+                 "        if (picture.number == number) return &picture;\n"
+                 "    return nullptr;\n}\n\n}  // namespace ranking\n");
     bool ok = std::fclose(out) == 0;
     return ok && std::rename(temporary.c_str(), argv[1]) == 0 ? 0 : 1;
 }

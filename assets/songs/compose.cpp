@@ -41,7 +41,10 @@ int Mod(int a, int b) { return ((a % b) + b) % b; }
 struct Key {
     int tonic;
     const std::vector<int>* steps;
-    int Pitch(int index) const { return tonic + 12 * FloorDiv(index, 7) + (*steps)[static_cast<std::size_t>(Mod(index, 7))]; }
+    int Pitch(int index) const
+    {
+        return tonic + 12 * FloorDiv(index, 7) + (*steps)[static_cast<std::size_t>(Mod(index, 7))];
+    }
     // The scale index whose pitch is nearest to `pitch` (the lower on a tie).
     int IndexNear(int pitch) const
     {
@@ -95,7 +98,8 @@ Chord ParseChord(const std::string& numeral)
         ++i;
     }
     std::size_t start = i;
-    while (i < numeral.size() && (numeral[i] == 'I' || numeral[i] == 'V' || numeral[i] == 'i' || numeral[i] == 'v')) ++i;
+    while (i < numeral.size() && (numeral[i] == 'I' || numeral[i] == 'V' || numeral[i] == 'i' || numeral[i] == 'v'))
+        ++i;
     std::string roman = numeral.substr(start, i - start);
     std::string suffix = numeral.substr(i);
     bool minor = !roman.empty() && roman[0] == 'i' ? true : (!roman.empty() && roman[0] == 'v');
@@ -109,12 +113,18 @@ Chord ParseChord(const std::string& numeral)
     Chord chord;
     chord.root = Mod(roots[degree] + shift, 12);
     chord.tones = minor ? std::vector<int>{0, 3, 7} : std::vector<int>{0, 4, 7};
-    if (suffix == "7") chord.tones.push_back(10);
-    else if (suffix == "maj7") chord.tones.push_back(11);
-    else if (suffix == "sus") chord.tones = {0, 5, 7};
-    else if (suffix == "o") chord.tones = {0, 3, 6};
-    else if (suffix == "add9") chord.tones.push_back(14);
-    else if (suffix == "6") chord.tones.push_back(9);
+    if (suffix == "7")
+        chord.tones.push_back(10);
+    else if (suffix == "maj7")
+        chord.tones.push_back(11);
+    else if (suffix == "sus")
+        chord.tones = {0, 5, 7};
+    else if (suffix == "o")
+        chord.tones = {0, 3, 6};
+    else if (suffix == "add9")
+        chord.tones.push_back(14);
+    else if (suffix == "6")
+        chord.tones.push_back(9);
     return chord;
 }
 
@@ -125,8 +135,8 @@ namespace {
 
 struct Bar {
     std::uint32_t start;
-    int section;            // index into the form
-    int inSection;          // bar number within its section
+    int section;    // index into the form
+    int inSection;  // bar number within its section
     int sectionBars;
     std::vector<ChordSpan> chords;
 };
@@ -204,22 +214,22 @@ void SetUpChannel(smf::Track& track, int channel, const Voice& voice)
 // Melody
 
 struct Cell {
-    std::vector<std::pair<int, int>> notes;   // (start, length) in sixteenths within the bar
+    std::vector<std::pair<int, int>> notes;  // (start, length) in sixteenths within the bar
 };
 
 // Rhythm cells by density: the song's energy and the bar's role pick among them.
 const std::vector<Cell>& Cells()
 {
     static const std::vector<Cell> cells = {
-        {{{0, 4}, {4, 4}, {8, 4}, {12, 4}}},                          // 0 quarters
-        {{{0, 6}, {6, 2}, {8, 4}, {12, 4}}},                          // 1 dotted
-        {{{0, 2}, {2, 2}, {4, 4}, {8, 2}, {10, 2}, {12, 4}}},         // 2 eighths and quarters
-        {{{0, 4}, {4, 2}, {6, 2}, {8, 8}}},                           // 3 short-short-long
-        {{{0, 3}, {3, 3}, {6, 2}, {8, 4}, {12, 2}, {14, 2}}},         // 4 syncopated
-        {{{2, 2}, {4, 2}, {6, 4}, {10, 2}, {12, 4}}},                 // 5 off the beat
-        {{{0, 2}, {2, 2}, {4, 2}, {6, 2}, {8, 2}, {10, 2}, {12, 4}}}, // 6 running
-        {{{0, 3}, {3, 3}, {6, 4}, {10, 2}, {12, 2}, {14, 2}}},        // 7 pushed
-        {{{0, 8}, {8, 4}, {12, 4}}},                                  // 8 long-short-short
+        {{{0, 4}, {4, 4}, {8, 4}, {12, 4}}},                                   // 0 quarters
+        {{{0, 6}, {6, 2}, {8, 4}, {12, 4}}},                                   // 1 dotted
+        {{{0, 2}, {2, 2}, {4, 4}, {8, 2}, {10, 2}, {12, 4}}},                  // 2 eighths and quarters
+        {{{0, 4}, {4, 2}, {6, 2}, {8, 8}}},                                    // 3 short-short-long
+        {{{0, 3}, {3, 3}, {6, 2}, {8, 4}, {12, 2}, {14, 2}}},                  // 4 syncopated
+        {{{2, 2}, {4, 2}, {6, 4}, {10, 2}, {12, 4}}},                          // 5 off the beat
+        {{{0, 2}, {2, 2}, {4, 2}, {6, 2}, {8, 2}, {10, 2}, {12, 4}}},          // 6 running
+        {{{0, 3}, {3, 3}, {6, 4}, {10, 2}, {12, 2}, {14, 2}}},                 // 7 pushed
+        {{{0, 8}, {8, 4}, {12, 4}}},                                           // 8 long-short-short
         {{{0, 1}, {1, 1}, {2, 2}, {4, 2}, {6, 2}, {8, 3}, {11, 1}, {12, 4}}},  // 9 busy
     };
     return cells;
@@ -263,8 +273,8 @@ Motif MakeMotif(const SongSpec& spec, int family)
 {
     Rng rng{spec.seed * 7919u + static_cast<std::uint32_t>(family) * 104729u + 17u};
     // Calm songs keep to the plainer cells; busy ones reach the running and pushed ones.
-    static const int byEnergy[6][5] = {
-        {0, 1, 3, 8, 2}, {0, 1, 3, 8, 2}, {1, 2, 3, 8, 4}, {2, 4, 1, 5, 3}, {4, 6, 7, 2, 5}, {6, 7, 9, 4, 5}};
+    static const int byEnergy[6][5] = {{0, 1, 3, 8, 2}, {0, 1, 3, 8, 2}, {1, 2, 3, 8, 4},
+                                       {2, 4, 1, 5, 3}, {4, 6, 7, 2, 5}, {6, 7, 9, 4, 5}};
     int e = std::clamp(spec.energy, 1, 5);
     Motif motif;
     motif.cellA = byEnergy[e][rng.Below(5)];
@@ -297,8 +307,10 @@ void WriteMelody(const SongSpec& spec, const Key& key, const std::vector<Bar>& b
         int phraseBar = bar.inSection % 4;
         bool lastOfSection = bar.inSection == bar.sectionBars - 1;
         bool secondHalf = (bar.inSection / 4) % 2 == 1;
-        Role role = phraseBar == 0 ? Role::Statement : phraseBar == 1 ? Role::Sequence
-                  : phraseBar == 2 ? Role::Contrast : (lastOfSection ? Role::Close : Role::Cadence);
+        Role role = phraseBar == 0   ? Role::Statement
+                    : phraseBar == 1 ? Role::Sequence
+                    : phraseBar == 2 ? Role::Contrast
+                                     : (lastOfSection ? Role::Close : Role::Cadence);
         const Cell* cell = nullptr;
         const std::vector<int>* steps = nullptr;
         static const Cell cadence = {{{0, 4}, {4, 4}, {8, 8}}};
@@ -435,14 +447,17 @@ void WriteHarmony(const SongSpec& spec, const Key& key, const std::vector<Bar>& 
             }
             case HarmonyStyle::Offbeat:
                 for (int s = 2; s < steps; s += 4) {
-                    for (int p : voicing) Put(track, loopEnd, Swung(spec, at(s)), kStep + kStep / 2, 1, p, 68 + rng.Below(6));
+                    for (int p : voicing)
+                        Put(track, loopEnd, Swung(spec, at(s)), kStep + kStep / 2, 1, p, 68 + rng.Below(6));
                 }
                 break;
             case HarmonyStyle::Comp: {
                 static const std::pair<int, int> hits[] = {{0, 3}, {6, 2}, {10, 2}, {12, 3}};
                 for (auto [s, l] : hits) {
                     if (s >= steps) continue;
-                    for (int p : voicing) Put(track, loopEnd, Swung(spec, at(s)), static_cast<std::uint32_t>(l) * kStep, 1, p, 66 + rng.Below(8));
+                    for (int p : voicing)
+                        Put(track, loopEnd, Swung(spec, at(s)), static_cast<std::uint32_t>(l) * kStep, 1, p,
+                            66 + rng.Below(8));
                 }
                 break;
             }
@@ -490,22 +505,22 @@ void WriteBass(const SongSpec& spec, const Key& key, const std::vector<Bar>& bar
             int fifth = root + 7 <= 52 ? root + 7 : root - 5;
             int third = root + span.chord.tones[1];
             const ChordSpan* nextSpan = c + 1 < bar.chords.size() ? &bar.chords[c + 1]
-                                     : b + 1 < bars.size() ? &bars[b + 1].chords.front() : &bars.front().chords.front();
+                                        : b + 1 < bars.size()     ? &bars[b + 1].chords.front()
+                                                                  : &bars.front().chords.front();
             int nextRoot = BassPitch(key, nextSpan->chord.root);
             auto at = [&](int step) { return span.start + static_cast<std::uint32_t>(step) * kStep; };
             int steps = static_cast<int>(span.length / kStep);
             int v = 96 + rng.Below(6);
             switch (spec.bassStyle) {
-            case BassStyle::Whole:
-                Put(track, loopEnd, span.start, span.length - kStep / 2, 2, root, v);
-                break;
+            case BassStyle::Whole: Put(track, loopEnd, span.start, span.length - kStep / 2, 2, root, v); break;
             case BassStyle::RootFifth:
                 Put(track, loopEnd, at(0), static_cast<std::uint32_t>(std::min(steps, 8) - 1) * kStep, 2, root, v);
                 if (steps > 8) Put(track, loopEnd, at(8), 7 * kStep, 2, fifth, v - 8);
                 break;
             case BassStyle::Octaves:
                 for (int s = 0; s < steps; s += 2) {
-                    Put(track, loopEnd, Swung(spec, at(s)), kStep * 3 / 2, 2, (s / 2) % 2 ? root + 12 : root, s % 4 == 0 ? v : v - 14);
+                    Put(track, loopEnd, Swung(spec, at(s)), kStep * 3 / 2, 2, (s / 2) % 2 ? root + 12 : root,
+                        s % 4 == 0 ? v : v - 14);
                 }
                 break;
             case BassStyle::Walking:
@@ -513,9 +528,12 @@ void WriteBass(const SongSpec& spec, const Key& key, const std::vector<Bar>& bar
                     int p = root;
                     int beat = s / 4;
                     int beats = steps / 4;
-                    if (beat == beats - 1 && beats > 1) p = nextRoot + (rng.Chance(50) ? 1 : -1);   // approach
-                    else if (beat == 1) p = third;
-                    else if (beat == 2) p = fifth;
+                    if (beat == beats - 1 && beats > 1)
+                        p = nextRoot + (rng.Chance(50) ? 1 : -1);  // approach
+                    else if (beat == 1)
+                        p = third;
+                    else if (beat == 2)
+                        p = fifth;
                     Put(track, loopEnd, at(s), kStep * 7 / 2, 2, p, beat == 0 ? v : v - 10);
                 }
                 break;
@@ -556,7 +574,8 @@ DrumPattern Pattern(DrumStyle style)
     switch (style) {
     case DrumStyle::Light: return {"x.......x.......", "....x.......x...", "x.x.x.x.x.x.x.x.", "................", 37};
     case DrumStyle::Pop: return {"x.....x.x.......", "....x.......x...", "x.x.x.x.x.x.x.x.", "..............x.", 38};
-    case DrumStyle::Shuffle: return {"x.......x.....x.", "....x.......x...", "x.x.x.x.x.x.x.x.", "................", 38};
+    case DrumStyle::Shuffle:
+        return {"x.......x.....x.", "....x.......x...", "x.x.x.x.x.x.x.x.", "................", 38};
     case DrumStyle::Funk: return {"x..x..x...x..x..", "....x..o.o..x..o", "xxxxxxxxxxxxxxxx", "......x.........", 38};
     case DrumStyle::Rock: return {"x...x.x.x...x...", "....x.......x...", "x.x.x.x.x.x.x.x.", "..............x.", 38};
     case DrumStyle::Drive: return {"x...x...x...x...", "....x.......x...", "xx.xxx.xxx.xxx.x", "..x...x...x...x.", 39};
@@ -591,14 +610,15 @@ void WriteDrums(const SongSpec& spec, const std::vector<Bar>& bars, std::uint32_
             if (pattern.kick[s] == 'x') Put(track, loopEnd, tick, kStep, 9, 36, (s == 0 ? 110 : 96) + jitter);
             if (level >= 2) {
                 if (pattern.snare[s] == 'x') Put(track, loopEnd, tick, kStep, 9, pattern.snareNote, 100 + jitter);
-                if (pattern.snare[s] == 'o') Put(track, loopEnd, tick, kStep, 9, 38, 44 + jitter);   // ghost note
+                if (pattern.snare[s] == 'o') Put(track, loopEnd, tick, kStep, 9, 38, 44 + jitter);  // ghost note
             }
             if (pattern.hat[s] == 'x') {
-                int hat = level >= 3 && spec.energy <= 2 ? 51 : 42;   // ride in the lifted sections of calm songs
+                int hat = level >= 3 && spec.energy <= 2 ? 51 : 42;  // ride in the lifted sections of calm songs
                 Put(track, loopEnd, tick, kStep, 9, hat, (s % 4 == 0 ? 80 : s % 2 == 0 ? 64 : 48) + jitter);
             }
-            if (level >= 2 && pattern.open[s] == 'x' && bar.inSection % 2 == 1) Put(track, loopEnd, tick, kStep * 2, 9, 46, 70 + jitter);
-            if (level >= 3 && s % 4 == 2) Put(track, loopEnd, tick, kStep, 9, 54, 50 + jitter);   // tambourine lift
+            if (level >= 2 && pattern.open[s] == 'x' && bar.inSection % 2 == 1)
+                Put(track, loopEnd, tick, kStep * 2, 9, 46, 70 + jitter);
+            if (level >= 3 && s % 4 == 2) Put(track, loopEnd, tick, kStep, 9, 54, 50 + jitter);  // tambourine lift
         }
         if (bar.inSection == 0 && level >= 2) Put(track, loopEnd, bar.start, kBeat * 2, 9, 49, 100);
     }
@@ -640,8 +660,11 @@ void WriteCounter(const SongSpec& spec, const Key& key, const std::vector<Bar>& 
                 break;
             }
             case CounterStyle::Bells:
-                Put(track, loopEnd, at(0), kBeat * 2, 3, key.tonic + 24 + span.chord.root + span.chord.tones[2] - 12, 62);
-                if (steps >= 16) Put(track, loopEnd, at(10), kBeat, 3, key.tonic + 24 + span.chord.root + span.chord.tones[1] - 12, 52);
+                Put(track, loopEnd, at(0), kBeat * 2, 3, key.tonic + 24 + span.chord.root + span.chord.tones[2] - 12,
+                    62);
+                if (steps >= 16)
+                    Put(track, loopEnd, at(10), kBeat, 3, key.tonic + 24 + span.chord.root + span.chord.tones[1] - 12,
+                        52);
                 break;
             case CounterStyle::None: break;
             }
@@ -652,7 +675,7 @@ void WriteCounter(const SongSpec& spec, const Key& key, const std::vector<Bar>& 
 void Conductor(smf::Track& track, const char* title, int bpm)
 {
     track.Meta(0, 0x03, title);
-    track.Add(0, {0xFF, 0x58, 0x04, 4, 2, 24, 8});   // 4/4
+    track.Add(0, {0xFF, 0x58, 0x04, 4, 2, 24, 8});  // 4/4
     track.Tempo(0, static_cast<std::uint32_t>(60000000 / bpm));
 }
 
@@ -667,7 +690,8 @@ std::vector<std::uint8_t> ComposeSong(const SongSpec& spec)
     Conductor(conductor, spec.title, spec.bpm);
     // Each section restates the tempo where it begins.
     for (const Bar& bar : bars) {
-        if (bar.inSection == 0 && bar.start > 0) conductor.Tempo(bar.start, static_cast<std::uint32_t>(60000000 / spec.bpm));
+        if (bar.inSection == 0 && bar.start > 0)
+            conductor.Tempo(bar.start, static_cast<std::uint32_t>(60000000 / spec.bpm));
     }
     lead.Meta(0, 0x03, "Melody");
     harmony.Meta(0, 0x03, "Harmony");
@@ -708,7 +732,8 @@ std::vector<std::uint8_t> ComposeJingle()
     SetUpChannel(drums, 9, Voice{0, 100, 64, 40, 0});
     // Bar 0: the pickup, a triplet on G leading into the downbeat.
     std::uint32_t t = 3 * kBeat;
-    for (int i = 0; i < 3; ++i) Put(brass, loopEnd, t + static_cast<std::uint32_t>(i) * kBeat / 3, kBeat / 3 - 10, 0, 67, 90 + 6 * i);
+    for (int i = 0; i < 3; ++i)
+        Put(brass, loopEnd, t + static_cast<std::uint32_t>(i) * kBeat / 3, kBeat / 3 - 10, 0, 67, 90 + 6 * i);
     Put(drums, loopEnd, t, kBeat, 9, 38, 60);
     Put(drums, loopEnd, t + kBeat / 2, kBeat / 2, 9, 38, 80);
     // Bars 1 to 3: melody over I, IV, V7.
@@ -717,10 +742,17 @@ std::vector<std::uint8_t> ComposeJingle()
         std::uint32_t length;
         int key;
     };
-    const N tune[] = {{kBar, kBeat * 2, 72}, {kBar + 2 * kBeat, kBeat, 76}, {kBar + 3 * kBeat, kBeat, 79},
-                      {2 * kBar, kBeat * 2, 81}, {2 * kBar + 2 * kBeat, kBeat, 79}, {2 * kBar + 3 * kBeat, kBeat, 77},
-                      {3 * kBar, kBeat, 74}, {3 * kBar + kBeat, kBeat, 71}, {3 * kBar + 2 * kBeat, kBeat, 74},
-                      {3 * kBar + 3 * kBeat, kBeat, 79}, {4 * kBar, kBar * 2, 84}};
+    const N tune[] = {{kBar, kBeat * 2, 72},
+                      {kBar + 2 * kBeat, kBeat, 76},
+                      {kBar + 3 * kBeat, kBeat, 79},
+                      {2 * kBar, kBeat * 2, 81},
+                      {2 * kBar + 2 * kBeat, kBeat, 79},
+                      {2 * kBar + 3 * kBeat, kBeat, 77},
+                      {3 * kBar, kBeat, 74},
+                      {3 * kBar + kBeat, kBeat, 71},
+                      {3 * kBar + 2 * kBeat, kBeat, 74},
+                      {3 * kBar + 3 * kBeat, kBeat, 79},
+                      {4 * kBar, kBar * 2, 84}};
     for (const N& n : tune) Put(brass, loopEnd, n.at, n.length - 30, 0, n.key, 104);
     const int chords[4][4] = {{60, 64, 67, 72}, {60, 65, 69, 72}, {59, 65, 67, 71}, {60, 64, 67, 76}};
     for (int c = 0; c < 4; ++c) {
@@ -736,7 +768,8 @@ std::vector<std::uint8_t> ComposeJingle()
         Put(timpani, loopEnd, at + 2 * kBeat, kBeat, 2, timpaniRoots[c] - 12 + (c == 2 ? 7 : 0), 90);
     }
     // The roll under the last chord, growing, and the cymbal on its downbeat.
-    for (int i = 0; i < 16; ++i) Put(timpani, loopEnd, 4 * kBar + static_cast<std::uint32_t>(i) * kStep, kStep, 2, 36, 60 + 3 * i);
+    for (int i = 0; i < 16; ++i)
+        Put(timpani, loopEnd, 4 * kBar + static_cast<std::uint32_t>(i) * kStep, kStep, 2, 36, 60 + 3 * i);
     Put(drums, loopEnd, kBar, kBar, 9, 49, 110);
     Put(drums, loopEnd, 4 * kBar, kBar, 9, 49, 120);
     Put(drums, loopEnd, 4 * kBar, kBeat, 9, 36, 110);
@@ -747,7 +780,9 @@ std::vector<std::uint8_t> ComposeJingle()
     }
     // The ritardando: the held chord slows to half speed.
     const int slowing[] = {96, 88, 80, 72, 64, 60};
-    for (int i = 0; i < 6; ++i) conductor.Tempo(4 * kBar + static_cast<std::uint32_t>(i) * kBeat, static_cast<std::uint32_t>(60000000 / slowing[i]));
+    for (int i = 0; i < 6; ++i)
+        conductor.Tempo(4 * kBar + static_cast<std::uint32_t>(i) * kBeat,
+                        static_cast<std::uint32_t>(60000000 / slowing[i]));
     // The soft tail: strings hold the tonic quietly and the tempo returns for the next pickup.
     for (int k : {48, 55, 64, 67}) Put(strings, loopEnd, 6 * kBar, kBar - 10, 1, k, 50);
     conductor.Tempo(6 * kBar + 3 * kBeat, 60000000 / 104);

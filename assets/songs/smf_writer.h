@@ -33,7 +33,7 @@ struct Event {
 
 struct Track {
     std::vector<Event> events;
-    std::uint32_t endTick = 0;        // the end-of-track event sits here (or at the last event, if later)
+    std::uint32_t endTick = 0;  // the end-of-track event sits here (or at the last event, if later)
 
     void Add(std::uint32_t tick, std::vector<std::uint8_t> bytes, int order = 1)
     {
@@ -41,8 +41,10 @@ struct Track {
     }
     void NoteOn(std::uint32_t tick, int channel, int key, int velocity)
     {
-        Add(tick, {static_cast<std::uint8_t>(0x90 | channel), static_cast<std::uint8_t>(key),
-                   static_cast<std::uint8_t>(velocity)}, 2);
+        Add(tick,
+            {static_cast<std::uint8_t>(0x90 | channel), static_cast<std::uint8_t>(key),
+             static_cast<std::uint8_t>(velocity)},
+            2);
     }
     void NoteOff(std::uint32_t tick, int channel, int key)
     {
@@ -61,14 +63,17 @@ struct Track {
     }
     void Controller(std::uint32_t tick, int channel, int controller, int value)
     {
-        Add(tick, {static_cast<std::uint8_t>(0xB0 | channel), static_cast<std::uint8_t>(controller),
-                   static_cast<std::uint8_t>(value)}, 1);
+        Add(tick,
+            {static_cast<std::uint8_t>(0xB0 | channel), static_cast<std::uint8_t>(controller),
+             static_cast<std::uint8_t>(value)},
+            1);
     }
     void Tempo(std::uint32_t tick, std::uint32_t microsecondsPerQuarter)
     {
-        Add(tick, {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(microsecondsPerQuarter >> 16),
-                   static_cast<std::uint8_t>(microsecondsPerQuarter >> 8),
-                   static_cast<std::uint8_t>(microsecondsPerQuarter)}, 1);
+        Add(tick,
+            {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(microsecondsPerQuarter >> 16),
+             static_cast<std::uint8_t>(microsecondsPerQuarter >> 8), static_cast<std::uint8_t>(microsecondsPerQuarter)},
+            1);
     }
     void Meta(std::uint32_t tick, int type, const std::string& text)
     {

@@ -76,7 +76,8 @@ void TrimSilence(Clip& clip, float threshold, double margin)
     const std::size_t keep = static_cast<std::size_t>(Frames(margin));
     first = first > keep ? first - keep : 0;
     last = std::min(clip.size() - 1, last + keep);
-    clip = Clip(clip.begin() + static_cast<std::ptrdiff_t>(first), clip.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+    clip =
+        Clip(clip.begin() + static_cast<std::ptrdiff_t>(first), clip.begin() + static_cast<std::ptrdiff_t>(last) + 1);
     FadeEnds(clip, 0.003, 0.003);
 }
 
@@ -156,8 +157,8 @@ std::vector<std::uint8_t> WaveImage(const Clip& clip)
     PutTag(out, "WAVE");
     PutTag(out, "fmt ");
     Put32(out, 16);
-    Put16(out, 1);               // PCM
-    Put16(out, 1);               // mono
+    Put16(out, 1);  // PCM
+    Put16(out, 1);  // mono
     Put32(out, kRate);
     Put32(out, kRate * 2);
     Put16(out, 2);

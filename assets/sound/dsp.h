@@ -11,7 +11,7 @@
 
 namespace sound_gen {
 
-constexpr int kRate = 22050;            // every clip of the library: 16-bit mono at this rate
+constexpr int kRate = 22050;  // every clip of the library: 16-bit mono at this rate
 constexpr double kPi = 3.14159265358979323846;
 
 using Clip = std::vector<float>;
@@ -30,7 +30,7 @@ struct Noise {
 // A one-pole low-pass and a resonant two-pole band-pass (state-variable filter), sample by sample.
 struct LowPass {
     float z = 0;
-    float Run(float x, float cutoff);   // cutoff in Hz
+    float Run(float x, float cutoff);  // cutoff in Hz
 };
 struct BandPass {
     float low = 0, band = 0;

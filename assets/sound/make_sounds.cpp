@@ -62,10 +62,11 @@ int main(int argc, char** argv)
         Clip clip;
         std::string problem;
         if (!Speak(espeak, scratch.string(), line.name, line.text, &clip, &problem)) {
-            std::fprintf(stderr,
-                         "make_sounds: the voice clips of tdrsnd95.zip are spoken by espeak-ng, which could not be "
-                         "used (%s). Install it (scripts/deps.sh lists it: apt-get install espeak-ng) and build again.\n",
-                         problem.c_str());
+            std::fprintf(
+                stderr,
+                "make_sounds: the voice clips of tdrsnd95.zip are spoken by espeak-ng, which could not be "
+                "used (%s). Install it (scripts/deps.sh lists it: apt-get install espeak-ng) and build again.\n",
+                problem.c_str());
             return 1;
         }
         TrimSilence(clip, 0.004f, 0.03);

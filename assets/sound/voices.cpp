@@ -28,11 +28,13 @@ const VoiceLine kVoices[] = {
     {"vc11", "Welcome to Tundrop!", "the title screen"},
     {"vc12", "Level one. Hop on every tessel to change it.", "the scene of level 1 (one landing finishes a tessel)"},
     {"vc13", "Level two. Every tessel needs two landings.", "the scene of level 2 (two landings finish a tessel)"},
-    {"vc15", "Level three. Careful! Landing on a finished tessel changes it back.", "the scene of level 3 (change-back rule)"},
+    {"vc15", "Level three. Careful! Landing on a finished tessel changes it back.",
+     "the scene of level 3 (change-back rule)"},
     {"vc16", "Level four. Two landings each, and finished tessels change back.", "the scene of level 4 (both rules)"},
     {"vc17", "Level five. Hop on every tessel to change it.", "the scene of level 5 (as level 1)"},
     {"vc18", "Level six. Every tessel needs two landings.", "the scene of level 6 (as level 2)"},
-    {"vc19", "Level seven. Careful! Landing on a finished tessel changes it back.", "the scene of level 7 (as level 3)"},
+    {"vc19", "Level seven. Careful! Landing on a finished tessel changes it back.",
+     "the scene of level 7 (as level 3)"},
     {"vc20", "Level eight. Two landings each, and finished tessels change back.", "the scene of level 8 (as level 4)"},
     {"vc21", "Play a game, or build your own levels?", "the Game / Construction Set choice screen"},
     {"vc22", "Goodbye! See you soon.", "the program exits"},
@@ -90,8 +92,7 @@ bool Speak(const std::string& program, const std::string& scratch, const std::st
         return false;
     }
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         *error = program + " failed on the clip " + name;
         return false;

@@ -47,22 +47,22 @@ std::vector<std::uint8_t> StoredZip(const std::vector<ZipEntry>& entries)
         const std::uint32_t crc = Crc32(entry.bytes);
         const std::uint32_t size = static_cast<std::uint32_t>(entry.bytes.size());
         const std::uint32_t offset = static_cast<std::uint32_t>(out.size());
-        Put32(out, 0x04034B50);   // local file header
-        Put16(out, 10);           // version needed: 1.0, stored
-        Put16(out, 0);            // flags
-        Put16(out, 0);            // method: stored
+        Put32(out, 0x04034B50);  // local file header
+        Put16(out, 10);          // version needed: 1.0, stored
+        Put16(out, 0);           // flags
+        Put16(out, 0);           // method: stored
         Put16(out, kDosTime);
         Put16(out, kDosDate);
         Put32(out, crc);
         Put32(out, size);
         Put32(out, size);
         Put16(out, static_cast<std::uint32_t>(entry.name.size()));
-        Put16(out, 0);            // no extra field
+        Put16(out, 0);  // no extra field
         out.insert(out.end(), entry.name.begin(), entry.name.end());
         out.insert(out.end(), entry.bytes.begin(), entry.bytes.end());
 
-        Put32(central, 0x02014B50);   // central directory header
-        Put16(central, 0x0314);       // made by: Unix, 2.0
+        Put32(central, 0x02014B50);  // central directory header
+        Put16(central, 0x0314);      // made by: Unix, 2.0
         Put16(central, 10);
         Put16(central, 0);
         Put16(central, 0);
@@ -72,17 +72,17 @@ std::vector<std::uint8_t> StoredZip(const std::vector<ZipEntry>& entries)
         Put32(central, size);
         Put32(central, size);
         Put16(central, static_cast<std::uint32_t>(entry.name.size()));
-        Put16(central, 0);            // extra
-        Put16(central, 0);            // comment
-        Put16(central, 0);            // disk
-        Put16(central, 0);            // internal attributes
+        Put16(central, 0);               // extra
+        Put16(central, 0);               // comment
+        Put16(central, 0);               // disk
+        Put16(central, 0);               // internal attributes
         Put32(central, 0100644u << 16);  // external attributes: a regular file, rw-r--r--
         Put32(central, offset);
         central.insert(central.end(), entry.name.begin(), entry.name.end());
     }
     const std::uint32_t centralOffset = static_cast<std::uint32_t>(out.size());
     out.insert(out.end(), central.begin(), central.end());
-    Put32(out, 0x06054B50);   // end of central directory
+    Put32(out, 0x06054B50);  // end of central directory
     Put16(out, 0);
     Put16(out, 0);
     Put16(out, static_cast<std::uint32_t>(entries.size()));

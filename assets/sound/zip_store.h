@@ -9,7 +9,7 @@
 namespace sound_gen {
 
 struct ZipEntry {
-    std::string name;                 // "WAVE/BOING.wav"
+    std::string name;  // "WAVE/BOING.wav"
     std::vector<std::uint8_t> bytes;
 };
 

@@ -109,14 +109,18 @@ std::uint32_t MusicVolumeWord(int volume)
 
 void OpenMusicStream()
 {
-    if (Music.stream) return;   // already open: a second stream would be lost
+    if (Music.stream) return;  // already open: a second stream would be lost
     platform::MidiResult result = OpenStreamAndEvent();
     const char* text = nullptr;
-    if (result == platform::kMidiBadDeviceId) text = "Bad Device ID";
-    else if (result == platform::kMidiInvalidParam) text = "Invalid Parameter";
-    else if (result == platform::kMidiNoMemory) text = "No Memory";
+    if (result == platform::kMidiBadDeviceId)
+        text = "Bad Device ID";
+    else if (result == platform::kMidiInvalidParam)
+        text = "Invalid Parameter";
+    else if (result == platform::kMidiNoMemory)
+        text = "No Memory";
     if (text) {
-        platform::ShowMessageBox("Error:", text, platform::MessageBoxIcon::None, platform::MessageBoxButtons::Ok, false);
+        platform::ShowMessageBox("Error:", text, platform::MessageBoxIcon::None, platform::MessageBoxButtons::Ok,
+                                 false);
     }
 }
 
@@ -156,7 +160,7 @@ void StopMusic()
         platform::MidiOutReset(Music.stream);
     }
     if (Music.buffersNotQueued != 2 && !platform::WaitSignalEvent(Music.stopEvent, kStopWaitMilliseconds)) {
-        Music.status = kMusicStopped;   // completed all the same
+        Music.status = kMusicStopped;  // completed all the same
     }
     // Release. The stream is closed before the reader and the buffers go: closing waits for a callback in
     // progress and guarantees no later one, so neither a late buffer-done after a time-out nor a refill
@@ -170,7 +174,7 @@ void StopMusic()
     Music.status = kMusicPlaying;
     CloseSongReader();
     FreeBuffers();
-    Music.buffersNotQueued = 2;   // with the stream closed nothing is out, even after a time-out
+    Music.buffersNotQueued = 2;  // with the stream closed nothing is out, even after a time-out
     Music.active = 0;
 }
 
@@ -201,7 +205,7 @@ void StreamDoneHandler(platform::MidiStream* stream, std::uint32_t message, std:
         }
         return;
     }
-    if (!Music.active || !Reader.file) return;   // no song, or it has failed: no refill
+    if (!Music.active || !Reader.file) return;  // no song, or it has failed: no refill
     StreamBuffer& buffer = Music.buffers[Music.refillIndex];
     ResetBookkeeping(&buffer);
     SetInStreamCallback(true);

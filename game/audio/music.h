@@ -31,9 +31,9 @@ constexpr int kMusicStopped = 200;   // both buffers are back
 
 // One stream buffer: the header handed to the stream and the fill bookkeeping of FillStreamBuffer.
 struct StreamBuffer {
-    platform::MidiHeader header;      // data, length 2048, bytes recorded, the stream's own flags
-    std::uint8_t* data = nullptr;     // 2048 zero-filled bytes while a song is prepared, else null
-    std::uint32_t startOffset = 0;    // always 0
+    platform::MidiHeader header;    // data, length 2048, bytes recorded, the stream's own flags
+    std::uint8_t* data = nullptr;   // 2048 zero-filled bytes while a song is prepared, else null
+    std::uint32_t startOffset = 0;  // always 0
     std::uint32_t maxLength = kStreamBufferBytes;
     std::uint32_t bytesRecorded = 0;  // bytes of whole events written so far
     std::uint32_t startTick = 0;      // the reader's tick when the first event went in
@@ -41,15 +41,15 @@ struct StreamBuffer {
 };
 
 struct MusicPlayer {
-    platform::MidiStream* stream = nullptr;       // open on the mapper, or null
-    platform::SignalEvent* stopEvent = nullptr;   // signalled by the callback when a stop has both buffers
-    StreamBuffer buffers[2];                      // used in turn
-    int refillIndex = 0;                          // the buffer the next buffer-done refills
-    std::atomic<int> buffersNotQueued{2};         // 2 when no buffer is out
-    int headersPrepared = 0;                      // both headers are prepared with the stream
-    std::atomic<int> status{kMusicPlaying};       // kMusicPlaying, kMusicStopping or kMusicStopped
-    std::atomic<int> active{0};                   // a song has been started and not yet stopped
-    std::uint32_t volumeWord = 0;                 // last volume given to the stream (left low, right high)
+    platform::MidiStream* stream = nullptr;      // open on the mapper, or null
+    platform::SignalEvent* stopEvent = nullptr;  // signalled by the callback when a stop has both buffers
+    StreamBuffer buffers[2];                     // used in turn
+    int refillIndex = 0;                         // the buffer the next buffer-done refills
+    std::atomic<int> buffersNotQueued{2};        // 2 when no buffer is out
+    int headersPrepared = 0;                     // both headers are prepared with the stream
+    std::atomic<int> status{kMusicPlaying};      // kMusicPlaying, kMusicStopping or kMusicStopped
+    std::atomic<int> active{0};                  // a song has been started and not yet stopped
+    std::uint32_t volumeWord = 0;                // last volume given to the stream (left low, right high)
 };
 
 extern MusicPlayer Music;

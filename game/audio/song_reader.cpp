@@ -14,8 +14,8 @@
 #include <new>
 #include <sstream>
 
-#include "platform/storage/file_names.h"
 #include "platform/dialogs/msgbox.h"
+#include "platform/storage/file_names.h"
 
 namespace audio {
 
@@ -40,7 +40,7 @@ char g_deferredText[128];
 void ShowReaderWarning(const char* text)
 {
     if (t_inStreamCallback) {
-        if (g_deferredPending.load(std::memory_order_acquire)) return;   // one is enough
+        if (g_deferredPending.load(std::memory_order_acquire)) return;  // one is enough
         std::strncpy(g_deferredText, text, sizeof g_deferredText - 1);
         g_deferredText[sizeof g_deferredText - 1] = 0;
         g_deferredPending.store(1, std::memory_order_release);
@@ -52,7 +52,7 @@ void ShowReaderWarning(const char* text)
 std::uint32_t BigEndian32(const std::uint8_t* p)
 {
     return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-        static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
 }
 
 std::uint16_t BigEndian16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
@@ -174,7 +174,7 @@ bool OpenStream(std::unique_ptr<std::istream> stream)
     std::uint8_t chunk[8];
     std::uint8_t header[6];
     bool ok = ReadExactly(file, chunk, 8) && std::memcmp(chunk, "MThd", 4) == 0 && BigEndian32(chunk + 4) >= 6 &&
-        ReadExactly(file, header, 6);
+              ReadExactly(file, header, 6);
     if (ok) {
         // Header bytes beyond the six we know are read past.
         ok = SeekTo(file, 8 + static_cast<std::uint64_t>(BigEndian32(chunk + 4)));
@@ -310,7 +310,7 @@ bool RefillTrackBuffer(TrackReader* track)
     track->bytesOnDisk -= got;
     track->nextReadOffset += got;
     track->bytesInBuffer = got;
-    if (got < want) track->bytesOnDisk = 0;   // the file is shorter than it was: nothing more to read
+    if (got < want) track->bytesOnDisk = 0;  // the file is shorter than it was: nothing more to read
     return got > 0;
 }
 
@@ -379,7 +379,7 @@ bool ReadTrackEvent(TrackReader* track, SongEvent* event)
         if (!ReadLongData(track, length, event)) return false;
         if (event->bytes[1] == 0x2F) track->ended = 1;
     } else {
-        return false;   // a system byte outside SysEx and meta
+        return false;  // a system byte outside SysEx and meta
     }
     event->tick = track->nextTick;
     if (!track->ended) {
@@ -485,7 +485,7 @@ AppendResult AppendStreamEvent(SongEvent* event, StreamBuffer* buffer)
     std::uint32_t tempo = 0;
     if (event->bytes[1] == 0x51 && event->length >= 3 && event->longData) {
         tempo = static_cast<std::uint32_t>(event->longData[0]) << 16 |
-            static_cast<std::uint32_t>(event->longData[1]) << 8 | event->longData[2];
+                static_cast<std::uint32_t>(event->longData[1]) << 8 | event->longData[2];
     }
     if (tempo == 0) {
         FreeSongEvent(event);

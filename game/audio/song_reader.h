@@ -52,19 +52,19 @@ struct SongEvent {
 };
 
 struct SongReader {
-    std::unique_ptr<std::istream> file;   // null when closed
+    std::unique_ptr<std::istream> file;  // null when closed
     std::uint64_t fileSize = 0;
-    std::uint16_t format = 0;             // read and not used: formats 0 and 1 both play
+    std::uint16_t format = 0;  // read and not used: formats 0 and 1 both play
     std::uint16_t trackCount = 0;
-    std::uint16_t division = 0;           // ticks per quarter note, or the SMPTE form, as the file gives it
-    TrackReader* tracks = nullptr;        // trackCount readers in file order, or null
-    std::uint32_t currentTick = 0;        // absolute tick of the last event written to the stream
-    SongEvent pending;                    // the event a full buffer refused (kReaderPending)
-    int statusBits = 0;                   // kReaderDone | kReaderStuck | kReaderPending
-    std::uint32_t tempo = 0;              // microseconds per quarter note; kept from song to song
-    std::uint32_t timeGoal = 0;           // ticks in 120 ms at `tempo`; kept from song to song
-    int longBlocks = 0;                   // SysEx and meta data blocks allocated and not yet freed
-    int eventsThisPass = 0;               // events written since the reader opened or rewound
+    std::uint16_t division = 0;     // ticks per quarter note, or the SMPTE form, as the file gives it
+    TrackReader* tracks = nullptr;  // trackCount readers in file order, or null
+    std::uint32_t currentTick = 0;  // absolute tick of the last event written to the stream
+    SongEvent pending;              // the event a full buffer refused (kReaderPending)
+    int statusBits = 0;             // kReaderDone | kReaderStuck | kReaderPending
+    std::uint32_t tempo = 0;        // microseconds per quarter note; kept from song to song
+    std::uint32_t timeGoal = 0;     // ticks in 120 ms at `tempo`; kept from song to song
+    int longBlocks = 0;             // SysEx and meta data blocks allocated and not yet freed
+    int eventsThisPass = 0;         // events written since the reader opened or rewound
 };
 
 extern SongReader Reader;

@@ -7,9 +7,9 @@
 #include "game/audio/music.h"
 #include "game/audio/sounds.h"
 #include "game/display/device.h"
-#include "game/ui/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
+#include "game/ui/message_dialogs.h"
 #include "platform/video/window.h"
 
 namespace audio {
@@ -127,9 +127,7 @@ void Scroll(platform::Dialog* dialog, const platform::DialogMessage& message)
         ShowPercent(dialog, text, position);
         platform::SetScrollPosition(dialog, bar, position);
         break;
-    default:
-        apply = true;
-        break;
+    default: apply = true; break;
     }
     position = platform::GetScrollPosition(dialog, bar);
     if (music && apply) {
@@ -146,7 +144,7 @@ void Command(platform::Dialog* dialog, int control)
     switch (control) {
     case kTestWaveButton:
         ui::PlayClick();
-        PlaySoundSlot(kSlotTestWave);   // whatever the switches say, at the current wave volume
+        PlaySoundSlot(kSlotTestWave);  // whatever the switches say, at the current wave volume
         break;
     case kFinishedButton: {
         if (shell::EditorMode) StopMusic();
@@ -173,8 +171,7 @@ void Command(platform::Dialog* dialog, int control)
         if (shell::EditorMode) StopMusic();
         platform::EndDialog(dialog, kCancelButton);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -211,20 +208,12 @@ int SoundSettingsProcedure(platform::Dialog* dialog, const platform::DialogMessa
         platform::CheckControl(dialog, kVoiceEffectsCheck, settings::Settings.voiceAllowed != 0);
         platform::CheckControl(dialog, kBackgroundMusicCheck, settings::Settings.midiAllowed != 0);
         return 1;
-    case platform::DialogMessageKind::Command:
-        Command(dialog, message.control);
-        return 1;
-    case platform::DialogMessageKind::HorizontalScroll:
-        Scroll(dialog, message);
-        return 1;
-    default:
-        return 0;
+    case platform::DialogMessageKind::Command: Command(dialog, message.control); return 1;
+    case platform::DialogMessageKind::HorizontalScroll: Scroll(dialog, message); return 1;
+    default: return 0;
     }
 }
 
-int SoundSettingsDialog()
-{
-    return ui::RunGameDialog(SoundSettingsDialogTemplate(), SoundSettingsProcedure, nullptr);
-}
+int SoundSettingsDialog() { return ui::RunGameDialog(SoundSettingsDialogTemplate(), SoundSettingsProcedure, nullptr); }
 
 }  // namespace audio

@@ -46,16 +46,16 @@ void EndScoreTableSong();
 
 // The sound settings dialog 133 and its controls.
 constexpr int kSoundSettingsDialog = 133;
-constexpr int kSoundEffectsCheck = 1003;    // "Sound Effects"
-constexpr int kVoiceEffectsCheck = 1004;    // "Voice Effects"
-constexpr int kBackgroundMusicCheck = 1005; // "Background Music"
+constexpr int kSoundEffectsCheck = 1003;     // "Sound Effects"
+constexpr int kVoiceEffectsCheck = 1004;     // "Voice Effects"
+constexpr int kBackgroundMusicCheck = 1005;  // "Background Music"
 constexpr int kWaveVolumeBar = 101;
 constexpr int kMusicVolumeBar = 102;
 constexpr int kWaveVolumeText = 103;
 constexpr int kMusicVolumeText = 104;
-constexpr int kTestWaveButton = 105;        // "Test Wave"
-constexpr int kFinishedButton = 1;          // "Finished"
-constexpr int kCancelButton = 2;            // "Cancel"
+constexpr int kTestWaveButton = 105;  // "Test Wave"
+constexpr int kFinishedButton = 1;    // "Finished"
+constexpr int kCancelButton = 2;      // "Cancel"
 
 // Opens dialog 133 (with the conventions of every game dialog); returns 1 for "Finished", 2 for "Cancel".
 int SoundSettingsDialog();

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "game/display/device.h"
-#include "game/ui/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
-#include "platform/system/clock.h"
-#include "platform/storage/libraries.h"
+#include "game/ui/message_dialogs.h"
 #include "platform/audio/sound.h"
+#include "platform/storage/libraries.h"
+#include "platform/system/clock.h"
 #include "platform/video/window.h"
 
 namespace audio {
@@ -28,14 +28,52 @@ const char* const kEffectSetNames[kLastEffectSlot - kFirstEffectSlot + 1] = {
 
 const char* const kWaveNames[kWaveNameCount] = {
     // The opening screens, the title, the menu and the exit.
-    "DRUMS", "FANFARE", "SPLASH", "BOING", "GAME", "CSET", "vc21", "vc22", "BUTTON",
+    "DRUMS",
+    "FANFARE",
+    "SPLASH",
+    "BOING",
+    "GAME",
+    "CSET",
+    "vc21",
+    "vc22",
+    "BUTTON",
     // The level scenes.
-    "vc12", "vc13", "vc15", "vc16", "vc17", "vc18", "vc19", "vc20",
+    "vc12",
+    "vc13",
+    "vc15",
+    "vc16",
+    "vc17",
+    "vc18",
+    "vc19",
+    "vc20",
     // Screens and dialogs that speak.
-    "vc3", "vc4", "vc6", "vc7", "vc8", "vc9", "vc10", "vc11", "CNTT", "LTT",
+    "vc3",
+    "vc4",
+    "vc6",
+    "vc7",
+    "vc8",
+    "vc9",
+    "vc10",
+    "vc11",
+    "CNTT",
+    "LTT",
     // The effect set.
-    "FLOOP", "BLUUP", "YEAH", "POOL", "EXTRA", "SPIN", "FALL", "UHOH", "CRASH", "DIE2", "GREEN", "WW", "UGG",
-    "GAMEOVER", "JOYSTICK", "MOUSE",
+    "FLOOP",
+    "BLUUP",
+    "YEAH",
+    "POOL",
+    "EXTRA",
+    "SPIN",
+    "FALL",
+    "UHOH",
+    "CRASH",
+    "DIE2",
+    "GREEN",
+    "WW",
+    "UGG",
+    "GAMEOVER",
+    "JOYSTICK",
+    "MOUSE",
 };
 
 namespace {
@@ -55,10 +93,7 @@ std::uint32_t ReadLe32(const std::uint8_t* p)
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-std::uint16_t ReadLe16(const std::uint8_t* p)
-{
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
+std::uint16_t ReadLe16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
 // The wave format from the format chunk's bytes (at least 14). A 14-byte header has no sample size: for
 // PCM it follows from the block size and the channels.
@@ -73,7 +108,8 @@ platform::WaveFormat DecodeWaveFormat(const std::uint8_t* bytes, std::size_t siz
     if (size >= 16)
         format.bitsPerSample = ReadLe16(bytes + 14);
     else
-        format.bitsPerSample = format.channels ? static_cast<std::uint16_t>(format.blockAlign * 8 / format.channels) : 0;
+        format.bitsPerSample =
+            format.channels ? static_cast<std::uint16_t>(format.blockAlign * 8 / format.channels) : 0;
     return format;
 }
 
@@ -94,8 +130,8 @@ platform::SoundBuffer* LoadWaveImage(const std::uint8_t* image, std::size_t imag
     if (dataSize > kMaxBufferBytes) return nullptr;
     platform::WaveFormat waveFormat = DecodeWaveFormat(image + format, formatSize);
     platform::SoundBuffer* buffer = nullptr;
-    if (platform::CreateSoundBuffer(Sounds.device, kSlotBufferFlags, &waveFormat,
-                                    static_cast<std::uint32_t>(dataSize), &buffer) != platform::kSoundOk)
+    if (platform::CreateSoundBuffer(Sounds.device, kSlotBufferFlags, &waveFormat, static_cast<std::uint32_t>(dataSize),
+                                    &buffer) != platform::kSoundOk)
         return nullptr;
     void* region1 = nullptr;
     void* region2 = nullptr;
@@ -144,8 +180,8 @@ bool PlaySlot(int slot, std::uint32_t flags, int reportFailure)
 // The walk follows the chunk rules of the format: the image ends at 8 + the RIFF length (and never past
 // the bytes there are); each chunk is an identifier, a size and its data, padded to an even length. All
 // arithmetic is 64-bit, so a size near 4 GiB cannot wrap a position back into the image.
-bool ParseWaveImage(const std::uint8_t* image, std::size_t imageSize, std::size_t* format,
-                    std::size_t* formatSize, std::size_t* data, std::size_t* dataSize)
+bool ParseWaveImage(const std::uint8_t* image, std::size_t imageSize, std::size_t* format, std::size_t* formatSize,
+                    std::size_t* data, std::size_t* dataSize)
 {
     if (format) *format = 0;
     if (formatSize) *formatSize = 0;

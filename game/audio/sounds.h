@@ -23,22 +23,22 @@ namespace audio {
 constexpr int kSoundSlots = 50;
 
 // The slots of the game's sounds (the table in docs/SOUND.md).
-constexpr int kSlotIntroDrums = 1;      // "DRUMS" (splash), "vc21" (logo)
-constexpr int kSlotIntro = 2;           // "FANFARE", "GAME"/"CSET", "BOING" (title, round start), "vc22" (exit)
-constexpr int kSlotSplash = 3;          // "SPLASH"
-constexpr int kSlotIntermission = 4;    // the intermission clips
-constexpr int kSlotMenuVoice = 5;       // "GAME" on the main menu
-constexpr int kSlotScratchVoice = 7;    // "vc3".."vc11", loaded by screens and dialogs
-constexpr int kSlotBestScore = 9;       // "CNTT"
-constexpr int kFirstEffectSlot = 10;    // the effect set: slots 10 to 26
-constexpr int kSlotSpin = 15;           // "SPIN", looping during a bird's flight
-constexpr int kSlotGameOver = 24;       // "GAMEOVER" (voice)
-constexpr int kSlotJoystick = 25;       // "JOYSTICK" (voice)
-constexpr int kSlotMouse = 26;          // "MOUSE" (voice)
+constexpr int kSlotIntroDrums = 1;    // "DRUMS" (splash), "vc21" (logo)
+constexpr int kSlotIntro = 2;         // "FANFARE", "GAME"/"CSET", "BOING" (title, round start), "vc22" (exit)
+constexpr int kSlotSplash = 3;        // "SPLASH"
+constexpr int kSlotIntermission = 4;  // the intermission clips
+constexpr int kSlotMenuVoice = 5;     // "GAME" on the main menu
+constexpr int kSlotScratchVoice = 7;  // "vc3".."vc11", loaded by screens and dialogs
+constexpr int kSlotBestScore = 9;     // "CNTT"
+constexpr int kFirstEffectSlot = 10;  // the effect set: slots 10 to 26
+constexpr int kSlotSpin = 15;         // "SPIN", looping during a bird's flight
+constexpr int kSlotGameOver = 24;     // "GAMEOVER" (voice)
+constexpr int kSlotJoystick = 25;     // "JOYSTICK" (voice)
+constexpr int kSlotMouse = 26;        // "MOUSE" (voice)
 constexpr int kLastEffectSlot = 26;
-constexpr int kSlotScoreTable = 30;     // "LTT" (voice)
-constexpr int kSlotButton = 36;         // "BUTTON", the click of every button and menu choice
-constexpr int kSlotTestWave = 45;       // "FLOOP" for the sound settings dialog's "Test Wave"
+constexpr int kSlotScoreTable = 30;  // "LTT" (voice)
+constexpr int kSlotButton = 36;      // "BUTTON", the click of every button and menu choice
+constexpr int kSlotTestWave = 45;    // "FLOOP" for the sound settings dialog's "Test Wave"
 
 // One slot: empty, or owning one static buffer holding a copy of its sound's samples.
 struct SoundSlot {
@@ -47,9 +47,9 @@ struct SoundSlot {
 
 // The sound device and the table of slots.
 struct SoundSlotTable {
-    platform::SoundDevice* device = nullptr;  // null: no device; every slot operation fails
-    platform::SoundBuffer* primary = nullptr; // the primary buffer, playing in a loop while the device lives
-    SoundSlot slots[kSoundSlots];             // slots 0 to 49
+    platform::SoundDevice* device = nullptr;   // null: no device; every slot operation fails
+    platform::SoundBuffer* primary = nullptr;  // the primary buffer, playing in a loop while the device lives
+    SoundSlot slots[kSoundSlots];              // slots 0 to 49
 };
 
 extern SoundSlotTable Sounds;  // the one table of the game
@@ -102,8 +102,8 @@ void ReleaseAllSounds();
 // chunk's data (and `formatSize` its size, clipped to the image), `data` the offset of the samples and
 // `dataSize` their size (clipped to the image). Outputs start cleared. False when the image is not a RIFF
 // WAVE or a wanted chunk is missing or malformed.
-bool ParseWaveImage(const std::uint8_t* image, std::size_t imageSize, std::size_t* format,
-                    std::size_t* formatSize, std::size_t* data, std::size_t* dataSize);
+bool ParseWaveImage(const std::uint8_t* image, std::size_t imageSize, std::size_t* format, std::size_t* formatSize,
+                    std::size_t* data, std::size_t* dataSize);
 
 // The sound error message: the yes/no message dialog over the desktop surface with `title` and `text`;
 // its answer is ignored, the pointer is released and hidden afterwards.

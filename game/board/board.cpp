@@ -83,8 +83,7 @@ int LandOnTessel(int x, int y)
             TheBoard.tesselsToChange += 1;
         }
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

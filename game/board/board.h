@@ -17,23 +17,23 @@
 
 namespace board {
 
-constexpr int kRows = 12;           // rows 0..11; the playfield is rows 1..10
-constexpr int kColumns = 50;        // columns 0..49; the playfield is columns 0..39
+constexpr int kRows = 12;     // rows 0..11; the playfield is rows 1..10
+constexpr int kColumns = 50;  // columns 0..49; the playfield is columns 0..39
 constexpr int kFirstPlayRow = 1;
 constexpr int kLastPlayRow = 10;
 constexpr int kPlayColumns = 40;
-constexpr int kMaxTessels = 200;    // tessel n is drawn by sprite 299 + n (300..499)
-constexpr int kTesselRefOffset = 9; // tesselRefs holds n + 9 for tessel n
-constexpr int kMaxBirds = 10;       // birds 1..10, drawn by sprites 160..169
+constexpr int kMaxTessels = 200;     // tessel n is drawn by sprite 299 + n (300..499)
+constexpr int kTesselRefOffset = 9;  // tesselRefs holds n + 9 for tessel n
+constexpr int kMaxBirds = 10;        // birds 1..10, drawn by sprites 160..169
 
 // Cell codes.
-constexpr char kEmpty = ' ';        // no tessel: a landing here falls off the board
-constexpr char kUnchanged = '.';    // tessel in state 0
-constexpr char kHalf = '/';         // tessel in state 1
-constexpr char kFinished = '+';     // tessel in state 2
-constexpr char kPerch = '*';        // a waiting bird
-constexpr char kNoCell = 0;         // margins, and every other byte: a hop there is refused
-constexpr char kFileEmpty = 'A';    // how a level file stores an empty cell
+constexpr char kEmpty = ' ';              // no tessel: a landing here falls off the board
+constexpr char kUnchanged = '.';          // tessel in state 0
+constexpr char kHalf = '/';               // tessel in state 1
+constexpr char kFinished = '+';           // tessel in state 2
+constexpr char kPerch = '*';              // a waiting bird
+constexpr char kNoCell = 0;               // margins, and every other byte: a hop there is refused
+constexpr char kFileEmpty = 'A';          // how a level file stores an empty cell
 constexpr unsigned char kBlankRef = ' ';  // tesselRefs of a cell that is neither tessel nor perch
 
 // The four diagonal directions every creature hops in.
@@ -60,18 +60,18 @@ struct Board {
     int singleUseBirds = 0;   // perched birds of type 'R' not used yet
     int respawnX = 0;         // Nibbet's start cell, where he comes back after a fall
     int respawnY = 0;
-    LevelRules rules;         // copied from the game by the set-up; the landing rules read them
+    LevelRules rules;  // copied from the game by the set-up; the landing rules read them
 
     // Start cells, copied from the layout by the set-up ((0, 0) is undefined).
     levels::Cell nibbetStart;
     levels::Cell leftIcyStart;
     levels::Cell rightIcyStart;
-    int ballStarts = 0;                             // 0..9
-    levels::Cell ballStart[levels::kMaxBallStarts]; // ballStart[n - 1]: snow ball start n
-    int birdCount = 0;                              // birds of the layout, 0..10
-    int birdPlaced[kMaxBirds + 1] = {};     // [b]: bird b perches on the board this round
-    int discardedTessels = 0;                       // tessel codes past the 200th, made empty by the set-up
-    int skippedBirds = 0;                           // birds the set-up left out: their start cell holds a tessel
+    int ballStarts = 0;                              // 0..9
+    levels::Cell ballStart[levels::kMaxBallStarts];  // ballStart[n - 1]: snow ball start n
+    int birdCount = 0;                               // birds of the layout, 0..10
+    int birdPlaced[kMaxBirds + 1] = {};              // [b]: bird b perches on the board this round
+    int discardedTessels = 0;                        // tessel codes past the 200th, made empty by the set-up
+    int skippedBirds = 0;                            // birds the set-up left out: their start cell holds a tessel
 };
 
 extern Board TheBoard;

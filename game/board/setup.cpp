@@ -5,10 +5,10 @@
 #include "game/board/status.h"
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"
-#include "game/ui/message_dialogs.h"
 #include "game/shell/pump.h"
 #include "game/shell/random.h"
 #include "game/shell/shell_state.h"
+#include "game/ui/message_dialogs.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,7 +19,7 @@ BirdHooks BirdCalls;
 
 namespace {
 
-constexpr int kSlotBluup = 11;         // "BLUUP": a landing
+constexpr int kSlotBluup = 11;  // "BLUUP": a landing
 constexpr int kAssemblyFrames = 50;
 constexpr int kAssemblyPumpMode = -1;  // the frame pump leaves the pointer as it is
 
@@ -89,8 +89,9 @@ void CopyStartCells()
     b.nibbetStart = layout.startNibbet;
     b.leftIcyStart = layout.leftIcyStart;
     b.rightIcyStart = layout.rightIcyStart;
-    b.ballStarts = layout.ballStarts < 0 ? 0 : layout.ballStarts > levels::kMaxBallStarts ? levels::kMaxBallStarts
-                                                                                            : layout.ballStarts;
+    b.ballStarts = layout.ballStarts < 0                        ? 0
+                   : layout.ballStarts > levels::kMaxBallStarts ? levels::kMaxBallStarts
+                                                                : layout.ballStarts;
     for (int i = 0; i < levels::kMaxBallStarts; ++i) b.ballStart[i] = layout.ballStart[i];
     b.birdCount = layout.birdCount < 0 ? 0 : layout.birdCount > kMaxBirds ? kMaxBirds : layout.birdCount;
 }
@@ -249,9 +250,10 @@ bool SetUpRound(const LevelRules& rules, long long score)
         return false;
     }
     if (TheBoard.discardedTessels > 0) {
-        ui::ShowMessage("This round has more than 200 tessels.\n"
-                              "The tessels after the 200th are left out.\n",
-                              "Warning!");
+        ui::ShowMessage(
+            "This round has more than 200 tessels.\n"
+            "The tessels after the 200th are left out.\n",
+            "Warning!");
     }
 
     levels::Cell start = TheBoard.nibbetStart;

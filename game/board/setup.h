@@ -12,7 +12,7 @@
 namespace board {
 
 struct BirdHooks {
-    void (*animate)() = nullptr;                // one step of the birds' animation (wings, flights home)
+    void (*animate)() = nullptr;                    // one step of the birds' animation (wings, flights home)
     void (*reset)(int bird, int placed) = nullptr;  // bird 1..10 starts the round, perched (placed 1) or absent
 };
 extern BirdHooks BirdCalls;  // null hooks: the birds stand still

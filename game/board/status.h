@@ -15,26 +15,26 @@ constexpr int kFallingSprite = 6;       // Nibbet (or creature 6) falling behind
 constexpr int kExclamationSprite = 99;  // the "!" of a hit or a fall
 constexpr int kFirstBirdSprite = 160;   // bird b is 159 + b
 constexpr int kNibbetSprite = 200;
-constexpr int kLeavingSprite = 201;     // Nibbet leaving at the end of a round
+constexpr int kLeavingSprite = 201;  // Nibbet leaving at the end of a round
 constexpr int kTargetLabelSprite = 255;
 constexpr int kLeftArrowSprite = 256;
 constexpr int kRightArrowSprite = 257;
 constexpr int kTargetSprite = 258;
-constexpr int kFirstLifeSprite = 266;   // 266..269
+constexpr int kFirstLifeSprite = 266;  // 266..269
 constexpr int kPanelSprite = 270;
 constexpr int kLevelDigitSprite = 276;
 constexpr int kRoundDigitSprite = 277;
 constexpr int kScoreLabelSprite = 280;
 constexpr int kFirstScoreSprite = 281;  // 281..286, left to right
 constexpr int kScoreDigits = 6;
-constexpr int kFirstTesselSprite = 300; // tessel n is 299 + n
-constexpr int kFirstDigitImage = 77;    // "SC0".."SC9"
+constexpr int kFirstTesselSprite = 300;  // tessel n is 299 + n
+constexpr int kFirstDigitImage = 77;     // "SC0".."SC9"
 
 // The per-tick animations of the status corner.
 struct StatusAnimation {
-    int arrowPhase = 0;                // 0..19: the arrows slide in for 11 ticks, are away for 9
-    int digitPhase[kScoreDigits] = {}; // 1..12 each, into the wave table; started 1..6 they ripple
-    int parity = 0;                    // the digits' phase advances every second tick
+    int arrowPhase = 0;                 // 0..19: the arrows slide in for 11 ticks, are away for 9
+    int digitPhase[kScoreDigits] = {};  // 1..12 each, into the wave table; started 1..6 they ripple
+    int parity = 0;                     // the digits' phase advances every second tick
 };
 extern StatusAnimation Status;
 

@@ -23,25 +23,25 @@ int SnowActive = 0;
 namespace {
 
 constexpr int kCycleCount = kCycleLast - kCycleFirst + 1;  // 41
-constexpr int kSnowStep = 100;                              // milliseconds between snow steps
-constexpr int kLargeFlakeImage = 197;                       // "LSNOW"
-constexpr int kFirstSmallFlakeImage = 166;                  // "SF11", four frames per kind
-constexpr int kFirstDissolveTile = 320;                     // "D1".."D9"
-constexpr int kDissolveTile = 9;                            // grid of the dissolve, pixels
+constexpr int kSnowStep = 100;                             // milliseconds between snow steps
+constexpr int kLargeFlakeImage = 197;                      // "LSNOW"
+constexpr int kFirstSmallFlakeImage = 166;                 // "SF11", four frames per kind
+constexpr int kFirstDissolveTile = 320;                    // "D1".."D9"
+constexpr int kDissolveTile = 9;                           // grid of the dissolve, pixels
 
 // The rainbow of background colour 1, entries 180-220, all 41 given (it does not mirror).
 constexpr std::uint8_t kRainbow[kCycleCount][3] = {
-    {126, 0, 124}, {104, 0, 102}, {82, 0, 80},   {60, 0, 60},    {40, 0, 58},    {20, 0, 58},   {0, 0, 58},
-    {0, 0, 80},    {0, 0, 102},   {0, 0, 126},   {0, 14, 84},    {0, 30, 42},    {0, 46, 0},    {0, 70, 0},
-    {0, 96, 0},    {0, 122, 0},   {32, 106, 0},  {64, 92, 0},    {96, 78, 0},    {102, 90, 0},  {110, 102, 0},
-    {118, 114, 0}, {126, 126, 0}, {126, 108, 0}, {126, 90, 0},   {126, 72, 0},   {126, 54, 0},  {126, 48, 0},
-    {126, 44, 0},  {126, 38, 0},  {126, 34, 0},  {106, 22, 0},   {86, 10, 0},    {68, 0, 0},    {86, 0, 0},
-    {106, 0, 0},   {126, 0, 0},   {126, 0, 40},  {126, 0, 82},   {126, 0, 124},  {126, 0, 124},
+    {126, 0, 124}, {104, 0, 102}, {82, 0, 80},   {60, 0, 60},  {40, 0, 58},   {20, 0, 58},   {0, 0, 58},
+    {0, 0, 80},    {0, 0, 102},   {0, 0, 126},   {0, 14, 84},  {0, 30, 42},   {0, 46, 0},    {0, 70, 0},
+    {0, 96, 0},    {0, 122, 0},   {32, 106, 0},  {64, 92, 0},  {96, 78, 0},   {102, 90, 0},  {110, 102, 0},
+    {118, 114, 0}, {126, 126, 0}, {126, 108, 0}, {126, 90, 0}, {126, 72, 0},  {126, 54, 0},  {126, 48, 0},
+    {126, 44, 0},  {126, 38, 0},  {126, 34, 0},  {106, 22, 0}, {86, 10, 0},   {68, 0, 0},    {86, 0, 0},
+    {106, 0, 0},   {126, 0, 0},   {126, 0, 40},  {126, 0, 82}, {126, 0, 124}, {126, 0, 124},
 };
 
 void SetColour(int entry, int red, int green, int blue)
 {
-    WorkingPalette[entry].red = static_cast<std::uint8_t>(red);     // 8-bit arithmetic: modulo 256
+    WorkingPalette[entry].red = static_cast<std::uint8_t>(red);  // 8-bit arithmetic: modulo 256
     WorkingPalette[entry].green = static_cast<std::uint8_t>(green);
     WorkingPalette[entry].blue = static_cast<std::uint8_t>(blue);
 }
@@ -103,19 +103,20 @@ void WriteGradient(int colour)
 {
     if (colour < 0 || colour > 7) return;
     if (colour == 1) {
-        for (int i = 0; i < kCycleCount; ++i) SetColour(kCycleFirst + i, kRainbow[i][0], kRainbow[i][1], kRainbow[i][2]);
+        for (int i = 0; i < kCycleCount; ++i)
+            SetColour(kCycleFirst + i, kRainbow[i][0], kRainbow[i][1], kRainbow[i][2]);
         return;
     }
     for (int k = 0; k <= 20; ++k) {
         int entry = kCycleFirst + k;
         switch (colour) {
-        case 0: SetColour(entry, 250, (k + 15) * 5, 0); break;               // "Orange"
-        case 2: SetColour(entry, (k + 20) * 5, 0, 0); break;                 // "Red"
-        case 3: SetColour(entry, (k + 40) * 4, (k + 40) * 4, 0); break;      // "Yellow"
-        case 4: SetColour(entry, 0, (k + 20) * 5, 0); break;                 // "Green"
-        case 5: SetColour(entry, k * 7 + 100, 0, k * 7 + 100); break;        // "Purple"
-        case 6: SetColour(entry, k * 6 + 75, k * 6 + 75, k * 6 + 75); break; // "Grey"
-        case 7: SetColour(entry, 0, 0, (k + 20) * 6); break;                 // "Blue"
+        case 0: SetColour(entry, 250, (k + 15) * 5, 0); break;                // "Orange"
+        case 2: SetColour(entry, (k + 20) * 5, 0, 0); break;                  // "Red"
+        case 3: SetColour(entry, (k + 40) * 4, (k + 40) * 4, 0); break;       // "Yellow"
+        case 4: SetColour(entry, 0, (k + 20) * 5, 0); break;                  // "Green"
+        case 5: SetColour(entry, k * 7 + 100, 0, k * 7 + 100); break;         // "Purple"
+        case 6: SetColour(entry, k * 6 + 75, k * 6 + 75, k * 6 + 75); break;  // "Grey"
+        case 7: SetColour(entry, 0, 0, (k + 20) * 6); break;                  // "Blue"
         default: break;
         }
     }

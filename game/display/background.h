@@ -9,18 +9,18 @@
 
 namespace display {
 
-constexpr int kCycleFirst = 180;   // the cycling range, 41 entries
+constexpr int kCycleFirst = 180;  // the cycling range, 41 entries
 constexpr int kCycleLast = 220;
 constexpr int kFlakeCount = 50;
-constexpr int kLargeFlakes = 30;   // flakes 0-29 are large ("LSNOW"), 30-49 small animated ones
+constexpr int kLargeFlakes = 30;  // flakes 0-29 are large ("LSNOW"), 30-49 small animated ones
 
 extern platform::Surface* BackgroundSurface;  // the background picture, or null (then the frame is black)
 extern char BackgroundName[260];              // its name, to reload it after a loss
 
 struct Snowflake {
-    int FlakeX = 0;          // 0-320, half-resolution units
-    int FlakeY = 0;          // 0-240
-    int FlakeDX = 0;         // move per step, half-resolution units
+    int FlakeX = 0;   // 0-320, half-resolution units
+    int FlakeY = 0;   // 0-240
+    int FlakeDX = 0;  // move per step, half-resolution units
     int FlakeDY = 0;
     int FlakeImage = 0;      // catalogue image drawn
     int FlakeLastImage = 0;  // last frame of the flake's animation

@@ -11,8 +11,8 @@ constexpr int kImageCount = 400;
 constexpr int kPictureNameLength = 259;
 
 struct ImageRecord {
-    platform::Surface* Surface = nullptr;   // the picture, or none
-    int Width = 0;                          // size recorded when it was loaded
+    platform::Surface* Surface = nullptr;  // the picture, or none
+    int Width = 0;                         // size recorded when it was loaded
     int Height = 0;
     char PictureName[kPictureNameLength + 1] = {};  // what it was loaded from; reloaded from it after a loss
 };
@@ -50,7 +50,7 @@ struct CatalogueEntry {
 };
 extern const CatalogueEntry kCatalogueEntries[];
 extern const int kCatalogueEntryCount;
-constexpr int kNoticeBoxImage = 194;      // "GRBOX", the notice shown while pictures load or are restored
-constexpr int kPointerImage = 300;        // "SMOUSE", loaded at start-up
+constexpr int kNoticeBoxImage = 194;  // "GRBOX", the notice shown while pictures load or are restored
+constexpr int kPointerImage = 300;    // "SMOUSE", loaded at start-up
 
 }  // namespace display

@@ -4,9 +4,9 @@
 
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"
+#include "platform/dialogs/msgbox.h"
 #include "platform/storage/bitmap.h"
 #include "platform/storage/libraries.h"
-#include "platform/dialogs/msgbox.h"
 
 namespace display {
 
@@ -118,7 +118,8 @@ platform::VideoResult LoadPaletteFromBitmap(const char* name, platform::Palette 
     } else {
         platform::Bitmap bitmap;
         if (platform::LoadBitmapFile(name, &bitmap) && bitmap.headerSize == 40 && bitmap.bitsPerPixel <= 8) {
-            for (int i = 0; i < bitmap.colourCount && i < 256; ++i) entries[i] = bitmap.colours[static_cast<std::size_t>(i)];
+            for (int i = 0; i < bitmap.colourCount && i < 256; ++i)
+                entries[i] = bitmap.colours[static_cast<std::size_t>(i)];
         }
     }
     // 4. The twenty static colours of the system.
@@ -142,8 +143,8 @@ bool SetUpDisplay()
     platform::GetDisplayPaletteEntries(LoadedPalette);
     platform::GetSystemStaticColours(WorkingPalette);
     platform::SetDisplayPaletteEntries(WorkingPalette);
-    for (int tries = 0; tries < 100 && platform::GetDisplayPaletteEntries(LoadedPalette) != platform::kVideoOk; ++tries) {
-    }
+    for (int tries = 0; tries < 100 && platform::GetDisplayPaletteEntries(LoadedPalette) != platform::kVideoOk;
+         ++tries) {}
     platform::GetDisplayPaletteEntries(WorkingPalette);
     return true;
 }

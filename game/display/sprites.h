@@ -10,24 +10,24 @@
 namespace display {
 
 struct SpriteRecord {
-    int X = 0;               // top-left (or centre when Centred) in screen pixels; board pixels when OnBoard
+    int X = 0;  // top-left (or centre when Centred) in screen pixels; board pixels when OnBoard
     int Y = 0;
-    int ImageNo = 0;         // catalogue image 0-399
-    int Shown = 0;           // drawn, and reports its size and position
-    int StretchWidth = 0;    // drawn size when Stretched
+    int ImageNo = 0;       // catalogue image 0-399
+    int Shown = 0;         // drawn, and reports its size and position
+    int StretchWidth = 0;  // drawn size when Stretched
     int StretchHeight = 0;
     int Stretched = 0;
-    int OnBoard = 0;         // the position is shifted by the board view
-    int Centred = 0;         // X, Y is the centre of the drawn rectangle
-    int ClipLeft = 0;        // clip rectangle in screen pixels, right and bottom exclusive
+    int OnBoard = 0;   // the position is shifted by the board view
+    int Centred = 0;   // X, Y is the centre of the drawn rectangle
+    int ClipLeft = 0;  // clip rectangle in screen pixels, right and bottom exclusive
     int ClipRight = 0;
     int ClipTop = 0;
     int ClipBottom = 0;
-    int SourceLeft = 0;      // part of the image used by the most recent draw (written by the draw)
+    int SourceLeft = 0;  // part of the image used by the most recent draw (written by the draw)
     int SourceTop = 0;
     int SourceRight = 0;
     int SourceBottom = 0;
-    int DestLeft = 0;        // screen rectangle of the most recent draw (written by the draw)
+    int DestLeft = 0;  // screen rectangle of the most recent draw (written by the draw)
     int DestTop = 0;
     int DestRight = 0;
     int DestBottom = 0;
@@ -38,7 +38,7 @@ constexpr int kPointerSprite = 501;
 constexpr int kRestoreNoticeSprite = 502;
 
 extern SpriteRecord Sprites[kSpriteCount];  // the table; all zero at start
-extern int ViewX;          // the board view: board pixel (ViewX, ViewY) is shown at screen (316, 180)
+extern int ViewX;                           // the board view: board pixel (ViewX, ViewY) is shown at screen (316, 180)
 extern int ViewY;
 extern int ViewSprite;     // 1-599: the view follows this sprite while it is shown (0: the view is set directly)
 extern int BallFrame;      // rolling snow ball picture: steps every composed frame, cycles 41-44 once there

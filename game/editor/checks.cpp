@@ -23,7 +23,8 @@ levels::RoundReadNotes NotesOf(const levels::RoundLayout& layout)
     notes.startNibbet = {layout.startNibbet.x, layout.startNibbet.y};
     notes.leftIcyStart = {layout.leftIcyStart.x, layout.leftIcyStart.y};
     notes.rightIcyStart = {layout.rightIcyStart.x, layout.rightIcyStart.y};
-    for (int n = 0; n < levels::kMaxBallStarts; ++n) notes.ballStart[n] = {layout.ballStart[n].x, layout.ballStart[n].y};
+    for (int n = 0; n < levels::kMaxBallStarts; ++n)
+        notes.ballStart[n] = {layout.ballStart[n].x, layout.ballStart[n].y};
     for (int n = 0; n < levels::kMaxBirds; ++n) {
         notes.birdPerch[n] = {layout.birds[n].perch.x, layout.birds[n].perch.y};
         notes.birdLanding[n] = {layout.birds[n].landing.x, layout.birds[n].landing.y};

@@ -14,10 +14,10 @@
 #include "game/editor/history.h"
 #include "game/editor/tools.h"
 #include "game/levels/set_actions.h"
-#include "game/ui/message_dialogs.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
 #include "game/ui/cs_dialogs.h"
+#include "game/ui/message_dialogs.h"
 #include "game/ui/option_windows.h"
 #include "game/ui/select_dialogs.h"
 #include "platform/system/clock.h"
@@ -39,8 +39,8 @@ constexpr int kFrameY = 421;
 constexpr int kDeleteFrameX = 523;
 constexpr int kStripTop = 411;
 constexpr int kStripBottom = 455;
-constexpr int kStripPeriod = 500;    // milliseconds per strip picture
-constexpr int kKeyHome = platform::kKeyNumpad7;   // the window procedure reports Home and End so
+constexpr int kStripPeriod = 500;                // milliseconds per strip picture
+constexpr int kKeyHome = platform::kKeyNumpad7;  // the window procedure reports Home and End so
 constexpr int kKeyEnd = platform::kKeyNumpad1;
 
 const char* const kWarning = "Warning:";
@@ -91,15 +91,18 @@ void ShowRestored(const levels::RoundLayout& before)
 platform::DialogImage LookPreview(ui::Look look, int value, int step)
 {
     int image = -1;
-    if (look == ui::Look::TesselShape && value >= 1 && value <= levels::kTesselShapes) image = 85 + 4 * value + step % 3;
+    if (look == ui::Look::TesselShape && value >= 1 && value <= levels::kTesselShapes)
+        image = 85 + 4 * value + step % 3;
     if (image < 0 || display::Images[image].Surface == nullptr) return platform::DialogImage{};
     return platform::ImageFromSurface(*display::Images[image].Surface, display::WorkingPalette, 0);
 }
 
 void LookKey(int key)
 {
-    ui::Look look = key == '1' ? ui::Look::TesselShape : key == '2' ? ui::Look::BackgroundColour : ui::Look::BackgroundStyle;
-    int* field = look == ui::Look::TesselShape ? &Layout.tesselShape
+    ui::Look look = key == '1'   ? ui::Look::TesselShape
+                    : key == '2' ? ui::Look::BackgroundColour
+                                 : ui::Look::BackgroundStyle;
+    int* field = look == ui::Look::TesselShape        ? &Layout.tesselShape
                  : look == ui::Look::BackgroundColour ? &Layout.backgroundColor
                                                       : &Layout.background;
     if (!ui::LookDialogMemory.testPending) State.lookBefore = Layout;
@@ -113,7 +116,7 @@ void LookKey(int key)
         ShowRoundScreen();
     }
     display::PresentIfDue();
-    if (result == ui::kLookTest) return;   // the key stays: the dialog opens again on the next pass
+    if (result == ui::kLookTest) return;  // the key stays: the dialog opens again on the next pass
     Consume();
     if (result == platform::kDialogIdOk) RecordEdit(State.lookBefore);
 }
@@ -162,7 +165,7 @@ void OtherKeys()
         ShowNumber(shell::PointerY, "Y:");
     } else if (key == 'Q' && !control) {
         Consume();
-        Layout.tesselShape = Layout.tesselShape % levels::kTesselShapes + 1;   // a trial look: still saved
+        Layout.tesselShape = Layout.tesselShape % levels::kTesselShapes + 1;  // a trial look: still saved
         EditorRebuild();
     } else if (key == 'Z' && control) {
         Consume();
@@ -251,7 +254,7 @@ void AnimateArrows()
     int c = State.arrowCounter;
     display::Sprites[board::kLeftArrowSprite].X = 2 * c + 50;
     display::Sprites[board::kRightArrowSprite].X = 160 - 2 * c;
-    int y = c < 11 ? 72 : 690;   // from 11 on both wait below the screen
+    int y = c < 11 ? 72 : 690;  // from 11 on both wait below the screen
     display::Sprites[board::kLeftArrowSprite].Y = y;
     display::Sprites[board::kRightArrowSprite].Y = y;
 }
@@ -271,7 +274,7 @@ void StartConstructionSet()
     } else if (choice == ui::kStartLoadSet) {
         levels::OpenLevelSet();
     } else if (choice != ui::kStartEditCurrent) {
-        shell::EditorMode = 0;   // Escape, or the game quitting
+        shell::EditorMode = 0;  // Escape, or the game quitting
     }
     if (shell::EditorMode && !shell::QuitRequested) {
         display::ClearAllSprites();
@@ -336,7 +339,7 @@ bool EditorPass()
             Apply(PlaceWithTool(Layout, State.tool, State.pointerCell), before);
         }
         bool deleteAsked = shell::KeyDownCode == platform::kKeyDelete || (shell::Clicked && State.deleteMode);
-        if (deleteAsked && State.pointerOnBoard) {   // a Delete key waits while the pointer is off the board
+        if (deleteAsked && State.pointerOnBoard) {  // a Delete key waits while the pointer is off the board
             if (shell::KeyDownCode == platform::kKeyDelete) Consume();
             levels::RoundLayout before = Layout;
             Apply(DeleteWithTool(Layout, State.tool, State.pointerCell), before);
@@ -357,8 +360,7 @@ void RunConstructionSet()
     shell::BeginInnerLoop();
     EnterConstructionSet();
     shell::EndInnerLoop();
-    while (EditorPass()) {
-    }
+    while (EditorPass()) {}
     if (Set.roundSaved || platform::CloseWasSignalled()) return;
     // Going to the game or closing the window would drop the edits: they are offered for saving once (the
     // exit confirmation asks itself, and a No there settles the round). A close request has already set
@@ -371,10 +373,7 @@ void RunConstructionSet()
 
 // --- Actions ---------------------------------------------------------------------------------------------
 
-void InstallEditorHooks()
-{
-    ui::Hooks.EditorButton = CarryOutEditorButton;
-}
+void InstallEditorHooks() { ui::Hooks.EditorButton = CarryOutEditorButton; }
 
 void EditRound(int level, int round)
 {
@@ -407,12 +406,12 @@ void CarryOutEditorButton(int button)
     case ui::kCreateNewSet:
         levels::ConfirmSaveRound();
         levels::CreateLevelSet();
-        shell::EditorMode = 1;   // a Cancel stays in the Construction Set
+        shell::EditorMode = 1;  // a Cancel stays in the Construction Set
         EditRound(1, 1);
         ShowRoundScreen();
         EditorRebuild();
         break;
-    case ui::kLoadSet:   // unsaved edits are offered for saving before they go
+    case ui::kLoadSet:  // unsaved edits are offered for saving before they go
         levels::ConfirmSaveRound();
         audio::LoadSoundSlot(audio::kSlotScratchVoice, "vc9");
         audio::PlayVoice(audio::kSlotScratchVoice);
@@ -437,7 +436,7 @@ void CarryOutEditorButton(int button)
     case ui::kChangeBackgroundColour: shell::KeyDownCode = '2'; break;
     case ui::kChangeTesselShape: shell::KeyDownCode = '1'; break;
     case ui::kEditProperties: {
-        Set.roundSaved = 0;   // the check box changes the set at once, even when cancelled
+        Set.roundSaved = 0;  // the check box changes the set at once, even when cancelled
         ui::SetProperties props{Set.name, Set.author, &Set.mustScroll, &Set.roundSaved};
         ui::RunEditProperties(props);
         AfterDialog();

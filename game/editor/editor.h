@@ -23,8 +23,8 @@ constexpr int kDeleteFrameSprite = 182;     // "BOXIN" around the delete switch 
 constexpr int kFirstBallStartSprite = 100;  // snow-ball start i is 100 + i (101..109)
 constexpr int kLeftIcySprite = 94;
 constexpr int kRightIcySprite = 95;
-constexpr int kFirstBirdSprite = 160;       // bird n is 159 + n
-constexpr int kFirstLandingSprite = 170;    // bird n's landing mark is 169 + n
+constexpr int kFirstBirdSprite = 160;     // bird n is 159 + n
+constexpr int kFirstLandingSprite = 170;  // bird n's landing mark is 169 + n
 constexpr int kNibbetStartSprite = 201;
 // The pointer cell's highlight has a sprite of its own, drawn after the tessels (300-499), so the last
 // of 200 places keeps its sprite and the highlight never stands in for a tessel.
@@ -32,26 +32,26 @@ constexpr int kHighlightSprite = 290;
 constexpr int kFirstBoardSprite = 300;
 constexpr int kLastBoardSprite = 499;
 
-constexpr int kStripImage = 342;            // 342..344, advancing every 500 ms
+constexpr int kStripImage = 342;  // 342..344, advancing every 500 ms
 constexpr int kBoxImage = 345;
 constexpr int kPlaceMarkerImage = 135;
 constexpr int kHighlightImage = 136;
 
-constexpr int kHomeViewX = 374;             // the view at entry and after Home
+constexpr int kHomeViewX = 374;  // the view at entry and after Home
 constexpr int kHomeViewY = 190;
 constexpr int kMaxViewColumn = 20;
 
 struct EditorState {
-    int tool = 2;                    // 1..11 (game/editor/tools)
-    int deleteMode = 0;              // the strip's delete switch
-    int viewColumn = 0;              // horizontal scroll in columns, 0..20
-    int viewRow = 1;                 // vertical scroll, 1 or 2
-    int pointerOnBoard = 0;          // the pointer is over a place of the board ...
-    levels::Cell pointerCell;        // ... this one
-    std::uint32_t stripTimer = 0;    // when the strip's picture next advances
-    int arrowCounter = 0;            // 0..19: the arrows beside the target picture
-    int pointerMode = 7;             // handed to PumpFrame
-    int wingTick = 0;                // the perched birds beat their wings one picture every second pass
+    int tool = 2;                  // 1..11 (game/editor/tools)
+    int deleteMode = 0;            // the strip's delete switch
+    int viewColumn = 0;            // horizontal scroll in columns, 0..20
+    int viewRow = 1;               // vertical scroll, 1 or 2
+    int pointerOnBoard = 0;        // the pointer is over a place of the board ...
+    levels::Cell pointerCell;      // ... this one
+    std::uint32_t stripTimer = 0;  // when the strip's picture next advances
+    int arrowCounter = 0;          // 0..19: the arrows beside the target picture
+    int pointerMode = 7;           // handed to PumpFrame
+    int wingTick = 0;              // the perched birds beat their wings one picture every second pass
     int wingPhase = 0;
     levels::RoundLayout lookBefore;  // the round before a look dialog's first opening (for undo)
 };

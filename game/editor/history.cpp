@@ -19,7 +19,8 @@ bool SameLayout(const levels::RoundLayout& a, const levels::RoundLayout& b)
     if (std::memcmp(a.lines, b.lines, sizeof a.lines) != 0) return false;
     if (a.tesselShape != b.tesselShape || a.background != b.background || a.backgroundColor != b.backgroundColor)
         return false;
-    if (!SameCell(a.startNibbet, b.startNibbet) || !SameCell(a.leftIcyStart, b.leftIcyStart) || !SameCell(a.rightIcyStart, b.rightIcyStart))
+    if (!SameCell(a.startNibbet, b.startNibbet) || !SameCell(a.leftIcyStart, b.leftIcyStart) ||
+        !SameCell(a.rightIcyStart, b.rightIcyStart))
         return false;
     if (a.ballStarts != b.ballStarts || a.birdCount != b.birdCount) return false;
     for (int n = 0; n < a.ballStarts; ++n)

@@ -10,14 +10,14 @@
 
 namespace editor {
 
-constexpr int kHistoryLimit = 500;   // the oldest edits are forgotten beyond this many
+constexpr int kHistoryLimit = 500;  // the oldest edits are forgotten beyond this many
 
 struct History {
-    std::vector<levels::RoundLayout> undo;   // the layouts before each edit, oldest first
-    std::vector<levels::RoundLayout> redo;   // the layouts undone, most recent last
-    int savedDepth = 0;                      // undo.size() at which the round matched its file; -1 never
+    std::vector<levels::RoundLayout> undo;  // the layouts before each edit, oldest first
+    std::vector<levels::RoundLayout> redo;  // the layouts undone, most recent last
+    int savedDepth = 0;                     // undo.size() at which the round matched its file; -1 never
 };
-extern History Edits;   // the history of the round being edited; written by the Construction Set only
+extern History Edits;  // the history of the round being edited; written by the Construction Set only
 
 bool SameLayout(const levels::RoundLayout& a, const levels::RoundLayout& b);
 

@@ -11,7 +11,7 @@ namespace editor {
 namespace {
 
 constexpr int kEffectRebuild = 11;
-constexpr int kBirdyImage = 47;     // a perched Birdy at rest
+constexpr int kBirdyImage = 47;  // a perched Birdy at rest
 constexpr int kBirdwayImage = 247;
 constexpr int kNibbetImage = 2;
 constexpr int kLeftIcyImage = 26;
@@ -35,16 +35,13 @@ void ShowStart(int sprite, levels::Cell cell, int dx, int dy, int image)
     if (Placed(cell)) {
         ShowOnBoard(sprite, 30 * cell.x + dx, 38 * cell.y + dy, image);
     } else {
-        display::HideSprite(sprite);   // an undefined start is not drawn in the corner of the board
+        display::HideSprite(sprite);  // an undefined start is not drawn in the corner of the board
     }
 }
 
 }  // namespace
 
-void ShowRoundScreen()
-{
-    board::PrepareRoundScreen(levels::Set.currentLevel, levels::Set.currentRound, 0);
-}
+void ShowRoundScreen() { board::PrepareRoundScreen(levels::Set.currentLevel, levels::Set.currentRound, 0); }
 
 void ApplyView()
 {
@@ -64,7 +61,7 @@ void RebuildBoardSprites()
     int imageBase = 85 + 4 * layout.tesselShape;
     board::PlaceStatusCorner(imageBase);
 
-    MarkPerches(layout);   // a perch shows its bird, not a place marker
+    MarkPerches(layout);  // a perch shows its bird, not a place marker
     // Every sprite of the range goes first: fewer tessels than last time leave no stale pictures behind.
     for (int sprite = kFirstBoardSprite; sprite <= kLastBoardSprite; ++sprite) display::HideSprite(sprite);
     int sprite = kFirstBoardSprite;
@@ -72,10 +69,14 @@ void RebuildBoardSprites()
         for (int x = 0; x < levels::kColumns && sprite <= kLastBoardSprite; ++x) {
             char code = levels::LayoutCell(layout, x, row);
             int image = 0;
-            if (code == '.') image = imageBase;
-            else if (code == '/') image = imageBase + 1;
-            else if (code == '+') image = imageBase + 2;
-            else if ((code == ' ' || code == 'A') && levels::IsPlace(x, row)) image = kPlaceMarkerImage;
+            if (code == '.')
+                image = imageBase;
+            else if (code == '/')
+                image = imageBase + 1;
+            else if (code == '+')
+                image = imageBase + 2;
+            else if ((code == ' ' || code == 'A') && levels::IsPlace(x, row))
+                image = kPlaceMarkerImage;
             if (image == 0) continue;
             ShowOnBoard(sprite++, CellCentreX(x), CellCentreY(row), image);
         }
@@ -89,7 +90,8 @@ void RebuildBoardSprites()
         // Where the bird sets Nibbet down: its own picture at half size on the landing tessel.
         if (Placed(bird.landing)) {
             int mark = kFirstLandingSprite + n - 1;
-            ShowOnBoard(mark, CellCentreX(bird.landing.x), CellCentreY(bird.landing.y) - 6, birdy ? kBirdyImage : kBirdwayImage);
+            ShowOnBoard(mark, CellCentreX(bird.landing.x), CellCentreY(bird.landing.y) - 6,
+                        birdy ? kBirdyImage : kBirdwayImage);
             display::SetSpriteSize(mark, display::SpriteWidth(mark) / 2, display::SpriteHeight(mark) / 2);
         }
     }

@@ -9,17 +9,16 @@ using levels::RoundLayout;
 
 struct ToolInfo {
     int pointerMode;
-    int highlightX;   // 0: the frame stays where it is
-    int stripLeft;    // PointerX range on the strip; 0, 0 for the landing tools
+    int highlightX;  // 0: the frame stays where it is
+    int stripLeft;   // PointerX range on the strip; 0, 0 for the landing tools
     int stripRight;
 };
 
 // Indexed by tool 1..11.
 constexpr ToolInfo kTools[kToolCount + 1] = {
-    {0, 0, 0, 0},
-    {6, 106, 93, 132},   {7, 410, 400, 437},  {16, 448, 438, 473}, {17, 485, 474, 511},
-    {8, 258, 245, 286},  {15, 296, 287, 325}, {9, 0, 0, 0},        {9, 0, 0, 0},
-    {10, 144, 133, 170}, {11, 182, 171, 209}, {12, 220, 210, 244},
+    {0, 0, 0, 0},        {6, 106, 93, 132},   {7, 410, 400, 437},  {16, 448, 438, 473},
+    {17, 485, 474, 511}, {8, 258, 245, 286},  {15, 296, 287, 325}, {9, 0, 0, 0},
+    {9, 0, 0, 0},        {10, 144, 133, 170}, {11, 182, 171, 209}, {12, 220, 210, 244},
 };
 
 bool IsTessel(char code) { return code == '.' || code == '/' || code == '+'; }
@@ -63,14 +62,15 @@ ToolOutcome PlaceBird(RoundLayout& layout, int tool, Cell cell)
     if (layout.birdCount >= levels::kMaxBirds)
         return Refused("The maximum amount of Birds are already.\non the screen.", tool);
     if (!IsEmpty(levels::LayoutCell(layout, cell.x, cell.y))) {
-        return Refused(tool == kToolBirdy ? "You can not place Birdy here.\nChoose an empty place for the Pelican to go."
-                                          : "You can not place Birdway here.\nChoose an empty place for the Pelican to go.",
+        return Refused(tool == kToolBirdy
+                           ? "You can not place Birdy here.\nChoose an empty place for the Pelican to go."
+                           : "You can not place Birdway here.\nChoose an empty place for the Pelican to go.",
                        tool);
     }
     levels::BirdPlacement& bird = layout.birds[layout.birdCount++];
     bird.perch = cell;
     bird.kind = tool == kToolBirdy ? 'R' : 'G';
-    bird.landing = layout.startNibbet;   // until the author chooses a landing tessel
+    bird.landing = layout.startNibbet;  // until the author chooses a landing tessel
     MarkPerches(layout);
     ToolOutcome outcome = Changed(tool == kToolBirdy ? kToolBirdyLanding : kToolBirdwayLanding);
     outcome.pointerMode = ToolPointerMode(kToolBirdyLanding);
@@ -106,8 +106,8 @@ ToolOutcome PlaceWithTool(RoundLayout& layout, int tool, Cell cell)
         return Changed(kToolTessel, kEffectClick);
     case kToolBall:
         if (!IsTessel(k) || layout.ballStarts >= levels::kMaxBallStarts) {
-            return Refused("You can not start the Snow Balls here.\nChoose an Ice Tessel for the Snow Balls to start on.",
-                           tool);
+            return Refused(
+                "You can not start the Snow Balls here.\nChoose an Ice Tessel for the Snow Balls to start on.", tool);
         }
         layout.ballStart[layout.ballStarts++] = cell;
         return Changed(tool);
@@ -116,7 +116,8 @@ ToolOutcome PlaceWithTool(RoundLayout& layout, int tool, Cell cell)
                           "You can not start Left Icy here.\nChoose an Ice Tessel to put Left Icy on.", kEffectLeftIcy);
     case kToolRightIcy:
         return PlaceStart(layout, cell, &layout.rightIcyStart,
-                          "You can not start Right Icy here.\nChoose an Ice Tessel to put Right Icy on.", kEffectRightIcy);
+                          "You can not start Right Icy here.\nChoose an Ice Tessel to put Right Icy on.",
+                          kEffectRightIcy);
     default: return Refused(nullptr, tool);
     }
 }
@@ -153,7 +154,7 @@ ToolOutcome DeleteWithTool(RoundLayout& layout, int tool, Cell cell)
             layout.birds[--layout.birdCount] = levels::BirdPlacement{};
         }
         levels::SetLayoutCell(layout, cell.x, cell.y, ' ');
-        MarkPerches(layout);   // another bird on the same perch keeps its mark
+        MarkPerches(layout);  // another bird on the same perch keeps its mark
         outcome.changed = true;
         return outcome;
     }

@@ -6,16 +6,35 @@
 namespace forcefeedback {
 
 const char* const kEntryPointNames[kEntryPointCount] = {
-    "_InitStick",         "_GetStickStatus",        "_Echo",
-    "_IForceAuthenticate", "_GetStickError",         "_EnableForces",
-    "_DisableForces",     "_ClearForces",           "_CloseStick",
-    "_SetJoystickPort",   "_Jolt",                  "_ButtonReflexJolt",
-    "_ButtonReflexClear", "_XVibration",            "_XVibrationClear",
-    "_YVibration",        "_YVibrationClear",       "_Buffeting",
-    "_BuffetingClear",    "_VectorForce",           "_VectorForceClear",
-    "_XYVectorForce",     "_EnablePositionReporting", "_DisablePositionReporting",
-    "_GetStickPosition",  "_XSpring",               "_XSpringClear",
-    "_YSpring",           "_YSpringClear",
+    "_InitStick",
+    "_GetStickStatus",
+    "_Echo",
+    "_IForceAuthenticate",
+    "_GetStickError",
+    "_EnableForces",
+    "_DisableForces",
+    "_ClearForces",
+    "_CloseStick",
+    "_SetJoystickPort",
+    "_Jolt",
+    "_ButtonReflexJolt",
+    "_ButtonReflexClear",
+    "_XVibration",
+    "_XVibrationClear",
+    "_YVibration",
+    "_YVibrationClear",
+    "_Buffeting",
+    "_BuffetingClear",
+    "_VectorForce",
+    "_VectorForceClear",
+    "_XYVectorForce",
+    "_EnablePositionReporting",
+    "_DisablePositionReporting",
+    "_GetStickPosition",
+    "_XSpring",
+    "_XSpringClear",
+    "_YSpring",
+    "_YSpringClear",
 };
 
 platform::ModuleHandle ForceFeedbackLibrary = nullptr;
@@ -55,10 +74,7 @@ Function Entry(EntryPoint which)
 
 int Forward0(EntryPoint which) { return ForceFeedbackBound ? Entry<Call0>(which)() : 0; }
 int Forward1(EntryPoint which, int a) { return ForceFeedbackBound ? Entry<Call1>(which)(a) : 0; }
-int Forward3(EntryPoint which, int a, int b, int c)
-{
-    return ForceFeedbackBound ? Entry<Call3>(which)(a, b, c) : 0;
-}
+int Forward3(EntryPoint which, int a, int b, int c) { return ForceFeedbackBound ? Entry<Call3>(which)(a, b, c) : 0; }
 
 }  // namespace
 

@@ -20,10 +20,7 @@ namespace {
 
 constexpr const char* kOptions = "Options";
 
-void LineKey(int row, char* out, std::size_t size)
-{
-    std::snprintf(out, size, "Line%02d", row);
-}
+void LineKey(int row, char* out, std::size_t size) { std::snprintf(out, size, "Line%02d", row); }
 
 }  // namespace
 
@@ -39,10 +36,7 @@ void SetLayoutCell(RoundLayout& layout, int x, int y, char code)
     layout.lines[y - 1][x] = code;
 }
 
-bool IsPlace(int x, int y)
-{
-    return x >= 0 && x < kColumns && y >= 1 && y <= kRows && (x + y) % 2 == 1;
-}
+bool IsPlace(int x, int y) { return x >= 0 && x < kColumns && y >= 1 && y <= kRows && (x + y) % 2 == 1; }
 
 void SectionName(int level, int round, char* out)
 {
@@ -80,9 +74,9 @@ void ReadRound(const char* path, int level, int round, RoundLayout* layout, Roun
     for (int row = 1; row <= kRows; ++row) {
         char key[8];
         LineKey(row, key, sizeof key);
-        char text[kColumns + 2];   // up to 41 characters are read; only the first 40 are cells
-        int length = platform::GetProfileString(section, key, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA",
-                                                text, sizeof text, path);
+        char text[kColumns + 2];  // up to 41 characters are read; only the first 40 are cells
+        int length = platform::GetProfileString(section, key, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", text,
+                                                sizeof text, path);
         char* cells = layout->lines[row - 1];
         for (int x = 0; x < kColumns; ++x) {
             char code = x < length ? text[x] : ' ';
@@ -92,9 +86,7 @@ void ReadRound(const char* path, int level, int round, RoundLayout* layout, Roun
         if (notes) notes->lineLength[row - 1] = length;
     }
 
-    auto readInt = [&](const char* key, int fallback) {
-        return platform::GetProfileInt(section, key, fallback, path);
-    };
+    auto readInt = [&](const char* key, int fallback) { return platform::GetProfileInt(section, key, fallback, path); };
     // Coordinates outside the board read as "not placed", so that no creature is ever put off the
     // board's cells; the raw values stay in the notes for the authors' tool.
     auto readCell = [&](const char* keyX, const char* keyY, Cell* cell, RawCell* raw) {
@@ -216,8 +208,8 @@ void WriteBlankRoundTo(const char* path, int level, int round)
         LineKey(row, key, sizeof key);
         platform::WriteProfileString(section, key, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", path);
     }
-    for (const char* key : {"StartWWX", "StartWWY", "StartUggX", "StartUggY", "StartNibbetX", "StartNibbetY",
-                            "BallStarts", "Spinners"})
+    for (const char* key :
+         {"StartWWX", "StartWWY", "StartUggX", "StartUggY", "StartNibbetX", "StartNibbetY", "BallStarts", "Spinners"})
         platform::WriteProfileString(section, key, "0", path);
     WriteInt(section, "TesselShape", BlankTesselShape(level, round), path);
     WriteInt(section, "Background", BlankBackground(level, round), path);
@@ -243,20 +235,11 @@ void LoadRound()
     ReadRound(Set.path, Set.currentLevel, Set.currentRound, &Layout, nullptr);
 }
 
-bool SaveRound()
-{
-    return WriteRound(Set.path, Set, Set.currentLevel, Set.currentRound, Layout);
-}
+bool SaveRound() { return WriteRound(Set.path, Set, Set.currentLevel, Set.currentRound, Layout); }
 
-void WriteBlankRound(int level, int round)
-{
-    WriteBlankRoundTo(Set.path, level, round);
-}
+void WriteBlankRound(int level, int round) { WriteBlankRoundTo(Set.path, level, round); }
 
-bool WriteNewSetFile()
-{
-    return WriteNewSetFileTo(Set.path);
-}
+bool WriteNewSetFile() { return WriteNewSetFileTo(Set.path); }
 
 void CopyRoundsFrom(const char* oldPath)
 {

@@ -28,11 +28,11 @@ namespace levels {
 
 constexpr int kLevels = 8;
 constexpr int kRoundsPerLevel = 4;
-constexpr int kRows = 10;           // board rows 1..10
-constexpr int kColumns = 40;        // board columns 0..39
+constexpr int kRows = 10;     // board rows 1..10
+constexpr int kColumns = 40;  // board columns 0..39
 constexpr int kMaxBallStarts = 9;
 constexpr int kMaxBirds = 10;
-constexpr int kTextLength = 37;     // set name and author
+constexpr int kTextLength = 37;  // set name and author
 constexpr int kPathLength = 260;
 constexpr int kTesselShapes = 11;
 constexpr int kBackgrounds = 8;
@@ -50,39 +50,39 @@ struct Cell {
 
 // One carrier bird ("spinner" in the file).
 struct BirdPlacement {
-    Cell perch;        // the empty cell where it perches
-    char kind = 'R';   // 'R' single use (Birdy); any other behaves as 'G' (Birdway)
-    Cell landing;      // the tessel it sets Nibbet down on
+    Cell perch;       // the empty cell where it perches
+    char kind = 'R';  // 'R' single use (Birdy); any other behaves as 'G' (Birdway)
+    Cell landing;     // the tessel it sets Nibbet down on
 };
 
 // The persisted part of the round in memory.
 struct RoundLayout {
-    char lines[kRows][kColumns + 1] = {};   // lines[y - 1][x]: the cell codes of row y, terminated
-    int tesselShape = 1;                    // 1..11
-    int background = 1;                     // 1..8
-    int backgroundColor = 1;                // 0..7: Orange, Rainbow, Red, Yellow, Green, Purple, Grey, Blue
+    char lines[kRows][kColumns + 1] = {};  // lines[y - 1][x]: the cell codes of row y, terminated
+    int tesselShape = 1;                   // 1..11
+    int background = 1;                    // 1..8
+    int backgroundColor = 1;               // 0..7: Orange, Rainbow, Red, Yellow, Green, Purple, Grey, Blue
     Cell startNibbet;
     Cell leftIcyStart;
     Cell rightIcyStart;
-    int ballStarts = 0;                     // 0..9
-    Cell ballStart[kMaxBallStarts];         // ballStart[n - 1]: snow ball n
-    int birdCount = 0;                      // 0..10
-    BirdPlacement birds[kMaxBirds];         // birds[n - 1]: bird n
+    int ballStarts = 0;              // 0..9
+    Cell ballStart[kMaxBallStarts];  // ballStart[n - 1]: snow ball n
+    int birdCount = 0;               // 0..10
+    BirdPlacement birds[kMaxBirds];  // birds[n - 1]: bird n
 };
 
 // The current set.
 struct LevelSet {
-    char path[kPathLength + 1] = {};        // full path of the set file; every read and write goes here
-    char name[kTextLength + 1] = {};        // key Name of Options
-    char author[kTextLength + 1] = {};      // key By of Options
-    int mustScroll = 1;                     // key MustScroll: the round loop forces scrolling on
-    int currentLevel = 1;                   // 1..8, the round in memory
-    int currentRound = 1;                   // 1..4
-    int roundSaved = 1;                     // the round in memory is saved (kept by the Construction Set)
+    char path[kPathLength + 1] = {};    // full path of the set file; every read and write goes here
+    char name[kTextLength + 1] = {};    // key Name of Options
+    char author[kTextLength + 1] = {};  // key By of Options
+    int mustScroll = 1;                 // key MustScroll: the round loop forces scrolling on
+    int currentLevel = 1;               // 1..8, the round in memory
+    int currentRound = 1;               // 1..4
+    int roundSaved = 1;                 // the round in memory is saved (kept by the Construction Set)
 };
 
-extern LevelSet Set;          // the current set
-extern RoundLayout Layout;    // the round in memory
+extern LevelSet Set;        // the current set
+extern RoundLayout Layout;  // the round in memory
 
 // The cell code of (x, y) in the layout (a blank for cells outside rows 1..10, columns 0..39).
 char LayoutCell(const RoundLayout& layout, int x, int y);

@@ -14,7 +14,7 @@ struct RawCell {
 
 // What a round's keys held before the limits were applied (for checking a set, not for play).
 struct RoundReadNotes {
-    int lineLength[kRows] = {};   // characters read of each line (at most 41)
+    int lineLength[kRows] = {};  // characters read of each line (at most 41)
     int tesselShape = 0;
     int background = 0;
     int backgroundColor = 0;

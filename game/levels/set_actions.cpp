@@ -40,7 +40,7 @@ bool AskForSetFile(const char* title, bool open, std::string* chosen)
     request.pathMustExist = open;
     request.fileMustExist = open;
     request.overwritePrompt = !open;
-    request.maxPathLength = kPathLength - 1;   // the 260-character buffer with its terminator
+    request.maxPathLength = kPathLength - 1;  // the 260-character buffer with its terminator
     display::FlipToGdi();
     return platform::ShowFileDialog(request, chosen);
 }
@@ -70,13 +70,13 @@ int ChooseNewSetFile(const char* title)
 int CreateLevelSet()
 {
     if (!ChooseNewSetFile("Save New Set of Levels as:")) {
-        shell::EditorMode = 0;   // a pending entry into the Construction Set does not happen
+        shell::EditorMode = 0;  // a pending entry into the Construction Set does not happen
         return 0;
     }
     platform::BeginProfileBatch();
-    ClearSetFile(Set.path);   // the player agreed to replace an existing file: it becomes the new set
+    ClearSetFile(Set.path);  // the player agreed to replace an existing file: it becomes the new set
     WriteNewSetFile();
-    platform::EndProfileBatch();   // a failed write is silent, as every save of a set is
+    platform::EndProfileBatch();  // a failed write is silent, as every save of a set is
     return 1;
 }
 

@@ -8,8 +8,8 @@
 #include "game/levels/set_actions.h"
 #include "game/levels/set_dialogs_internal.h"
 #include "game/levels/version1.h"
-#include "game/ui/message_dialogs.h"
 #include "game/shell/shell_state.h"
+#include "game/ui/message_dialogs.h"
 #include "platform/storage/profile.h"
 #include "platform/video/window.h"
 
@@ -17,7 +17,7 @@ namespace levels {
 
 namespace {
 
-constexpr int kSoundWarning = audio::kSlotButton;   // effect 36: the click, also the warning sound here
+constexpr int kSoundWarning = audio::kSlotButton;  // effect 36: the click, also the warning sound here
 constexpr int kVoiceSlot = audio::kSlotScratchVoice;
 
 // The file the version-1 table was read from: the conversion never writes over it.
@@ -88,7 +88,7 @@ int ConvertVersion1Set()
     }
     SetText(Set.path, kPathLength, chosen.c_str());
     platform::BeginProfileBatch();
-    ClearSetFile(Set.path);   // the player agreed to replace an existing file
+    ClearSetFile(Set.path);  // the player agreed to replace an existing file
     WriteConvertedSet();
     platform::EndProfileBatch();
     Set.currentLevel = level;

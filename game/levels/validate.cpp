@@ -13,7 +13,7 @@ namespace levels {
 
 namespace {
 
-constexpr int kMaxTessels = 200;   // sprites 300..499 of the board
+constexpr int kMaxTessels = 200;  // sprites 300..499 of the board
 
 std::string Format(const char* format, int a = 0, int b = 0, int c = 0, int d = 0)
 {
@@ -34,10 +34,7 @@ struct Checker {
 
     void Add(const std::string& text) { problems->push_back(SetProblem{level, round, text}); }
 
-    bool OnBoard(RawCell cell) const
-    {
-        return cell.x >= 0 && cell.x < kColumns && cell.y >= 1 && cell.y <= kRows;
-    }
+    bool OnBoard(RawCell cell) const { return cell.x >= 0 && cell.x < kColumns && cell.y >= 1 && cell.y <= kRows; }
 
     // A start or landing cell: placed on the board, on a place, on a tessel.
     void CheckTesselCell(const char* what, RawCell cell, bool required)
@@ -92,8 +89,8 @@ struct Checker {
                 if (!IsEmpty(code) && code != '*')
                     Add(name + Format("'s perch (%d, %d) is not an empty cell", start.x, start.y));
                 if (!IsPlace(start.x, start.y))
-                    Add(name + Format("'s perch (%d, %d) is off the lattice (column + row must be odd)", start.x,
-                                      start.y));
+                    Add(name +
+                        Format("'s perch (%d, %d) is off the lattice (column + row must be odd)", start.x, start.y));
                 bool beside = false;
                 for (int dx : {-1, 1})
                     for (int dy : {-1, 1}) beside |= IsTessel(LayoutCell(layout, start.x + dx, start.y + dy));
@@ -136,7 +133,8 @@ struct Checker {
                 const BirdPlacement& bird = layout.birds[n - 1];
                 if (bird.perch.x == x && bird.perch.y == y) {
                     perch = true;
-                    if (IsTessel(LayoutCell(layout, bird.landing.x, bird.landing.y)) && !seen[bird.landing.y][bird.landing.x]) {
+                    if (IsTessel(LayoutCell(layout, bird.landing.x, bird.landing.y)) &&
+                        !seen[bird.landing.y][bird.landing.x]) {
                         seen[y][x] = true;
                         seen[bird.landing.y][bird.landing.x] = true;
                         queue.push_back(bird.landing);
@@ -170,8 +168,8 @@ struct Checker {
             }
         }
         if (unreachable > 0)
-            Add(Format("%d tessel(s) cannot be reached from Nibbet's start, the first at (%d, %d)", unreachable,
-                       firstX, firstY));
+            Add(Format("%d tessel(s) cannot be reached from Nibbet's start, the first at (%d, %d)", unreachable, firstX,
+                       firstY));
     }
 
     void Run()
@@ -264,8 +262,8 @@ std::vector<SetProblem> CheckSet(const char* path)
         }
     }
     if (!header.mustScroll && wideLevel != 0)
-        problems.push_back(SetProblem{0, 0, Format("MustScroll is not Y, but Level %d Round %d is wider than the screen",
-                                                   wideLevel, wideRound)});
+        problems.push_back(SetProblem{
+            0, 0, Format("MustScroll is not Y, but Level %d Round %d is wider than the screen", wideLevel, wideRound)});
     problems.insert(problems.end(), rounds.begin(), rounds.end());
     return problems;
 }

@@ -32,7 +32,7 @@ struct TextReader {
             }
             if (c == '\r' && at + 1 < size && data[at + 1] == '\n') {
                 ++at;
-                continue;   // the CR of a CR LF pair is not seen in text mode
+                continue;  // the CR of a CR LF pair is not seen in text mode
             }
             ++at;
             out[count++] = c;
@@ -126,7 +126,7 @@ void ConvertVersion1Round()
     for (int j = 1; j <= birds; ++j) {
         BirdPlacement& bird = scratch.birds[j - 1];
         bird.kind = 'R';
-        bird.landing = scratch.startNibbet;   // every converted bird lands on Nibbet's start tessel
+        bird.landing = scratch.startNibbet;  // every converted bird lands on Nibbet's start tessel
         WriteNumberedInt(section, "SpinStartX", j, bird.perch.x, path);
         WriteNumberedInt(section, "SpinStartY", j, bird.perch.y, path);
         char key[32];

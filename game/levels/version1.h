@@ -12,11 +12,11 @@
 
 namespace levels {
 
-constexpr int kVersion1Rows = 7;          // board rows per round
-constexpr int kVersion1RowKept = 19;      // characters of a row that are kept
-constexpr int kVersion1Columns = 16;      // characters of a row that mean something
-constexpr int kVersion1RowRead = 21;      // characters one read of a board row takes at most
-constexpr int kVersion1SeparatorRead = 5; // characters one read of a separator takes at most
+constexpr int kVersion1Rows = 7;           // board rows per round
+constexpr int kVersion1RowKept = 19;       // characters of a row that are kept
+constexpr int kVersion1Columns = 16;       // characters of a row that mean something
+constexpr int kVersion1RowRead = 21;       // characters one read of a board row takes at most
+constexpr int kVersion1SeparatorRead = 5;  // characters one read of a separator takes at most
 // A version-1 set is at most 32 x (7 x 21 + 5) characters of text; a few times that is read of any file.
 constexpr std::size_t kVersion1ReadLimit = 64 * 1024;
 

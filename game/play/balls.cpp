@@ -22,10 +22,7 @@ constexpr int kHatchedChaserPicture = 18;
 
 // Where a ball's hop lands it off the board: an empty cell, column 0 (a rule of the game: the left column
 // throws balls off even under a tessel), or the margin columns past the playfield's right end.
-bool BallFallsAt(int x, int y)
-{
-    return x < 1 || OffPlayColumns(x) || board::CellCode(x, y) == board::kEmpty;
-}
+bool BallFallsAt(int x, int y) { return x < 1 || OffPlayColumns(x) || board::CellCode(x, y) == board::kEmpty; }
 
 void StartFallingOff(int slot)
 {
@@ -159,9 +156,7 @@ void UpdateBallSlot(int slot)
         break;
     }
     case 1:
-    case 2:
-        Hop(slot);
-        break;
+    case 2: Hop(slot); break;
     case kFallingOff:
         MoveSprite(BehindSprite(slot), 0, 10);
         if (board::SpriteScreenY(BehindSprite(slot)) > 510) {
@@ -183,8 +178,7 @@ void UpdateBallSlot(int slot)
             c.countdown = 75 * slot;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -14,7 +14,7 @@
 namespace play {
 
 constexpr int kCreatureSlots = 6;
-constexpr int kChaserSlot = 1;     // the ball of slot 1 hatches into the chaser
+constexpr int kChaserSlot = 1;  // the ball of slot 1 hatches into the chaser
 constexpr int kMaxBallSlots = 3;
 constexpr int kSealSlot = 4;
 constexpr int kLeftIcySlot = 5;
@@ -31,11 +31,11 @@ constexpr int kFallingOff = 5;
 constexpr int kThrownOff = 6;
 
 struct CreatureSlot {
-    int inPlay = 0;     // the creature exists (entering, on the board, falling or being thrown off)
-    int moving = 0;     // updated this update; when clear the slot only counts `countdown` down
-    int state = 0;      // kEntering, kDeciding, 1..4 hopping in that direction, kFallingOff, kThrownOff
-    int picture = 0;    // the creature's picture number
-    int cellX = 0;      // the creature's cell (the target cell from the start of a hop)
+    int inPlay = 0;   // the creature exists (entering, on the board, falling or being thrown off)
+    int moving = 0;   // updated this update; when clear the slot only counts `countdown` down
+    int state = 0;    // kEntering, kDeciding, 1..4 hopping in that direction, kFallingOff, kThrownOff
+    int picture = 0;  // the creature's picture number
+    int cellX = 0;    // the creature's cell (the target cell from the start of a hop)
     int cellY = 0;
     int countdown = 0;  // updates to wait while not moving
     int step = 0;       // hop step 0..15
@@ -43,13 +43,13 @@ struct CreatureSlot {
 
 struct CreatureState {
     CreatureSlot slot[kCreatureSlots + 1];  // slot[1..6]; slot[0] is not used
-    int chaserActive = 0;      // the ball of slot 1 has hatched: slot 1 is the chaser, no longer a ball
-    int chaserMidHop = 0;      // a chaser hop (or its fall) is in progress: a chaser step every update
-    int chaserCountdown = 0;   // updates until the chaser's next decision
-    int leftIcyOnBoard = 0;    // set when the Icy first decides on the board, cleared when it has gone
+    int chaserActive = 0;                   // the ball of slot 1 has hatched: slot 1 is the chaser, no longer a ball
+    int chaserMidHop = 0;                   // a chaser hop (or its fall) is in progress: a chaser step every update
+    int chaserCountdown = 0;                // updates until the chaser's next decision
+    int leftIcyOnBoard = 0;                 // set when the Icy first decides on the board, cleared when it has gone
     int rightIcyOnBoard = 0;
-    int sealCaught = 0;        // Nibbet touched the seal in this update
-    int sealFrames = 0;        // the seal's picture set; always 2 once it has entered
+    int sealCaught = 0;  // Nibbet touched the seal in this update
+    int sealFrames = 0;  // the seal's picture set; always 2 once it has entered
 };
 
 extern CreatureState Creatures;

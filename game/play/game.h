@@ -13,14 +13,14 @@ namespace play {
 constexpr int kExtraLifeStep = 5000;
 
 struct Game {
-    long long score = 0;        // points of the running game
-    int lives = 4;              // lives left; 0 or less: the game is lost
+    long long score = 0;                       // points of the running game
+    int lives = 4;                             // lives left; 0 or less: the game is lost
     long long nextExtraLife = kExtraLifeStep;  // score at which the next life is granted
-    int level = 1;              // 1..8
-    int round = 1;              // 1..4
-    int higherDifficulty = 0;   // the 8 levels were completed: two creature updates per tick
-    int ballSlots = 3;          // snow ball slots of the current level, 2 or 3
-    int jumpTwice = 0;          // the level's tessel rules (see board::LevelRules)
+    int level = 1;                             // 1..8
+    int round = 1;                             // 1..4
+    int higherDifficulty = 0;                  // the 8 levels were completed: two creature updates per tick
+    int ballSlots = 3;                         // snow ball slots of the current level, 2 or 3
+    int jumpTwice = 0;                         // the level's tessel rules (see board::LevelRules)
     int changeBack = 0;
 };
 

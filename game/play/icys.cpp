@@ -19,8 +19,8 @@ namespace {
 
 struct IcySide {
     int slot;
-    int sign;               // +1 travels right, -1 left
-    int restHalfBottom;     // it has risen when HalfBottom <= 19 x cellY + this
+    int sign;            // +1 travels right, -1 left
+    int restHalfBottom;  // it has risen when HalfBottom <= 19 x cellY + this
     int enterPicture;
     int movingPicture;
     int restingPicture;
@@ -160,14 +160,9 @@ void UpdateIcy(const IcySide& side)
         break;
     }
     case 1:
-    case 2:
-        Move(side);
-        break;
-    case kFallingOff:
-        DropAway(side);
-        break;
-    default:
-        break;
+    case 2: Move(side); break;
+    case kFallingOff: DropAway(side); break;
+    default: break;
     }
 }
 

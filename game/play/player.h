@@ -10,11 +10,11 @@
 namespace play {
 
 struct Nibbet {
-    int nibbetX = 0;   // his cell
+    int nibbetX = 0;  // his cell
     int nibbetY = 0;
-    int hopping = 0;   // a hop is in progress
-    int hopDir = 0;    // 1..4, board::Direction of the hop
-    int hopStep = 1;   // next step of the hop, 1..15
+    int hopping = 0;  // a hop is in progress
+    int hopDir = 0;   // 1..4, board::Direction of the hop
+    int hopStep = 1;  // next step of the hop, 1..15
 };
 
 extern Nibbet TheNibbet;

@@ -13,10 +13,10 @@
 #include "game/play/game.h"
 #include "game/play/player.h"
 #include "game/play/scoring.h"
-#include "game/ui/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
+#include "game/ui/message_dialogs.h"
 #include "platform/system/clock.h"
 #include "platform/video/window.h"
 
@@ -28,20 +28,20 @@ Round TheRound;
 
 namespace {
 
-constexpr int kSlotPauseTurn = 2;   // the pulse of the pause picture turns ("BOING" while a round runs)
-constexpr int kSlotFall = 17;       // "FALL"
-constexpr int kSlotUhOh = 18;       // "UHOH"
-constexpr int kSlotCrash = 19;      // "CRASH"
-constexpr int kSlotDie = 20;        // "DIE2"
+constexpr int kSlotPauseTurn = 2;  // the pulse of the pause picture turns ("BOING" while a round runs)
+constexpr int kSlotFall = 17;      // "FALL"
+constexpr int kSlotUhOh = 18;      // "UHOH"
+constexpr int kSlotCrash = 19;     // "CRASH"
+constexpr int kSlotDie = 20;       // "DIE2"
 constexpr int kHitImage = 54;
 constexpr int kFallImage = 67;
 constexpr int kPauseSprite = 292;
 constexpr int kPauseImage = 75;
-constexpr int kFreezeFrames = 10;   // about half a second
-constexpr int kFrozenPumpMode = -1; // the frame pump leaves the pointer as it is
+constexpr int kFreezeFrames = 10;    // about half a second
+constexpr int kFrozenPumpMode = -1;  // the frame pump leaves the pointer as it is
 
-int g_ticking = 0;   // PlayRound is between its set-up and its end
-int g_pausing = 0;   // PauseGame is running: its own pump passes must not open it again
+int g_ticking = 0;  // PlayRound is between its set-up and its end
+int g_pausing = 0;  // PauseGame is running: its own pump passes must not open it again
 
 void Freeze()
 {
@@ -68,16 +68,13 @@ void WarnAboutScrolling()
 {
     if (settings::Settings.scrollingAllowed || !levels::Set.mustScroll) return;
     ui::ShowMessage("You have Scrolling off and this screen\nrequires it on.  It will be turned on\nautomatically.",
-                          "Warning:");
+                    "Warning:");
     ui::PlayClick();
     settings::Settings.scrollingAllowed = 1;
 }
 
 // A pass of the frame pump that cannot open the pause again.
-void PausePump()
-{
-    shell::PumpFrame(kFrozenPumpMode);
-}
+void PausePump() { shell::PumpFrame(kFrozenPumpMode); }
 
 }  // namespace
 

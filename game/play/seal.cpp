@@ -122,9 +122,7 @@ void RunState()
         break;
     }
     case 1:
-    case 2:
-        Hop();
-        break;
+    case 2: Hop(); break;
     case kFallingOff: {
         int behind = BehindSprite(kSealSlot);
         MoveSprite(behind, 0, 10);
@@ -143,8 +141,7 @@ void RunState()
             display::HideSprite(sprite);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

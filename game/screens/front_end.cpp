@@ -11,10 +11,10 @@
 #include "game/display/sprites.h"
 #include "game/levels/levelset.h"
 #include "game/levels/set_actions.h"
-#include "game/ui/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
+#include "game/ui/message_dialogs.h"
 #include "game/ui/select_dialogs.h"
 #include "platform/system/clock.h"
 #include "platform/video/joystick.h"
@@ -27,13 +27,13 @@ long long (*RunGame)(int startLevel) = nullptr;
 
 namespace {
 
-constexpr int kBanner = 80;        // the score banner; its six digits are sprites 81-86
+constexpr int kBanner = 80;  // the score banner; its six digits are sprites 81-86
 constexpr int kBannerImage = 76;
 constexpr int kFirstDigitImage = 77;
 constexpr int kHighlight = 55;
 constexpr int kControlMarker = 50;
 constexpr int kEnterKey = 13;
-constexpr int kFloop = 10;         // effect slot "FLOOP"
+constexpr int kFloop = 10;  // effect slot "FLOOP"
 
 // The twelve-step wave the banner's digits ripple by.
 constexpr int kWave[12] = {1, 2, 3, 4, 5, 6, 6, 5, 4, 3, 2, 1};
@@ -103,8 +103,7 @@ void MenuKeys()
             audio::PlayVoice(audio::kSlotJoystick);
             audio::PlayEffect(kFloop);
         } else {
-            ui::ShowMessage("You do not have a Joystick connected.  Connect a Joystick, and Press F5.",
-                                  "Warning:");
+            ui::ShowMessage("You do not have a Joystick connected.  Connect a Joystick, and Press F5.", "Warning:");
         }
     }
 }

@@ -11,9 +11,9 @@ namespace screens {
 
 // Front-end state, written by the screens (and StartLevel by the level choice).
 struct FrontEndState {
-    int StartLevel = 1;   // level a new game starts at (1-8); games always start at round 1
-    int MenuActive = 0;   // the main menu runs; cleared when a game is started from it
-    int StarFrame = 10;   // the logo's star picture, 10-27 ("STAR1".."STAR18"; its small star is +20)
+    int StartLevel = 1;       // level a new game starts at (1-8); games always start at round 1
+    int MenuActive = 0;       // the main menu runs; cleared when a game is started from it
+    int StarFrame = 10;       // the logo's star picture, 10-27 ("STAR1".."STAR18"; its small star is +20)
     long long LastScore = 0;  // the score of the last game, for the menu's banner
 };
 extern FrontEndState FrontEnd;

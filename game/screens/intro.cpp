@@ -23,17 +23,17 @@ namespace screens {
 namespace {
 
 // Picture slots of the logo.
-constexpr int kLogoFrame = 0;      // "ST4", the frame around the star
-constexpr int kStripedLeft = 1;    // the two striped halves that slide together
+constexpr int kLogoFrame = 0;    // "ST4", the frame around the star
+constexpr int kStripedLeft = 1;  // the two striped halves that slide together
 constexpr int kStripedRight = 2;
-constexpr int kLogoLetters = 3;    // "ST1"
-constexpr int kSplash = 4;         // "CB", the coloured splash behind the logo
-constexpr int kStripes = 7;        // "STRIPES1"
-constexpr int kLogoBlank = 8;      // a blank of the logo's size, to clear image 9
-constexpr int kLogo = 9;           // the composed logo
-constexpr int kFirstStar = 10;     // "STAR1".."STAR18"; their small stars at +20
+constexpr int kLogoLetters = 3;  // "ST1"
+constexpr int kSplash = 4;       // "CB", the coloured splash behind the logo
+constexpr int kStripes = 7;      // "STRIPES1"
+constexpr int kLogoBlank = 8;    // a blank of the logo's size, to clear image 9
+constexpr int kLogo = 9;         // the composed logo
+constexpr int kFirstStar = 10;   // "STAR1".."STAR18"; their small stars at +20
 constexpr int kLastStar = 27;
-constexpr int kGameBy = 48;        // "GAMEBY"
+constexpr int kGameBy = 48;  // "GAMEBY"
 
 constexpr int kLogoSprite = 5;
 constexpr int kLogoX = 62;

@@ -16,9 +16,9 @@ namespace screens {
 
 namespace {
 
-constexpr int kSign = 10;          // sprite of the pulsing "SUPER" sign
+constexpr int kSign = 10;  // sprite of the pulsing "SUPER" sign
 constexpr int kSignImage = 71;
-constexpr int kNameImage = 200;    // "TDRNAME"
+constexpr int kNameImage = 200;  // "TDRNAME"
 constexpr int kQuestionSprite = 500;
 
 // A sprite's top-left so that it is centred on (320, 200), in the half-resolution arithmetic the
@@ -51,9 +51,9 @@ struct Actor {
     int sprite;
     int imageFirst;   // shown in the first half of a hop
     int imageSecond;  // and in the second
-    int x;           // start, centre
+    int x;            // start, centre
     int y;
-    int ySign;        // +1: the first half of a hop goes up the screen; -1: down
+    int ySign;  // +1: the first half of a hop goes up the screen; -1: down
 };
 
 // One act: the actors hop right, 8 passes a hop (4 one way, 4 back by `stepY`), until the lead actor's
@@ -62,8 +62,7 @@ struct Actor {
 bool PlayAct(const Actor* actors, int count, int lead, int stepX, int stepY, bool rolling)
 {
     for (int i = 0; i < count; ++i) {
-        ShowCentred(actors[i].sprite, actors[i].x, actors[i].y,
-                    rolling ? display::BallFrame : actors[i].imageFirst);
+        ShowCentred(actors[i].sprite, actors[i].x, actors[i].y, rolling ? display::BallFrame : actors[i].imageFirst);
     }
     int pass = 0;
     while (display::SpriteHalfX(lead) < 340) {
@@ -112,10 +111,7 @@ bool PlayActs(int captionSprite)
 
 }  // namespace
 
-bool AbortTest()
-{
-    return shell::KeyUpCode == 32 || shell::Clicked || shell::QuitRequested || !shell::GameMode;
-}
+bool AbortTest() { return shell::KeyUpCode == 32 || shell::Clicked || shell::QuitRequested || !shell::GameMode; }
 
 void TitleScreen()
 {

@@ -18,8 +18,8 @@ namespace {
 // The defaults of the table, written only into a key that was just created.
 const char* const kDefaultNames[kScoreEntries] = {"Orvan", "Sorine", "Dask", "Meleth", "Nibbet"};
 const long long kDefaultScores[kScoreEntries] = {30000, 25000, 20000, 15000, 10000};
-const char* const kDefaultFlags[] = {"VoiceAllowed", "FullFrameRate", "SoundAllowed", "MIDIAllowed",
-                                     "BackgroundAllowed", "SnowAllowed", "ScrollingAllowed", "GraphicAcceleration"};
+const char* const kDefaultFlags[] = {"VoiceAllowed",      "FullFrameRate", "SoundAllowed",     "MIDIAllowed",
+                                     "BackgroundAllowed", "SnowAllowed",   "ScrollingAllowed", "GraphicAcceleration"};
 
 std::string Numbered(const char* stem, int entry) { return std::string(stem) + std::to_string(entry + 1); }
 
@@ -97,7 +97,8 @@ void LoadSettings()
     // defaults (never as a key without values, which later starts would read as everything off), and
     // when that write fails the values are still read from the batch, so this run has the defaults.
     int batched = platform::BeginRegistryBatch(platform::kRegistryCurrentUser) == platform::kRegistryOk ? 1 : 0;
-    if (platform::CreateRegistryKey(platform::kRegistryCurrentUser, kSettingsKey, &key, &created) != platform::kRegistryOk) {
+    if (platform::CreateRegistryKey(platform::kRegistryCurrentUser, kSettingsKey, &key, &created) !=
+        platform::kRegistryOk) {
         if (batched) platform::EndRegistryBatch();
         // No hive to read (the configuration folder cannot be made or locked): the record keeps its values
         // of program start, and the score table gets its default entries rather than five blank ones.
@@ -150,7 +151,9 @@ void SaveSettings()
     if (platform::OpenRegistryKey(platform::kRegistryCurrentUser, kSettingsKey, &key) != platform::kRegistryOk) return;
     platform::BeginRegistryBatch(key);  // one write of the hive for the whole save
     const GameSettings& s = Settings;
-    auto flag = [key](const char* name, int value) { platform::SetRegistryString(key, name, value != 0 ? "Yes" : "No"); };
+    auto flag = [key](const char* name, int value) {
+        platform::SetRegistryString(key, name, value != 0 ? "Yes" : "No");
+    };
     flag("GraphicAcceleration", s.graphicAcceleration);
     flag("FullFrameRate", s.fullFrameRate);
     flag("VoiceAllowed", s.voiceAllowed);
@@ -203,8 +206,8 @@ bool ScoreQualifies(long long score)
 {
     const GameSettings& s = Settings;
     return score > Scores.entries[kScoreEntries - 1].score && s.unlimitedLives == 0 && s.cheatUsed == 0 &&
-           s.jumpOnTesselsTwice != 0 && s.changeTesselsBack != 0 && s.rightIcy != 0 &&
-           s.leftIcy != 0 && s.seal != 0 && s.lives <= 4;
+           s.jumpOnTesselsTwice != 0 && s.changeTesselsBack != 0 && s.rightIcy != 0 && s.leftIcy != 0 && s.seal != 0 &&
+           s.lives <= 4;
 }
 
 void InsertScore(long long score, const char* name)

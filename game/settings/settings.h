@@ -27,17 +27,17 @@ struct GameSettings {
     int changeTesselsBack = 1;
     int rightIcy = 1;
     int leftIcy = 1;
-    int seal = 1;                 // "Zevoz ade Dide"
-    int lives = 4;                // one of 1, 2, 4, 5, 10, 20
-    int cheatUsed = 0;            // Alt+I was used in this game; bars the score table
+    int seal = 1;       // "Zevoz ade Dide"
+    int lives = 4;      // one of 1, 2, 4, 5, 10, 20
+    int cheatUsed = 0;  // Alt+I was used in this game; bars the score table
 };
 
 constexpr int kScoreEntries = 5;
-constexpr int kScoreNameLength = 24;   // stored names; names entered in play are at most 20
+constexpr int kScoreNameLength = 24;  // stored names; names entered in play are at most 20
 
 struct ScoreEntry {
     char name[kScoreNameLength + 1] = {};
-    long long score = 0;           // scores of a million and more are kept whole
+    long long score = 0;  // scores of a million and more are kept whole
 };
 
 struct ScoreTable {

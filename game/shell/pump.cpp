@@ -19,7 +19,7 @@ void (*PassObserver)() = nullptr;
 
 namespace {
 
-constexpr int kMinimisedPollPeriod = 10;   // milliseconds between looks at the queue while minimised
+constexpr int kMinimisedPollPeriod = 10;  // milliseconds between looks at the queue while minimised
 
 struct PointerMode {
     int mode;
@@ -28,9 +28,8 @@ struct PointerMode {
 };
 
 constexpr PointerMode kPointerModes[] = {
-    {0, 300, 1},  {1, 330, 3},  {2, 339, 3},  {3, 333, 3},  {4, 336, 3},  {6, 346, 3},
-    {7, 361, 1},  {8, 364, 3},  {9, 370, 3},  {10, 349, 3}, {11, 355, 3}, {12, 352, 3},
-    {14, 358, 3}, {15, 367, 3}, {16, 362, 1}, {17, 363, 1},
+    {0, 300, 1}, {1, 330, 3},  {2, 339, 3},  {3, 333, 3},  {4, 336, 3},  {6, 346, 3},  {7, 361, 1},  {8, 364, 3},
+    {9, 370, 3}, {10, 349, 3}, {11, 355, 3}, {12, 352, 3}, {14, 358, 3}, {15, 367, 3}, {16, 362, 1}, {17, 363, 1},
 };
 
 void ShowPointer(int image)

@@ -9,8 +9,8 @@
 
 namespace shell {
 
-constexpr int kPassPeriod = 55;      // milliseconds per pass (a tick)
-constexpr int kNoPacingMode = -50;   // pointer modes at or below this also skip the pacing (restores: -100)
+constexpr int kPassPeriod = 55;     // milliseconds per pass (a tick)
+constexpr int kNoPacingMode = -50;  // pointer modes at or below this also skip the pacing (restores: -100)
 
 extern int PointerTick;                 // 0-3: the animated pointers advance when it is 0
 extern std::uint32_t NextPassTime;      // clock time the next pass may start

@@ -9,21 +9,21 @@
 // - the request flags are set by the command keys and cleared by the loops that honour them.
 #pragma once
 
-#include "platform/system/instance.h"
 #include "platform/storage/libraries.h"
+#include "platform/system/instance.h"
 
 namespace shell {
 
 // --- Run state. ------------------------------------------------------------------------------------------
-extern int QuitRequested;    // the user quits; every loop ends when it is set
-extern int GameMode;         // the game front end (title, menu, games) is active
-extern int EditorMode;       // the Construction Set is active
-extern int GameInProgress;   // a game (not the title or menu) is running; set by the front end
+extern int QuitRequested;   // the user quits; every loop ends when it is set
+extern int GameMode;        // the game front end (title, menu, games) is active
+extern int EditorMode;      // the Construction Set is active
+extern int GameInProgress;  // a game (not the title or menu) is running; set by the front end
 
 // --- Things start-up acquires and shutdown releases. -------------------------------------------------------
-extern platform::ModuleHandle GraphicsLibrary;   // "TDRgr95.zip", or null
-extern platform::ModuleHandle SoundLibrary;      // "tdrsnd95.zip", or null
-extern platform::InstanceMarker* InstanceMarker; // the single-instance marker "tdr95", or null
+extern platform::ModuleHandle GraphicsLibrary;    // "TDRgr95.zip", or null
+extern platform::ModuleHandle SoundLibrary;       // "tdrsnd95.zip", or null
+extern platform::InstanceMarker* InstanceMarker;  // the single-instance marker "tdr95", or null
 
 // The start directory (musicFolder) and the current song live with the song player: audio/music.h.
 
@@ -33,7 +33,7 @@ constexpr const char* kInstanceMarkerName = "tdr95";
 constexpr const char* kHelpFileName = "VODEVO95.rez";
 
 // --- Input state. ------------------------------------------------------------------------------------------
-extern int PointerX;         // mouse position in picture pixels plus 16 (all hit tests use these)
+extern int PointerX;  // mouse position in picture pixels plus 16 (all hit tests use these)
 extern int PointerY;
 extern int Clicked;          // a left button release or double click; cleared by every other message
 extern int KeyDownCode;      // virtual-key code of the last key pressed (Home/End/PgUp/PgDn as numpad 7/1/9/3)

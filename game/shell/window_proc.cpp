@@ -1,9 +1,9 @@
 #include "game/shell/window_proc.h"
 
 #include "game/audio/sounds.h"
-#include "game/ui/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
+#include "game/ui/message_dialogs.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/video/joystick.h"
 #include "platform/video/keys.h"
@@ -49,8 +49,7 @@ void JoystickControl()
         return;
     }
     if (!platform::PollJoystick(nullptr)) {
-        ui::ShowMessage("You do not have a Joystick connected.  Connect a Joystick, and Press F5 again.",
-                              "Warning:");
+        ui::ShowMessage("You do not have a Joystick connected.  Connect a Joystick, and Press F5 again.", "Warning:");
     }
 }
 
@@ -147,23 +146,15 @@ long WindowProcedure(const platform::Message& message)
     switch (message.kind) {
     case MessageKind::Paint:
     case MessageKind::EraseBackground: return 1;  // the game draws its own frames
-    case MessageKind::Destroy:
-        QuitRequested = 1;
-        return 1;
-    case MessageKind::SetCursor:
-        platform::HideSystemCursor();
-        return 1;
-    case MessageKind::MouseMove:
-        SetPointer(message);
-        return 0;
+    case MessageKind::Destroy: QuitRequested = 1; return 1;
+    case MessageKind::SetCursor: platform::HideSystemCursor(); return 1;
+    case MessageKind::MouseMove: SetPointer(message); return 0;
     case MessageKind::LeftButtonUp:
     case MessageKind::LeftButtonDoubleClick:
         Clicked = 1;
         SetPointer(message);
         return platform::DefaultWindowProcedure(message);
-    case MessageKind::RightButtonUp:
-        SendKeyDown(platform::kKeyF10);
-        return platform::DefaultWindowProcedure(message);
+    case MessageKind::RightButtonUp: SendKeyDown(platform::kKeyF10); return platform::DefaultWindowProcedure(message);
     case MessageKind::SystemCommand:
         if (message.command == platform::kSystemCommandKeyMenu) {
             PlayClickSound();

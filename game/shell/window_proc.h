@@ -18,12 +18,12 @@ long WindowProcedure(const platform::Message& message);
 int RecordedKeyCode(int key);
 
 struct CommandHooks {
-    void (*ConfirmExit)() = nullptr;       // Esc, F12: the exit confirmation; sets QuitRequested on Yes
-    void (*OpenMenu)() = nullptr;          // F10, right button, Apps, Alt (called by PumpFrame, see
-                                           // MenuRequested): the option window of the state
-    void (*OpenHelp)() = nullptr;          // F1: the help file at its contents
+    void (*ConfirmExit)() = nullptr;           // Esc, F12: the exit confirmation; sets QuitRequested on Yes
+    void (*OpenMenu)() = nullptr;              // F10, right button, Apps, Alt (called by PumpFrame, see
+                                               // MenuRequested): the option window of the state
+    void (*OpenHelp)() = nullptr;              // F1: the help file at its contents
     void (*AddToScore)(int points) = nullptr;  // Alt+S: 5000 points for the running game
-    void (*EndRunningGame)() = nullptr;    // F2: lives count 0, ends a running game
+    void (*EndRunningGame)() = nullptr;        // F2: lives count 0, ends a running game
 };
 extern CommandHooks Hooks;
 

@@ -42,15 +42,12 @@ int AboutBoxProcedure(platform::Dialog* dialog, const platform::DialogMessage& m
 {
     display::FlipToGdi();
     switch (message.kind) {
-    case platform::DialogMessageKind::Init:
-        ui::CentreDialog(dialog);
-        return 1;
+    case platform::DialogMessageKind::Init: ui::CentreDialog(dialog); return 1;
     case platform::DialogMessageKind::Command:
         ui::PlayClick();
         if (message.control == platform::kDialogIdOk) platform::EndDialog(dialog, platform::kDialogIdOk);
         return 1;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

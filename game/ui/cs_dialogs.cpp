@@ -29,7 +29,8 @@ DialogTemplate MakeStartDialog()
     dialog.height = 176;
     dialog.style = platform::kDialogEscapeCancels;
     dialog.controls = {
-        {-1, ControlKind::Static, "Construction Set", 16, 10, 228, 24, platform::kControlHeading | platform::kControlCentre},
+        {-1, ControlKind::Static, "Construction Set", 16, 10, 228, 24,
+         platform::kControlHeading | platform::kControlCentre},
         {-1, ControlKind::GroupBox, "Select", 16, 40, 228, 124, 0},
         {kStartNewSet, ControlKind::PushButton, "New Set of Levels", 36, 62, 188, 26, 0},
         {kStartLoadSet, ControlKind::PushButton, "Load Set of Levels", 36, 94, 188, 26, 0},
@@ -57,10 +58,12 @@ DialogTemplate MakeProperties(bool editable)
         {kPropsMustScroll, ControlKind::CheckBox, "Level Must Scroll", 24, 132, 200, 22, 0},
     };
     if (editable) {
-        dialog.controls.push_back({platform::kDialogIdOk, ControlKind::PushButton, "OK", 64, 162, 88, 26, platform::kControlDefault});
+        dialog.controls.push_back(
+            {platform::kDialogIdOk, ControlKind::PushButton, "OK", 64, 162, 88, 26, platform::kControlDefault});
         dialog.controls.push_back({platform::kDialogIdCancel, ControlKind::PushButton, "Cancel", 168, 162, 88, 26, 0});
     } else {
-        dialog.controls.push_back({platform::kDialogIdOk, ControlKind::PushButton, "OK", 116, 162, 88, 26, platform::kControlDefault});
+        dialog.controls.push_back(
+            {platform::kDialogIdOk, ControlKind::PushButton, "OK", 116, 162, 88, 26, platform::kControlDefault});
     }
     return dialog;
 }
@@ -86,14 +89,22 @@ struct LookInfo {
 
 const LookInfo& InfoOf(Look look)
 {
-    static const LookInfo kTessel = {"TESSELSTYLE", "Select Tessel Type:", 101, 1, 11,
-                                     {"Ice Tessel Cracked", "Marble Tessel", "Striped Tessel", "Marble Triangle",
-                                      "Striped Triangle", "Marble Cylinder", "Gray Cylinder", "Metal Cylinder",
-                                      "Breaking Cylinder", "Cracked Hex", "Hex to Cylinder"}};
-    static const LookInfo kStyle = {"BKGSTYLE", "Select Background Style:", 100, 1, 8,
-                                    {"Style 1", "Style 2", "Style 3", "Style 4", "Style 5", "Style 6", "Style 7", "Style 8"}};
-    static const LookInfo kColour = {"BKGCOLOR", "Select Background Color:", 100, 0, 8,
-                                     {"Orange", "Rainbow", "Red", "Yellow", "Green", "Purple", "Grey", "Blue"}};
+    static const LookInfo kTessel = {
+        "TESSELSTYLE",
+        "Select Tessel Type:",
+        101,
+        1,
+        11,
+        {"Ice Tessel Cracked", "Marble Tessel", "Striped Tessel", "Marble Triangle", "Striped Triangle",
+         "Marble Cylinder", "Gray Cylinder", "Metal Cylinder", "Breaking Cylinder", "Cracked Hex", "Hex to Cylinder"}};
+    static const LookInfo kStyle = {
+        "BKGSTYLE", "Select Background Style:",
+        100,        1,
+        8,          {"Style 1", "Style 2", "Style 3", "Style 4", "Style 5", "Style 6", "Style 7", "Style 8"}};
+    static const LookInfo kColour = {
+        "BKGCOLOR", "Select Background Color:",
+        100,        0,
+        8,          {"Orange", "Rainbow", "Red", "Yellow", "Green", "Purple", "Grey", "Blue"}};
     switch (look) {
     case Look::TesselShape: return kTessel;
     case Look::BackgroundStyle: return kStyle;
@@ -119,8 +130,10 @@ DialogTemplate MakeLookDialog(Look look)
     }
     dialog.controls.push_back({kLookPreview, ControlKind::Picture, "", 276, 44, 88, 88, platform::kControlSunken});
     int buttonTop = dialog.height - 38;
-    dialog.controls.push_back({platform::kDialogIdOk, ControlKind::PushButton, "OK", 40, buttonTop, 88, 26, platform::kControlDefault});
-    dialog.controls.push_back({platform::kDialogIdCancel, ControlKind::PushButton, "Cancel", 146, buttonTop, 88, 26, 0});
+    dialog.controls.push_back(
+        {platform::kDialogIdOk, ControlKind::PushButton, "OK", 40, buttonTop, 88, 26, platform::kControlDefault});
+    dialog.controls.push_back(
+        {platform::kDialogIdCancel, ControlKind::PushButton, "Cancel", 146, buttonTop, 88, 26, 0});
     dialog.controls.push_back({kLookTest, ControlKind::PushButton, "Test", 252, buttonTop, 88, 26, 0});
     return dialog;
 }
@@ -199,7 +212,7 @@ int EditPropertiesProcedure(platform::Dialog* dialog, const platform::DialogMess
         switch (message.control) {
         case kPropsMustScroll:
             ui::PlayClick();
-            *props.mustScroll = *props.mustScroll ? 0 : 1;   // at once: Cancel keeps it
+            *props.mustScroll = *props.mustScroll ? 0 : 1;  // at once: Cancel keeps it
             platform::CheckControl(dialog, kPropsMustScroll, *props.mustScroll != 0);
             return 1;
         case platform::kDialogIdOk: {
@@ -229,14 +242,12 @@ int AboutSetProcedure(platform::Dialog* dialog, const platform::DialogMessage& m
     display::FlipToGdi();
     const SetProperties& props = *static_cast<const SetProperties*>(user);
     switch (message.kind) {
-    case platform::DialogMessageKind::Init:
-        ShowProperties(dialog, props);
-        return 1;
+    case platform::DialogMessageKind::Init: ShowProperties(dialog, props); return 1;
     case platform::DialogMessageKind::Command:
         if (message.notification != platform::kNotifyClicked) return 0;
         ui::PlayClick();
         if (message.control == kPropsMustScroll) {
-            platform::CheckControl(dialog, kPropsMustScroll, *props.mustScroll != 0);   // shown, not changed
+            platform::CheckControl(dialog, kPropsMustScroll, *props.mustScroll != 0);  // shown, not changed
             return 1;
         }
         if (message.control == platform::kDialogIdOk) platform::EndDialog(dialog, platform::kDialogIdOk);
@@ -247,7 +258,8 @@ int AboutSetProcedure(platform::Dialog* dialog, const platform::DialogMessage& m
 
 int RunEditProperties(const SetProperties& properties)
 {
-    return ui::RunGameDialog(EditPropertiesTemplate(), EditPropertiesProcedure, const_cast<SetProperties*>(&properties));
+    return ui::RunGameDialog(EditPropertiesTemplate(), EditPropertiesProcedure,
+                             const_cast<SetProperties*>(&properties));
 }
 
 void RunAboutSet(const SetProperties& properties)
@@ -309,7 +321,7 @@ int LookDialogProcedure(platform::Dialog* dialog, const platform::DialogMessage&
         int id = message.control;
         if (id >= info.firstButton && id <= last) {
             ui::PlayClick();
-            *target.field = LookValueOfButton(target.look, id);   // at once, so a Test shows it
+            *target.field = LookValueOfButton(target.look, id);  // at once, so a Test shows it
             ShowPreview(dialog, target);
             return 1;
         }

@@ -26,13 +26,13 @@ int StartDialogProcedure(platform::Dialog* dialog, const platform::DialogMessage
 constexpr int kPropsName = 101;
 constexpr int kPropsAuthor = 102;
 constexpr int kPropsMustScroll = 103;
-constexpr int kPropsTextBytes = 37;   // the file's fields hold 37 bytes of UTF-8 text each
+constexpr int kPropsTextBytes = 37;  // the file's fields hold 37 bytes of UTF-8 text each
 // The fields the properties dialogs show and change: `name` and `author` hold kPropsTextBytes + 1 bytes.
 struct SetProperties {
     char* name = nullptr;
     char* author = nullptr;
     int* mustScroll = nullptr;
-    int* roundSaved = nullptr;   // EDITPROPS clears it on OK
+    int* roundSaved = nullptr;  // EDITPROPS clears it on OK
 };
 // EDITPROPS: OK takes the texts (cut at a character boundary), Cancel keeps them; the check box flips
 // mustScroll at once either way. Returns the dialog's result.
@@ -49,8 +49,8 @@ int CutAtCharacter(const char* text, int bytes);
 // --- The look dialogs ----------------------------------------------------------------------------------------
 enum class Look { TesselShape, BackgroundStyle, BackgroundColour };
 constexpr int kLookTest = 3;
-constexpr int kLookPreview = 120;      // the picture control showing the choice
-constexpr int kTesselTimer = 110;      // TESSELSTYLE's timer, every 100 ms: the preview steps through states
+constexpr int kLookPreview = 120;  // the picture control showing the choice
+constexpr int kTesselTimer = 110;  // TESSELSTYLE's timer, every 100 ms: the preview steps through states
 // The memory the three share: the value before the first opening, and whether a Test reopens the dialog.
 struct LookMemory {
     int savedValue = 0;
@@ -64,7 +64,7 @@ struct LookTarget {
     int* field = nullptr;
     int* roundSaved = nullptr;
     platform::DialogImage (*preview)(Look look, int value, int step) = nullptr;
-    int previewStep = 0;   // advanced by TESSELSTYLE's timer
+    int previewStep = 0;  // advanced by TESSELSTYLE's timer
 };
 // The dialog (its procedure's user data is the target): returns kDialogIdOk, kDialogIdCancel or kLookTest (a Test: the caller shows the trial value
 // and opens the same dialog again).

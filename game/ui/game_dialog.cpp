@@ -22,8 +22,8 @@ std::string Literal(const char* text)
     return shown;
 }
 
-void CentrePosition(const platform::Rect& dialog, const platform::Rect& mainWindow, int screenWidth,
-                    int screenHeight, int* left, int* top)
+void CentrePosition(const platform::Rect& dialog, const platform::Rect& mainWindow, int screenWidth, int screenHeight,
+                    int* left, int* top)
 {
     int dialogWidth = std::min(dialog.right - dialog.left, screenWidth);
     int dialogHeight = std::min(dialog.bottom - dialog.top, screenHeight);

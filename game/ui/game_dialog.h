@@ -22,8 +22,8 @@ std::string Literal(const char* text);
 // Where CentreDialog puts a dialog: the dialog's and the main window's sizes are cut to the screen's;
 // a dialog wider or taller than the main window is centred on the screen, otherwise on the main window
 // (halves rounded toward zero, the main window's top-left added). Returns the new top-left corner.
-void CentrePosition(const platform::Rect& dialog, const platform::Rect& mainWindow, int screenWidth,
-                    int screenHeight, int* left, int* top);
+void CentrePosition(const platform::Rect& dialog, const platform::Rect& mainWindow, int screenWidth, int screenHeight,
+                    int* left, int* top);
 // Moves the dialog there (no repaint request) and confines the pointer to the dialog's rectangle.
 void CentreDialog(platform::Dialog* dialog);
 

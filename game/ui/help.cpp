@@ -27,7 +27,8 @@ std::string HelpFilePath()
     std::vector<std::string> folders = platform::ResourceLibrarySearchPath();
     for (const std::string& folder : folders) {
         std::error_code error;
-        if (std::filesystem::is_regular_file(folder + shell::kHelpFileName, error)) return folder + shell::kHelpFileName;
+        if (std::filesystem::is_regular_file(folder + shell::kHelpFileName, error))
+            return folder + shell::kHelpFileName;
     }
     return (folders.empty() ? std::string("./") : folders.front()) + shell::kHelpFileName;
 }

@@ -52,11 +52,12 @@ platform::DialogTemplate MakeTemplate(int number, bool yesNo)
         {kMessageTextStatic, platform::ControlKind::Static, "", 16, 38, 308, textHeight, 0},
     };
     if (yesNo) {
-        dialog.controls.push_back({kYes, platform::ControlKind::PushButton, "Yes", 74, buttonTop, 88, 26, platform::kControlDefault});
+        dialog.controls.push_back(
+            {kYes, platform::ControlKind::PushButton, "Yes", 74, buttonTop, 88, 26, platform::kControlDefault});
         dialog.controls.push_back({kNo, platform::ControlKind::PushButton, "No", 178, buttonTop, 88, 26, 0});
     } else {
-        dialog.controls.push_back({platform::kDialogIdOk, platform::ControlKind::PushButton, "OK", 126, buttonTop, 88, 26,
-                                   platform::kControlDefault});
+        dialog.controls.push_back({platform::kDialogIdOk, platform::ControlKind::PushButton, "OK", 126, buttonTop, 88,
+                                   26, platform::kControlDefault});
     }
     return dialog;
 }
@@ -75,8 +76,7 @@ int MessageProcedure(platform::Dialog* dialog, const platform::DialogMessage& me
         if (!yesNo && message.control == platform::kDialogIdOk) platform::EndDialog(dialog, platform::kDialogIdOk);
         if (yesNo && (message.control == kYes || message.control == kNo)) platform::EndDialog(dialog, message.control);
         return 1;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

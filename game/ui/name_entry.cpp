@@ -2,8 +2,8 @@
 
 #include "game/audio/sounds.h"
 #include "game/display/device.h"
-#include "game/ui/message_dialogs.h"
 #include "game/settings/settings.h"
+#include "game/ui/message_dialogs.h"
 
 namespace ui {
 
@@ -66,13 +66,13 @@ int NameEntryProcedure(platform::Dialog* dialog, const platform::DialogMessage& 
         }
         if (message.control == platform::kDialogIdOk && message.notification == platform::kNotifyClicked) {
             PlayClick();
-            if (name != nullptr) *name = Cut(platform::GetControlText(dialog, kNameField), settings::kEnteredNameLength);
+            if (name != nullptr)
+                *name = Cut(platform::GetControlText(dialog, kNameField), settings::kEnteredNameLength);
             platform::EndDialog(dialog, platform::kDialogIdOk);
             return 1;
         }
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

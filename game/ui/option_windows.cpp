@@ -5,13 +5,13 @@
 #include "game/audio/sounds.h"
 #include "game/display/device.h"
 #include "game/display/sprites.h"
-#include "game/ui/message_dialogs.h"
 #include "game/levels/levelset.h"
-#include "game/ui/about_box.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
+#include "game/ui/about_box.h"
 #include "game/ui/cs_dialogs.h"
 #include "game/ui/help.h"
+#include "game/ui/message_dialogs.h"
 #include "game/ui/settings_dialogs.h"
 
 namespace ui {
@@ -29,34 +29,54 @@ struct Button {
 
 // The buttons of each window, top to bottom, as the player meets them.
 const std::vector<Button> kChoiceButtons = {
-    {kPlayGame, "&Play a Game"},           {kEnterConstructionSet, "&Enter Construction Set"},
-    {kViewHighScores, "&View High Scores"}, {kGraphicsAndSound, "&Graphics && Sound"},
-    {kGameOptions, "Game &Options"},        {kAboutGame, "&About this Game"},
-    {kAboutSet, "About this &Set of Levels"}, {kExitGame, "E&xit the Game"},
-    {kHelp, "&Help"},                        {platform::kDialogIdCancel, "&Close This Window"},
+    {kPlayGame, "&Play a Game"},
+    {kEnterConstructionSet, "&Enter Construction Set"},
+    {kViewHighScores, "&View High Scores"},
+    {kGraphicsAndSound, "&Graphics && Sound"},
+    {kGameOptions, "Game &Options"},
+    {kAboutGame, "&About this Game"},
+    {kAboutSet, "About this &Set of Levels"},
+    {kExitGame, "E&xit the Game"},
+    {kHelp, "&Help"},
+    {platform::kDialogIdCancel, "&Close This Window"},
 };
 const std::vector<Button> kGameButtons = {
-    {kViewHighScores, "&View High Scores"}, {kGraphicsAndSound, "&Graphics && Sound"},
-    {kExitGame, "E&xit the Game"},          {kHelp, "&Help"},
-    {kPauseGame, "&Pause Game"},            {kConstructionSet, "Construction &Set"},
-    {kResetGame, "&Reset Game"},            {platform::kDialogIdOk, "&Close This Window"},
+    {kViewHighScores, "&View High Scores"},
+    {kGraphicsAndSound, "&Graphics && Sound"},
+    {kExitGame, "E&xit the Game"},
+    {kHelp, "&Help"},
+    {kPauseGame, "&Pause Game"},
+    {kConstructionSet, "Construction &Set"},
+    {kResetGame, "&Reset Game"},
+    {platform::kDialogIdOk, "&Close This Window"},
 };
 const std::vector<Button> kEditorButtons = {
-    {kCreateNewSet, "Create &New Set"},            {kLoadSet, "&Load a Set"},
-    {kSaveSet, "Save &this set"},                  {kSaveSetAs, "Save &as ..."},
-    {kChangeBackgroundStyle, "Change Bkground St&yle"}, {kChangeBackgroundColour, "Change Bkground &Color"},
-    {kChangeTesselShape, "Change Tessel Sha&pe"},  {kEditProperties, "&Edit Properties"},
-    {kUndoEdit, "&Undo (Ctrl+Z)"},                 {kRedoEdit, "&Redo (Ctrl+Y)"},
+    {kCreateNewSet, "Create &New Set"},
+    {kLoadSet, "&Load a Set"},
+    {kSaveSet, "Save &this set"},
+    {kSaveSetAs, "Save &as ..."},
+    {kChangeBackgroundStyle, "Change Bkground St&yle"},
+    {kChangeBackgroundColour, "Change Bkground &Color"},
+    {kChangeTesselShape, "Change Tessel Sha&pe"},
+    {kEditProperties, "&Edit Properties"},
+    {kUndoEdit, "&Undo (Ctrl+Z)"},
+    {kRedoEdit, "&Redo (Ctrl+Y)"},
     {kTryRound, "T&ry this Round (T)"},
-    {kGraphicsAndSound, "&Graphics && Sound"},     {kGoToGame, "Go to Ga&me"},
-    {kExitGame, "E&xit the Program"},              {kHelp, "&Help"},
+    {kGraphicsAndSound, "&Graphics && Sound"},
+    {kGoToGame, "Go to Ga&me"},
+    {kExitGame, "E&xit the Program"},
+    {kHelp, "&Help"},
     {platform::kDialogIdOk, "&Close This Window"},
 };
 const std::vector<Button> kFrontEndButtons = {
-    {kGraphicsAndSound, "&Graphics && Sound"}, {kGameOptions, "Game &Options"},
-    {kViewHighScores, "&View High Scores"},   {kConstructionSet, "Construction &Set"},
-    {kAboutGame, "&About this Game"},          {kAboutSet, "About this Set of &Levels"},
-    {kHelp, "&Help"},                          {kExitGame, "E&xit the Game"},
+    {kGraphicsAndSound, "&Graphics && Sound"},
+    {kGameOptions, "Game &Options"},
+    {kViewHighScores, "&View High Scores"},
+    {kConstructionSet, "Construction &Set"},
+    {kAboutGame, "&About this Game"},
+    {kAboutSet, "About this Set of &Levels"},
+    {kHelp, "&Help"},
+    {kExitGame, "E&xit the Game"},
     {platform::kDialogIdCancel, "&Close This Window"},
 };
 
@@ -68,7 +88,8 @@ constexpr int kTop = 34;
 
 // One column of buttons under a heading; the last one ("Close This Window") a little apart. Windows with
 // two columns (the Construction Set's thirteen buttons) fill the left one first.
-platform::DialogTemplate MakeWindow(int number, const char* title, const char* heading, const std::vector<Button>& buttons)
+platform::DialogTemplate MakeWindow(int number, const char* title, const char* heading,
+                                    const std::vector<Button>& buttons)
 {
     const int count = static_cast<int>(buttons.size()) - 1;
     const int columns = count > 10 ? 2 : 1;
@@ -91,8 +112,9 @@ platform::DialogTemplate MakeWindow(int number, const char* title, const char* h
     }
     const Button& close = buttons.back();
     int closeWidth = 180;
-    dialog.controls.push_back({close.id, platform::ControlKind::PushButton, close.label, (dialog.width - closeWidth) / 2,
-                               kTop + rows * kButtonStep + 14, closeWidth, kButtonHeight, platform::kControlDefault});
+    dialog.controls.push_back({close.id, platform::ControlKind::PushButton, close.label,
+                               (dialog.width - closeWidth) / 2, kTop + rows * kButtonStep + 14, closeWidth,
+                               kButtonHeight, platform::kControlDefault});
     return dialog;
 }
 
@@ -118,7 +140,8 @@ const platform::DialogTemplate& OptionWindowTemplate(int window)
 {
     static const platform::DialogTemplate choice =
         MakeWindow(kChoiceWindow, "Tundrop Options", "Choose an option:", kChoiceButtons);
-    static const platform::DialogTemplate game = MakeWindow(kGameWindow, "Game Options", "The game waits while this window is open.", kGameButtons);
+    static const platform::DialogTemplate game =
+        MakeWindow(kGameWindow, "Game Options", "The game waits while this window is open.", kGameButtons);
     static const platform::DialogTemplate editor =
         MakeWindow(kEditorWindow, "Construction Set Options", "Choose an option:", kEditorButtons);
     static const platform::DialogTemplate frontEnd =

@@ -54,8 +54,8 @@ platform::DialogTemplate SelectTemplate(bool levels, const char* prompt)
                                    24 + column * (dialog.width / columns), 38 + row * 28, 100, 24, style});
     }
     int buttonY = dialog.height - 40;
-    dialog.controls.push_back({platform::kDialogIdOk, ControlKind::PushButton, "OK", dialog.width / 2 - 96, buttonY,
-                               88, 28, platform::kControlDefault});
+    dialog.controls.push_back({platform::kDialogIdOk, ControlKind::PushButton, "OK", dialog.width / 2 - 96, buttonY, 88,
+                               28, platform::kControlDefault});
     dialog.controls.push_back(
         {kSelectCancel, ControlKind::PushButton, "Cancel", dialog.width / 2 + 8, buttonY, 88, 28, 0});
     return dialog;
@@ -87,8 +87,7 @@ int SelectProcedure(platform::Dialog* dialog, const platform::DialogMessage& mes
         }
         return 0;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

@@ -12,9 +12,9 @@
 #include "game/display/device.h"
 #include "game/levels/levelset.h"
 #include "game/levels/set_actions.h"
-#include "game/ui/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
+#include "game/ui/message_dialogs.h"
 
 namespace ui {
 
@@ -54,7 +54,8 @@ DialogTemplate MakeChooser()
     dialog.height = 150;
     dialog.controls = {
         {-1, ControlKind::Static, "What would you like to set up?", 16, 12, 228, 18, platform::kControlCentre},
-        {kGraphicEffectsSetup, ControlKind::PushButton, "&Graphic Effects Setup", 30, 38, 200, 28, platform::kControlDefault},
+        {kGraphicEffectsSetup, ControlKind::PushButton, "&Graphic Effects Setup", 30, 38, 200, 28,
+         platform::kControlDefault},
         {kSoundEffectsSetup, ControlKind::PushButton, "&Sound Effects Setup", 30, 74, 200, 28, 0},
         {platform::kDialogIdCancel, ControlKind::PushButton, "Cancel", 80, 114, 100, 26, 0},
     };
@@ -80,15 +81,17 @@ DialogTemplate MakeGraphicEffects()
         {kRegularRadio, ControlKind::RadioButton, "Re&gular", 250, 30, 190, 22, platform::kControlGroup},
         {kBlackScreenRadio, ControlKind::RadioButton, "&Black Screen", 250, 58, 190, 22, 0},
         {kMountainsRadio, ControlKind::RadioButton, "&Mountains", 250, 86, 190, 22, 0},
-        {-1, ControlKind::Static, "Full Frame Rate shows every frame; off, every second frame is shown, which helps a "
-                                  "slow display keep up.",
+        {-1, ControlKind::Static,
+         "Full Frame Rate shows every frame; off, every second frame is shown, which helps a "
+         "slow display keep up.",
          14, 156, 432, 36, 0},
         {-1, ControlKind::GroupBox, "Acceleration:", 12, 198, 436, 124, 0},
         {kAccelerationCheck, ControlKind::CheckBox, "&Hardware Acceleration", 24, 220, 412, 22, 0},
         {-1, ControlKind::Static, "Changing this option will require you to exit and restart the program.", 24, 246,
          412, 36, platform::kControlBold},
-        {-1, ControlKind::Static, "On: the picture is drawn by the graphics card. Off: it is drawn by the processor "
-                                  "(try this when the picture flickers or stays black).",
+        {-1, ControlKind::Static,
+         "On: the picture is drawn by the graphics card. Off: it is drawn by the processor "
+         "(try this when the picture flickers or stays black).",
          24, 280, 412, 36, 0},
         {platform::kDialogIdOk, ControlKind::PushButton, "Finished", 122, 332, 100, 28, platform::kControlDefault},
         {platform::kDialogIdCancel, ControlKind::PushButton, "Cancel", 238, 332, 100, 28, 0},
@@ -188,14 +191,17 @@ DialogTemplate MakeScoreTable()
     dialog.width = 340;
     dialog.height = 250;
     dialog.controls = {
-        {-1, ControlKind::Static, "The Best Players of Tundrop", 16, 10, 308, 24, platform::kControlHeading | platform::kControlCentre},
+        {-1, ControlKind::Static, "The Best Players of Tundrop", 16, 10, 308, 24,
+         platform::kControlHeading | platform::kControlCentre},
         {-1, ControlKind::GroupBox, "", 16, 40, 308, 156, 0},
     };
     for (int i = 0; i < settings::kScoreEntries; ++i) {
         int top = 54 + i * 27;
-        dialog.controls.push_back({-1, ControlKind::Static, std::to_string(i + 1) + ".", 28, top, 24, 20, platform::kControlBold});
+        dialog.controls.push_back(
+            {-1, ControlKind::Static, std::to_string(i + 1) + ".", 28, top, 24, 20, platform::kControlBold});
         dialog.controls.push_back({kScoreNameFirst + i, ControlKind::Static, "", 56, top, 170, 20, 0});
-        dialog.controls.push_back({kScoreValueFirst + i, ControlKind::Static, "", 226, top, 86, 20, platform::kControlRight | platform::kControlBold});
+        dialog.controls.push_back({kScoreValueFirst + i, ControlKind::Static, "", 226, top, 86, 20,
+                                   platform::kControlRight | platform::kControlBold});
     }
     dialog.controls.push_back({platform::kDialogIdOk, ControlKind::PushButton, "Return to Game", 100, 210, 140, 28,
                                platform::kControlDefault});
@@ -386,12 +392,10 @@ int ScoreTableProcedure(Dialog* dialog, const DialogMessage& message, void*)
     return 1;
 }
 
-void ScoreTableDialog()
-{
-    RunSpeakingDialog("LTT", audio::kSlotScoreTable, ScoreTableTemplate(), ScoreTableProcedure);
-}
+void ScoreTableDialog() { RunSpeakingDialog("LTT", audio::kSlotScoreTable, ScoreTableTemplate(), ScoreTableProcedure); }
 
-int RunSpeakingDialog(const char* clip, int slot, const DialogTemplate& dialogTemplate, platform::DialogProcedure procedure)
+int RunSpeakingDialog(const char* clip, int slot, const DialogTemplate& dialogTemplate,
+                      platform::DialogProcedure procedure)
 {
     audio::LoadSoundSlot(slot, clip);
     audio::PlayVoice(slot);

@@ -22,13 +22,13 @@ namespace platform {
 namespace {
 
 constexpr int kPreferredRate = 44100;
-constexpr int kBlockFrames = 512;   // about 11.6 ms at 44100: short enough for a click to feel immediate
+constexpr int kBlockFrames = 512;  // about 11.6 ms at 44100: short enough for a click to feel immediate
 
 struct AudioState {
     SDL_AudioDeviceID device = 0;
-    int users = 0;               // successful OpenAudioDevice calls not yet matched by CloseAudioDevice
+    int users = 0;  // successful OpenAudioDevice calls not yet matched by CloseAudioDevice
     int rate = kPreferredRate;
-    bool dummy = false;          // the open device is SDL's dummy driver: nothing is heard
+    bool dummy = false;  // the open device is SDL's dummy driver: nothing is heard
     AudioRenderer effects = nullptr;
     void* effectsUser = nullptr;
     AudioRenderer music = nullptr;

@@ -19,7 +19,7 @@ void CloseAudioDevice();
 bool AudioDeviceIsOpen();
 // The open device is SDL's dummy driver: it runs the callback in real time but nothing is heard.
 bool AudioDeviceIsDummy();
-int AudioSampleRate();   // the device's rate, or 44100 when rendering offline
+int AudioSampleRate();  // the device's rate, or 44100 when rendering offline
 
 // The two renderers; null removes one. Set and cleared under the device lock.
 void SetEffectsRenderer(AudioRenderer renderer, void* user);

@@ -45,11 +45,11 @@ namespace platform {
 
 namespace {
 
-constexpr int kQueueCapacity = 32;      // headers queued on one stream (the game uses two)
-constexpr int kScratchFrames = 512;     // the synthesiser renders in pieces of this size
-constexpr int kChannels = 16;           // the channels streams play on
-constexpr int kSpareChannels = 16;      // channels 16 to 31: presets are warmed there
-constexpr float kSynthGain = 0.45f;     // the synthesiser's master gain: songs sit under the effects
+constexpr int kQueueCapacity = 32;   // headers queued on one stream (the game uses two)
+constexpr int kScratchFrames = 512;  // the synthesiser renders in pieces of this size
+constexpr int kChannels = 16;        // the channels streams play on
+constexpr int kSpareChannels = 16;   // channels 16 to 31: presets are warmed there
+constexpr float kSynthGain = 0.45f;  // the synthesiser's master gain: songs sit under the effects
 
 enum class LoadState { NotStarted, Loading, Ready, Failed };
 
@@ -87,33 +87,33 @@ struct MidiStream {
     MidiCallback callback = nullptr;
     std::uintptr_t instance = 0;
     // Time.
-    std::uint32_t division = 96;       // ticks per quarter note, or the SMPTE form
-    std::uint32_t tempo = 500000;      // microseconds per quarter note
+    std::uint32_t division = 96;   // ticks per quarter note, or the SMPTE form
+    std::uint32_t tempo = 500000;  // microseconds per quarter note
     double framesPerTick = 0;
     // Play state.
-    bool playing = false;              // restarted and not stopped
-    HeaderRing queue;                  // queued, the front one playing
-    std::uint32_t offset = 0;          // next event in the front header
-    bool haveDelta = false;            // `untilNext` holds the front event's time
-    double untilNext = 0;              // frames until the front event is due
-    bool dry = false;                  // counted as run dry; cleared when a header arrives
+    bool playing = false;      // restarted and not stopped
+    HeaderRing queue;          // queued, the front one playing
+    std::uint32_t offset = 0;  // next event in the front header
+    bool haveDelta = false;    // `untilNext` holds the front event's time
+    double untilNext = 0;      // frames until the front event is due
+    bool dry = false;          // counted as run dry; cleared when a header arrives
     std::uint32_t underruns = 0;
     // Done messages.
     HeaderRing done;
     bool quit = false;
-    bool delivering = false;           // the callback is running
+    bool delivering = false;  // the callback is running
     std::condition_variable wake;
-    std::condition_variable idle;      // signalled when a delivery ends
+    std::condition_variable idle;  // signalled when a delivery ends
     std::thread dispatcher;
 };
 
 namespace {
 
-std::mutex g_mutex;                      // see the file comment
-std::condition_variable g_loadChanged;   // signalled when the load state changes
+std::mutex g_mutex;                     // see the file comment
+std::condition_variable g_loadChanged;  // signalled when the load state changes
 LoadState g_load = LoadState::NotStarted;
 fluid_settings_t* g_settings = nullptr;
-fluid_synth_t* g_synth = nullptr;        // set by the loader once the soundfont is in
+fluid_synth_t* g_synth = nullptr;  // set by the loader once the soundfont is in
 std::thread g_loader;
 int g_synthRate = 44100;
 std::vector<std::string> g_candidates = {
@@ -121,21 +121,21 @@ std::vector<std::string> g_candidates = {
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
     "/usr/share/sounds/sf2/default-GM.sf2",
 };
-std::vector<MidiStream*> g_streams;      // open streams
+std::vector<MidiStream*> g_streams;  // open streams
 bool g_rendererSet = false;
-bool g_deviceHeld = false;               // game thread: the synthesiser holds an audio device reference
+bool g_deviceHeld = false;  // game thread: the synthesiser holds an audio device reference
 bool g_offline = false;
 bool g_allowDummy = false;
 bool g_holdDone = false;
 std::uint32_t g_volume = 0xFFFFFFFFu;
-std::uint64_t g_frames = 0;              // frames rendered since the synthesiser was made
-int g_soundFont = -1;                    // the loaded soundfont's id
-std::vector<int> g_warmed;               // presets warmed (bank x 128 + program)
-int g_nextSpare = 0;                     // the spare channel the next warm-up uses
+std::uint64_t g_frames = 0;  // frames rendered since the synthesiser was made
+int g_soundFont = -1;        // the loaded soundfont's id
+std::vector<int> g_warmed;   // presets warmed (bank x 128 + program)
+int g_nextSpare = 0;         // the spare channel the next warm-up uses
 int g_sparePreset[kSpareChannels] = {-1, -1, -1, -1, -1, -1, -1, -1,
                                      -1, -1, -1, -1, -1, -1, -1, -1};  // the preset each spare channel holds
-int g_warming = 0;                       // warm-ups running: the renderer leaves the synthesiser alone
-int g_silence = 0;                       // for the renderer: 1 all notes off, 2 and controllers reset
+int g_warming = 0;  // warm-ups running: the renderer leaves the synthesiser alone
+int g_silence = 0;  // for the renderer: 1 all notes off, 2 and controllers reset
 MidiEventProbe g_probe = nullptr;
 void* g_probeUser = nullptr;
 float g_scratch[2 * kScratchFrames];
@@ -194,7 +194,7 @@ void ColdPresetsLocked(const MidiHeader* header, std::vector<int>* cold)
     for (std::uint32_t at = 0; at + 12 <= recorded; at += 12) {
         const std::uint8_t* e = header->data + at + 8;
         std::uint32_t word = static_cast<std::uint32_t>(e[0]) | static_cast<std::uint32_t>(e[1]) << 8 |
-            static_cast<std::uint32_t>(e[2]) << 16 | static_cast<std::uint32_t>(e[3]) << 24;
+                             static_cast<std::uint32_t>(e[2]) << 16 | static_cast<std::uint32_t>(e[3]) << 24;
         if (word & kMidiEventLongFlag) {
             at += ((word & 0xFFFFFF) + 3) & ~3u;
             continue;
@@ -235,7 +235,8 @@ std::vector<WarmUp> AssignSparesLocked(const std::vector<int>& presets)
 
 void WarmPresets(fluid_synth_t* synth, int soundFont, const std::vector<WarmUp>& warmUps)
 {
-    for (const WarmUp& w : warmUps) fluid_synth_program_select(synth, w.channel, soundFont, w.preset / 128, w.preset % 128);
+    for (const WarmUp& w : warmUps)
+        fluid_synth_program_select(synth, w.channel, soundFont, w.preset / 128, w.preset % 128);
 }
 
 void LoadSynthesiser(std::vector<std::string> candidates, int rate)
@@ -269,7 +270,8 @@ void LoadSynthesiser(std::vector<std::string> candidates, int rate)
     while (loaded) {
         std::vector<int> cold;
         for (MidiStream* s : g_streams) {
-            for (int i = 0; i < s->queue.count; ++i) ColdPresetsLocked(s->queue.items[(s->queue.head + i) % kQueueCapacity], &cold);
+            for (int i = 0; i < s->queue.count; ++i)
+                ColdPresetsLocked(s->queue.items[(s->queue.head + i) % kQueueCapacity], &cold);
         }
         if (cold.empty()) break;
         std::vector<WarmUp> warmUps = AssignSparesLocked(cold);
@@ -324,7 +326,7 @@ SynthOwner g_synthOwner;
 std::uint32_t ReadWord(const std::uint8_t* p)
 {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-        static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
 void SendShort(std::uint32_t word, std::uint64_t frame)
@@ -332,15 +334,17 @@ void SendShort(std::uint32_t word, std::uint64_t frame)
     std::uint8_t status = word & 0xFF;
     std::uint8_t d1 = (word >> 8) & 0x7F;
     std::uint8_t d2 = (word >> 16) & 0x7F;
-    if (status < 0x80 || status >= 0xF0) return;   // no running status or system messages in a stream
+    if (status < 0x80 || status >= 0xF0) return;  // no running status or system messages in a stream
     if (g_probe) g_probe(frame, status, d1, d2, g_probeUser);
     if (!g_synth) return;
     int channel = status & 0x0F;
     switch (status & 0xF0) {
     case 0x80: fluid_synth_noteoff(g_synth, channel, d1); break;
     case 0x90:
-        if (d2) fluid_synth_noteon(g_synth, channel, d1, d2);
-        else fluid_synth_noteoff(g_synth, channel, d1);
+        if (d2)
+            fluid_synth_noteon(g_synth, channel, d1, d2);
+        else
+            fluid_synth_noteoff(g_synth, channel, d1);
         break;
     case 0xA0: fluid_synth_key_pressure(g_synth, channel, d1, d2); break;
     case 0xB0: fluid_synth_cc(g_synth, channel, d1, d2); break;
@@ -355,7 +359,7 @@ void SendShort(std::uint32_t word, std::uint64_t frame)
 void ReturnHeader(MidiStream* s, MidiHeader* header)
 {
     header->flags = (header->flags & ~kMidiHeaderInQueue) | kMidiHeaderDone;
-    s->done.Push(header);   // cannot overflow: a header is in at most one of the two rings
+    s->done.Push(header);  // cannot overflow: a header is in at most one of the two rings
     s->wake.notify_one();
 }
 
@@ -387,7 +391,7 @@ void PlayFrontEvent(MidiStream* s, std::uint64_t frame)
     std::uint32_t word = ReadWord(header->data + s->offset + 8);
     std::uint32_t next = s->offset + 12;
     if (word & kMidiEventLongFlag) {
-        next += ((word & 0xFFFFFF) + 3) & ~3u;   // parameters padded to whole words; skipped
+        next += ((word & 0xFFFFFF) + 3) & ~3u;  // parameters padded to whole words; skipped
     } else if ((word >> 24) == kMidiEventShort) {
         SendShort(word, frame);
     } else if ((word >> 24) == kMidiEventTempo) {
@@ -485,10 +489,7 @@ void Dispatch(MidiStream* s)
 
 // Every note off; with `controllers`, every controller reset too: done by the renderer before it plays
 // anything more (the notes of a stopped stream are never heard after the stop). Called with g_mutex held.
-void SilenceLocked(bool controllers)
-{
-    g_silence = std::max(g_silence, controllers ? 2 : 1);
-}
+void SilenceLocked(bool controllers) { g_silence = std::max(g_silence, controllers ? 2 : 1); }
 
 // Stops the stream's clock and hands back everything queued. Called with g_mutex held.
 void StopLocked(MidiStream* s)
@@ -619,7 +620,7 @@ MidiResult MidiStreamOut(MidiStream* stream, MidiHeader* header)
         return kMidiNoMemory;
     }
     stream->dry = false;
-    if (g_load != LoadState::Ready) return kMidiOk;   // the loader warms what is queued meanwhile
+    if (g_load != LoadState::Ready) return kMidiOk;  // the loader warms what is queued meanwhile
     std::vector<int> cold;
     ColdPresetsLocked(header, &cold);
     if (cold.empty()) return kMidiOk;

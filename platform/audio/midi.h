@@ -39,8 +39,8 @@ constexpr MidiResult kMidiBadDeviceId = 2;
 constexpr MidiResult kMidiInvalidHandle = 5;
 constexpr MidiResult kMidiNoMemory = 7;
 constexpr MidiResult kMidiInvalidParam = 11;
-constexpr MidiResult kMidiUnprepared = 64;     // the header was not prepared
-constexpr MidiResult kMidiStillPlaying = 65;   // the header is still queued
+constexpr MidiResult kMidiUnprepared = 64;    // the header was not prepared
+constexpr MidiResult kMidiStillPlaying = 65;  // the header is still queued
 
 // Callback messages.
 constexpr std::uint32_t kMidiMessageOpen = 0x3C7;
@@ -70,8 +70,7 @@ struct MidiHeader {
 struct MidiStream;  // opaque
 
 // Called on the stream's dispatcher thread (see above). `header` is the header for kMidiMessageDone.
-using MidiCallback = void (*)(MidiStream* stream, std::uint32_t message, std::uintptr_t instance,
-                              MidiHeader* header);
+using MidiCallback = void (*)(MidiStream* stream, std::uint32_t message, std::uintptr_t instance, MidiHeader* header);
 
 // Opens a stream on the mapper (the one synthesiser). The stream starts paused. kMidiBadDeviceId when there
 // is no soundfont, no audio device, or the soundfont failed to load; kMidiNoMemory when no synthesiser can
@@ -126,8 +125,8 @@ void SetSoundFontCandidates(const std::vector<std::string>& paths);
 bool WaitMidiSynthReady(std::uint32_t milliseconds);
 // Every channel message handed to the synthesiser, with its time in frames of the music renderer since the
 // synthesiser was made. Called on the audio thread (or in RenderAudioOffline); null removes it.
-using MidiEventProbe = void (*)(std::uint64_t frame, std::uint8_t status, std::uint8_t data1,
-                                std::uint8_t data2, void* user);
+using MidiEventProbe = void (*)(std::uint64_t frame, std::uint8_t status, std::uint8_t data1, std::uint8_t data2,
+                                void* user);
 void SetMidiEventProbe(MidiEventProbe probe, void* user);
 // Holds back every done message of every stream while `on` (a stop that times out); releasing delivers.
 void HoldMidiDoneMessages(bool on);

@@ -30,15 +30,15 @@ struct SoundBuffer {
     // Shared with the mixer (audio lock).
     bool playing = false;
     bool looping = false;
-    std::uint64_t position = 0;             // in source frames, 32.32 fixed point
+    std::uint64_t position = 0;  // in source frames, 32.32 fixed point
     float gain = 1.0f;
 };
 
 struct SoundDevice {
-    bool offline = false;       // created for tests: no audio device behind it
-    bool opened = false;        // holds one use of the audio device
-    int level = 0;              // co-operative level
-    int rate = 44100;           // device frames per second
+    bool offline = false;               // created for tests: no audio device behind it
+    bool opened = false;                // holds one use of the audio device
+    int level = 0;                      // co-operative level
+    int rate = 44100;                   // device frames per second
     std::vector<SoundBuffer*> buffers;  // secondary buffers; the mixer reads it under the audio lock
 };
 
@@ -48,12 +48,11 @@ constexpr std::uint32_t kMinBufferBytes = 4;
 constexpr std::uint32_t kMaxBufferBytes = 0x0FFFFFFF;
 constexpr std::uint32_t kMinRate = 100;
 constexpr std::uint32_t kMaxRate = 200000;
-constexpr std::size_t kReservedBuffers = 256;   // the list never reallocates in normal play
+constexpr std::size_t kReservedBuffers = 256;  // the list never reallocates in normal play
 
 bool g_offline = false;
 bool g_acceptDummy = false;
-SoundDevice* g_device = nullptr;   // one device per process
-
+SoundDevice* g_device = nullptr;  // one device per process
 
 // Adds one buffer into the block. Returns with the buffer stopped (position 0) when a single play ends.
 void MixBuffer(SoundBuffer& buffer, float* mix, int frames)
@@ -201,8 +200,8 @@ void ReleaseSoundDevice(SoundDevice* device)
     g_device = nullptr;
 }
 
-SoundResult CreateSoundBuffer(SoundDevice* device, std::uint32_t flags, const WaveFormat* format,
-                              std::uint32_t size, SoundBuffer** buffer)
+SoundResult CreateSoundBuffer(SoundDevice* device, std::uint32_t flags, const WaveFormat* format, std::uint32_t size,
+                              SoundBuffer** buffer)
 {
     if (!buffer) return kSoundInvalidParam;
     *buffer = nullptr;
@@ -225,9 +224,11 @@ SoundResult CreateSoundBuffer(SoundDevice* device, std::uint32_t flags, const Wa
     created->size = size;
     created->frames = size / format->blockAlign;
     created->bytes.reset(new (std::nothrow) std::uint8_t[size]());
-    created->samples.reset(new (std::nothrow) float[static_cast<std::size_t>(created->frames) * format->channels + 1]());
+    created->samples.reset(
+        new (std::nothrow) float[static_cast<std::size_t>(created->frames) * format->channels + 1]());
     if (!created->bytes || !created->samples) return kSoundOutOfMemory;
-    created->step = (static_cast<std::uint64_t>(format->samplesPerSec) << 32) / static_cast<std::uint64_t>(device->rate);
+    created->step =
+        (static_cast<std::uint64_t>(format->samplesPerSec) << 32) / static_cast<std::uint64_t>(device->rate);
     LockAudio();
     device->buffers.push_back(created.get());
     UnlockAudio();
@@ -368,7 +369,8 @@ SoundResult GetSoundBufferStatus(SoundBuffer* buffer, std::uint32_t* status)
 {
     if (!buffer || !status) return kSoundInvalidParam;
     LockAudio();
-    *status = (buffer->playing ? kSoundStatusPlaying : 0) | (buffer->playing && buffer->looping ? kSoundStatusLooping : 0);
+    *status =
+        (buffer->playing ? kSoundStatusPlaying : 0) | (buffer->playing && buffer->looping ? kSoundStatusLooping : 0);
     UnlockAudio();
     return kSoundOk;
 }

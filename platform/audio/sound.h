@@ -21,7 +21,7 @@ namespace platform {
 // Result codes, with the values of the interface the game was designed on.
 using SoundResult = std::int32_t;
 constexpr SoundResult kSoundOk = 0;
-constexpr SoundResult kSoundAllocated = static_cast<SoundResult>(0x8878000Au);     // already in use
+constexpr SoundResult kSoundAllocated = static_cast<SoundResult>(0x8878000Au);  // already in use
 constexpr SoundResult kSoundNoAggregation = static_cast<SoundResult>(0x80040110u);
 constexpr SoundResult kSoundOutOfMemory = static_cast<SoundResult>(0x8007000Eu);
 constexpr SoundResult kSoundInvalidParam = static_cast<SoundResult>(0x80070057u);
@@ -37,15 +37,15 @@ constexpr std::uint32_t kSoundBufferCtrlFrequency = 0x00000020;
 constexpr std::uint32_t kSoundBufferCtrlPan = 0x00000040;
 constexpr std::uint32_t kSoundBufferCtrlVolume = 0x00000080;
 
-constexpr std::uint32_t kSoundPlayLooping = 0x00000001;   // play flag
-constexpr int kSoundCooperativePriority = 2;              // co-operative level
+constexpr std::uint32_t kSoundPlayLooping = 0x00000001;  // play flag
+constexpr int kSoundCooperativePriority = 2;             // co-operative level
 
 // Status bits of GetSoundBufferStatus.
 constexpr std::uint32_t kSoundStatusPlaying = 0x00000001;
 constexpr std::uint32_t kSoundStatusLooping = 0x00000004;
 
-constexpr std::int32_t kSoundVolumeMax = 0;        // full volume
-constexpr std::int32_t kSoundVolumeMin = -10000;   // -100 dB: silence
+constexpr std::int32_t kSoundVolumeMax = 0;       // full volume
+constexpr std::int32_t kSoundVolumeMin = -10000;  // -100 dB: silence
 
 // The wave format of a secondary buffer. Playable: PCM (tag 1), 1 or 2 channels, 8 (unsigned) or 16
 // (signed little-endian) bits, 100 to 200000 frames per second, blockAlign = channels x bits / 8.
@@ -58,8 +58,8 @@ struct WaveFormat {
     std::uint16_t bitsPerSample = 16;
 };
 
-struct SoundDevice;   // opaque
-struct SoundBuffer;   // opaque
+struct SoundDevice;  // opaque
+struct SoundBuffer;  // opaque
 
 // The default device. kSoundNoDriver when no real output exists (see above). One device per process:
 // kSoundAllocated while another exists.
@@ -71,8 +71,8 @@ void ReleaseSoundDevice(SoundDevice* device);
 
 // A buffer: kSoundBufferPrimary alone (format null, size 0) gives the primary buffer; otherwise a
 // secondary buffer of `size` bytes in `format` (copied), silent until locked and filled.
-SoundResult CreateSoundBuffer(SoundDevice* device, std::uint32_t flags, const WaveFormat* format,
-                              std::uint32_t size, SoundBuffer** buffer);
+SoundResult CreateSoundBuffer(SoundDevice* device, std::uint32_t flags, const WaveFormat* format, std::uint32_t size,
+                              SoundBuffer** buffer);
 void ReleaseSoundBuffer(SoundBuffer* buffer);
 
 // Locks `bytes` bytes from `offset` for writing. The buffer is circular: a region that runs past its end

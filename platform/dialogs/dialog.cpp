@@ -11,8 +11,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/system/clock.h"
 #include "platform/dialogs/imgui_glue.h"
+#include "platform/system/clock.h"
 #include "platform/video/keys.h"
 
 namespace platform {
@@ -87,7 +87,8 @@ void OpenDialog(Dialog* dialog)
                 bool laterChecked = false;
                 for (std::size_t j = static_cast<std::size_t>(i) + 1;
                      j < dialog->controls.size() && dialog->controls[j].source.kind == ControlKind::RadioButton &&
-                     !dialog->controls[j].groupStart; ++j) {
+                     !dialog->controls[j].groupStart;
+                     ++j) {
                     if (dialog->controls[j].checked) laterChecked = true;
                 }
                 if (laterChecked) continue;
@@ -178,9 +179,7 @@ void PressControl(Dialog* dialog, int index)
     DialogControl& control = dialog->controls[static_cast<std::size_t>(index)];
     if (!control.enabled || !control.shown) return;
     switch (control.source.kind) {
-    case ControlKind::CheckBox:
-        control.checked = !control.checked;
-        break;
+    case ControlKind::CheckBox: control.checked = !control.checked; break;
     case ControlKind::RadioButton: {
         int first = 0;
         int last = 0;
@@ -188,10 +187,8 @@ void PressControl(Dialog* dialog, int index)
         for (int i = first; i < last; ++i) dialog->controls[static_cast<std::size_t>(i)].checked = i == index;
         break;
     }
-    case ControlKind::PushButton:
-        break;
-    default:
-        return;
+    case ControlKind::PushButton: break;
+    default: return;
     }
     Notify(dialog, DialogMessageKind::Command, control.source.id, kNotifyClicked);
 }
@@ -212,12 +209,8 @@ void DeliverUiEvents(Dialog* dialog)
         DialogControl& control = dialog->controls[static_cast<std::size_t>(event.index)];
         int id = control.source.id;
         switch (event.kind) {
-        case UiEventKind::Press:
-            PressControl(dialog, event.index);
-            break;
-        case UiEventKind::Command:
-            Notify(dialog, DialogMessageKind::Command, id, event.notification);
-            break;
+        case UiEventKind::Press: PressControl(dialog, event.index); break;
+        case UiEventKind::Command: Notify(dialog, DialogMessageKind::Command, id, event.notification); break;
         case UiEventKind::Scroll: {
             // Only the thumb's notifications carry a position of their own; the others tell where the bar is.
             bool thumb = event.notification == kScrollThumbTrack || event.notification == kScrollThumbPosition;
@@ -291,10 +284,8 @@ bool TakesFocus(const DialogControl& control)
     case ControlKind::ComboBox:
     case ControlKind::ListBox:
     case ControlKind::ScrollBar:
-    case ControlKind::Tab:
-        return true;
-    default:
-        return false;
+    case ControlKind::Tab: return true;
+    default: return false;
     }
 }
 
@@ -395,15 +386,16 @@ void MoveInRadioGroup(Dialog* dialog, int step)
 void ScrollByKey(Dialog* dialog, DialogControl& bar, int code)
 {
     Notify(dialog, DialogMessageKind::HorizontalScroll, bar.source.id, code, bar.scrollPosition);
-    if (!dialog->ended) Notify(dialog, DialogMessageKind::HorizontalScroll, bar.source.id, kScrollEnd, bar.scrollPosition);
+    if (!dialog->ended)
+        Notify(dialog, DialogMessageKind::HorizontalScroll, bar.source.id, kScrollEnd, bar.scrollPosition);
 }
 
 void StepSelection(Dialog* dialog, int index, int step)
 {
     DialogControl& control = dialog->controls[static_cast<std::size_t>(index)];
     if (control.items.empty()) return;
-    int next = std::clamp(control.selection < 0 ? 0 : control.selection + step, 0,
-                          static_cast<int>(control.items.size()) - 1);
+    int next =
+        std::clamp(control.selection < 0 ? 0 : control.selection + step, 0, static_cast<int>(control.items.size()) - 1);
     if (next == control.selection) return;
     dialog->events.push_back({UiEventKind::SelectItem, index, 0, next});
     DeliverUiEvents(dialog);
@@ -447,16 +439,13 @@ bool HandleMnemonic(Dialog* dialog, int character)
                 }
             }
             return true;
-        case ControlKind::PushButton:
-            PressControl(dialog, i);
-            return true;
+        case ControlKind::PushButton: PressControl(dialog, i); return true;
         case ControlKind::CheckBox:
         case ControlKind::RadioButton:
             MoveFocus(dialog, i, false);
             PressControl(dialog, i);
             return true;
-        default:
-            break;
+        default: break;
         }
     }
     return false;
@@ -468,13 +457,10 @@ bool HandleDialogKey(Dialog* dialog, int key, bool shift, bool alt)
         if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return HandleMnemonic(dialog, key);
         return false;
     }
-    DialogControl* focused =
-        dialog->focus >= 0 ? &dialog->controls[static_cast<std::size_t>(dialog->focus)] : nullptr;
+    DialogControl* focused = dialog->focus >= 0 ? &dialog->controls[static_cast<std::size_t>(dialog->focus)] : nullptr;
     ControlKind kind = focused != nullptr ? focused->source.kind : ControlKind::Static;
     switch (key) {
-    case kKeyTab:
-        MoveTab(dialog, shift);
-        return true;
+    case kKeyTab: MoveTab(dialog, shift); return true;
     case kKeyReturn: {
         if (focused != nullptr && kind == ControlKind::ComboBox && focused->dropped) {
             focused->dropped = false;
@@ -502,7 +488,8 @@ bool HandleDialogKey(Dialog* dialog, int key, bool shift, bool alt)
         int ok = ControlIndex(dialog, kDialogIdOk);
         if (ok >= 0) {
             const DialogControl& control = dialog->controls[static_cast<std::size_t>(ok)];
-            if (control.enabled && control.shown) Notify(dialog, DialogMessageKind::Command, kDialogIdOk, kNotifyClicked);
+            if (control.enabled && control.shown)
+                Notify(dialog, DialogMessageKind::Command, kDialogIdOk, kNotifyClicked);
         }
         return true;
     }
@@ -579,13 +566,13 @@ bool HandleDialogKey(Dialog* dialog, int key, bool shift, bool alt)
             return true;
         }
         if (focused != nullptr && kind == ControlKind::ListBox) {
-            StepSelection(dialog, dialog->focus, key == kKeyHome ? -static_cast<int>(focused->items.size())
-                                                                 : static_cast<int>(focused->items.size()));
+            StepSelection(
+                dialog, dialog->focus,
+                key == kKeyHome ? -static_cast<int>(focused->items.size()) : static_cast<int>(focused->items.size()));
             return true;
         }
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -843,7 +830,8 @@ void SetScrollRange(Dialog* dialog, int id, int minimum, int maximum)
 void SetScrollPosition(Dialog* dialog, int id, int position)
 {
     DialogControl* control = Find(dialog, id);
-    if (control != nullptr) control->scrollPosition = std::clamp(position, control->scrollMinimum, control->scrollMaximum);
+    if (control != nullptr)
+        control->scrollPosition = std::clamp(position, control->scrollMinimum, control->scrollMaximum);
 }
 
 int GetScrollPosition(const Dialog* dialog, int id)
@@ -876,7 +864,8 @@ int AddListItem(Dialog* dialog, int id, const char* text)
     auto& items = control->items;
     std::size_t at = items.size();
     if ((control->source.style & kControlSorted) != 0) {
-        at = static_cast<std::size_t>(std::upper_bound(items.begin(), items.end(), item, LessIgnoringCase) - items.begin());
+        at = static_cast<std::size_t>(std::upper_bound(items.begin(), items.end(), item, LessIgnoringCase) -
+                                      items.begin());
     }
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), item);
     if (control->selection >= static_cast<int>(at)) ++control->selection;
@@ -888,8 +877,10 @@ void DeleteListItem(Dialog* dialog, int id, int index)
     DialogControl* control = Find(dialog, id);
     if (control == nullptr || index < 0 || index >= static_cast<int>(control->items.size())) return;
     control->items.erase(control->items.begin() + index);
-    if (control->selection == index) control->selection = -1;
-    else if (control->selection > index) --control->selection;
+    if (control->selection == index)
+        control->selection = -1;
+    else if (control->selection > index)
+        --control->selection;
 }
 
 void ClearListItems(Dialog* dialog, int id)
@@ -996,7 +987,8 @@ DialogImage ImageFromSurface(const Surface& surface, const Palette palette, int 
             std::uint8_t index = surface.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(surface.pitch) +
                                                 static_cast<std::size_t>(x)];
             std::uint8_t* out = &image.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(surface.width) +
-                                             static_cast<std::size_t>(x)) * 4];
+                                             static_cast<std::size_t>(x)) *
+                                            4];
             out[0] = palette[index].red;
             out[1] = palette[index].green;
             out[2] = palette[index].blue;

@@ -44,18 +44,18 @@ struct Dialog;  // one open dialog; owned by the engine
 // --- Templates -------------------------------------------------------------------------------------------
 
 enum class ControlKind : int {
-    Static,       // text; "\n" breaks lines, long lines wrap
-    GroupBox,     // a frame with its title
+    Static,    // text; "\n" breaks lines, long lines wrap
+    GroupBox,  // a frame with its title
     PushButton,
     CheckBox,     // toggles itself when clicked, then notifies kNotifyClicked
     RadioButton,  // checks itself and unchecks its group when clicked, then notifies kNotifyClicked
     Edit,
-    ComboBox,     // editable with a drop-down list, or a drop-down list only (kControlDropDownList)
-    ListBox,      // a list of items, one selectable (file dialogs)
-    ScrollBar,    // horizontal
-    Picture,      // an image given by the caller (SetPictureImage)
-    Tab,          // a row of tabs; the pages' controls are the dialog's, shown and hidden by its procedure
-    Animation,    // frames given by the caller (SetAnimationFrames), played in a loop
+    ComboBox,   // editable with a drop-down list, or a drop-down list only (kControlDropDownList)
+    ListBox,    // a list of items, one selectable (file dialogs)
+    ScrollBar,  // horizontal
+    Picture,    // an image given by the caller (SetPictureImage)
+    Tab,        // a row of tabs; the pages' controls are the dialog's, shown and hidden by its procedure
+    Animation,  // frames given by the caller (SetAnimationFrames), played in a loop
 };
 
 // Control style bits.
@@ -78,13 +78,13 @@ constexpr std::uint32_t kControlHeading = 1u << 14;      // static: larger, bold
 constexpr std::uint32_t kControlBold = 1u << 15;         // static: bold text
 
 struct ControlTemplate {
-    int id = 0;                 // -1 for statics nobody refers to
+    int id = 0;  // -1 for statics nobody refers to
     ControlKind kind = ControlKind::Static;
-    std::string text;           // label, initial text, or a group box's title; "&" marks the mnemonic
+    std::string text;  // label, initial text, or a group box's title; "&" marks the mnemonic
     int x = 0;
     int y = 0;
     int width = 0;
-    int height = 0;             // combo boxes: the closed box's height (the list drops below it)
+    int height = 0;  // combo boxes: the closed box's height (the list drops below it)
     std::uint32_t style = 0;
 };
 
@@ -93,13 +93,13 @@ constexpr std::uint32_t kDialogEscapeCancels = 1u << 0;  // Escape gives kDialog
 constexpr std::uint32_t kDialogNoTitle = 1u << 1;        // no title bar
 
 struct DialogTemplate {
-    int number = 0;             // resource number (0 when named)
-    std::string name;           // resource name ("NEWTOPTALLY"), or empty
+    int number = 0;    // resource number (0 when named)
+    std::string name;  // resource name ("NEWTOPTALLY"), or empty
     std::string title;
-    int width = 0;              // client area, picture pixels
+    int width = 0;  // client area, picture pixels
     int height = 0;
-    std::string fontName;       // e.g. "Arial"; every face is drawn in DejaVu Sans
-    int fontSize = 0;           // points; 0: 8 points
+    std::string fontName;  // e.g. "Arial"; every face is drawn in DejaVu Sans
+    int fontSize = 0;      // points; 0: 8 points
     std::uint32_t style = 0;
     std::vector<ControlTemplate> controls;  // also the Tab order
 };
@@ -138,14 +138,14 @@ constexpr int kNotifyEditMaxText = 0x0501;      // edit: a typed character was r
 constexpr int kNotifyComboSelectionChange = 1;  // combo box: the user chose another item
 constexpr int kNotifyComboFocusGained = 3;
 constexpr int kNotifyComboFocusLost = 4;
-constexpr int kNotifyComboEditChange = 5;       // combo box: the user typed in its field
+constexpr int kNotifyComboEditChange = 5;  // combo box: the user typed in its field
 constexpr int kNotifyComboDropDown = 7;
 constexpr int kNotifyComboCloseUp = 8;
-constexpr int kNotifyListSelectionChange = 1;   // list box
-constexpr int kNotifyListDoubleClick = 2;       // list box: an item was double-clicked (or Enter on it)
+constexpr int kNotifyListSelectionChange = 1;  // list box
+constexpr int kNotifyListDoubleClick = 2;      // list box: an item was double-clicked (or Enter on it)
 // Notifications of Notify.
-constexpr int kNotifyTabChanging = -552;        // the tab is about to change (GetTabSelection: the old one)
-constexpr int kNotifyTabChange = -551;          // the tab changed (GetTabSelection: the new one)
+constexpr int kNotifyTabChanging = -552;  // the tab is about to change (GetTabSelection: the old one)
+constexpr int kNotifyTabChange = -551;    // the tab changed (GetTabSelection: the new one)
 // Notifications of HorizontalScroll.
 constexpr int kScrollLineLeft = 0;
 constexpr int kScrollLineRight = 1;
@@ -222,35 +222,35 @@ Rect GetControlRect(const Dialog* dialog, int id);
 // --- Control operations -------------------------------------------------------------------------------------
 // Unknown ids are ignored (getters give empty or zero values), as the system's operations fail quietly.
 
-void SetControlText(Dialog* dialog, int id, const char* text);   // edits notify kNotifyEditChange
+void SetControlText(Dialog* dialog, int id, const char* text);  // edits notify kNotifyEditChange
 std::string GetControlText(const Dialog* dialog, int id);
 void SetControlNumber(Dialog* dialog, int id, long long value);
 // The control's text as a decimal number; *ok false (and 0) when it is not one.
 long long GetControlNumber(const Dialog* dialog, int id, bool* ok);
 
-void CheckControl(Dialog* dialog, int id, bool checked);          // check box or radio button; no notification
+void CheckControl(Dialog* dialog, int id, bool checked);  // check box or radio button; no notification
 bool IsControlChecked(const Dialog* dialog, int id);
 // Checks `checked` and unchecks every other radio button with an id from first to last.
 void CheckRadioButton(Dialog* dialog, int first, int last, int checked);
 
-void SetEditLimit(Dialog* dialog, int id, int characters);       // 0: no limit (the default)
+void SetEditLimit(Dialog* dialog, int id, int characters);  // 0: no limit (the default)
 // Selects characters start .. end-1; end -1 selects to the end. Applied when the edit has the focus.
 void SetEditSelection(Dialog* dialog, int id, int start, int end);
 void GetEditSelection(const Dialog* dialog, int id, int* start, int* end);
 
-void SetFocusControl(Dialog* dialog, int id);   // notifies focus lost / gained where the kinds do
-int GetFocusControl(const Dialog* dialog);      // 0 when no control has the focus
+void SetFocusControl(Dialog* dialog, int id);  // notifies focus lost / gained where the kinds do
+int GetFocusControl(const Dialog* dialog);     // 0 when no control has the focus
 void EnableControl(Dialog* dialog, int id, bool enabled);
 bool IsControlEnabled(const Dialog* dialog, int id);
 void ShowControl(Dialog* dialog, int id, bool shown);
 bool IsControlShown(const Dialog* dialog, int id);
 
 void SetScrollRange(Dialog* dialog, int id, int minimum, int maximum);
-void SetScrollPosition(Dialog* dialog, int id, int position);   // kept inside the range
+void SetScrollPosition(Dialog* dialog, int id, int position);  // kept inside the range
 int GetScrollPosition(const Dialog* dialog, int id);
 
 // Combo and list boxes. Indices from 0; -1 is "none".
-int AddListItem(Dialog* dialog, int id, const char* text);      // returns the item's index
+int AddListItem(Dialog* dialog, int id, const char* text);  // returns the item's index
 void DeleteListItem(Dialog* dialog, int id, int index);
 void ClearListItems(Dialog* dialog, int id);
 int GetListItemCount(const Dialog* dialog, int id);
@@ -279,7 +279,8 @@ struct DialogImage {
 DialogImage ImageFromSurface(const Surface& surface, const Palette palette, int transparent = -1);
 void SetPictureImage(Dialog* dialog, int id, const DialogImage& image);
 // Frames shown in turn, each `frameMilliseconds` long, in an endless loop from when they are set.
-void SetAnimationFrames(Dialog* dialog, int id, const std::vector<DialogImage>& frames, std::uint32_t frameMilliseconds);
+void SetAnimationFrames(Dialog* dialog, int id, const std::vector<DialogImage>& frames,
+                        std::uint32_t frameMilliseconds);
 
 // --- Tests ------------------------------------------------------------------------------------------------
 // (a) A dialog's state and procedure with no drawing at all: created and sent Init, then driven by the

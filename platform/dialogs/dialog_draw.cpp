@@ -143,7 +143,8 @@ void DrawLabel(ImDrawList* draw, ImFont* font, ImVec2 min, ImVec2 max, const std
     std::vector<WrappedLine> lines = Wrap(font, label, wrap ? width : 0.0f);
     float lineHeight = font->FontSize + 1.0f;
     float y = min.y;
-    if (centreVertically) y = min.y + std::max(0.0f, (max.y - min.y - lineHeight * static_cast<float>(lines.size())) / 2.0f);
+    if (centreVertically)
+        y = min.y + std::max(0.0f, (max.y - min.y - lineHeight * static_cast<float>(lines.size())) / 2.0f);
     draw->PushClipRect(min, max, true);
     for (const auto& line : lines) {
         float lineWidth = TextWidth(font, line.text, 0, line.text.size());
@@ -178,7 +179,8 @@ void Snowflake(ImDrawList* draw, ImVec2 centre, float radius, ImU32 colour)
         ImVec2 mid(centre.x + radius * 0.55f * std::cos(angle), centre.y + radius * 0.55f * std::sin(angle));
         for (int side = -1; side <= 1; side += 2) {
             float branch = angle + static_cast<float>(side) * 0.7f;
-            draw->AddLine(mid, ImVec2(mid.x + radius * 0.35f * std::cos(branch), mid.y + radius * 0.35f * std::sin(branch)),
+            draw->AddLine(mid,
+                          ImVec2(mid.x + radius * 0.35f * std::cos(branch), mid.y + radius * 0.35f * std::sin(branch)),
                           colour, 1.0f);
         }
     }
@@ -234,8 +236,8 @@ void DrawFrame(Dialog* dialog, ImDrawList* draw, ImVec2 min, ImVec2 max, ImFont*
         float snowX = titleMax.x - 14;
         Snowflake(draw, ImVec2(snowX, (innerMin.y + titleMax.y) / 2), 7, kSnow);
         Snowflake(draw, ImVec2(snowX - 20, innerMin.y + 7), 3.5f, kSnow);
-        DrawLabel(draw, titleFont, ImVec2(innerMin.x + 8, innerMin.y), ImVec2(snowX - 28, titleMax.y),
-                  dialog->title, kTitleText, Align::Left, true, false);
+        DrawLabel(draw, titleFont, ImVec2(innerMin.x + 8, innerMin.y), ImVec2(snowX - 28, titleMax.y), dialog->title,
+                  kTitleText, Align::Left, true, false);
         clientTop = titleMax.y;
     }
     draw->AddRectFilledMultiColor(ImVec2(innerMin.x, clientTop), innerMax, kClientTop, kClientTop, kClientBottom,
@@ -297,13 +299,14 @@ void DrawCheckOrRadio(Context& c, bool radio)
         }
     }
     ImVec2 textMin(boxMax.x + 6, c.min.y);
-    DrawLabel(c.draw, c.font, textMin, c.max, c.control->text, enabled ? kText : kTextDisabled, Align::Left, true, true);
+    DrawLabel(c.draw, c.font, textMin, c.max, c.control->text, enabled ? kText : kTextDisabled, Align::Left, true,
+              true);
     if (c.focused) {
         Label label = ParseLabel(c.control->text);
         float width = std::min(c.max.x - textMin.x, TextWidth(c.font, label.text, 0, label.text.size()));
         float textTop = std::floor((c.min.y + c.max.y - c.font->FontSize) / 2.0f);
-        DottedRect(c.draw, ImVec2(textMin.x - 2, textTop - 1), ImVec2(textMin.x + width + 2, textTop + c.font->FontSize + 2),
-                   kFocus);
+        DottedRect(c.draw, ImVec2(textMin.x - 2, textTop - 1),
+                   ImVec2(textMin.x + width + 2, textTop + c.font->FontSize + 2), kFocus);
     }
 }
 
@@ -320,7 +323,9 @@ void DrawStatic(Context& c)
         min = ImVec2(min.x + 3, min.y + 2);
         max = ImVec2(max.x - 3, max.y - 2);
     }
-    Align align = (style & kControlCentre) != 0 ? Align::Centre : (style & kControlRight) != 0 ? Align::Right : Align::Left;
+    Align align = (style & kControlCentre) != 0  ? Align::Centre
+                  : (style & kControlRight) != 0 ? Align::Right
+                                                 : Align::Left;
     DrawLabel(c.draw, font, min, max, c.control->text, c.control->enabled ? kText : kTextDisabled, align, false, true);
 }
 
@@ -385,7 +390,8 @@ int EditCallback(ImGuiInputTextCallbackData* data)
             data->CursorPos = data->SelectionEnd;
         } else {
             auto characters = [&text](int bytes) {
-                return Utf8Length(text.substr(0, static_cast<std::size_t>(std::clamp(bytes, 0, static_cast<int>(text.size())))));
+                return Utf8Length(
+                    text.substr(0, static_cast<std::size_t>(std::clamp(bytes, 0, static_cast<int>(text.size())))));
             };
             if (data->SelectionStart == data->SelectionEnd) {
                 control->selectionStart = control->selectionEnd = characters(data->CursorPos);
@@ -418,8 +424,8 @@ bool DrawTextField(Context& c, ImVec2 min, ImVec2 max, bool* maxText)
         ImGui::SetKeyboardFocusHere();
         control.selectionPending = true;
     }
-    std::size_t capacity = std::max<std::size_t>(control.text.size() + 1,
-                                                 static_cast<std::size_t>(control.limit > 0 ? control.limit : 4096) + 8);
+    std::size_t capacity = std::max<std::size_t>(
+        control.text.size() + 1, static_cast<std::size_t>(control.limit > 0 ? control.limit : 4096) + 8);
     std::vector<char> buffer(capacity, '\0');
     std::copy(control.text.begin(), control.text.end(), buffer.begin());
     ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackAlways | ImGuiInputTextFlags_CallbackCharFilter;
@@ -431,15 +437,16 @@ bool DrawTextField(Context& c, ImVec2 min, ImVec2 max, bool* maxText)
     float padding = std::max(1.0f, std::floor((max.y - min.y - c.font->FontSize) / 2.0f) - 1.0f);
     ImGui::PushFont(c.font);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, multiline ? 3 : padding));
-    ImGui::PushStyleColor(ImGuiCol_FrameBg, ImGui::ColorConvertU32ToFloat4(readOnly || !control.enabled ? kFieldReadOnly : kField));
+    ImGui::PushStyleColor(ImGuiCol_FrameBg,
+                          ImGui::ColorConvertU32ToFloat4(readOnly || !control.enabled ? kFieldReadOnly : kField));
     ImGui::PushStyleColor(ImGuiCol_Border, ImGui::ColorConvertU32ToFloat4(c.focused ? kFocus : kEdge));
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(control.enabled ? kText : kTextDisabled));
     ImGui::SetCursorScreenPos(min);
     bool changed = false;
     ImGui::BeginDisabled(!c.interactive);
     if (multiline) {
-        changed = ImGui::InputTextMultiline("##field", buffer.data(), buffer.size(), ImVec2(max.x - min.x, max.y - min.y),
-                                           flags, EditCallback, &state);
+        changed = ImGui::InputTextMultiline("##field", buffer.data(), buffer.size(),
+                                            ImVec2(max.x - min.x, max.y - min.y), flags, EditCallback, &state);
     } else {
         ImGui::SetNextItemWidth(max.x - min.x);
         changed = ImGui::InputText("##field", buffer.data(), buffer.size(), flags, EditCallback, &state);
@@ -503,10 +510,14 @@ void DrawComboBox(Context& c)
         toggle = Hit(c, "##box", c.min, c.max, &held, &hovered);
         c.draw->AddRectFilled(c.min, c.max, control.enabled ? kField : kFieldReadOnly, 2.0f);
         c.draw->AddRect(c.min, c.max, c.focused ? kFocus : kEdge, 2.0f);
-        if (c.focused) c.draw->AddRectFilled(ImVec2(c.min.x + 2, c.min.y + 2), ImVec2(arrowMin.x - 1, c.max.y - 2),
-                                             IM_COL32(120, 176, 230, 255));
+        if (c.focused)
+            c.draw->AddRectFilled(ImVec2(c.min.x + 2, c.min.y + 2), ImVec2(arrowMin.x - 1, c.max.y - 2),
+                                  IM_COL32(120, 176, 230, 255));
         DrawLabel(c.draw, c.font, ImVec2(c.min.x + 4, c.min.y), ImVec2(arrowMin.x - 2, c.max.y), control.text,
-                  !control.enabled ? kTextDisabled : c.focused ? kTitleText : kText, Align::Left, true, false);
+                  !control.enabled ? kTextDisabled
+                  : c.focused      ? kTitleText
+                                   : kText,
+                  Align::Left, true, false);
     } else {
         bool maxText = false;
         if (DrawTextField(c, c.min, ImVec2(arrowMin.x + 1, c.max.y), &maxText)) {
@@ -575,7 +586,8 @@ void DrawListBox(Context& c)
         for (std::size_t i = 0; i < control.items.size(); ++i) {
             ImGui::PushID(static_cast<int>(i));
             bool selected = static_cast<int>(i) == control.selection;
-            ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(control.enabled ? kText : kTextDisabled));
+            ImGui::PushStyleColor(ImGuiCol_Text,
+                                  ImGui::ColorConvertU32ToFloat4(control.enabled ? kText : kTextDisabled));
             if (ImGui::Selectable(control.items[i].c_str(), selected, ImGuiSelectableFlags_AllowDoubleClick,
                                   ImVec2(0, rowHeight))) {
                 if (!selected) Queue(c, UiEventKind::SelectItem, 0, static_cast<int>(i));
@@ -638,7 +650,8 @@ void DrawScrollBar(Context& c)
         if (control.thumbDragging && thumbHeld && range > 0) {
             float x = ImGui::GetIO().MousePos.x - control.thumbGrab;
             float fraction = (x - trackMin) / std::max(1.0f, trackMax - trackMin - thumbWidth);
-            int tracked = control.scrollMinimum + static_cast<int>(std::lround(std::clamp(fraction, 0.0f, 1.0f) * static_cast<float>(range)));
+            int tracked = control.scrollMinimum +
+                          static_cast<int>(std::lround(std::clamp(fraction, 0.0f, 1.0f) * static_cast<float>(range)));
             if (tracked != control.thumbTrack) {
                 control.thumbTrack = tracked;
                 Queue(c, UiEventKind::Scroll, kScrollThumbTrack, tracked);
@@ -671,11 +684,12 @@ void DrawScrollBar(Context& c)
         if (part.code == kScrollLineLeft || part.code == kScrollLineRight) {
             ImU32 top = partHeld ? kFacePressed : partHovered ? kFaceHotTop : kFaceTop;
             ImU32 bottom = partHeld ? kFacePressed : partHovered ? kFaceHotBottom : kFaceBottom;
-            c.draw->AddRectFilledMultiColor(ImVec2(part.min.x + 1, part.min.y + 1), ImVec2(part.max.x - 1, part.max.y - 1),
-                                            top, top, bottom, bottom);
+            c.draw->AddRectFilledMultiColor(ImVec2(part.min.x + 1, part.min.y + 1),
+                                            ImVec2(part.max.x - 1, part.max.y - 1), top, top, bottom, bottom);
             c.draw->AddRect(part.min, part.max, kEdge);
             Arrow(c.draw, ImVec2((part.min.x + part.max.x) / 2, (part.min.y + part.max.y) / 2), 3.5f,
-                  part.code == kScrollLineLeft ? ImGuiDir_Left : ImGuiDir_Right, control.enabled ? kMark : kTextDisabled);
+                  part.code == kScrollLineLeft ? ImGuiDir_Left : ImGuiDir_Right,
+                  control.enabled ? kMark : kTextDisabled);
         }
     }
     ImU32 thumbTop = thumbHeld ? kFacePressed : thumbHovered ? kFaceHotTop : kFaceTop;
@@ -717,10 +731,12 @@ void DrawTabs(Context& c)
         c.draw->AddLine(ImVec2(tabMin.x, tabMax.y), tabMin, kGroupLine);
         c.draw->AddLine(tabMin, ImVec2(tabMax.x, tabMin.y), kGroupLine);
         c.draw->AddLine(ImVec2(tabMax.x, tabMin.y), ImVec2(tabMax.x, tabMax.y), kGroupLine);
-        if (selected) c.draw->AddLine(ImVec2(tabMin.x + 1, tabMin.y + 1), ImVec2(tabMax.x - 1, tabMin.y + 1), kFocus, 2.0f);
+        if (selected)
+            c.draw->AddLine(ImVec2(tabMin.x + 1, tabMin.y + 1), ImVec2(tabMax.x - 1, tabMin.y + 1), kFocus, 2.0f);
         DrawLabel(c.draw, selected ? c.bold : c.font, ImVec2(tabMin.x + 4, tabMin.y), ImVec2(tabMax.x - 4, pageTop),
                   control.items[i], control.enabled ? kText : kTextDisabled, Align::Centre, true, false);
-        if (selected && c.focused) DottedRect(c.draw, ImVec2(tabMin.x + 3, tabMin.y + 3), ImVec2(tabMax.x - 3, pageTop - 2), kFocus);
+        if (selected && c.focused)
+            DottedRect(c.draw, ImVec2(tabMin.x + 3, tabMin.y + 3), ImVec2(tabMax.x - 3, pageTop - 2), kFocus);
         x += width + 1;
     }
 }
@@ -760,8 +776,9 @@ void DrawDialog(Dialog* dialog, int originX, int originY, bool interactive)
     std::snprintf(name, sizeof name, "##dialog%u", dialog->serial);
     ImGui::SetNextWindowPos(min);
     ImGui::SetNextWindowSize(ImVec2(max.x - min.x, max.y - min.y));
-    ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                             ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground;
+    ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                             ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav |
+                             ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground;
     // A dialog under a modal one takes no clicks, so it is never brought in front of it either.
     if (!interactive) flags |= ImGuiWindowFlags_NoInputs;
     ImGui::Begin(name, nullptr, flags);
@@ -786,8 +803,10 @@ void DrawDialog(Dialog* dialog, int originX, int originY, bool interactive)
             c.draw = draw;
             c.font = font;
             c.bold = bold;
-            c.min = ImVec2(clientX + static_cast<float>(control.source.x), clientY + static_cast<float>(control.source.y));
-            c.max = ImVec2(c.min.x + static_cast<float>(control.source.width), c.min.y + static_cast<float>(control.source.height));
+            c.min =
+                ImVec2(clientX + static_cast<float>(control.source.x), clientY + static_cast<float>(control.source.y));
+            c.max = ImVec2(c.min.x + static_cast<float>(control.source.width),
+                           c.min.y + static_cast<float>(control.source.height));
             c.interactive = interactive && control.enabled && !dialog->ended;
             c.focused = dialog->focus == static_cast<int>(i) && dialog->active;
             ImGui::PushID(static_cast<int>(i));

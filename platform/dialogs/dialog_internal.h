@@ -21,33 +21,33 @@ struct GlueTexture;
 }
 
 struct DialogControl {
-    ControlTemplate source;       // as declared (id, kind, place, style)
-    std::string text;             // current text (label, edit or combo text)
+    ControlTemplate source;  // as declared (id, kind, place, style)
+    std::string text;        // current text (label, edit or combo text)
     bool checked = false;
     bool enabled = true;
     bool shown = true;
-    bool groupStart = false;      // radio button: first of its group
-    int limit = 0;                // edit: bytes of UTF-8 text, 0 none
-    int selectionStart = 0;       // edit: selection in characters; the caret is at selectionEnd
+    bool groupStart = false;  // radio button: first of its group
+    int limit = 0;            // edit: bytes of UTF-8 text, 0 none
+    int selectionStart = 0;   // edit: selection in characters; the caret is at selectionEnd
     int selectionEnd = 0;
     bool selectionPending = false;  // to be applied to the drawn field when it is active
     int scrollMinimum = 0;
     int scrollMaximum = 100;
     int scrollPosition = 0;
-    std::vector<std::string> items;  // combo and list boxes, tabs
-    int selection = -1;           // combo/list selection, tab index
-    bool dropped = false;         // combo box: its list is open
-    bool dropRequest = false;     // ShowComboDropDown asked the drawing to open or close it
-    glue::GlueTexture* image = nullptr;        // picture
-    std::vector<glue::GlueTexture*> frames;    // animation
+    std::vector<std::string> items;          // combo and list boxes, tabs
+    int selection = -1;                      // combo/list selection, tab index
+    bool dropped = false;                    // combo box: its list is open
+    bool dropRequest = false;                // ShowComboDropDown asked the drawing to open or close it
+    glue::GlueTexture* image = nullptr;      // picture
+    std::vector<glue::GlueTexture*> frames;  // animation
     std::uint32_t frameMilliseconds = 100;
     std::uint32_t animationStart = 0;
     // Drawing state (dialog_draw.cpp).
-    std::string drawnText;        // the text as the edit field last showed it
-    bool popupShown = false;      // combo box: its list was open in the last frame
-    bool thumbDragging = false;   // scroll bar: the thumb is held
-    float thumbGrab = 0;          // where on the thumb it was taken
-    int thumbTrack = 0;           // the position the held thumb shows
+    std::string drawnText;                 // the text as the edit field last showed it
+    bool popupShown = false;               // combo box: its list was open in the last frame
+    bool thumbDragging = false;            // scroll bar: the thumb is held
+    float thumbGrab = 0;                   // where on the thumb it was taken
+    int thumbTrack = 0;                    // the position the held thumb shows
     bool scrollSelectionIntoView = false;  // list box: keyboard moved the selection
 };
 
@@ -73,7 +73,7 @@ struct DialogWindow {
 enum class UiEventKind { Press, Command, Scroll, Focus, SelectItem, TabClick };
 struct UiEvent {
     UiEventKind kind = UiEventKind::Press;
-    int index = 0;          // control index
+    int index = 0;  // control index
     int notification = 0;
     int position = 0;
 };
@@ -84,13 +84,13 @@ struct Dialog {
     void* user = nullptr;
     std::vector<DialogControl> controls;
     std::string title;
-    int left = 0;                 // the whole window's place, picture pixels
+    int left = 0;  // the whole window's place, picture pixels
     int top = 0;
-    int focus = -1;               // index of the focused control, -1 none
+    int focus = -1;  // index of the focused control, -1 none
     bool ended = false;
     int result = 0;
     bool modeless = false;
-    bool testOnly = false;        // no drawing at all
+    bool testOnly = false;  // no drawing at all
     bool active = false;
     bool initialised = false;
     bool destroyed = false;
@@ -98,7 +98,7 @@ struct Dialog {
     DialogWindow* window = nullptr;  // own window, or null: drawn over the main window
     std::vector<UiEvent> events;
     int frameCounter = 0;
-    std::uint32_t serial = 0;     // names its ImGui window
+    std::uint32_t serial = 0;  // names its ImGui window
 };
 
 // --- dialog.cpp: logic shared by the loops, the drawing and the test API -------------------------------
@@ -118,7 +118,7 @@ bool HandleMnemonic(Dialog* dialog, int character);
 void HandleCloseRequest(Dialog* dialog);
 void DeliverUiEvents(Dialog* dialog);
 void DeliverTimers(Dialog* dialog);
-std::vector<Dialog*>& DialogStack();  // every open dialog, oldest first (modeless ones included)
+std::vector<Dialog*>& DialogStack();      // every open dialog, oldest first (modeless ones included)
 int Utf8Length(const std::string& text);  // characters
 std::size_t Utf8Offset(const std::string& text, int characters);  // bytes of the first `characters`
 void ChangeEditText(Dialog* dialog, int index, const std::string& text, bool notify);

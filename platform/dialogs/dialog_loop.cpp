@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/system/clock.h"
 #include "platform/dialogs/imgui_glue.h"
+#include "platform/system/clock.h"
 #include "platform/video/keys.h"
 #include "platform/video/render_context.h"
 #include "platform/video/window.h"
@@ -252,8 +252,7 @@ bool TranslateOwnEvent(const Dialog* dialog, const SDL_Event& event, Message* me
         message->kind = MessageKind::SystemCommand;
         message->command = kSystemCommandClose;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -276,10 +275,8 @@ bool IsInputMessage(MessageKind kind)
     case MessageKind::MiddleButtonDown:
     case MessageKind::MiddleButtonUp:
     case MessageKind::MiddleButtonDoubleClick:
-    case MessageKind::MouseWheel:
-        return true;
-    default:
-        return false;
+    case MessageKind::MouseWheel: return true;
+    default: return false;
     }
 }
 
@@ -296,13 +293,11 @@ bool MustWait(const FrameInput& frame, const Message& message)
     switch (message.kind) {
     case MessageKind::LeftButtonDown:
     case MessageKind::LeftButtonUp:
-    case MessageKind::LeftButtonDoubleClick:
-        return frame.buttonChanged;
+    case MessageKind::LeftButtonDoubleClick: return frame.buttonChanged;
     case MessageKind::KeyDown:
     case MessageKind::KeyUp:
         return std::find(frame.keysPressed.begin(), frame.keysPressed.end(), message.key) != frame.keysPressed.end();
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -324,7 +319,8 @@ void FeedInput(Dialog* dialog, const Message& message, FrameInput* frame)
     int originY = dialog->window != nullptr ? dialog->top : 0;
     switch (message.kind) {
     case MessageKind::MouseMove:
-        if (io != nullptr) io->MousePos = ImVec2(static_cast<float>(message.x - originX), static_cast<float>(message.y - originY));
+        if (io != nullptr)
+            io->MousePos = ImVec2(static_cast<float>(message.x - originX), static_cast<float>(message.y - originY));
         break;
     case MessageKind::LeftButtonDown:
     case MessageKind::LeftButtonDoubleClick:
@@ -368,11 +364,8 @@ void FeedInput(Dialog* dialog, const Message& message, FrameInput* frame)
             if (first >= 0x20 && first != 0x7F) io->AddInputCharactersUTF8(message.text);
         }
         break;
-    case MessageKind::SystemChar:
-        HandleMnemonic(dialog, message.character);
-        break;
-    default:
-        break;
+    case MessageKind::SystemChar: HandleMnemonic(dialog, message.character); break;
+    default: break;
     }
     if (io != nullptr) {
         io->KeyCtrl = g_ctrl_down;
@@ -400,14 +393,17 @@ void ReadMessages(Dialog* top, FrameInput* frame)
             Message message;
             if (!TranslateOwnEvent(top, event, &message)) continue;
             if (MustWait(*frame, message)) break;
-            if (message.kind == MessageKind::SystemCommand) HandleCloseRequest(top);
-            else FeedInput(top, message, frame);
+            if (message.kind == MessageKind::SystemCommand)
+                HandleCloseRequest(top);
+            else
+                FeedInput(top, message, frame);
             if (top->ended) {
                 ++used;
                 break;
             }
         }
-        if (used < events.size()) g_own_events.insert(g_own_events.begin(), events.begin() + static_cast<std::ptrdiff_t>(used), events.end());
+        if (used < events.size())
+            g_own_events.insert(g_own_events.begin(), events.begin() + static_cast<std::ptrdiff_t>(used), events.end());
     }
     // The window queue: scripted input, and the main window's own messages.
     for (int count = 0; count < 256 && !top->ended; ++count) {
@@ -460,7 +456,8 @@ void DrawOwnWindow(Dialog* dialog, bool interactive, bool capture)
         int outHeight = height;
         SDL_GetRendererOutputSize(own->renderer, &outWidth, &outHeight);
         own->lastPicture.assign(static_cast<std::size_t>(outWidth) * static_cast<std::size_t>(outHeight) * 3, 0);
-        if (SDL_RenderReadPixels(own->renderer, nullptr, SDL_PIXELFORMAT_RGB24, own->lastPicture.data(), outWidth * 3) == 0) {
+        if (SDL_RenderReadPixels(own->renderer, nullptr, SDL_PIXELFORMAT_RGB24, own->lastPicture.data(),
+                                 outWidth * 3) == 0) {
             own->pictureWidth = outWidth;
             own->pictureHeight = outHeight;
         } else {
@@ -484,7 +481,8 @@ void DrawFrame(Dialog* top)
         ImGui::SetCurrentContext(MainContext());
         glue::NewFrame(ScreenWidth(), ScreenHeight());
         for (Dialog* dialog : DialogStack()) {
-            if (dialog->window == nullptr && !dialog->testOnly) DrawDialog(dialog, dialog->left, dialog->top, dialog == top);
+            if (dialog->window == nullptr && !dialog->testOnly)
+                DrawDialog(dialog, dialog->left, dialog->top, dialog == top);
         }
         ImGui::Render();
         SetOverlayDrawer(DrawMainOverlay);

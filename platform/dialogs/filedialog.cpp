@@ -30,7 +30,7 @@ bool LessIgnoringCase(const std::string& a, const std::string& b)
         if (x != y) return x < y;
     }
     if (a.size() != b.size()) return a.size() < b.size();
-    return a < b;   // equal without case: a stable order by the exact names
+    return a < b;  // equal without case: a stable order by the exact names
 }
 
 // Glob matching with "*" and "?", without regard to case; iterative with one backtrack point.
@@ -125,7 +125,7 @@ std::string CurrentPatterns(const BrowserState& state, Dialog* dialog)
 
 std::string ShortFolderText(const std::string& folder)
 {
-    constexpr std::size_t kShown = 44;   // what fits the label in bold
+    constexpr std::size_t kShown = 44;  // what fits the label in bold
     if (folder.size() <= kShown) return folder;
     return "..." + folder.substr(folder.size() - (kShown - 3));
 }
@@ -204,7 +204,7 @@ void Accept(BrowserState& state, Dialog* dialog, std::string text)
         Warn(state, "The file name is too long.\nChoose a shorter name or folder.", false);
         return;
     }
-    if (IsFolder(path)) return;   // "name" plus the default extension is a folder: nothing to answer
+    if (IsFolder(path)) return;  // "name" plus the default extension is a folder: nothing to answer
     if (state.request.kind == FileDialogKind::Open && state.request.fileMustExist && !Exists(path)) {
         Warn(state, name + "\nFile not found.\nCheck the file name and try again.", false);
         return;
@@ -271,8 +271,7 @@ int BrowserProcedure(Dialog* dialog, const DialogMessage& message, void* user)
             return 1;
         }
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -313,7 +312,7 @@ std::vector<std::string> FilterFromString(const char* text)
         pairs.push_back(all.substr(start, end - start));
         start = end + 1;
     }
-    if (pairs.size() % 2 != 0) pairs.pop_back();   // a description without patterns means nothing
+    if (pairs.size() % 2 != 0) pairs.pop_back();  // a description without patterns means nothing
     return pairs;
 }
 

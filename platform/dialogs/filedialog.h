@@ -31,13 +31,13 @@ struct FileDialogRequest {
     // Pairs of description and patterns, as the common dialogs take them: "Levels (*.tdr)", "*.tdr", ...;
     // several patterns of one pair are separated by ";". Empty: every file.
     std::vector<std::string> filter;
-    std::string initialDirectory;   // empty: the current directory
-    std::string defaultExtension;   // without the dot ("tdr"); empty: none
+    std::string initialDirectory;  // empty: the current directory
+    std::string defaultExtension;  // without the dot ("tdr"); empty: none
     bool pathMustExist = true;
     bool fileMustExist = false;
     bool overwritePrompt = false;
     bool hideReadOnly = true;
-    int maxPathLength = 259;        // the answer's longest full path (a 260-character buffer)
+    int maxPathLength = 259;  // the answer's longest full path (a 260-character buffer)
 };
 
 // Turns a string-table filter into its pairs: every occurrence of the text's last character is a

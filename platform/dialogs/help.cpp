@@ -353,7 +353,8 @@ int HelpViewerProcedure(Dialog* dialog, const DialogMessage& message, void* user
     switch (message.kind) {
     case DialogMessageKind::Init: {
         Rect rect = GetDialogRect(dialog);
-        MoveDialog(dialog, (ScreenWidth() - (rect.right - rect.left)) / 2, (ScreenHeight() - (rect.bottom - rect.top)) / 2);
+        MoveDialog(dialog, (ScreenWidth() - (rect.right - rect.left)) / 2,
+                   (ScreenHeight() - (rect.bottom - rect.top)) / 2);
         if (viewer->topic < 0 || viewer->topic >= static_cast<int>(viewer->file->topics.size())) viewer->topic = -1;
         ShowTopic(dialog, viewer, viewer->topic >= 0 ? viewer->topic : 0, false);
         ShowPage(dialog, viewer, viewer->command == HelpCommand::Finder ? kFindPage : kContentsPage);
@@ -421,7 +422,8 @@ OpenHelpFile* g_open = nullptr;
 void TellReader(const char* path, const std::string& why)
 {
     std::string text = std::string("The help file \"") + std::filesystem::path(path).filename().string() +
-                       "\" cannot be shown: " + why + ".\n\nThe game goes on; reinstalling the game brings the help back.";
+                       "\" cannot be shown: " + why +
+                       ".\n\nThe game goes on; reinstalling the game brings the help back.";
     ShowMessageBox("Help:", text.c_str(), MessageBoxIcon::Warning, MessageBoxButtons::Ok, true);
 }
 

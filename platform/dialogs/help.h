@@ -95,11 +95,11 @@ constexpr int kHelpTopicText = 421;
 struct HelpViewer {
     const HelpFile* file = nullptr;
     HelpCommand command = HelpCommand::Contents;
-    int page = 0;                    // 0 contents, 1 index, 2 find
-    int topic = -1;                  // the topic shown
-    std::vector<int> history;        // topics shown before, for "Back"
-    std::vector<int> listTopics;     // the topic of each item of the list
-    std::vector<HelpLine> lines;     // the topic's lines as shown
+    int page = 0;                 // 0 contents, 1 index, 2 find
+    int topic = -1;               // the topic shown
+    std::vector<int> history;     // topics shown before, for "Back"
+    std::vector<int> listTopics;  // the topic of each item of the list
+    std::vector<HelpLine> lines;  // the topic's lines as shown
 };
 const DialogTemplate& HelpViewerTemplate();
 // `user` is the HelpViewer.

@@ -42,8 +42,8 @@ void BuildAtlas()
             config.OversampleV = 1;
             config.PixelSnapH = true;
             if (exists) {
-                g_fonts[bold][i] = g_atlas->AddFontFromFileTTF(path, static_cast<float>(kFontSizes[i]), &config,
-                                                               kGlyphRanges);
+                g_fonts[bold][i] =
+                    g_atlas->AddFontFromFileTTF(path, static_cast<float>(kFontSizes[i]), &config, kGlyphRanges);
             }
             if (g_fonts[bold][i] == nullptr) {
                 // Without the font package the dialogs still work, in ImGui's own small font.
@@ -171,9 +171,10 @@ void AbandonRenderer(SDL_Renderer* renderer)
 {
     for (GlueTexture* texture : g_textures) {
         auto& uploads = texture->uploads;
-        uploads.erase(std::remove_if(uploads.begin(), uploads.end(),
-                                     [renderer](const GlueTexture::Upload& upload) { return upload.renderer == renderer; }),
-                      uploads.end());
+        uploads.erase(
+            std::remove_if(uploads.begin(), uploads.end(),
+                           [renderer](const GlueTexture::Upload& upload) { return upload.renderer == renderer; }),
+            uploads.end());
     }
 }
 
@@ -191,8 +192,8 @@ SDL_Texture* TextureFor(GlueTexture* texture, SDL_Renderer* renderer)
         upload = &texture->uploads.back();
     }
     if (upload->texture == nullptr) {
-        upload->texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                            texture->width, texture->height);
+        upload->texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture->width,
+                                            texture->height);
         if (upload->texture == nullptr) return nullptr;
         SDL_SetTextureBlendMode(upload->texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(upload->texture, texture->smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);

@@ -30,7 +30,9 @@ const char* const kGlyphStop[7] = {"#...#", ".#.#.", "..#..", "..#..", ".#.#.", 
 void Put(DialogImage* image, int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {
     if (x < 0 || y < 0 || x >= image->width || y >= image->height) return;
-    std::uint8_t* p = &image->rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image->width) + static_cast<std::size_t>(x)) * 4];
+    std::uint8_t* p = &image->rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image->width) +
+                                    static_cast<std::size_t>(x)) *
+                                   4];
     p[0] = r;
     p[1] = g;
     p[2] = b;
@@ -43,11 +45,20 @@ DialogImage IconImage(MessageBoxIcon icon)
     image.width = kIconSize;
     image.height = kIconSize;
     image.rgba.assign(static_cast<std::size_t>(kIconSize * kIconSize * 4), 0);
-    struct { std::uint8_t r, g, b; } fill{40, 100, 190}, mark{255, 255, 255};
+    struct {
+        std::uint8_t r, g, b;
+    } fill{40, 100, 190}, mark{255, 255, 255};
     const char* const* glyph = kGlyphInformation;
     switch (icon) {
-    case MessageBoxIcon::Warning: fill = {240, 196, 40}; mark = {30, 30, 30}; glyph = kGlyphWarning; break;
-    case MessageBoxIcon::Stop: fill = {200, 40, 40}; glyph = kGlyphStop; break;
+    case MessageBoxIcon::Warning:
+        fill = {240, 196, 40};
+        mark = {30, 30, 30};
+        glyph = kGlyphWarning;
+        break;
+    case MessageBoxIcon::Stop:
+        fill = {200, 40, 40};
+        glyph = kGlyphStop;
+        break;
     case MessageBoxIcon::Question: glyph = kGlyphQuestion; break;
     default: break;
     }
@@ -71,7 +82,8 @@ DialogImage IconImage(MessageBoxIcon icon)
         for (int col = 0; col < 5; ++col) {
             if (glyph[row][col] != '#') continue;
             for (int dy = 0; dy < 3; ++dy) {
-                for (int dx = 0; dx < 3; ++dx) Put(&image, 9 + col * 3 + dx, top + row * 3 + dy, mark.r, mark.g, mark.b);
+                for (int dx = 0; dx < 3; ++dx)
+                    Put(&image, 9 + col * 3 + dx, top + row * 3 + dy, mark.r, mark.g, mark.b);
             }
         }
     }
@@ -98,7 +110,8 @@ int BoxProcedure(Dialog* dialog, const DialogMessage& message, void* user)
     }
     case DialogMessageKind::Command:
         if (message.notification != kNotifyClicked) return 0;
-        if (state->buttons == MessageBoxButtons::Ok && (message.control == kDialogIdOk || message.control == kDialogIdCancel)) {
+        if (state->buttons == MessageBoxButtons::Ok &&
+            (message.control == kDialogIdOk || message.control == kDialogIdCancel)) {
             EndDialog(dialog, kMessageBoxOk);  // Escape answers a box that only has OK
             return 1;
         }
@@ -108,8 +121,7 @@ int BoxProcedure(Dialog* dialog, const DialogMessage& message, void* user)
             return 1;
         }
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -164,9 +176,11 @@ DialogTemplate MessageBoxTemplate(const char* caption, const char* text, Message
     box.controls.push_back({kTextId, ControlKind::Static, shown, 16 + iconSpace, 18, textWidth, textHeight, 0});
     int buttonTop = height - 36;
     if (buttons == MessageBoxButtons::Ok) {
-        box.controls.push_back({kDialogIdOk, ControlKind::PushButton, "OK", (width - 80) / 2, buttonTop, 80, 24, kControlDefault});
+        box.controls.push_back(
+            {kDialogIdOk, ControlKind::PushButton, "OK", (width - 80) / 2, buttonTop, 80, 24, kControlDefault});
     } else {
-        box.controls.push_back({kMessageBoxYes, ControlKind::PushButton, "&Yes", width / 2 - 88, buttonTop, 80, 24, kControlDefault});
+        box.controls.push_back(
+            {kMessageBoxYes, ControlKind::PushButton, "&Yes", width / 2 - 88, buttonTop, 80, 24, kControlDefault});
         box.controls.push_back({kMessageBoxNo, ControlKind::PushButton, "&No", width / 2 + 8, buttonTop, 80, 24, 0});
     }
     return box;

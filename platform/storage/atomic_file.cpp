@@ -78,7 +78,7 @@ std::string ResolveWriteTarget(const std::string& path)
         std::string target(link.data(), static_cast<std::size_t>(length));
         if (target[0] != '/') target = FolderOf(path) + "/" + target;
         struct stat again {};
-        if (::lstat(target.c_str(), &again) == 0) return {};   // a loop, or a link to a link that dangles
+        if (::lstat(target.c_str(), &again) == 0) return {};  // a loop, or a link to a link that dangles
         struct stat folder {};
         if (::stat(FolderOf(target).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) return {};
         return target;
@@ -115,8 +115,7 @@ void RemoveStaleTemporaryFiles(const std::string& target)
     ::closedir(dir);
 }
 
-int ReplaceFileContents(const std::string& path, const std::string& bytes, unsigned newFileMode,
-                        bool simulateFullDisk)
+int ReplaceFileContents(const std::string& path, const std::string& bytes, unsigned newFileMode, bool simulateFullDisk)
 {
     std::string target = ResolveWriteTarget(path);
     if (target.empty()) return ENOENT;
@@ -136,7 +135,8 @@ int ReplaceFileContents(const std::string& path, const std::string& bytes, unsig
         std::copy(pattern.begin(), pattern.end(), name.begin());
         fd = ::mkstemp(name.data());
         if (fd < 0) return errno;
-        struct stat mine {}, named {};
+        struct stat mine {
+        }, named{};
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &mine) == 0 && ::stat(name.data(), &named) == 0 &&
             mine.st_ino == named.st_ino && mine.st_dev == named.st_dev)
             break;

@@ -115,19 +115,21 @@ bool ParseHeaders(const std::uint8_t* data, std::size_t size, Layout* layout, Bi
     if (width <= 0 || rows <= 0 || width > kMaxBitmapSide || rows > kMaxBitmapSide) return false;
 
     switch (bits) {
-    case 1: case 4: case 8:
+    case 1:
+    case 4:
+    case 8:
         if (!(compression == kCompressionRgb || (compression == kCompressionRle8 && bits == 8) ||
               (compression == kCompressionRle4 && bits == 4)))
             return false;
         break;
-    case 16: case 32:
+    case 16:
+    case 32:
         if (compression != kCompressionRgb && compression != kCompressionBitFields) return false;
         break;
     case 24:
         if (compression != kCompressionRgb) return false;
         break;
-    default:
-        return false;
+    default: return false;
     }
     const bool rle = compression == kCompressionRle8 || compression == kCompressionRle4;
     if (rle && !bottomUp) return false;  // run-length pictures are bottom-up by definition
@@ -216,32 +218,29 @@ void DecodePlain(const std::uint8_t* data, const Layout& layout, Bitmap* out)
             for (int x = 0; x < width; ++x)
                 out->indices[base + x] = (x & 1) ? (source[x >> 1] & 0x0F) : (source[x >> 1] >> 4);
             break;
-        case 8:
-            std::memcpy(&out->indices[base], source, static_cast<std::size_t>(width));
-            break;
+        case 8: std::memcpy(&out->indices[base], source, static_cast<std::size_t>(width)); break;
         case 16:
             for (int x = 0; x < width; ++x) {
                 std::uint32_t v = U16(source + 2 * x);
-                out->rgb[base + x] = (layout.red.Extract(v) << 16) | (layout.green.Extract(v) << 8) |
-                                     layout.blue.Extract(v);
+                out->rgb[base + x] =
+                    (layout.red.Extract(v) << 16) | (layout.green.Extract(v) << 8) | layout.blue.Extract(v);
             }
             break;
         case 24:
             for (int x = 0; x < width; ++x) {
                 const std::uint8_t* p = source + 3 * x;
-                out->rgb[base + x] = (static_cast<std::uint32_t>(p[2]) << 16) |
-                                     (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
+                out->rgb[base + x] =
+                    (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
             }
             break;
         case 32:
             for (int x = 0; x < width; ++x) {
                 std::uint32_t v = U32(source + 4 * x);
-                out->rgb[base + x] = (layout.red.Extract(v) << 16) | (layout.green.Extract(v) << 8) |
-                                     layout.blue.Extract(v);
+                out->rgb[base + x] =
+                    (layout.red.Extract(v) << 16) | (layout.green.Extract(v) << 8) | layout.blue.Extract(v);
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }
@@ -283,7 +282,8 @@ void DecodeRunLength(const std::uint8_t* data, std::size_t size, const Layout& l
             const std::size_t bytes = four ? (value + 1u) / 2u : value;
             if (at + bytes > size) break;
             for (int i = 0; i < value; ++i) {
-                const std::uint8_t byte = data[at + (four ? static_cast<std::size_t>(i / 2) : static_cast<std::size_t>(i))];
+                const std::uint8_t byte =
+                    data[at + (four ? static_cast<std::size_t>(i / 2) : static_cast<std::size_t>(i))];
                 put(four ? ((i & 1) ? (byte & 0x0F) : (byte >> 4)) : byte);
             }
             at += bytes + (bytes & 1);
@@ -348,8 +348,7 @@ std::uint32_t BitmapPixelColour(const Bitmap& bitmap, int x, int y)
     if (!bitmap.indexed) return at < bitmap.rgb.size() ? bitmap.rgb[at] : 0;
     if (at >= bitmap.indices.size()) return 0;
     const PaletteEntry& entry = bitmap.colours[bitmap.indices[at]];
-    return (static_cast<std::uint32_t>(entry.red) << 16) | (static_cast<std::uint32_t>(entry.green) << 8) |
-           entry.blue;
+    return (static_cast<std::uint32_t>(entry.red) << 16) | (static_cast<std::uint32_t>(entry.green) << 8) | entry.blue;
 }
 
 // --- Colour matching ------------------------------------------------------------------------------------
@@ -511,7 +510,8 @@ VideoResult StretchBitmapToSurface(Surface* dest, const Bitmap& bitmap, int x, i
     for (int dy = 0; dy < destHeight; ++dy) {
         const std::int64_t sy = y + static_cast<std::int64_t>(dy) * height / destHeight;
         if (sy < 0 || sy >= bitmap.height) continue;
-        std::uint8_t* target = dest->pixels.data() + static_cast<std::size_t>(dy) * static_cast<std::size_t>(dest->pitch);
+        std::uint8_t* target =
+            dest->pixels.data() + static_cast<std::size_t>(dy) * static_cast<std::size_t>(dest->pitch);
         const std::size_t rowBase = static_cast<std::size_t>(sy) * static_cast<std::size_t>(bitmap.width);
         if (bitmap.indexed) {
             const std::uint8_t* row = bitmap.indices.data() + rowBase;

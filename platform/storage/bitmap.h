@@ -33,14 +33,14 @@ constexpr std::size_t kMaxBitmapBytes = std::size_t{64} << 20;
 struct Bitmap {
     int width = 0;
     int height = 0;
-    int bitsPerPixel = 0;      // as stored
-    int headerSize = 0;        // size of the information header as stored (12, 40, 52, 56, 108, 124)
-    bool indexed = false;      // 1, 4, 8 bpp: `indices` into `colours`; otherwise `rgb`
-    int colourCount = 0;       // entries of the stored colour table that were read (at most 256)
+    int bitsPerPixel = 0;                     // as stored
+    int headerSize = 0;                       // size of the information header as stored (12, 40, 52, 56, 108, 124)
+    bool indexed = false;                     // 1, 4, 8 bpp: `indices` into `colours`; otherwise `rgb`
+    int colourCount = 0;                      // entries of the stored colour table that were read (at most 256)
     std::array<PaletteEntry, 256> colours{};  // red, green, blue; flags = the table's reserved byte;
                                               // entries past colourCount are black
-    std::vector<std::uint8_t> indices;   // indexed: width x height, top row first
-    std::vector<std::uint32_t> rgb;      // direct colour: 0x00RRGGBB, width x height, top row first
+    std::vector<std::uint8_t> indices;        // indexed: width x height, top row first
+    std::vector<std::uint32_t> rgb;           // direct colour: 0x00RRGGBB, width x height, top row first
 };
 
 // Decodes a bitmap. False (and `out` reset) when the bytes are not a bitmap this reader accepts.

@@ -37,7 +37,7 @@ struct Module {
     // Resource library.
     std::vector<std::uint8_t> archiveBytes;  // what `archive` reads from; must outlive it
     zip_t* archive = nullptr;
-    std::unordered_map<std::string, zip_uint64_t> index;  // lower-cased "type/name" -> entry
+    std::unordered_map<std::string, zip_uint64_t> index;     // lower-cased "type/name" -> entry
     std::vector<std::pair<std::string, std::string>> names;  // (type, name) as spelt, archive order
     std::mutex readLock;
     // Code library.

@@ -12,7 +12,7 @@
 
 namespace platform {
 
-struct Module;               // opaque
+struct Module;  // opaque
 using ModuleHandle = Module*;
 
 // Loads a resource library by its name (as "TDRgr95.zip"), looked for in the program's own directory, then

@@ -33,10 +33,7 @@ namespace {
 
 // --- 1. Text helpers ----------------------------------------------------------------------------------
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
 
 std::string_view Trim(std::string_view text)
 {
@@ -75,7 +72,7 @@ int ParseProfileInt(std::string_view text)
         negative = text[i] == '-';
         ++i;
     }
-    std::uint32_t value = 0;   // unsigned arithmetic wraps at 32 bits, as the original did
+    std::uint32_t value = 0;  // unsigned arithmetic wraps at 32 bits, as the original did
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
         value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
     if (negative) value = 0u - value;
@@ -99,7 +96,7 @@ int CopyList(const std::vector<std::string_view>& names, char* buffer, int size)
         buffer[0] = '\0';
         return 0;
     }
-    std::size_t room = static_cast<std::size_t>(size) - 2;   // the list's own terminator and one more
+    std::size_t room = static_cast<std::size_t>(size) - 2;  // the list's own terminator and one more
     std::size_t used = 0;
     bool cut = false;
     for (std::string_view name : names) {
@@ -117,7 +114,7 @@ int CopyList(const std::vector<std::string_view>& names, char* buffer, int size)
         buffer[used++] = '\0';
     }
     if (cut) {
-        if (used > room) used = room;   // a name that filled the last byte loses it to the list's end
+        if (used > room) used = room;  // a name that filled the last byte loses it to the list's end
         buffer[used] = '\0';
         buffer[used + 1] = '\0';
         return size - 2;
@@ -152,9 +149,9 @@ std::string_view EndingText(Ending ending)
 }
 
 struct Line {
-    std::uint32_t begin = 0;       // offset of the text in the store
-    std::uint32_t length = 0;      // the text without its last line ending (a run of Other lines keeps the inner ones)
-    std::uint32_t nameBegin = 0;   // section or key name, relative to `begin`, trimmed
+    std::uint32_t begin = 0;      // offset of the text in the store
+    std::uint32_t length = 0;     // the text without its last line ending (a run of Other lines keeps the inner ones)
+    std::uint32_t nameBegin = 0;  // section or key name, relative to `begin`, trimmed
     std::uint32_t nameLength = 0;
     std::uint32_t valueStart = 0;  // key: offset of the first character after "=", relative to `begin`
     Ending ending = Ending::None;
@@ -163,9 +160,9 @@ struct Line {
 
 struct Section {
     Line header;
-    std::vector<Line> body;                                    // the lines up to the next section
-    std::unordered_map<std::string, std::uint32_t> firstKey;   // lower-case key name -> index in body
-    std::uint32_t lastKey = UINT32_MAX;                        // index in body of the last key line
+    std::vector<Line> body;                                   // the lines up to the next section
+    std::unordered_map<std::string, std::uint32_t> firstKey;  // lower-case key name -> index in body
+    std::uint32_t lastKey = UINT32_MAX;                       // index in body of the last key line
 };
 
 struct FileStamp {
@@ -173,19 +170,19 @@ struct FileStamp {
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
-    std::int64_t modified = 0;   // nanoseconds
+    std::int64_t modified = 0;  // nanoseconds
     std::int64_t changed = 0;
     bool operator==(const FileStamp&) const = default;
 };
 
 struct ProfileFile {
-    std::string store;   // the file's bytes as read, then the texts of changed and new lines
+    std::string store;  // the file's bytes as read, then the texts of changed and new lines
     std::vector<Line> preamble;
     std::vector<Section> sections;
-    std::unordered_map<std::string, std::uint32_t> firstSection;   // lower-case name -> index in sections
+    std::unordered_map<std::string, std::uint32_t> firstSection;  // lower-case name -> index in sections
     Ending newline = Ending::CrLf;
-    bool unusable = false;   // too large or not a regular file: reads as missing, never written
-    bool dirty = false;      // changed inside a batch, not yet on disk
+    bool unusable = false;  // too large or not a regular file: reads as missing, never written
+    bool dirty = false;     // changed inside a batch, not yet on disk
     FileStamp stamp;
 
     std::string_view Text(const Line& line) const { return std::string_view(store).substr(line.begin, line.length); }
@@ -397,7 +394,7 @@ void LoadFromDisk(const char* path, ProfileFile& file)
 {
     file = ProfileFile{};
     struct stat status;
-    if (stat(path, &status) != 0) return;   // missing: empty, writable
+    if (stat(path, &status) != 0) return;  // missing: empty, writable
     file.stamp = StampOf(status);
     if (!S_ISREG(status.st_mode) || status.st_size > kProfileMaxFileBytes) {
         file.unusable = true;
@@ -405,7 +402,7 @@ void LoadFromDisk(const char* path, ProfileFile& file)
     }
     int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        file.unusable = true;   // unreadable (permissions): read as missing, never overwritten
+        file.unusable = true;  // unreadable (permissions): read as missing, never overwritten
         return;
     }
     std::string bytes;
@@ -446,7 +443,7 @@ void LoadFromDisk(const char* path, ProfileFile& file)
 
 // Replaces the file at `path` with `bytes` in one step (see atomic_file.h) and notes the stamp the cache
 // will see from now on. A link is followed, so the file it points at is replaced and the link stays.
-int g_lastWriteError = 0;   // the error number of the last write that failed
+int g_lastWriteError = 0;  // the error number of the last write that failed
 
 bool ReplaceFileAtomically(const std::string& path, const std::string& bytes, FileStamp* stamp)
 {
@@ -466,7 +463,7 @@ constexpr std::size_t kCachedFiles = 16;
 
 struct Cache {
     std::mutex lock;
-    std::list<std::pair<std::string, ProfileFile>> files;   // most recently used first
+    std::list<std::pair<std::string, ProfileFile>> files;  // most recently used first
     int batchDepth = 0;
     bool batchFailed = false;
 };
@@ -521,7 +518,7 @@ bool Flush(Cache& cache, const std::string& path, ProfileFile& file)
 bool ApplyWrite(ProfileFile& file, std::string_view sectionName, const char* key, const char* value)
 {
     Section* found = FindSection(file, sectionName);
-    if (!key) {   // delete the section
+    if (!key) {  // delete the section
         if (!found) return true;
         file.sections.erase(file.sections.begin() + (found - file.sections.data()));
         IndexSections(file);
@@ -680,7 +677,7 @@ bool EmptyProfileFile(const char* path)
     file.store.clear();
     file.preamble.clear();
     file.sections.clear();
-    file.firstSection.clear();   // the line ending already chosen for the file stays
+    file.firstSection.clear();  // the line ending already chosen for the file stays
     file.dirty = true;
     if (cache.batchDepth > 0) return true;
     return Flush(cache, path, file);

@@ -45,8 +45,8 @@ constexpr long long kProfileMaxFileBytes = 32LL * 1024 * 1024;
 // trailing blanks removed. `key` null: the names of the section's keys, each terminated, the list ended
 // by a second terminator; `section` null: the names of the sections likewise. Returns the number of
 // characters copied without the terminator (size - 1 for a cut value, size - 2 for a cut list).
-int GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
-                     int size, const char* path);
+int GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, int size,
+                     const char* path);
 
 // The value read as a decimal integer: an optional sign and the digits that follow, wrapping at 32 bits;
 // a value with no digits reads 0; a missing key or an empty value gives `defaultValue`.

@@ -10,21 +10,21 @@
 
 #include "platform/storage/atomic_file.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -90,7 +90,7 @@ bool SplitPath(const char* path, std::vector<std::string>* names)
     names->clear();
     if (path == nullptr || *path == '\0') return true;
     std::string current;
-    for (const char* p = path; ; ++p) {
+    for (const char* p = path;; ++p) {
         if (*p == '\n') return false;  // a key name is written on one line of the hive
         if (*p == '\\' || *p == '\0') {
             if (current.empty()) return false;
@@ -143,10 +143,14 @@ bool ParseQuoted(const std::string& line, std::size_t* pos, std::string* out)
         if (c == '\\') {
             if (++i >= line.size()) return false;
             char e = line[i];
-            if (e == 'n') out->push_back('\n');
-            else if (e == 'r') out->push_back('\r');
-            else if (e == '\\' || e == '"') out->push_back(e);
-            else return false;
+            if (e == 'n')
+                out->push_back('\n');
+            else if (e == 'r')
+                out->push_back('\r');
+            else if (e == '\\' || e == '"')
+                out->push_back(e);
+            else
+                return false;
         } else {
             out->push_back(c);
         }
@@ -243,7 +247,7 @@ int ParseHive(const std::string& text, RegistryKey rootHandle, RegKey* root)
     auto nextLine = [&](std::string* line) {
         if (at >= text.size()) return false;
         std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();   // a last line without its end: still read
+        if (end == std::string::npos) end = text.size();  // a last line without its end: still read
         line->assign(text, at, end - at);
         if (!line->empty() && line->back() == '\r') line->pop_back();
         at = end + 1;
@@ -254,8 +258,10 @@ int ParseHive(const std::string& text, RegistryKey rootHandle, RegKey* root)
     bool more = nextLine(&line);
     while (more && line.empty()) more = nextLine(&line);
     if (!more) return 0;
-    if (line == "REGEDIT4") more = nextLine(&line);
-    else ++skipped;
+    if (line == "REGEDIT4")
+        more = nextLine(&line);
+    else
+        ++skipped;
     const std::string rootName = RootName(rootHandle);
     RegKey* current = nullptr;
     for (; more; more = nextLine(&line)) {
@@ -269,8 +275,7 @@ int ParseHive(const std::string& text, RegistryKey rootHandle, RegKey* root)
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
             std::vector<std::string> names;
-            if (line.back() != ']' ||
-                !SplitPath(line.substr(1, line.size() - 2).c_str(), &names) || names.empty() ||
+            if (line.back() != ']' || !SplitPath(line.substr(1, line.size() - 2).c_str(), &names) || names.empty() ||
                 !SameName(names[0], rootName)) {
                 ++skipped;
                 current = nullptr;
@@ -327,17 +332,18 @@ void WriteKey(const RegKey& key, const std::string& path, std::string* out)
             if (end != std::string::npos) text.resize(end);
             *out += Quote(text);
         } else if (value.type == kRegistryDword && value.data.size() == 4) {
-            std::uint32_t number = static_cast<std::uint32_t>(value.data[0]) |
-                                   static_cast<std::uint32_t>(value.data[1]) << 8 |
-                                   static_cast<std::uint32_t>(value.data[2]) << 16 |
-                                   static_cast<std::uint32_t>(value.data[3]) << 24;
+            std::uint32_t number =
+                static_cast<std::uint32_t>(value.data[0]) | static_cast<std::uint32_t>(value.data[1]) << 8 |
+                static_cast<std::uint32_t>(value.data[2]) << 16 | static_cast<std::uint32_t>(value.data[3]) << 24;
             char digits[16];
             std::snprintf(digits, sizeof digits, "dword:%08x", number);
             *out += digits;
         } else {
             char head[24];
-            if (value.type == kRegistryBinary) std::snprintf(head, sizeof head, "hex:");
-            else std::snprintf(head, sizeof head, "hex(%x):", value.type);
+            if (value.type == kRegistryBinary)
+                std::snprintf(head, sizeof head, "hex:");
+            else
+                std::snprintf(head, sizeof head, "hex(%x):", value.type);
             *out += head;
             for (std::size_t b = 0; b < value.data.size(); ++b) {
                 char byte[4];
@@ -354,7 +360,8 @@ void WriteKey(const RegKey& key, const std::string& path, std::string* out)
 std::string SerialiseHive(const RegKey& root, RegistryKey rootHandle)
 {
     std::string out = "REGEDIT4\n\n";
-    for (const auto& child : root.subkeys) WriteKey(*child, std::string(RootName(rootHandle)) + "\\" + child->name, &out);
+    for (const auto& child : root.subkeys)
+        WriteKey(*child, std::string(RootName(rootHandle)) + "\\" + child->name, &out);
     return out;
 }
 
@@ -398,7 +405,7 @@ std::string HivePath(RegistryKey root)
     return ConfigDir() + (root == kRegistryLocalMachine ? "/registry-machine.reg" : "/registry-user.reg");
 }
 
-constexpr long long kHiveMaxBytes = 32LL * 1024 * 1024;   // as the level-set reader's limit
+constexpr long long kHiveMaxBytes = 32LL * 1024 * 1024;  // as the level-set reader's limit
 
 enum class HiveFile { Missing, Read, Unusable, Unreadable };
 
@@ -412,9 +419,9 @@ HiveFile ReadHiveFile(const std::string& path, std::string* text)
     if (fd < 0) {
         if (errno == ENOENT) {
             struct stat link {};
-            return ::lstat(path.c_str(), &link) == 0 ? HiveFile::Unusable : HiveFile::Missing;   // a dangling link
+            return ::lstat(path.c_str(), &link) == 0 ? HiveFile::Unusable : HiveFile::Missing;  // a dangling link
         }
-        return errno == ENXIO ? HiveFile::Unusable : HiveFile::Unreadable;   // ENXIO: a FIFO with no writer
+        return errno == ENXIO ? HiveFile::Unusable : HiveFile::Unreadable;  // ENXIO: a FIFO with no writer
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kHiveMaxBytes) {
@@ -433,7 +440,7 @@ HiveFile ReadHiveFile(const std::string& path, std::string* text)
         }
         if (got == 0) break;
         if (text->size() + static_cast<std::size_t>(got) > static_cast<std::size_t>(kHiveMaxBytes)) {
-            ::close(fd);   // it grew past the limit while being read
+            ::close(fd);  // it grew past the limit while being read
             text->clear();
             return HiveFile::Unusable;
         }
@@ -531,7 +538,7 @@ struct HiveSession {
             report.damaged = true;
             std::string aside = readOnly ? std::string() : MoveDamagedAside(path);
             if (aside.empty()) {
-                readOnly = true;   // never written over what we could not keep
+                readOnly = true;  // never written over what we could not keep
             } else {
                 report.keptAs = aside;
                 std::fprintf(stderr, "tundrop: the registry file %s was not a readable file; it is kept as %s\n",
@@ -596,10 +603,10 @@ struct OpenKey {
     std::vector<std::string> path;  // names below the root
 };
 
-std::recursive_mutex g_mutex;          // serialises every call of this module
+std::recursive_mutex g_mutex;           // serialises every call of this module
 std::map<RegistryKey, OpenKey> g_keys;  // open handles
 RegistryKey g_next_handle = 1;
-std::unique_ptr<HiveSession> g_batch;   // the open batch's session (lock held), or null
+std::unique_ptr<HiveSession> g_batch;  // the open batch's session (lock held), or null
 int g_batch_depth = 0;
 
 // The session an operation works in: the open batch's for its hive, or one of its own.

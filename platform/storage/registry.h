@@ -98,10 +98,10 @@ RegistryResult EndRegistryBatch();
 
 // What this process found wrong with a hive since the last call, for telling the player once.
 struct RegistryHiveReport {
-    bool damaged = false;      // the hive file was damaged (or not a readable file) when read
-    int skippedLines = 0;      // lines of it that could not be read
-    std::string keptAs;        // where the damaged file was kept; empty when it could not be
-    bool unwritable = false;   // a change could not be saved (the folder or the lock cannot be written)
+    bool damaged = false;     // the hive file was damaged (or not a readable file) when read
+    int skippedLines = 0;     // lines of it that could not be read
+    std::string keptAs;       // where the damaged file was kept; empty when it could not be
+    bool unwritable = false;  // a change could not be saved (the folder or the lock cannot be written)
 };
 RegistryHiveReport TakeRegistryHiveReport(RegistryKey root);
 

@@ -38,8 +38,7 @@ void SleepUntilNanoseconds(std::int64_t target)
     timespec when{};
     when.tv_sec = static_cast<time_t>(target / 1000000000LL);
     when.tv_nsec = static_cast<long>(target % 1000000000LL);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr) == EINTR) {
-    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr) == EINTR) {}
 }
 
 }  // namespace

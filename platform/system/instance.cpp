@@ -24,7 +24,7 @@ namespace {
 
 bool UsableDirectory(const char* path)
 {
-    struct stat info{};
+    struct stat info {};
     return path != nullptr && path[0] == '/' && stat(path, &info) == 0 && S_ISDIR(info.st_mode) &&
            info.st_uid == getuid();
 }
@@ -56,7 +56,7 @@ InstanceResult CreateInstanceMarker(const char* name, InstanceMarker** marker)
     std::string path = MarkerPath(name);
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return InstanceResult::Unavailable;
-    struct stat info{};
+    struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != getuid()) {
         close(fd);
         return InstanceResult::Unavailable;

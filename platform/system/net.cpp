@@ -60,7 +60,8 @@ NetResult ConnectOne(const addrinfo* address, int timeoutMs, int* out)
             int ready = WaitFor(descriptor, POLLOUT, timeoutMs);
             int error = 0;
             socklen_t errorSize = sizeof(error);
-            if (ready == 0) result = NetResult::TimedOut;
+            if (ready == 0)
+                result = NetResult::TimedOut;
             else if (ready < 0 || getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &errorSize) != 0 || error != 0)
                 result = NetResult::Failed;
         }

@@ -13,8 +13,8 @@ namespace {
 
 SDL_Joystick* g_stick = nullptr;
 SDL_Haptic* g_haptic = nullptr;
-bool g_hapticRumble = false;    // rumble through the haptic device's simple-rumble effect
-bool g_stickRumble = false;     // rumble through the joystick's own motors
+bool g_hapticRumble = false;  // rumble through the haptic device's simple-rumble effect
+bool g_stickRumble = false;   // rumble through the joystick's own motors
 bool g_subsystemsUp = false;
 
 bool StartSubsystems()
@@ -168,15 +168,9 @@ bool UpdateHapticEffect(int id, const HapticEffect& effect)
     return SDL_HapticUpdateEffect(g_haptic, id, &sdl) == 0;
 }
 
-bool RunHapticEffect(int id)
-{
-    return g_haptic != nullptr && id >= 0 && SDL_HapticRunEffect(g_haptic, id, 1) == 0;
-}
+bool RunHapticEffect(int id) { return g_haptic != nullptr && id >= 0 && SDL_HapticRunEffect(g_haptic, id, 1) == 0; }
 
-bool StopHapticEffect(int id)
-{
-    return g_haptic != nullptr && id >= 0 && SDL_HapticStopEffect(g_haptic, id) == 0;
-}
+bool StopHapticEffect(int id) { return g_haptic != nullptr && id >= 0 && SDL_HapticStopEffect(g_haptic, id) == 0; }
 
 void DestroyHapticEffect(int id)
 {

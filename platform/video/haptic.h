@@ -11,17 +11,17 @@
 namespace platform {
 
 enum class HapticKind {
-    Constant,   // a steady push: `level` towards `direction`
-    Sine,       // a periodic push along `axis`: `level` (magnitude), `offset`, `periodMs`
-    Spring,     // a centring spring on `axis`: `coefficient`, `saturation`, `centre`
+    Constant,  // a steady push: `level` towards `direction`
+    Sine,      // a periodic push along `axis`: `level` (magnitude), `offset`, `periodMs`
+    Spring,    // a centring spring on `axis`: `coefficient`, `saturation`, `centre`
 };
 
 // One effect. Levels, offsets and centres are -32767..32767, coefficients 0..32767, saturations 0..65535.
 struct HapticEffect {
     HapticKind kind = HapticKind::Constant;
-    int axis = 0;             // Sine, Spring: 0 the X axis, 1 the Y axis
-    bool polar = true;        // Constant: `direction` in hundredths of a degree (0 away from the player,
-    int direction = 0;        // 9000 to the right); else along the vector (`dx`, `dy`)
+    int axis = 0;       // Sine, Spring: 0 the X axis, 1 the Y axis
+    bool polar = true;  // Constant: `direction` in hundredths of a degree (0 away from the player,
+    int direction = 0;  // 9000 to the right); else along the vector (`dx`, `dy`)
     int dx = 0;
     int dy = 0;
     int level = 0;
@@ -30,15 +30,15 @@ struct HapticEffect {
     int coefficient = 0;
     int saturation = 0;
     int centre = 0;
-    int lengthMs = 0;         // 0: until stopped
-    int button = 0;           // 1-based button that starts the effect (0: runs when run)
+    int lengthMs = 0;  // 0: until stopped
+    int button = 0;    // 1-based button that starts the effect (0: runs when run)
 };
 
 struct HapticStickInfo {
-    char name[48] = {};        // the device's name, cut to fit
-    bool haptic = false;       // full effects through the haptic device
-    bool rumble = false;       // simple rumble (through the haptic device or the joystick's motors)
-    unsigned kinds = 0;        // bit (1 << HapticKind) for each kind the device plays
+    char name[48] = {};   // the device's name, cut to fit
+    bool haptic = false;  // full effects through the haptic device
+    bool rumble = false;  // simple rumble (through the haptic device or the joystick's motors)
+    unsigned kinds = 0;   // bit (1 << HapticKind) for each kind the device plays
 };
 
 // Opens port `port` (1-based). False when there is no such stick.

@@ -8,9 +8,9 @@
 namespace platform {
 
 struct JoystickState {
-    int x = 32768;          // axis 0, 0 (left) .. 65535 (right)
-    int y = 32768;          // axis 1, 0 (up) .. 65535 (down)
-    unsigned buttons = 0;   // bit 0 button 1, bit 1 button 2, ...
+    int x = 32768;         // axis 0, 0 (left) .. 65535 (right)
+    int y = 32768;         // axis 1, 0 (up) .. 65535 (down)
+    unsigned buttons = 0;  // bit 0 button 1, bit 1 button 2, ...
 };
 
 constexpr unsigned kJoystickButton1 = 1u;

@@ -49,11 +49,11 @@ std::vector<std::uint8_t> EncodePng(int width, int height, int channels, const s
     std::vector<std::uint8_t> header;
     PutBig32(&header, static_cast<std::uint32_t>(width));
     PutBig32(&header, static_cast<std::uint32_t>(height));
-    header.push_back(8);                           // bits per channel
-    header.push_back(channels == 4 ? 6 : 2);       // RGBA or RGB
-    header.push_back(0);                           // deflate
-    header.push_back(0);                           // standard filters
-    header.push_back(0);                           // no interlace
+    header.push_back(8);                      // bits per channel
+    header.push_back(channels == 4 ? 6 : 2);  // RGBA or RGB
+    header.push_back(0);                      // deflate
+    header.push_back(0);                      // standard filters
+    header.push_back(0);                      // no interlace
     PutChunk(&out, "IHDR", header);
 
     // The raw scanlines, each led by filter type 0.

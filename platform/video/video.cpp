@@ -32,31 +32,31 @@ struct DisplayState {
     bool created = false;
     bool exclusive = false;
     bool modeSet = false;
-    Surface* front = nullptr;   // the primary surface: its pixels are the picture shown
+    Surface* front = nullptr;  // the primary surface: its pixels are the picture shown
     Surface* back = nullptr;
     bool paletteExists = false;
     Palette palette{};
-    std::uint32_t colours[256] = {};   // the palette as ARGB8888
-    Palette shownPalette{};            // the palette of the last flip
-    bool lost = false;                 // every surface is lost until a restore succeeds
-    int pendingFailures = 0;           // restore attempts that still fail (tests)
+    std::uint32_t colours[256] = {};  // the palette as ARGB8888
+    Palette shownPalette{};           // the palette of the last flip
+    bool lost = false;                // every surface is lost until a restore succeeds
+    int pendingFailures = 0;          // restore attempts that still fail (tests)
     int flipCount = 0;
     bool dialogSurface = false;
-    bool bytewise = false;             // benchmark: keyed copies a byte at a time
+    bool bytewise = false;  // benchmark: keyed copies a byte at a time
 };
 
 DisplayState g_display;
 std::unordered_set<Surface*> g_surfaces;
 
-SDL_Texture* g_picture = nullptr;   // streaming texture: the converted game picture
-SDL_Texture* g_target = nullptr;    // 640 x 480 render target: picture and overlay
+SDL_Texture* g_picture = nullptr;  // streaming texture: the converted game picture
+SDL_Texture* g_target = nullptr;   // 640 x 480 render target: picture and overlay
 bool g_pictureFilled = false;
 // What the window shows, to leave out presents that would show the same again (a still screen costs
 // nothing then, which matters where the window's scaling is done in software).
 std::vector<std::uint8_t> g_presentedIndices;
 Palette g_presentedPalette{};
-bool g_presentNeeded = true;   // the window must be drawn again (new textures, exposed, resized)
-bool g_presentedUsed[256] = {}; // the entries the presented picture uses, once known
+bool g_presentNeeded = true;     // the window must be drawn again (new textures, exposed, resized)
+bool g_presentedUsed[256] = {};  // the entries the presented picture uses, once known
 bool g_presentedUsedKnown = false;
 OverlayDrawer g_overlay = nullptr;
 
@@ -90,8 +90,9 @@ void KeyedRowWordwise(std::uint8_t* dest, const std::uint8_t* source, int count,
         std::uint32_t pixels;
         std::memcpy(&pixels, source + i, 4);
         std::uint32_t differs = pixels ^ static_cast<std::uint32_t>(keyWord);
-        std::uint32_t keep = (((differs & static_cast<std::uint32_t>(kLow7)) + static_cast<std::uint32_t>(kLow7)) | differs) &
-                             static_cast<std::uint32_t>(kHigh);
+        std::uint32_t keep =
+            (((differs & static_cast<std::uint32_t>(kLow7)) + static_cast<std::uint32_t>(kLow7)) | differs) &
+            static_cast<std::uint32_t>(kHigh);
         std::uint32_t mask = (keep >> 7) * 0xFF;
         std::uint32_t under;
         std::memcpy(&under, dest + i, 4);
@@ -121,7 +122,10 @@ Rect Intersect(const Rect& a, int width, int height)
     return r;
 }
 
-bool IsPrimary(const Surface* surface) { return surface != nullptr && (surface == g_display.front || surface == g_display.back); }
+bool IsPrimary(const Surface* surface)
+{
+    return surface != nullptr && (surface == g_display.front || surface == g_display.back);
+}
 
 Surface* NewSurface(int width, int height, bool systemMemory)
 {
@@ -182,7 +186,8 @@ void ConvertIntoPicture(const Surface* shown)
     const std::uint32_t* colours = g_display.colours;
     for (int y = 0; y < kHeight; ++y) {
         const std::uint8_t* in = shown->pixels.data() + static_cast<std::size_t>(y) * shown->pitch;
-        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + static_cast<std::size_t>(y) * pitch);
+        auto* out =
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + static_cast<std::size_t>(y) * pitch);
         // Two pixels a store: the conversion is bound by stores, not by the lookups. (Little-endian: the
         // first pixel is the low half.)
         static_assert(std::endian::native == std::endian::little, "the paired stores assume little-endian");
@@ -312,7 +317,8 @@ VideoResult CopyFast(Surface* dest, int x, int y, const Surface* source, const R
     if (width <= 0 || height <= 0) return kVideoOk;
     bool useKey = keyed && source->hasColourKey;
     for (int row = 0; row < height; ++row) {
-        const std::uint8_t* in = source->pixels.data() + static_cast<std::size_t>(src.top + row) * source->pitch + src.left;
+        const std::uint8_t* in =
+            source->pixels.data() + static_cast<std::size_t>(src.top + row) * source->pitch + src.left;
         std::uint8_t* out = dest->pixels.data() + static_cast<std::size_t>(y + row) * dest->pitch + x;
         if (!useKey) {
             std::memmove(out, in, static_cast<std::size_t>(width));
@@ -325,7 +331,8 @@ VideoResult CopyFast(Surface* dest, int x, int y, const Surface* source, const R
     return kVideoOk;
 }
 
-VideoResult CopyStretched(Surface* dest, const Rect& destRect, const Surface* source, const Rect& sourceRect, bool keyed)
+VideoResult CopyStretched(Surface* dest, const Rect& destRect, const Surface* source, const Rect& sourceRect,
+                          bool keyed)
 {
     if (dest == nullptr || source == nullptr) return kVideoInvalidParams;
     if (dest->lost || source->lost) return kVideoSurfaceLost;
@@ -626,7 +633,8 @@ bool CaptureShownPicture(std::vector<std::uint8_t>* rgb)
     const Surface* shown = g_display.front;
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
-            const PaletteEntry& colour = g_display.shownPalette[shown->pixels[static_cast<std::size_t>(y) * shown->pitch + x]];
+            const PaletteEntry& colour =
+                g_display.shownPalette[shown->pixels[static_cast<std::size_t>(y) * shown->pitch + x]];
             std::uint8_t* out = rgb->data() + (static_cast<std::size_t>(y) * kWidth + x) * 3;
             out[0] = colour.red;
             out[1] = colour.green;

@@ -50,20 +50,20 @@ struct Surface {
     int height = 0;
     int pitch = 0;
     std::vector<std::uint8_t> pixels;
-    bool hasColourKey = false;     // source colour key: pixels of this index are left out by keyed copies
+    bool hasColourKey = false;  // source colour key: pixels of this index are left out by keyed copies
     std::uint8_t colourKey = 0;
-    bool systemMemory = false;     // where the game asked it to live; no difference here but recorded
+    bool systemMemory = false;  // where the game asked it to live; no difference here but recorded
     bool lost = false;
 };
 
 // --- The display object and its set-up steps, in the order the game calls them. -----------------------
-VideoResult CreateDisplay();                          // "Create"
-VideoResult SetExclusiveFullScreen();                 // "SetCoopLevel": needs the main window
+VideoResult CreateDisplay();                                          // "Create"
+VideoResult SetExclusiveFullScreen();                                 // "SetCoopLevel": needs the main window
 VideoResult SetDisplayMode(int width, int height, int bitsPerPixel);  // only 640 x 480 x 8 succeeds
 VideoResult CreatePrimarySurface(int backBufferCount);  // "CreateSurface": the primary with one back buffer
-VideoResult GetBackBuffer(Surface** backBuffer);      // "GetAttachedSurface"
+VideoResult GetBackBuffer(Surface** backBuffer);        // "GetAttachedSurface"
 bool DisplayExists();
-void ReleasePrimarySurface();   // the back buffer goes with it
+void ReleasePrimarySurface();  // the back buffer goes with it
 void ReleaseDisplay();
 
 // --- Palettes. -------------------------------------------------------------------------------------------

@@ -34,10 +34,10 @@ SDL_Renderer* g_renderer = nullptr;
 WindowProcedure g_procedure = nullptr;
 std::deque<Message> g_queue;
 bool g_minimised = false;
-bool g_altAlone = false;      // Alt is down and no other key was pressed since
+bool g_altAlone = false;  // Alt is down and no other key was pressed since
 bool g_confined = false;
 volatile std::sig_atomic_t g_closeSignalled = 0;   // a close command is owed to the queue
-volatile std::sig_atomic_t g_closeSignalSeen = 0;   // a signal asked to close (stays set)
+volatile std::sig_atomic_t g_closeSignalSeen = 0;  // a signal asked to close (stays set)
 
 // --- Key translation. --------------------------------------------------------------------------------------
 
@@ -204,16 +204,19 @@ void TranslateButton(const SDL_MouseButtonEvent& event, bool down)
     MessageKind kind;
     switch (event.button) {
     case SDL_BUTTON_LEFT:
-        kind = !down ? MessageKind::LeftButtonUp
-                     : doubled ? MessageKind::LeftButtonDoubleClick : MessageKind::LeftButtonDown;
+        kind = !down     ? MessageKind::LeftButtonUp
+               : doubled ? MessageKind::LeftButtonDoubleClick
+                         : MessageKind::LeftButtonDown;
         break;
     case SDL_BUTTON_RIGHT:
-        kind = !down ? MessageKind::RightButtonUp
-                     : doubled ? MessageKind::RightButtonDoubleClick : MessageKind::RightButtonDown;
+        kind = !down     ? MessageKind::RightButtonUp
+               : doubled ? MessageKind::RightButtonDoubleClick
+                         : MessageKind::RightButtonDown;
         break;
     case SDL_BUTTON_MIDDLE:
-        kind = !down ? MessageKind::MiddleButtonUp
-                     : doubled ? MessageKind::MiddleButtonDoubleClick : MessageKind::MiddleButtonDown;
+        kind = !down     ? MessageKind::MiddleButtonUp
+               : doubled ? MessageKind::MiddleButtonDoubleClick
+                         : MessageKind::MiddleButtonDown;
         break;
     default: return;
     }
@@ -362,10 +365,7 @@ void Letterbox(int* offsetX, int* offsetY, double* scale)
     *offsetY = static_cast<int>((height - kPictureHeight * s) / 2);
 }
 
-void OnCloseSignal(int)
-{
-    RequestCloseFromSignal();
-}
+void OnCloseSignal(int) { RequestCloseFromSignal(); }
 
 }  // namespace
 
@@ -389,8 +389,8 @@ bool CreateMainWindow(const char* title, WindowProcedure procedure)
     // counts as a click.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
-    g_window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kPictureWidth,
-                                kPictureHeight, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    g_window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kPictureWidth, kPictureHeight,
+                                SDL_WINDOW_FULLSCREEN_DESKTOP);
     if (g_window == nullptr) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
@@ -566,7 +566,7 @@ void InstallCloseOnSignals()
 {
     // SDL must not put handlers of its own over these when a dialog window starts it before the main window.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = OnCloseSignal;
     sigemptyset(&action.sa_mask);
     // A second signal of the same kind finds the default action back and ends the process at once.

@@ -23,11 +23,11 @@ enum class MessageKind : std::uint32_t {
     SetCursor = 0x0020,
     KeyDown = 0x0100,
     KeyUp = 0x0101,
-    Char = 0x0102,          // text typed (UTF-8 in `text`); used by dialogs' edit fields
+    Char = 0x0102,  // text typed (UTF-8 in `text`); used by dialogs' edit fields
     SystemKeyDown = 0x0104,
     SystemKeyUp = 0x0105,
-    SystemChar = 0x0106,    // Alt+letter: `character` is the lower-case letter
-    SystemCommand = 0x0112, // `command` is one of the kSystemCommand values
+    SystemChar = 0x0106,     // Alt+letter: `character` is the lower-case letter
+    SystemCommand = 0x0112,  // `command` is one of the kSystemCommand values
     Timer = 0x0113,
     MouseMove = 0x0200,
     LeftButtonDown = 0x0201,
@@ -39,7 +39,7 @@ enum class MessageKind : std::uint32_t {
     MiddleButtonDown = 0x0207,
     MiddleButtonUp = 0x0208,
     MiddleButtonDoubleClick = 0x0209,
-    MouseWheel = 0x020A,    // `wheel` is +1 (away from the player) or -1
+    MouseWheel = 0x020A,  // `wheel` is +1 (away from the player) or -1
 };
 
 // The first and last mouse message, for peeking mouse messages before the others.
@@ -53,16 +53,16 @@ constexpr int kSystemCommandKeyMenu = 0xF100;  // Alt alone, Alt+letter without 
 // One window message. Each kind uses the fields its comment names; the others are zero.
 struct Message {
     MessageKind kind = MessageKind::None;
-    int x = 0;              // mouse messages: position in picture pixels (0..639)
-    int y = 0;              //                 (0..479), whatever the window's real size
-    int key = 0;            // key messages: virtual-key code (platform/keys.h)
-    int character = 0;      // SystemChar: the character
-    int command = 0;        // SystemCommand: kSystemCommandClose or kSystemCommandKeyMenu
-    int timer = 0;          // Timer: the timer's identity
-    int wheel = 0;          // MouseWheel: +1 or -1
-    bool shift = false;     // key messages: Shift held (dialogs use it for Shift+Tab)
-    bool control = false;   // key-down messages: Ctrl held (the Construction Set's Ctrl+Z, Ctrl+Y)
-    char text[8] = {};      // Char: the UTF-8 text of one character, terminated
+    int x = 0;             // mouse messages: position in picture pixels (0..639)
+    int y = 0;             //                 (0..479), whatever the window's real size
+    int key = 0;           // key messages: virtual-key code (platform/keys.h)
+    int character = 0;     // SystemChar: the character
+    int command = 0;       // SystemCommand: kSystemCommandClose or kSystemCommandKeyMenu
+    int timer = 0;         // Timer: the timer's identity
+    int wheel = 0;         // MouseWheel: +1 or -1
+    bool shift = false;    // key messages: Shift held (dialogs use it for Shift+Tab)
+    bool control = false;  // key-down messages: Ctrl held (the Construction Set's Ctrl+Z, Ctrl+Y)
+    char text[8] = {};     // Char: the UTF-8 text of one character, terminated
 };
 
 // The window procedure: receives every dispatched or sent message, returns the message result.

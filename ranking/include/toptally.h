@@ -28,12 +28,12 @@ typedef uint32_t TT_WindowHandle;
 /* Status values returned by the functions. */
 enum {
     TT_STATUS_SUCCESS = 0,
-    TT_STATUS_FAILED = 1,            /* server unreachable, refused, or answered unexpectedly */
-    TT_STATUS_LOGIN_CANCELLED = 2,   /* TT_PostScore: no login, or the user ID rejected and no retry */
-    TT_STATUS_PASSWORD_REJECTED = 3, /* TT_PostScore: the password rejected and no retry */
-    TT_STATUS_NOT_POSTED = 5,        /* TT_PostScore: the result would have lowered the overall ranking */
-    TT_STATUS_CANCELLED = 6,         /* the player cancelled a dialog or the deletion question */
-    TT_STATUS_MESSAGES_OFF = 7,      /* a prompt was asked for while messages are off */
+    TT_STATUS_FAILED = 1,                  /* server unreachable, refused, or answered unexpectedly */
+    TT_STATUS_LOGIN_CANCELLED = 2,         /* TT_PostScore: no login, or the user ID rejected and no retry */
+    TT_STATUS_PASSWORD_REJECTED = 3,       /* TT_PostScore: the password rejected and no retry */
+    TT_STATUS_NOT_POSTED = 5,              /* TT_PostScore: the result would have lowered the overall ranking */
+    TT_STATUS_CANCELLED = 6,               /* the player cancelled a dialog or the deletion question */
+    TT_STATUS_MESSAGES_OFF = 7,            /* a prompt was asked for while messages are off */
     TT_STATUS_INACTIVE_OR_INCOMPLETE = 11, /* not activated, or a required field is missing */
     TT_STATUS_RECORD_UNREADABLE = 12,      /* the record pointer is null */
     TT_STATUS_WRONG_SIZE = 13,             /* the record's size field is wrong */
@@ -42,21 +42,21 @@ enum {
 
 /* The result a game posts. All texts zero-terminated within their fields. */
 typedef struct ScorePosting {
-    int32_t size;              /* must be sizeof(ScorePosting), 4576 */
-    char firstText[51];        /* first required text, forwarded unchanged; must not be empty */
-    char secondText[256];      /* second required text, forwarded unchanged; must not be empty */
-    char userId[21];           /* may be empty: the login dialog asks */
-    char password[24];         /* may be empty */
-    int32_t results[12];       /* twelve result values, forwarded unchanged */
-    char gameData[4096];       /* free game data text */
-    char firstId[37];          /* first identifier: a GUID in its 36-character text form */
-    char secondId[37];         /* second identifier: a GUID in its 36-character text form */
+    int32_t size;         /* must be sizeof(ScorePosting), 4576 */
+    char firstText[51];   /* first required text, forwarded unchanged; must not be empty */
+    char secondText[256]; /* second required text, forwarded unchanged; must not be empty */
+    char userId[21];      /* may be empty: the login dialog asks */
+    char password[24];    /* may be empty */
+    int32_t results[12];  /* twelve result values, forwarded unchanged */
+    char gameData[4096];  /* free game data text */
+    char firstId[37];     /* first identifier: a GUID in its 36-character text form */
+    char secondId[37];    /* second identifier: a GUID in its 36-character text form */
     char padding[2];
 } ScorePosting;
 
 /* A user's account details. All texts zero-terminated within their fields. */
 typedef struct UserRecord {
-    int32_t size;              /* must be sizeof(UserRecord), 348 */
+    int32_t size; /* must be sizeof(UserRecord), 348 */
     char userId[21];
     char password[21];
     char firstName[36];
@@ -64,10 +64,10 @@ typedef struct UserRecord {
     char address1[36];
     char address2[36];
     char city[36];
-    char state[3];             /* state or province */
-    char zip[11];              /* zip or postal code */
+    char state[3]; /* state or province */
+    char zip[11];  /* zip or postal code */
     char country[51];
-    char ageGroup[5];          /* four digits, lower and upper age ("1521"), "0000" for none */
+    char ageGroup[5]; /* four digits, lower and upper age ("1521"), "0000" for none */
     char email[51];
     char padding[1];
 } UserRecord;

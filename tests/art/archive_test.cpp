@@ -21,13 +21,15 @@
 
 namespace {
 
-std::string Upper(std::string s) {
+std::string Upper(std::string s)
+{
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
 // Every picture name the game loads, as the catalogue table and the background table spell them.
-std::vector<std::string> CatalogueNames() {
+std::vector<std::string> CatalogueNames()
+{
     std::vector<std::string> names;
     auto range = [&](const std::string& prefix, int from, int to, const std::string& suffix = "") {
         for (int i = from; i <= to; ++i) names.push_back(prefix + std::to_string(i) + suffix);
@@ -41,8 +43,8 @@ std::vector<std::string> CatalogueNames() {
     names.insert(names.end(), {"SP67", "SP74", "SP75"});
     range("STAR", 1, 18);
     range("SSTAR", 1, 18);
-    names.insert(names.end(), {"GAMEBY", "DIAMOND", "GREENBALL", "NUMONE", "NUMTWO", "NUMTHREE", "NUMFOUR",
-                               "NUMFIVE", "NUMSIX", "NUMSEVEN", "NUMEIGHT", "SUPER", "SCORE"});
+    names.insert(names.end(), {"GAMEBY", "DIAMOND", "GREENBALL", "NUMONE", "NUMTWO", "NUMTHREE", "NUMFOUR", "NUMFIVE",
+                               "NUMSIX", "NUMSEVEN", "NUMEIGHT", "SUPER", "SCORE"});
     range("SC", 0, 9);
     names.insert(names.end(), {"BLK1", "BLK2", "BLK3"});
     range("SP", 92, 132);
@@ -50,9 +52,10 @@ std::vector<std::string> CatalogueNames() {
     for (const char* kind : {"SF", "SSF"}) {
         for (int k = 1; k <= 3; ++k) range(std::string(kind) + std::to_string(k), 1, 4);
     }
-    names.insert(names.end(), {"GRBOX", "LSNOW", "TDRNAME", "BigPen", "BIGBIRD", "BIGSEAL", "BIGSNOWY", "LD1", "LV1",
-                               "OPTIONS", "START1", "CONTROLS", "CREW", "CR1", "CR2", "CR3", "CR4", "CAST", "NIBBET",
-                               "SBALLS", "SNOWY", "ICY", "SAM", "BANDB", "QRX"});
+    names.insert(names.end(),
+                 {"GRBOX",   "LSNOW",  "TDRNAME",  "BigPen", "BIGBIRD", "BIGSEAL", "BIGSNOWY", "LD1", "LV1",
+                  "OPTIONS", "START1", "CONTROLS", "CREW",   "CR1",     "CR2",     "CR3",      "CR4", "CAST",
+                  "NIBBET",  "SBALLS", "SNOWY",    "ICY",    "SAM",     "BANDB",   "QRX"});
     range("GSP", 46, 53);
     names.insert(names.end(), {"SMOUSE", "QT1", "QT2"});
     range("D", 1, 9);
@@ -64,21 +67,23 @@ std::vector<std::string> CatalogueNames() {
     return names;
 }
 
-const std::vector<std::string> kBackgrounds = {"QRXBKG", "TDRBKG1", "BG1", "BG2", "BG3", "BG4",
-                                                "BG5",    "BG6",     "BG7", "BG8", "BIGBLANK"};
+const std::vector<std::string> kBackgrounds = {"QRXBKG", "TDRBKG1", "BG1", "BG2", "BG3",     "BG4",
+                                               "BG5",    "BG6",     "BG7", "BG8", "BIGBLANK"};
 
 struct Bmp {
     int w = 0, h = 0;
     std::vector<gfx::Rgb> table;
-    std::vector<std::uint8_t> px;   // top row first
+    std::vector<std::uint8_t> px;  // top row first
 };
 
-std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) {
+std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at)
+{
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
 
 // Parses an 8-bit BI_RGB bottom-up BMP; an empty error string when it is one.
-std::string ParseBmp(const std::vector<std::uint8_t>& b, Bmp* out) {
+std::string ParseBmp(const std::vector<std::uint8_t>& b, Bmp* out)
+{
     if (b.size() < 54 + 1024 || b[0] != 'B' || b[1] != 'M') return "not a BMP";
     if (U32(b, 2) != b.size()) return "file size field differs from the size";
     if (U32(b, 14) != 40) return "not a BITMAPINFOHEADER";
@@ -101,7 +106,8 @@ std::string ParseBmp(const std::vector<std::uint8_t>& b, Bmp* out) {
 }
 
 // The archive's BITMAP entries by upper-case name.
-std::map<std::string, std::vector<std::uint8_t>> ReadArchive(const std::string& path) {
+std::map<std::string, std::vector<std::uint8_t>> ReadArchive(const std::string& path)
+{
     std::map<std::string, std::vector<std::uint8_t>> entries;
     int error = 0;
     zip_t* z = zip_open(path.c_str(), ZIP_RDONLY, &error);
@@ -111,7 +117,8 @@ std::map<std::string, std::vector<std::uint8_t>> ReadArchive(const std::string& 
         zip_stat_t st;
         if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0) continue;
         std::string name = st.name;
-        if (Upper(name).rfind("BITMAP/", 0) != 0 || name.size() < 11 || Upper(name.substr(name.size() - 4)) != ".BMP") continue;
+        if (Upper(name).rfind("BITMAP/", 0) != 0 || name.size() < 11 || Upper(name.substr(name.size() - 4)) != ".BMP")
+            continue;
         std::vector<std::uint8_t> bytes(st.size);
         zip_file_t* f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
         if (!f) continue;
@@ -125,10 +132,13 @@ std::map<std::string, std::vector<std::uint8_t>> ReadArchive(const std::string& 
 
 class ArtArchiveTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        archive_ = new std::map<std::string, std::vector<std::uint8_t>>(ReadArchive((testing_support::GameDir() / "TDRgr95.zip").string()));
+    static void SetUpTestSuite()
+    {
+        archive_ = new std::map<std::string, std::vector<std::uint8_t>>(
+            ReadArchive((testing_support::GameDir() / "TDRgr95.zip").string()));
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         delete archive_;
         archive_ = nullptr;
     }
@@ -136,7 +146,8 @@ protected:
 };
 std::map<std::string, std::vector<std::uint8_t>>* ArtArchiveTest::archive_ = nullptr;
 
-TEST_F(ArtArchiveTest, EveryCatalogueNameAndBackgroundIsAnEightBitPictureInTheGamePalette) {
+TEST_F(ArtArchiveTest, EveryCatalogueNameAndBackgroundIsAnEightBitPictureInTheGamePalette)
+{
     ASSERT_FALSE(archive_->empty()) << "TDRgr95.zip missing or unreadable in " << testing_support::GameDir();
     const auto& pal = gfx::Palette();
     std::vector<std::string> all = CatalogueNames();
@@ -160,7 +171,8 @@ TEST_F(ArtArchiveTest, EveryCatalogueNameAndBackgroundIsAnEightBitPictureInTheGa
     }
 }
 
-TEST_F(ArtArchiveTest, OnlyBackgroundsPaintTheCyclingRangeAndTheyUseItWhereTheGradientFlows) {
+TEST_F(ArtArchiveTest, OnlyBackgroundsPaintTheCyclingRangeAndTheyUseItWhereTheGradientFlows)
+{
     const std::set<std::string> backgrounds = [] {
         std::set<std::string> s;
         for (const std::string& b : kBackgrounds) s.insert(Upper(b));
@@ -169,26 +181,30 @@ TEST_F(ArtArchiveTest, OnlyBackgroundsPaintTheCyclingRangeAndTheyUseItWhereTheGr
     for (const auto& [name, bytes] : *archive_) {
         Bmp bmp;
         ASSERT_EQ(ParseBmp(bytes, &bmp), "") << name;
-        const std::size_t cycling = static_cast<std::size_t>(std::count_if(bmp.px.begin(), bmp.px.end(), [](std::uint8_t v) {
-            return v >= gfx::kCycleFirst && v <= gfx::kCycleLast;
-        }));
-        if (name == "ALL2") continue;   // the palette swatch shows every entry
+        const std::size_t cycling =
+            static_cast<std::size_t>(std::count_if(bmp.px.begin(), bmp.px.end(), [](std::uint8_t v) {
+                return v >= gfx::kCycleFirst && v <= gfx::kCycleLast;
+            }));
+        if (name == "ALL2") continue;  // the palette swatch shows every entry
         if (!backgrounds.count(name)) {
             EXPECT_EQ(cycling, 0u) << name << " paints the cycling range";
         } else if (name == "BIGBLANK") {
-            EXPECT_TRUE(std::all_of(bmp.px.begin(), bmp.px.end(), [](std::uint8_t v) { return v == 0; })) << "BIGBLANK is not black";
+            EXPECT_TRUE(std::all_of(bmp.px.begin(), bmp.px.end(), [](std::uint8_t v) { return v == 0; }))
+                << "BIGBLANK is not black";
         } else {
             // At least a third of every other background flows, and it uses most of the range.
             EXPECT_GT(cycling, bmp.px.size() / 3) << name;
             std::set<std::uint8_t> used(bmp.px.begin(), bmp.px.end());
             int inRange = 0;
-            for (int i = gfx::kCycleFirst; i <= gfx::kCycleLast; ++i) inRange += used.count(static_cast<std::uint8_t>(i)) ? 1 : 0;
+            for (int i = gfx::kCycleFirst; i <= gfx::kCycleLast; ++i)
+                inRange += used.count(static_cast<std::uint8_t>(i)) ? 1 : 0;
             EXPECT_GE(inRange, 35) << name;
         }
     }
 }
 
-TEST(ArtPaletteTest, FixedRolesOfTheGamePalette) {
+TEST(ArtPaletteTest, FixedRolesOfTheGamePalette)
+{
     const auto& pal = gfx::Palette();
     const gfx::Rgb kStatic[20] = {{0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
                                   {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
@@ -196,7 +212,8 @@ TEST(ArtPaletteTest, FixedRolesOfTheGamePalette) {
                                   {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
     for (int i = 0; i < 20; ++i) {
         const int index = i < 10 ? i : 236 + i;
-        EXPECT_TRUE(pal[index].r == kStatic[i].r && pal[index].g == kStatic[i].g && pal[index].b == kStatic[i].b) << index;
+        EXPECT_TRUE(pal[index].r == kStatic[i].r && pal[index].g == kStatic[i].g && pal[index].b == kStatic[i].b)
+            << index;
     }
     std::set<std::uint32_t> seen;
     for (int i = 0; i < 256; ++i) {
@@ -214,12 +231,14 @@ TEST(ArtPaletteTest, FixedRolesOfTheGamePalette) {
         const gfx::RampInfo& info = gfx::GetRamp(static_cast<gfx::Ramp>(r));
         const gfx::Rgb lo = pal[info.first], hi = pal[info.first + info.count - 1];
         EXPECT_LT(lo.r + lo.g + lo.b, hi.r + hi.g + hi.b) << info.name;
-        EXPECT_TRUE(info.first + info.count <= gfx::kCycleFirst || info.first > gfx::kCycleLast) << info.name << " overlaps the cycling range";
+        EXPECT_TRUE(info.first + info.count <= gfx::kCycleFirst || info.first > gfx::kCycleLast)
+            << info.name << " overlaps the cycling range";
         EXPECT_TRUE(info.first > 11 && info.first + info.count <= 246) << info.name << " overlaps a fixed entry";
     }
 }
 
-TEST(ArtPaletteTest, ProgramResourceAll2CarriesThePaletteAndMatchesTheArchive) {
+TEST(ArtPaletteTest, ProgramResourceAll2CarriesThePaletteAndMatchesTheArchive)
+{
     ASSERT_EQ(assets::kProgramResourceCount, 1u);
     const platform::ProgramResource& r = assets::kProgramResources[0];
     EXPECT_STREQ(r.type, "BITMAP");
@@ -241,7 +260,8 @@ TEST(ArtPaletteTest, ProgramResourceAll2CarriesThePaletteAndMatchesTheArchive) {
 // Tessels must tile the board: with tessel sprites centred on cells (130 + 30X, 54 + 38Y), a tessel and its
 // diagonal neighbours leave no hole between them, for every shape and state, and a standing Nibbet's feet
 // rest on the top face (the lowest opaque row of his picture lies within the top face's rows).
-TEST_F(ArtArchiveTest, TesselsTileTheBoardAndNibbetStandsOnThem) {
+TEST_F(ArtArchiveTest, TesselsTileTheBoardAndNibbetStandsOnThem)
+{
     for (int shape = 1; shape <= 11; ++shape) {
         for (int state = 0; state < 3; ++state) {
             const int n = 85 + 4 * shape + state;
@@ -279,7 +299,7 @@ TEST_F(ArtArchiveTest, TesselsTileTheBoardAndNibbetStandsOnThem) {
     ASSERT_EQ(ParseBmp(archive_->at("BLK1"), &tessel), "");
     int vertex = 0;
     while (vertex < tessel.h && tessel.px[static_cast<std::size_t>(vertex) * tessel.w + tessel.w / 2] == 0) ++vertex;
-    const int faceTop = 54 - tessel.h / 2 + vertex;   // the face is 29 rows high
+    const int faceTop = 54 - tessel.h / 2 + vertex;  // the face is 29 rows high
     auto lowestRow = [](const Bmp& b) {
         int row = -1;
         for (int y = 0; y < b.h; ++y) {
@@ -295,10 +315,20 @@ TEST_F(ArtArchiveTest, TesselsTileTheBoardAndNibbetStandsOnThem) {
     ASSERT_EQ(ParseBmp(archive_->at("SP41"), &ball), "");
     ASSERT_EQ(ParseBmp(archive_->at("SP10"), &seal10), "");
     const int ballCentre = 46 - ball.h / 2;
-    const struct { const char* name; int centre; } standing[] = {
-        {"Q0", 18}, {"Q2", 18}, {"Q4", 18}, {"Q6", 18}, {"SP41", ballCentre}, {"SP18", ballCentre + 4},
-        {"SP20", ballCentre + 4}, {"SP22", ballCentre + 4}, {"SP24", ballCentre + 4}, {"SP9", 58 - seal10.h / 2},
-        {"SP10", 58 - seal10.h / 2}};
+    const struct {
+        const char* name;
+        int centre;
+    } standing[] = {{"Q0", 18},
+                    {"Q2", 18},
+                    {"Q4", 18},
+                    {"Q6", 18},
+                    {"SP41", ballCentre},
+                    {"SP18", ballCentre + 4},
+                    {"SP20", ballCentre + 4},
+                    {"SP22", ballCentre + 4},
+                    {"SP24", ballCentre + 4},
+                    {"SP9", 58 - seal10.h / 2},
+                    {"SP10", 58 - seal10.h / 2}};
     for (const auto& c : standing) {
         Bmp b;
         ASSERT_EQ(ParseBmp(archive_->at(c.name), &b), "") << c.name;
@@ -311,7 +341,8 @@ TEST_F(ArtArchiveTest, TesselsTileTheBoardAndNibbetStandsOnThem) {
 // The game reads the archive through the platform's resource library and bitmap reader: every name (asked
 // for in lower case, as names match without regard to case) decodes as an indexed 8-bit picture, and nearest
 // colour matching against the palette maps every entry back to itself, so pictures keep their exact indices.
-TEST(ArtReaderTest, EveryPictureLoadsThroughTheResourceLibraryInItsOwnColours) {
+TEST(ArtReaderTest, EveryPictureLoadsThroughTheResourceLibraryInItsOwnColours)
+{
     const std::vector<std::uint8_t> zip = testing_support::ReadFileBytes(testing_support::GameDir() / "TDRgr95.zip");
     platform::ModuleHandle library = platform::LoadResourceArchive(zip.data(), zip.size());
     ASSERT_NE(library, nullptr);
@@ -336,15 +367,18 @@ TEST(ArtReaderTest, EveryPictureLoadsThroughTheResourceLibraryInItsOwnColours) {
     platform::Palette system;
     platform::GetSystemStaticColours(system);
     for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 246, 247, 248, 249, 250, 251, 252, 253, 254, 255}) {
-        EXPECT_TRUE(pal[i].red == system[i].red && pal[i].green == system[i].green && pal[i].blue == system[i].blue) << i;
+        EXPECT_TRUE(pal[i].red == system[i].red && pal[i].green == system[i].green && pal[i].blue == system[i].blue)
+            << i;
     }
     platform::FreeModule(library);
 }
 
-TEST(ArtGeneratorTest, TwoRunsWriteTheSameArchiveAsTheBuild) {
+TEST(ArtGeneratorTest, TwoRunsWriteTheSameArchiveAsTheBuild)
+{
     const auto a = testing_support::MakeTempDir("art-a"), b = testing_support::MakeTempDir("art-b");
     for (const auto& dir : {a, b}) {
-        const std::string command = std::string("\"") + TDR_GEN_GFX + "\" --zip \"" + (dir / "TDRgr95.zip").string() + "\"";
+        const std::string command =
+            std::string("\"") + TDR_GEN_GFX + "\" --zip \"" + (dir / "TDRgr95.zip").string() + "\"";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
     const auto first = testing_support::ReadFileBytes(a / "TDRgr95.zip");

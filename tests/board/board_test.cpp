@@ -47,7 +47,8 @@ TEST_F(BoardTest, HopsAreAllowedOnlyOntoTheFivePassableCodes)
     struct Case {
         char code;
         bool allowed;
-    } cases[] = {{' ', true}, {'*', true}, {'.', true}, {'/', true}, {'+', true}, {0, false}, {'A', false}, {'x', false}};
+    } cases[] = {{' ', true}, {'*', true}, {'.', true},  {'/', true},
+                 {'+', true}, {0, false},  {'A', false}, {'x', false}};
     for (const Case& c : cases) {
         board::SetCellCode(4, 5, c.code);
         EXPECT_EQ(board::CanHopTo(4, 5, 0), c.allowed) << int(c.code);
@@ -65,7 +66,12 @@ TEST_F(BoardTest, NeighboursFollowTheFourDiagonals)
 {
     struct Case {
         int direction, x, y;
-    } cases[] = {{board::DownLeft, 9, 6}, {board::DownRight, 11, 6}, {board::UpRight, 11, 4}, {board::UpLeft, 9, 4}, {0, 10, 5}, {5, 10, 5}};
+    } cases[] = {{board::DownLeft, 9, 6},
+                 {board::DownRight, 11, 6},
+                 {board::UpRight, 11, 4},
+                 {board::UpLeft, 9, 4},
+                 {0, 10, 5},
+                 {5, 10, 5}};
     for (const Case& c : cases) {
         levels::Cell n = board::Neighbour(10, 5, c.direction);
         EXPECT_EQ(n.x, c.x) << c.direction;
@@ -148,7 +154,10 @@ TEST(GeometryTest, CellsToPixelsAndBack)
 {
     struct Case {
         int x, y, tesselX, tesselY, standX, standY;
-    } cases[] = {{0, 1, 130, 92, 134, 56}, {39, 10, 1300, 434, 1304, 398}, {7, 4, 340, 206, 344, 170}, {0, 11, 130, 472, 134, 436}};
+    } cases[] = {{0, 1, 130, 92, 134, 56},
+                 {39, 10, 1300, 434, 1304, 398},
+                 {7, 4, 340, 206, 344, 170},
+                 {0, 11, 130, 472, 134, 436}};
     for (const Case& c : cases) {
         board::Point t = board::TesselPoint(c.x, c.y);
         board::Point s = board::StandingPoint(c.x, c.y);
@@ -176,7 +185,8 @@ TEST(GeometryTest, AHopMovesOneColumnAndOneRow)
 {
     struct Case {
         int direction, dx, dy;
-    } cases[] = {{board::DownLeft, -30, 38}, {board::DownRight, 30, 38}, {board::UpRight, 30, -38}, {board::UpLeft, -30, -38}};
+    } cases[] = {
+        {board::DownLeft, -30, 38}, {board::DownRight, 30, 38}, {board::UpRight, 30, -38}, {board::UpLeft, -30, -38}};
     for (const Case& c : cases) {
         int x = 0, y = 0, highest = 0;
         for (int step = 1; step <= board::kHopSteps; ++step) {

@@ -12,7 +12,8 @@ namespace {
 std::vector<int> ScoreImages()
 {
     std::vector<int> digits;
-    for (int i = 0; i < board::kScoreDigits; ++i) digits.push_back(display::Sprites[board::kFirstScoreSprite + i].ImageNo - 77);
+    for (int i = 0; i < board::kScoreDigits; ++i)
+        digits.push_back(display::Sprites[board::kFirstScoreSprite + i].ImageNo - 77);
     return digits;
 }
 
@@ -21,7 +22,8 @@ TEST(StatusTest, ScoreShowsTheLastSixDigits)
     struct Case {
         long long score;
         std::vector<int> digits;
-    } cases[] = {{0, {0, 0, 0, 0, 0, 0}}, {25, {0, 0, 0, 0, 2, 5}}, {999999, {9, 9, 9, 9, 9, 9}}, {1234567, {2, 3, 4, 5, 6, 7}}};
+    } cases[] = {
+        {0, {0, 0, 0, 0, 0, 0}}, {25, {0, 0, 0, 0, 2, 5}}, {999999, {9, 9, 9, 9, 9, 9}}, {1234567, {2, 3, 4, 5, 6, 7}}};
     display::ClearAllSprites();
     board::ShowScoreDigits(0);
     for (int i = 0; i < board::kScoreDigits; ++i) {
@@ -56,14 +58,10 @@ TEST(StatusTest, SpareLivesAsIconsOrACount)
         int lives;
         std::vector<Shown> sprites;
     } cases[] = {
-        {0, {{0, -1}, {0, -1}, {0, -1}, {0, -1}}},
-        {1, {{0, -1}, {0, -1}, {0, -1}, {0, -1}}},
-        {2, {{550, 0}, {0, -1}, {0, -1}, {0, -1}}},
-        {5, {{550, 0}, {580, 0}, {610, 0}, {640, 0}}},
-        {6, {{550, 0}, {580, 82}, {0, -1}, {0, -1}}},
-        {10, {{550, 0}, {580, 86}, {0, -1}, {0, -1}}},
-        {12, {{550, 0}, {580, 78}, {610, 78}, {0, -1}}},
-        {101, {{550, 0}, {580, 77}, {610, 77}, {0, -1}}},
+        {0, {{0, -1}, {0, -1}, {0, -1}, {0, -1}}},       {1, {{0, -1}, {0, -1}, {0, -1}, {0, -1}}},
+        {2, {{550, 0}, {0, -1}, {0, -1}, {0, -1}}},      {5, {{550, 0}, {580, 0}, {610, 0}, {640, 0}}},
+        {6, {{550, 0}, {580, 82}, {0, -1}, {0, -1}}},    {10, {{550, 0}, {580, 86}, {0, -1}, {0, -1}}},
+        {12, {{550, 0}, {580, 78}, {610, 78}, {0, -1}}}, {101, {{550, 0}, {580, 77}, {610, 77}, {0, -1}}},
     };
     display::ClearAllSprites();
     for (const Case& c : cases) {
@@ -96,12 +94,12 @@ TEST(StatusTest, ArrowsSlideInAndWaitBelowTheScreen)
     }
     EXPECT_EQ(seen[0].leftX, 52);
     EXPECT_EQ(seen[0].rightX, 158);
-    EXPECT_EQ(seen[9].leftX, 70);   // phase 10: closest to the target
+    EXPECT_EQ(seen[9].leftX, 70);  // phase 10: closest to the target
     EXPECT_EQ(seen[9].rightX, 140);
     EXPECT_EQ(seen[9].y, 72);
-    EXPECT_EQ(seen[10].y, 690);     // phases 11..19 away
+    EXPECT_EQ(seen[10].y, 690);  // phases 11..19 away
     EXPECT_EQ(seen[18].y, 690);
-    EXPECT_EQ(seen[19].y, 72);      // phase 0 again
+    EXPECT_EQ(seen[19].y, 72);  // phase 0 again
     EXPECT_EQ(seen[19].leftX, 50);
     EXPECT_EQ(display::Sprites[board::kLeftArrowSprite].ImageNo, 12);
 }

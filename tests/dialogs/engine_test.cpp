@@ -3,9 +3,9 @@
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/dialog_internal.h"
 
+#include "platform/dialogs/msgbox.h"
 #include "platform/system/clock.h"
 #include "platform/video/keys.h"
-#include "platform/dialogs/msgbox.h"
 #include "platform/video/png_writer.h"
 #include "platform/video/window.h"
 #include "tests/support/test_support.h"
@@ -129,11 +129,26 @@ TEST(DialogEngine, EnterSpaceEscapeAndMnemonics)
     };
     const Case cases[] = {
         {"Enter presses the default button", [](Dialog* d) { PressKeyForTest(d, kKeyReturn); }, kDialogIdOk},
-        {"Enter on a focused button presses it", [](Dialog* d) { SetFocusControl(d, 2); PressKeyForTest(d, kKeyReturn); }, kDialogIdCancel},
-        {"Space presses the focused button", [](Dialog* d) { SetFocusControl(d, 2); PressKeyForTest(d, kKeySpace); }, kDialogIdCancel},
+        {"Enter on a focused button presses it",
+         [](Dialog* d) {
+             SetFocusControl(d, 2);
+             PressKeyForTest(d, kKeyReturn);
+         },
+         kDialogIdCancel},
+        {"Space presses the focused button",
+         [](Dialog* d) {
+             SetFocusControl(d, 2);
+             PressKeyForTest(d, kKeySpace);
+         },
+         kDialogIdCancel},
         {"Space in an edit is only typing", [](Dialog* d) { PressKeyForTest(d, kKeySpace); }, -1},
         {"Escape gives the cancel id", [](Dialog* d) { PressKeyForTest(d, kKeyEscape); }, kDialogIdCancel},
-        {"Alt+letter of a label focuses its field", [](Dialog* d) { SetFocusControl(d, 1); PressKeyForTest(d, 'N', false, true); }, -1},
+        {"Alt+letter of a label focuses its field",
+         [](Dialog* d) {
+             SetFocusControl(d, 1);
+             PressKeyForTest(d, 'N', false, true);
+         },
+         -1},
     };
     for (const Case& c : cases) {
         Recorder recorder;
@@ -373,10 +388,10 @@ TEST_F(ScriptedDialog, ClicksTypingAndTimersReachTheProcedureAndThePictureIsCapt
     auto has = [&](const std::string& entry) {
         return std::find(recorder.log.begin(), recorder.log.end(), entry) != recorder.log.end();
     };
-    EXPECT_TRUE(has("command 200/768"));   // typing changed the edit
-    EXPECT_TRUE(has("command 210/0"));     // the check box was clicked
+    EXPECT_TRUE(has("command 200/768"));  // typing changed the edit
+    EXPECT_TRUE(has("command 210/0"));    // the check box was clicked
     EXPECT_TRUE(has("timer 110"));
-    EXPECT_TRUE(has("command 200/512"));   // the click on the check box took the focus from the edit
+    EXPECT_TRUE(has("command 200/512"));  // the click on the check box took the focus from the edit
     EXPECT_TRUE(has("destroy"));
 
     ASSERT_EQ(width, 306);
@@ -526,9 +541,10 @@ TEST_F(ScriptedDialog, EveryKindOfControlIsDrawnAndTakesTheMouse)
         if (frame == 4) CaptureDialogWindowPicture(top, &picture, &width, &height);
         if (frame == 5) {
             Rect list = GetControlRect(top, 20);
-            PostClick(Rect{list.left + 10, list.bottom + 26, list.left + 12, list.bottom + 28});  // "Snow" in the drop-down
+            PostClick(
+                Rect{list.left + 10, list.bottom + 26, list.left + 12, list.bottom + 28});  // "Snow" in the drop-down
         }
-        if (frame == 10) click(top, 30, 180);   // the track right of the thumb: a page right
+        if (frame == 10) click(top, 30, 180);  // the track right of the thumb: a page right
         if (frame == 15) {
             Rect list = GetControlRect(top, 22);
             PostClick(Rect{list.left + 10, list.top + 28, list.left + 12, list.top + 30});  // "Slush" in the list
@@ -569,8 +585,9 @@ TEST_F(ScriptedDialog, AModelessWindowIsPumpedByItsCallerAndTimersFollowTheClock
     communicating.title = "Toptally";
     communicating.width = 240;
     communicating.height = 90;
-    communicating.controls = {{1014, ControlKind::Static, "Communicating with the server", 10, 10, 220, 18, kControlCentre},
-                              {1044, ControlKind::Animation, "", 100, 36, 40, 40, 0}};
+    communicating.controls = {
+        {1014, ControlKind::Static, "Communicating with the server", 10, 10, 220, 18, kControlCentre},
+        {1044, ControlKind::Animation, "", 100, 36, 40, 40, 0}};
     Recorder recorder;
     recorder.extra = [](Dialog* d, const DialogMessage& m) {
         if (m.kind == DialogMessageKind::Init) SetDialogTimer(d, 7, 100);
@@ -596,7 +613,11 @@ TEST_F(ScriptedDialog, AModelessWindowIsPumpedByItsCallerAndTimersFollowTheClock
 // once by an input method arrives whole, every character in its own message.
 TEST_F(ScriptedDialog, OwnWindowTakesAWordCommittedAtOnce)
 {
-    const char* word = "N\xC3\xAF" "bb\xC3\xAB" "t \xE2\x82\xAC" "5!";  // 10 characters, 14 bytes
+    const char* word =
+        "N\xC3\xAF"
+        "bb\xC3\xAB"
+        "t \xE2\x82\xAC"
+        "5!";  // 10 characters, 14 bytes
     std::string typed;
     Script script;
     script.step = [&](Dialog* top, int frame) {

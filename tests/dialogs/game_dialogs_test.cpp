@@ -2,17 +2,17 @@
 // score and the About box; and pictures of the message dialog and the name entry over a game frame,
 // written to build*/screenshots/.
 #include "game/audio/sounds.h"
+#include "game/settings/settings.h"
+#include "game/shell/shell_state.h"
+#include "game/ui/about_box.h"
 #include "game/ui/message_dialogs.h"
 #include "game/ui/name_entry.h"
-#include "game/settings/settings.h"
-#include "game/ui/about_box.h"
-#include "game/shell/shell_state.h"
 
+#include "platform/audio/sound.h"
+#include "platform/dialogs/msgbox.h"
 #include "platform/system/clock.h"
 #include "platform/video/keys.h"
-#include "platform/dialogs/msgbox.h"
 #include "platform/video/png_writer.h"
-#include "platform/audio/sound.h"
 #include "platform/video/video.h"
 #include "platform/video/window.h"
 #include "tests/support/test_support.h"
@@ -70,7 +70,8 @@ TEST(MessageDialogs, ShowTheBuffersAndCloseOnlyByTheirButtons)
         close.kind = DialogMessageKind::Close;
         SendDialogMessage(dialog, close);
         EXPECT_FALSE(DialogHasEnded(dialog, nullptr));
-        SendDialogMessage(dialog, DialogMessage{DialogMessageKind::Command, kDialogIdCancel, kNotifyClicked, 0, 0, false});
+        SendDialogMessage(dialog,
+                          DialogMessage{DialogMessageKind::Command, kDialogIdCancel, kNotifyClicked, 0, 0, false});
         EXPECT_FALSE(DialogHasEnded(dialog, nullptr));
         ClickControlForTest(dialog, c.button);
         int result = 0;
@@ -85,8 +86,13 @@ std::vector<std::uint8_t> Click()
 {
     std::vector<std::uint8_t> wave;
     auto text = [&wave](const char* t) { wave.insert(wave.end(), t, t + 4); };
-    auto u32 = [&wave](std::uint32_t v) { for (int i = 0; i < 4; ++i) wave.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
-    auto u16 = [&wave](std::uint16_t v) { wave.push_back(static_cast<std::uint8_t>(v)); wave.push_back(static_cast<std::uint8_t>(v >> 8)); };
+    auto u32 = [&wave](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) wave.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto u16 = [&wave](std::uint16_t v) {
+        wave.push_back(static_cast<std::uint8_t>(v));
+        wave.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
     const std::uint32_t samples = 2000;
     text("RIFF");
     u32(36 + samples);
@@ -245,13 +251,15 @@ protected:
         ASSERT_EQ(CreateDisplayPalette(palette), kVideoOk);
         for (int y = 0; y < 480; ++y) {
             for (int x = 0; x < 640; ++x) {
-                std::uint8_t index = y < 300 ? static_cast<std::uint8_t>(y * 127 / 300) : static_cast<std::uint8_t>(200 + (x + y) % 20);
+                std::uint8_t index =
+                    y < 300 ? static_cast<std::uint8_t>(y * 127 / 300) : static_cast<std::uint8_t>(200 + (x + y) % 20);
                 // Diamonds of a board.
                 int cx = (x % 60) - 30;
                 int cy = (y % 38) - 19;
                 if (y > 320 && std::abs(cx) * 19 + std::abs(cy) * 30 < 19 * 26) index = 150;
                 if ((x * 7 + y * 13) % 97 == 0) index = 255;  // snow flakes
-                back->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(back->pitch) + static_cast<std::size_t>(x)] = index;
+                back->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(back->pitch) +
+                             static_cast<std::size_t>(x)] = index;
             }
         }
         ASSERT_EQ(Flip(), kVideoOk);
@@ -284,7 +292,8 @@ protected:
         for (int y = 0; y < 480; ++y) {
             for (int x = 0; x < 640; ++x) {
                 std::size_t at = (static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)) * 3;
-                bool same = shown[at] == frame_[at] && shown[at + 1] == frame_[at + 1] && shown[at + 2] == frame_[at + 2];
+                bool same =
+                    shown[at] == frame_[at] && shown[at + 1] == frame_[at + 1] && shown[at + 2] == frame_[at + 2];
                 bool inside = x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
                 if (!same) (inside ? insideChanged : outsideChanged) += 1;
             }
@@ -383,7 +392,8 @@ TEST_F(OverAGameFrame, ANestedMessageBoxIsDrawnOverItsOwner)
     boxAnswer = 0;
     auto procedure = [](Dialog* dialog, const DialogMessage& message, void*) -> int {
         if (message.kind == DialogMessageKind::Command && message.control == 50) {
-            boxAnswer = ShowMessageBox("Error:", "Something went wrong.", MessageBoxIcon::Stop, MessageBoxButtons::Ok, true);
+            boxAnswer =
+                ShowMessageBox("Error:", "Something went wrong.", MessageBoxIcon::Stop, MessageBoxButtons::Ok, true);
         }
         if (message.kind == DialogMessageKind::Command && message.control == kDialogIdOk) EndDialog(dialog, 1);
         return message.kind == DialogMessageKind::Init ? 1 : 0;

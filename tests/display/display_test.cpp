@@ -16,9 +16,9 @@
 #include "game/shell/pump.h"
 #include "game/shell/random.h"
 #include "game/shell/shell_state.h"
-#include "platform/system/clock.h"
-#include "platform/storage/libraries.h"
 #include "platform/dialogs/msgbox.h"
+#include "platform/storage/libraries.h"
+#include "platform/system/clock.h"
 #include "platform/video/video.h"
 #include "platform/video/window.h"
 #include "tests/support/test_support.h"
@@ -36,15 +36,22 @@ int AnswerBox(const platform::RecordedMessageBox& box)
 long Ignore(const platform::Message&) { return 0; }
 
 // A small 8-bit bitmap file: `width` x `height` of one colour index, with a colour table.
-std::vector<std::uint8_t> BitmapFile(int width, int height, std::uint8_t index, const std::vector<platform::PaletteEntry>& table)
+std::vector<std::uint8_t> BitmapFile(int width, int height, std::uint8_t index,
+                                     const std::vector<platform::PaletteEntry>& table)
 {
     int rowBytes = (width + 3) & ~3;
     std::uint32_t tableBytes = static_cast<std::uint32_t>(table.size()) * 4;
     std::uint32_t offset = 14 + 40 + tableBytes;
     std::uint32_t size = offset + static_cast<std::uint32_t>(rowBytes * height);
     std::vector<std::uint8_t> out;
-    auto u16 = [&](std::uint32_t v) { out.push_back(v & 0xFF); out.push_back((v >> 8) & 0xFF); };
-    auto u32 = [&](std::uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
+    auto u16 = [&](std::uint32_t v) {
+        out.push_back(v & 0xFF);
+        out.push_back((v >> 8) & 0xFF);
+    };
+    auto u32 = [&](std::uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
     out.push_back('B');
     out.push_back('M');
     u32(size);
@@ -161,10 +168,11 @@ TEST_F(Display, PaletteComesFromTheCubeAFileOrAProgramPicture)
     EXPECT_EQ(entries[12].red, 10);
     EXPECT_EQ(entries[12].green, 20);
     EXPECT_EQ(entries[12].blue, 30);
-    EXPECT_EQ(entries[12].flags, 7);                  // the file's reserved byte
+    EXPECT_EQ(entries[12].flags, 7);                        // the file's reserved byte
     EXPECT_EQ(entries[16].red, ((16 >> 5) & 7) * 255 / 7);  // past the table: the cube
 
-    static std::vector<std::uint8_t> resource = BitmapFile(2, 2, 1, std::vector<platform::PaletteEntry>(256, {40, 50, 60, 0}));
+    static std::vector<std::uint8_t> resource =
+        BitmapFile(2, 2, 1, std::vector<platform::PaletteEntry>(256, {40, 50, 60, 0}));
     static std::vector<std::uint8_t> damaged = [] {
         std::vector<std::uint8_t> bytes = BitmapFile(2, 2, 1, std::vector<platform::PaletteEntry>(256, {1, 1, 1, 0}));
         bytes[14] = 0xFF;  // information header size far past the end
@@ -195,27 +203,46 @@ TEST_F(Display, ErrorTextsAndTheirBox)
         const char* text;
     };
     const Case cases[] = {
-        {0x80004001u, "Unsupported"},          {0x80004005u, "Generic"},
-        {0x8007000Eu, "Out of Memory"},        {0x80070057u, "Invalid Params"},
-        {0x88760005u, "Already Initialized"},  {0x8876005Fu, "Incompatable Primary"},
-        {0x88760064u, "Invalid Caps"},         {0x88760078u, "Invalid Mode"},
-        {0x88760082u, "Invalid Object"},       {0x88760091u, "Invalid Pixel Format"},
-        {0x887600A0u, "Locked Surfaces"},      {0x887600AAu, "No 3D"},
-        {0x887600B4u, "No Alpha HW"},          {0x887600D4u, "No Coop Level Set"},
-        {0x887600E1u, "No Exclusive Mode"},    {0x887600E6u, "No Flip HW"},
-        {0x887600FFu, "Not Found"},            {0x88760154u, "No Z-Buffer HW"},
-        {0x8876017Cu, "Out of Video Memory"},  {0x887601AEu, "Surface Busy"},
-        {0x887601C2u, "Surface lost"},         {0x887601EAu, "Too Big Width"},
-        {0x8876021Cu, "Was Still Drawing"},    {0x88760231u, "Invalid DirectDraw GUID"},
-        {0x88760232u, "Already Created"},      {0x88760233u, "No DirectDraw HW"},
-        {0x88760234u, "Primary Surface Already Exists"}, {0x88760235u, "No Emulation"},
-        {0x8876023Au, "HWND Subclassed"},      {0x8876023Bu, "HWND Already Set"},
-        {0x88760245u, "Exclusive Mode Already Set"}, {0x8876024Bu, "Wrong Mode"},
-        {0x8876024Eu, "Unsupported Mode"},     {0x8876024Fu, "No Mip Map HW"},
-        {0x88760001u, "Unknown Error!"},       {1u, "Unknown Error!"},
+        {0x80004001u, "Unsupported"},
+        {0x80004005u, "Generic"},
+        {0x8007000Eu, "Out of Memory"},
+        {0x80070057u, "Invalid Params"},
+        {0x88760005u, "Already Initialized"},
+        {0x8876005Fu, "Incompatable Primary"},
+        {0x88760064u, "Invalid Caps"},
+        {0x88760078u, "Invalid Mode"},
+        {0x88760082u, "Invalid Object"},
+        {0x88760091u, "Invalid Pixel Format"},
+        {0x887600A0u, "Locked Surfaces"},
+        {0x887600AAu, "No 3D"},
+        {0x887600B4u, "No Alpha HW"},
+        {0x887600D4u, "No Coop Level Set"},
+        {0x887600E1u, "No Exclusive Mode"},
+        {0x887600E6u, "No Flip HW"},
+        {0x887600FFu, "Not Found"},
+        {0x88760154u, "No Z-Buffer HW"},
+        {0x8876017Cu, "Out of Video Memory"},
+        {0x887601AEu, "Surface Busy"},
+        {0x887601C2u, "Surface lost"},
+        {0x887601EAu, "Too Big Width"},
+        {0x8876021Cu, "Was Still Drawing"},
+        {0x88760231u, "Invalid DirectDraw GUID"},
+        {0x88760232u, "Already Created"},
+        {0x88760233u, "No DirectDraw HW"},
+        {0x88760234u, "Primary Surface Already Exists"},
+        {0x88760235u, "No Emulation"},
+        {0x8876023Au, "HWND Subclassed"},
+        {0x8876023Bu, "HWND Already Set"},
+        {0x88760245u, "Exclusive Mode Already Set"},
+        {0x8876024Bu, "Wrong Mode"},
+        {0x8876024Eu, "Unsupported Mode"},
+        {0x8876024Fu, "No Mip Map HW"},
+        {0x88760001u, "Unknown Error!"},
+        {1u, "Unknown Error!"},
     };
     for (const Case& c : cases) {
-        EXPECT_STREQ(display::DirectDrawErrorText(static_cast<platform::VideoResult>(c.result)), c.text) << std::hex << c.result;
+        EXPECT_STREQ(display::DirectDrawErrorText(static_cast<platform::VideoResult>(c.result)), c.text)
+            << std::hex << c.result;
     }
 
     display::ReportDirectDrawError(platform::kVideoOk, "Create");
@@ -256,9 +283,11 @@ TEST_F(Display, ClippingAndStretchingCases)
         display::DrawSprite(7);
         const display::SpriteRecord& r = display::Sprites[7];
         EXPECT_EQ((std::vector<int>{r.DestLeft, r.DestTop, r.DestRight, r.DestBottom}),
-                  (std::vector<int>{c.dest[0], c.dest[1], c.dest[2], c.dest[3]})) << c.name;
+                  (std::vector<int>{c.dest[0], c.dest[1], c.dest[2], c.dest[3]}))
+            << c.name;
         EXPECT_EQ((std::vector<int>{r.SourceLeft, r.SourceTop, r.SourceRight, r.SourceBottom}),
-                  (std::vector<int>{c.source[0], c.source[1], c.source[2], c.source[3]})) << c.name;
+                  (std::vector<int>{c.source[0], c.source[1], c.source[2], c.source[3]}))
+            << c.name;
     }
 
     // The right-edge case draws exactly its left 10 columns.
@@ -359,9 +388,8 @@ TEST_F(Display, DrawOrderAndTheGameOrEditorRange)
         int expectedSprite;  // whose colour shows; -1: the black background
     };
     const Case cases[] = {
-        {0, 1, 0, 0, 1},     {1, 2, 0, 0, 2},     {8, 9, 0, 0, 9},   {350, 9, 1, 0, 9},
-        {8, 350, 1, 0, 350}, {8, 350, 0, 1, 350}, {299, 500, 0, 0, 500}, {500, 599, 0, 0, 599},
-        {350, 350, 0, 0, -1},
+        {0, 1, 0, 0, 1},     {1, 2, 0, 0, 2},       {8, 9, 0, 0, 9},       {350, 9, 1, 0, 9},    {8, 350, 1, 0, 350},
+        {8, 350, 0, 1, 350}, {299, 500, 0, 0, 500}, {500, 599, 0, 0, 599}, {350, 350, 0, 0, -1},
     };
     for (const Case& c : cases) {
         display::ClearAllSprites();
@@ -444,7 +472,10 @@ struct Rgb {
     int red, green, blue;
     bool operator==(const Rgb&) const = default;
 };
-Rgb Entry(int i) { return {display::WorkingPalette[i].red, display::WorkingPalette[i].green, display::WorkingPalette[i].blue}; }
+Rgb Entry(int i)
+{
+    return {display::WorkingPalette[i].red, display::WorkingPalette[i].green, display::WorkingPalette[i].blue};
+}
 
 TEST_F(Display, GradientsRiseToEntry200AndMirror)
 {
@@ -454,8 +485,8 @@ TEST_F(Display, GradientsRiseToEntry200AndMirror)
         Rgb at200;
     };
     const Case cases[] = {
-        {0, {250, 75, 0}, {250, 175, 0}},   {2, {100, 0, 0}, {200, 0, 0}},    {3, {160, 160, 0}, {240, 240, 0}},
-        {4, {0, 100, 0}, {0, 200, 0}},      {5, {100, 0, 100}, {240, 0, 240}}, {6, {75, 75, 75}, {195, 195, 195}},
+        {0, {250, 75, 0}, {250, 175, 0}}, {2, {100, 0, 0}, {200, 0, 0}},     {3, {160, 160, 0}, {240, 240, 0}},
+        {4, {0, 100, 0}, {0, 200, 0}},    {5, {100, 0, 100}, {240, 0, 240}}, {6, {75, 75, 75}, {195, 195, 195}},
         {7, {0, 0, 120}, {0, 0, 240}},
     };
     for (const Case& c : cases) {
@@ -473,7 +504,8 @@ TEST_F(Display, GradientsRiseToEntry200AndMirror)
     display::WriteGradient(8);
     display::WriteGradient(-1);
     EXPECT_EQ(Entry(190), before);
-    EXPECT_EQ(Entry(179), (Rgb{display::LoadedPalette[179].red, display::LoadedPalette[179].green, display::LoadedPalette[179].blue}));
+    EXPECT_EQ(Entry(179), (Rgb{display::LoadedPalette[179].red, display::LoadedPalette[179].green,
+                               display::LoadedPalette[179].blue}));
 
     display::WriteIntroGradient();
     EXPECT_EQ(Entry(180), (Rgb{20, 20, 0}));
@@ -494,7 +526,8 @@ TEST_F(Display, CyclingRotatesTheRangeExceptInAGameWithItSwitchedOff)
     display::CycleColours();
     EXPECT_EQ(Entry(180), second);
     EXPECT_EQ(Entry(220), first);
-    EXPECT_EQ(Entry(179), (Rgb{display::LoadedPalette[179].red, display::LoadedPalette[179].green, display::LoadedPalette[179].blue}));
+    EXPECT_EQ(Entry(179), (Rgb{display::LoadedPalette[179].red, display::LoadedPalette[179].green,
+                               display::LoadedPalette[179].blue}));
 
     Rgb now = Entry(180);
     shell::GameInProgress = 1;
@@ -512,10 +545,11 @@ TEST_F(Display, RoundBackgroundsByTypeAndStyle)
         int type, style;
         const char* name;
     } cases[] = {
-        {0, 1, "BG1"}, {0, 6, "BG6"}, {0, 7, "BG8"}, {0, 8, "BG7"}, {0, 0, "BG1"}, {0, 9, "BG1"},
-        {1, 3, "BIGBLANK"}, {1, 7, "BIGBLANK"}, {2, 4, "TDRBKG1"},
+        {0, 1, "BG1"}, {0, 6, "BG6"},      {0, 7, "BG8"},      {0, 8, "BG7"},     {0, 0, "BG1"},
+        {0, 9, "BG1"}, {1, 3, "BIGBLANK"}, {1, 7, "BIGBLANK"}, {2, 4, "TDRBKG1"},
     };
-    for (const auto& c : cases) EXPECT_STREQ(display::RoundBackgroundName(c.type, c.style), c.name) << c.type << c.style;
+    for (const auto& c : cases)
+        EXPECT_STREQ(display::RoundBackgroundName(c.type, c.style), c.name) << c.type << c.style;
 }
 
 TEST_F(Display, SnowWrapsAcrossTheSidesAndReappearsAtRandom)
@@ -540,7 +574,7 @@ TEST_F(Display, SnowWrapsAcrossTheSidesAndReappearsAtRandom)
     display::MoveSnow();
     EXPECT_EQ(display::Flakes[0].FlakeX, 0);
     EXPECT_EQ(display::Flakes[1].FlakeX, 320);
-    EXPECT_LT(display::Flakes[2].FlakeY, 200);  // passed 240: scattered anew
+    EXPECT_LT(display::Flakes[2].FlakeY, 200);       // passed 240: scattered anew
     EXPECT_EQ(display::Flakes[30].FlakeImage, 166);  // four frames cycle
 
     platform::AdvanceSimulatedClock(50);

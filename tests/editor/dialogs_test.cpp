@@ -10,9 +10,9 @@
 namespace {
 
 using platform::CreateDialogForTest;
+using platform::DestroyDialogForTest;
 using platform::Dialog;
 using platform::DialogHasEnded;
-using platform::DestroyDialogForTest;
 
 // Opens the look dialog on `target`, clicks the buttons in turn, returns the dialog's result.
 int RunLook(ui::LookTarget& target, std::initializer_list<int> clicks)
@@ -31,9 +31,9 @@ TEST(LookDialogs, TestReopensAndCancelGoesBackToTheValueBeforeTheFirstOpening)
     int saved = 1;
     ui::LookTarget target{ui::Look::TesselShape, &shape, &saved, nullptr};
     ui::LookDialogMemory = {};
-    EXPECT_EQ(RunLook(target, {108, ui::kLookTest}), ui::kLookTest);   // "Metal Cylinder", Test
+    EXPECT_EQ(RunLook(target, {108, ui::kLookTest}), ui::kLookTest);  // "Metal Cylinder", Test
     EXPECT_EQ(shape, 8);
-    EXPECT_EQ(RunLook(target, {110, ui::kLookTest}), ui::kLookTest);   // "Cracked Hex", Test
+    EXPECT_EQ(RunLook(target, {110, ui::kLookTest}), ui::kLookTest);  // "Cracked Hex", Test
     EXPECT_EQ(shape, 10);
     EXPECT_EQ(RunLook(target, {platform::kDialogIdCancel}), platform::kDialogIdCancel);
     EXPECT_EQ(shape, 3);
@@ -55,9 +55,8 @@ TEST(LookDialogs, ChoiceButtonsAndTheirValues)
         int button;
         int value;
     } cases[] = {
-        {ui::Look::TesselShape, 101, 1},      {ui::Look::TesselShape, 111, 11},
-        {ui::Look::BackgroundStyle, 100, 1},  {ui::Look::BackgroundStyle, 107, 8},
-        {ui::Look::BackgroundColour, 100, 0}, {ui::Look::BackgroundColour, 107, 7},
+        {ui::Look::TesselShape, 101, 1},     {ui::Look::TesselShape, 111, 11},     {ui::Look::BackgroundStyle, 100, 1},
+        {ui::Look::BackgroundStyle, 107, 8}, {ui::Look::BackgroundColour, 100, 0}, {ui::Look::BackgroundColour, 107, 7},
     };
     for (const Case& c : cases) {
         int field = -5;
@@ -80,8 +79,7 @@ TEST(LookDialogs, TheTesselPreviewStepsWithTheTimer)
 {
     static std::string g_seen;
     int shape = 2;
-    ui::LookTarget target{ui::Look::TesselShape, &shape, nullptr,
-                          [](ui::Look, int value, int step) {
+    ui::LookTarget target{ui::Look::TesselShape, &shape, nullptr, [](ui::Look, int value, int step) {
                               g_seen += std::to_string(value) + ":" + std::to_string(step) + " ";
                               return platform::DialogImage{};
                           }};

@@ -8,17 +8,17 @@
 #include "game/editor/editor.h"
 #include "game/levels/levelset.h"
 #include "game/levels/round_io.h"
-#include "game/ui/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
+#include "game/ui/message_dialogs.h"
 #include "game/ui/option_windows.h"
-#include "platform/system/clock.h"
 #include "platform/dialogs/filedialog.h"
 #include "platform/dialogs/msgbox.h"
-#include "platform/video/png_writer.h"
 #include "platform/storage/profile.h"
+#include "platform/system/clock.h"
+#include "platform/video/png_writer.h"
 #include "platform/video/video.h"
 #include "platform/video/window.h"
 #include "tests/support/test_support.h"
@@ -99,8 +99,7 @@ void EditorScreen::SetUp()
     settings::Settings = settings::GameSettings{};
     display::ClearAllSprites();
     platform::Message m;
-    while (platform::PeekMessage(&m, platform::PeekFilter::Any, true)) {
-    }
+    while (platform::PeekMessage(&m, platform::PeekFilter::Any, true)) {}
     messages.clear();
     dialogs.clear();
     answers.clear();

@@ -38,11 +38,11 @@ protected:
 public:
     static std::string setPath;
     static std::string folder;
-    static std::vector<std::string> messages;   // "title|text" of every message and question
-    static std::vector<std::string> dialogs;    // the names of the dialogs opened
-    static std::deque<int> answers;             // the yes/no answers, in order (No when empty)
-    static std::deque<std::string> files;       // the file dialogs' answers ("" cancels)
-    static DialogScript dialogScript;           // null: every dialog closes with 1 at once
+    static std::vector<std::string> messages;  // "title|text" of every message and question
+    static std::vector<std::string> dialogs;   // the names of the dialogs opened
+    static std::deque<int> answers;            // the yes/no answers, in order (No when empty)
+    static std::deque<std::string> files;      // the file dialogs' answers ("" cancels)
+    static DialogScript dialogScript;          // null: every dialog closes with 1 at once
 };
 
 }  // namespace editor_test

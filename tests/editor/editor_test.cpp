@@ -14,13 +14,13 @@
 #include "game/levels/round_io.h"
 #include "game/levels/set_actions.h"
 #include "game/levels/validate.h"
-#include "game/ui/message_dialogs.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
 #include "game/ui/cs_dialogs.h"
+#include "game/ui/message_dialogs.h"
 #include "game/ui/option_windows.h"
-#include "platform/video/keys.h"
 #include "platform/storage/profile.h"
+#include "platform/video/keys.h"
 #include "platform/video/window.h"
 #include "tests/editor/editor_fixture.h"
 
@@ -74,11 +74,11 @@ TEST_F(EditorScreen, EntryLoadsTheFirstRoundWithTheViewAtHome)
     EXPECT_EQ(display::ViewY, 190);
     EXPECT_EQ(editor::State.tool, editor::kToolTessel);
     EXPECT_EQ(Sprites[editor::kStripSprite].ImageNo, editor::kStripImage);
-    EXPECT_EQ(ShownIn(300, 499), 200);   // a blank round: a marker on each of the 200 places
+    EXPECT_EQ(ShownIn(300, 499), 200);  // a blank round: a marker on each of the 200 places
     Pass();
     EXPECT_EQ(Sprites[editor::kToolFrameSprite].X, 410);
     EXPECT_EQ(editor::State.pointerMode, 7);
-    EXPECT_EQ(Sprites[editor::kStripSprite].ImageNo, editor::kStripImage + 1);   // advances at once
+    EXPECT_EQ(Sprites[editor::kStripSprite].ImageNo, editor::kStripImage + 1);  // advances at once
 }
 
 TEST_F(EditorScreen, RebuildHidesStaleSpritesAndKeepsTheHighlightApart)
@@ -107,9 +107,9 @@ TEST_F(EditorScreen, RebuildHidesStaleSpritesAndKeepsTheHighlightApart)
     Layout.birdCount = 3;
     for (int n = 0; n < 3; ++n) Layout.birds[n] = {{1 + 2 * n, 2}, 'R', {2, 1}};
     editor::RebuildBoardSprites();
-    EXPECT_EQ(ShownIn(300, 499), 197);   // one tessel, 196 markers, no picture left over
+    EXPECT_EQ(ShownIn(300, 499), 197);  // one tessel, 196 markers, no picture left over
     EXPECT_EQ(ShownIn(160, 169), 3);
-    EXPECT_EQ(ShownIn(170, 179), 3);     // the landing marks
+    EXPECT_EQ(ShownIn(170, 179), 3);  // the landing marks
     EXPECT_EQ(levels::LayoutCell(Layout, 3, 2), '*');
 }
 
@@ -139,10 +139,10 @@ TEST_F(EditorScreen, ClicksPlaceAndRefuseThroughTheLoop)
         if (Sprites[s].Shown && Sprites[s].ImageNo == 89) ++tessel;
     EXPECT_EQ(tessel, 1);
 
-    Point(110, 430, true);   // the strip: Nibbet's tool
+    Point(110, 430, true);  // the strip: Nibbet's tool
     Pass();
     EXPECT_EQ(editor::State.tool, editor::kToolNibbet);
-    ClickCell(11, 4);        // an empty place
+    ClickCell(11, 4);  // an empty place
     Pass();
     EXPECT_TRUE(HasMessage(messages, "Warning:|You can not start Nibbet here."));
     ClickCell(10, 3);
@@ -170,13 +170,13 @@ TEST_F(EditorScreen, TheLandingToolOfABirdwayIgnoresTheStrip)
     editor::EnterConstructionSet();
     ClickCell(10, 3);
     Pass();
-    Point(300, 430, true);   // Birdway
+    Point(300, 430, true);  // Birdway
     Pass();
     ClickCell(11, 4);
     Pass();
     EXPECT_EQ(editor::State.tool, editor::kToolBirdwayLanding);
     EXPECT_EQ(editor::State.pointerMode, 9);
-    Point(420, 430, true);   // a tessel tool: ignored until the landing is chosen
+    Point(420, 430, true);  // a tessel tool: ignored until the landing is chosen
     Pass();
     EXPECT_EQ(editor::State.tool, editor::kToolBirdwayLanding);
     ClickCell(10, 3);
@@ -247,7 +247,7 @@ TEST_F(EditorScreen, SwitchingRoundsAsksAboutUnsavedWorkOnce)
     EXPECT_EQ(Set.roundSaved, 1);
     Point(380, 430, true);
     Pass();
-    EXPECT_EQ(messages.size(), 1u);   // the round just loaded is not asked about
+    EXPECT_EQ(messages.size(), 1u);  // the round just loaded is not asked about
     EXPECT_EQ(Set.currentRound, 3);
     EXPECT_EQ(Layout.tesselShape, 4);
     EXPECT_EQ(Layout.startNibbet.x, 10);
@@ -276,8 +276,8 @@ TEST_F(EditorScreen, TheTesselDialogWithTestShowsTheTrialAndCancelRestores)
     Pass();
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(Layout.tesselShape, 8);
-    EXPECT_EQ(Sprites[258].ImageNo, 88 + 4 * 8);   // the board shows the trial shape
-    EXPECT_EQ(shell::KeyDownCode, '1');              // and the dialog opens again
+    EXPECT_EQ(Sprites[258].ImageNo, 88 + 4 * 8);  // the board shows the trial shape
+    EXPECT_EQ(shell::KeyDownCode, '1');           // and the dialog opens again
     Pass();
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(Layout.tesselShape, shape);
@@ -321,8 +321,8 @@ TEST_F(EditorScreen, QCyclesTheShapeWithoutUnsavingAndUndoRedoWalkTheEdits)
     Key('Z', true);
     Pass();
     EXPECT_EQ(levels::LayoutCell(Layout, 10, 3), ' ');
-    EXPECT_EQ(Set.roundSaved, 1);   // back at the round as loaded
-    Key('Z');                       // without Ctrl: nothing
+    EXPECT_EQ(Set.roundSaved, 1);  // back at the round as loaded
+    Key('Z');                      // without Ctrl: nothing
     Pass();
     Key('Y', true);
     Pass();
@@ -337,7 +337,7 @@ TEST_F(EditorScreen, ClearingTheRoundAsksAndTellsTheRuleBreaks)
     editor::EnterConstructionSet();
     BuildRound(Layout, 2);
     editor::EditorRebuild();
-    Point(70, 430, true);   // No
+    Point(70, 430, true);  // No
     Pass();
     EXPECT_EQ(Layout.startNibbet.x, 10);
     answers.push_back(ui::kYes);
@@ -393,7 +393,7 @@ TEST_F(EditorScreen, SetActionsThroughTheFileDialog)
     editor::CarryOutEditorButton(1022);
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_EQ(shell::EditorMode, 1);
-    EXPECT_EQ(levels::LayoutCell(Layout, 12, 9), '.');   // saved by the Yes, loaded again
+    EXPECT_EQ(levels::LayoutCell(Layout, 12, 9), '.');  // saved by the Yes, loaded again
 
     // "Create New Set": a blank set in a new file.
     std::string fresh = folder + "/fresh.tdr";
@@ -425,7 +425,7 @@ int g_phase;
 void LeaveAfterAnEdit()
 {
     if (g_phase == 0) {
-        shell::PointerX = 335;   // cell (10, 3) with the view at home
+        shell::PointerX = 335;  // cell (10, 3) with the view at home
         shell::PointerY = 140;
         shell::Clicked = 1;
         g_phase = 1;
@@ -437,7 +437,7 @@ void LeaveAfterAnEdit()
         } else if (g_leave == Leave::CloseWindow) {
             shell::QuitRequested = 1;
         } else {
-            levels::ConfirmSaveRound();   // as the exit confirmation asks, before it sets QuitRequested
+            levels::ConfirmSaveRound();  // as the exit confirmation asks, before it sets QuitRequested
             shell::QuitRequested = 1;
         }
     }
@@ -515,7 +515,7 @@ TEST_F(EditorScreen, AnF10DuringALevelSwitchWaitsForTheEditorsOwnPass)
         platform::EndDialog(top, 1);
     };
     g_windowsOpened = 0;
-    g_answerWith = ui::kLoadSet;   // the window's action would load another set over the switch
+    g_answerWith = ui::kLoadSet;  // the window's action would load another set over the switch
     files.push_back("");
     ui::SetOptionWindowHook(AnswerOptionWindow);
     g_phase = 1;
@@ -526,7 +526,7 @@ TEST_F(EditorScreen, AnF10DuringALevelSwitchWaitsForTheEditorsOwnPass)
     ui::SetOptionWindowHook(nullptr);
     EXPECT_EQ(g_phase, 2);
     ASSERT_EQ(g_windowsOpened, 1);
-    EXPECT_EQ(g_targetAtOpen, 88 + 4 * 4);   // opened after the switch had rebuilt the new round
+    EXPECT_EQ(g_targetAtOpen, 88 + 4 * 4);  // opened after the switch had rebuilt the new round
     EXPECT_EQ(shell::InnerLoopDepth, 0);
 }
 

@@ -41,10 +41,10 @@ struct Case {
     int tool;
     Cell cell;
     bool changed;
-    const char* message;   // start of the refusal, or null
-    int nextTool;          // 0: the tool stays
+    const char* message;  // start of the refusal, or null
+    int nextTool;         // 0: the tool stays
     int effect;
-    char codeAfter;        // the cell's code afterwards
+    char codeAfter;  // the cell's code afterwards
 };
 
 void Check(const Case& c, const ToolOutcome& outcome, const RoundLayout& layout)
@@ -93,7 +93,7 @@ TEST(EditorTools, PlacementByTool)
         ToolOutcome outcome = editor::PlaceWithTool(layout, c.tool, c.cell);
         Check(c, outcome, layout);
         if (!c.changed) {
-            EXPECT_TRUE(editor::SameLayout(before, layout)) << c.what;   // a refusal changes nothing
+            EXPECT_TRUE(editor::SameLayout(before, layout)) << c.what;  // a refusal changes nothing
         }
     }
     // Where each placement put its start, its bird or its landing.
@@ -103,7 +103,7 @@ TEST(EditorTools, PlacementByTool)
     editor::PlaceWithTool(layout, 6, {3, 2});
     ASSERT_EQ(layout.birdCount, 2);
     EXPECT_EQ(layout.birds[1].kind, 'G');
-    EXPECT_EQ(layout.birds[1].landing.x, 10);   // lands on Nibbet's start until a landing is chosen
+    EXPECT_EQ(layout.birds[1].landing.x, 10);  // lands on Nibbet's start until a landing is chosen
     editor::PlaceWithTool(layout, 8, {4, 1});
     EXPECT_EQ(layout.birds[1].landing.x, 4);
     EXPECT_EQ(layout.birds[0].landing.x, 10);
@@ -116,10 +116,38 @@ TEST(EditorTools, PlacementByTool)
 TEST(EditorTools, DeletionByTool)
 {
     const Case cases[] = {
-        {"Nibbet's start tessel", 2, {2, 1}, false, "You can not delete this Ice Tessel.\nMove the place Nibbet Starts.", 2, 0, '.'},
-        {"Left Icy's start tessel", 3, {4, 1}, false, "You can not delete this Ice Tessel.\nMove the place Left Icy Starts.", 3, 0, '.'},
-        {"Right Icy's start tessel", 4, {6, 1}, false, "You can not delete this Ice Tessel.\nMove the place Right Icy Starts.", 4, 0, '.'},
-        {"a snow-ball start tessel", 2, {8, 1}, false, "You can not delete this Ice Tessel.\nMove the place the Snow Balls start.", 2, 0, '.'},
+        {"Nibbet's start tessel",
+         2,
+         {2, 1},
+         false,
+         "You can not delete this Ice Tessel.\nMove the place Nibbet Starts.",
+         2,
+         0,
+         '.'},
+        {"Left Icy's start tessel",
+         3,
+         {4, 1},
+         false,
+         "You can not delete this Ice Tessel.\nMove the place Left Icy Starts.",
+         3,
+         0,
+         '.'},
+        {"Right Icy's start tessel",
+         4,
+         {6, 1},
+         false,
+         "You can not delete this Ice Tessel.\nMove the place Right Icy Starts.",
+         4,
+         0,
+         '.'},
+        {"a snow-ball start tessel",
+         2,
+         {8, 1},
+         false,
+         "You can not delete this Ice Tessel.\nMove the place the Snow Balls start.",
+         2,
+         0,
+         '.'},
         {"a tessel that is only a landing", 2, {10, 1}, true, nullptr, 2, 0, ' '},
         {"a perch with a tessel tool", 2, {1, 2}, false, nullptr, 2, 0, '*'},
         {"a perch with a bird tool", 5, {1, 2}, true, nullptr, 5, 36, ' '},
@@ -155,7 +183,7 @@ TEST(EditorTools, LimitsOfBirdsAndSnowBalls)
     ToolOutcome eleventh = editor::PlaceWithTool(layout, 6, {21, 2});
     EXPECT_FALSE(eleventh.changed);
     EXPECT_STREQ(eleventh.message, "The maximum amount of Birds are already.\non the screen.");
-    eleventh = editor::PlaceWithTool(layout, 5, {10, 1});   // an occupied cell: still the maximum
+    eleventh = editor::PlaceWithTool(layout, 5, {10, 1});  // an occupied cell: still the maximum
     EXPECT_STREQ(eleventh.message, "The maximum amount of Birds are already.\non the screen.");
 
     for (int n = 1; n < levels::kMaxBallStarts; ++n) EXPECT_TRUE(editor::PlaceWithTool(layout, 9, {10, 1}).changed);
@@ -173,8 +201,8 @@ TEST(EditorTools, RemovalKeepsTheOrderOfTheRest)
     for (int x : {2, 4, 6}) editor::PlaceWithTool(layout, 9, {x, 1});
     ASSERT_EQ(layout.birdCount, 4);
     ASSERT_EQ(layout.ballStarts, 4);
-    editor::DeleteWithTool(layout, 6, {3, 2});   // the second bird
-    editor::DeleteWithTool(layout, 9, {2, 1});   // the second snow-ball start
+    editor::DeleteWithTool(layout, 6, {3, 2});  // the second bird
+    editor::DeleteWithTool(layout, 9, {2, 1});  // the second snow-ball start
     ASSERT_EQ(layout.birdCount, 3);
     EXPECT_EQ(layout.birds[0].perch.x, 1);
     EXPECT_EQ(layout.birds[1].perch.x, 5);
@@ -210,18 +238,15 @@ TEST(EditorTools, PointerCell)
         bool over;
         Cell cell;
     } cases[] = {
-        {31, 60, 0, 1, true, {0, 1}},     // leftmost positions: column 0 in odd rows
-        {44, 100, 0, 1, true, {1, 2}},    // and column 1 in even rows
-        {45, 60, 0, 1, true, {2, 1}},
-        {30, 100, 0, 1, false, {}},       // left of the board area
-        {100, 408, 0, 1, true, {3, 10}},
-        {100, 409, 0, 1, false, {}},      // the tool strip
-        {100, 408, 0, 2, false, {}},      // row 11 with the view scrolled down
-        {100, 60, 0, 2, true, {3, 2}},
-        {600, 100, 20, 1, true, {39, 2}},
-        {600, 60, 20, 1, false, {}},      // column 40: past the last place of an odd row
-        {629, 60, 20, 1, false, {}},      // column 41 becomes 40: still off the board
-        {629, 100, 20, 1, false, {}},     // column 41 in an even row
+        {31, 60, 0, 1, true, {0, 1}},                                  // leftmost positions: column 0 in odd rows
+        {44, 100, 0, 1, true, {1, 2}},                                 // and column 1 in even rows
+        {45, 60, 0, 1, true, {2, 1}},    {30, 100, 0, 1, false, {}},   // left of the board area
+        {100, 408, 0, 1, true, {3, 10}}, {100, 409, 0, 1, false, {}},  // the tool strip
+        {100, 408, 0, 2, false, {}},                                   // row 11 with the view scrolled down
+        {100, 60, 0, 2, true, {3, 2}},   {600, 100, 20, 1, true, {39, 2}},
+        {600, 60, 20, 1, false, {}},   // column 40: past the last place of an odd row
+        {629, 60, 20, 1, false, {}},   // column 41 becomes 40: still off the board
+        {629, 100, 20, 1, false, {}},  // column 41 in an even row
     };
     for (const PointerCase& c : cases) {
         Cell cell{-1, -1};
@@ -242,13 +267,13 @@ TEST(EditorTools, StripItems)
         editor::StripItem item;
         int tool;
     } cases[] = {
-        {57, editor::StripItem::None, 0},          {58, editor::StripItem::ClearRound, 0},
-        {93, editor::StripItem::Tool, 1},          {170, editor::StripItem::Tool, 9},
-        {209, editor::StripItem::Tool, 10},        {244, editor::StripItem::Tool, 11},
-        {245, editor::StripItem::Tool, 5},         {325, editor::StripItem::Tool, 6},
-        {326, editor::StripItem::ChooseLevel, 0},  {399, editor::StripItem::ChooseRound, 0},
-        {400, editor::StripItem::Tool, 2},         {473, editor::StripItem::Tool, 3},
-        {511, editor::StripItem::Tool, 4},         {550, editor::StripItem::DeleteSwitch, 0},
+        {57, editor::StripItem::None, 0},         {58, editor::StripItem::ClearRound, 0},
+        {93, editor::StripItem::Tool, 1},         {170, editor::StripItem::Tool, 9},
+        {209, editor::StripItem::Tool, 10},       {244, editor::StripItem::Tool, 11},
+        {245, editor::StripItem::Tool, 5},        {325, editor::StripItem::Tool, 6},
+        {326, editor::StripItem::ChooseLevel, 0}, {399, editor::StripItem::ChooseRound, 0},
+        {400, editor::StripItem::Tool, 2},        {473, editor::StripItem::Tool, 3},
+        {511, editor::StripItem::Tool, 4},        {550, editor::StripItem::DeleteSwitch, 0},
         {551, editor::StripItem::None, 0},
     };
     for (const StripCase& c : cases) {
@@ -269,7 +294,7 @@ TEST(EditorHistory, UndoRedoDownToTheLoadedRound)
     editor::PlaceWithTool(levels::Layout, 2, {3, 2});
     EXPECT_TRUE(editor::RecordEdit(before));
     before = levels::Layout;
-    EXPECT_FALSE(editor::RecordEdit(before));   // no change, no entry
+    EXPECT_FALSE(editor::RecordEdit(before));  // no change, no entry
     editor::MarkHistorySaved();
     RoundLayout savedState = levels::Layout;
     before = levels::Layout;
@@ -279,11 +304,11 @@ TEST(EditorHistory, UndoRedoDownToTheLoadedRound)
 
     EXPECT_TRUE(editor::Undo(levels::Layout, &saved));
     EXPECT_TRUE(editor::SameLayout(levels::Layout, savedState));
-    EXPECT_EQ(saved, 1);   // back at the state of the file
+    EXPECT_EQ(saved, 1);  // back at the state of the file
     EXPECT_TRUE(editor::Undo(levels::Layout, &saved));
     EXPECT_TRUE(editor::SameLayout(levels::Layout, loaded));
     EXPECT_EQ(saved, 0);
-    EXPECT_FALSE(editor::Undo(levels::Layout, &saved));   // nothing below the loaded round
+    EXPECT_FALSE(editor::Undo(levels::Layout, &saved));  // nothing below the loaded round
     EXPECT_TRUE(editor::Redo(levels::Layout, &saved));
     EXPECT_TRUE(editor::Redo(levels::Layout, &saved));
     EXPECT_TRUE(editor::SameLayout(levels::Layout, last));
@@ -306,7 +331,7 @@ TEST(EditorChecks, NewRuleBreaksOnly)
     RoundLayout before = Fixture();
     before.ballStarts = 1;
     RoundLayout after = before;
-    editor::DeleteWithTool(after, 2, {10, 1});   // bird 1's landing tessel
+    editor::DeleteWithTool(after, 2, {10, 1});  // bird 1's landing tessel
     std::string told = editor::NewRuleBreaks(before, after);
     EXPECT_NE(told.find("bird 1's landing (10, 1) is not a tessel"), std::string::npos) << told;
 

@@ -2,8 +2,8 @@
 // that nothing reaches a library that is missing or incomplete.
 #include "game/forcefeedback/forcefeedback.h"
 
-#include "platform/system/clock.h"
 #include "platform/storage/libraries.h"
+#include "platform/system/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +25,20 @@ protected:
     // The fake's record of calls since the last look, and its settings.
     std::string TakeCalls()
     {
-        auto calls = reinterpret_cast<const char* (*)()>(platform::FindEntryPoint(ForceFeedbackLibrary, "FakeIforceCalls"));
-        auto clear = reinterpret_cast<void (*)()>(platform::FindEntryPoint(ForceFeedbackLibrary, "FakeIforceClearCalls"));
+        auto calls =
+            reinterpret_cast<const char* (*)()>(platform::FindEntryPoint(ForceFeedbackLibrary, "FakeIforceCalls"));
+        auto clear =
+            reinterpret_cast<void (*)()>(platform::FindEntryPoint(ForceFeedbackLibrary, "FakeIforceClearCalls"));
         std::string text = calls != nullptr ? calls() : "(no fake)";
         if (clear != nullptr) clear();
         return text;
     }
     void Configure(int stickPort, int enableRefusals)
     {
-        auto port = reinterpret_cast<void (*)(int)>(platform::FindEntryPoint(ForceFeedbackLibrary, "FakeIforceSetStickPort"));
-        auto refusals =
-            reinterpret_cast<void (*)(int)>(platform::FindEntryPoint(ForceFeedbackLibrary, "FakeIforceSetEnableRefusals"));
+        auto port =
+            reinterpret_cast<void (*)(int)>(platform::FindEntryPoint(ForceFeedbackLibrary, "FakeIforceSetStickPort"));
+        auto refusals = reinterpret_cast<void (*)(int)>(
+            platform::FindEntryPoint(ForceFeedbackLibrary, "FakeIforceSetEnableRefusals"));
         ASSERT_NE(port, nullptr);
         port(stickPort);
         refusals(enableRefusals);
@@ -80,7 +83,8 @@ TEST_F(Binding, TheProbeGivesUpOnALibraryThatNeverEnablesForces)
     EXPECT_EQ(ProbeStick(block_), 1);
     std::string calls = TakeCalls();
     std::size_t enables = 0;
-    for (std::size_t at = calls.find("_EnableForces"); at != std::string::npos; at = calls.find("_EnableForces", at + 1))
+    for (std::size_t at = calls.find("_EnableForces"); at != std::string::npos;
+         at = calls.find("_EnableForces", at + 1))
         ++enables;
     EXPECT_EQ(enables, static_cast<std::size_t>(kEnableForcesTries));
 }

@@ -38,10 +38,26 @@ FAKE int _InitStick(void* block)
     Record(block != nullptr ? "_InitStick(block)" : "_InitStick(null)");
     return g_port == g_stickPort ? 1 : 0;
 }
-FAKE int _GetStickStatus() { Record("_GetStickStatus"); return 1; }
-FAKE int _Echo(int a) { Record("_Echo" + Args(a)); return a; }
-FAKE int _IForceAuthenticate() { Record("_IForceAuthenticate"); return 1; }
-FAKE int _GetStickError() { Record("_GetStickError"); return 0; }
+FAKE int _GetStickStatus()
+{
+    Record("_GetStickStatus");
+    return 1;
+}
+FAKE int _Echo(int a)
+{
+    Record("_Echo" + Args(a));
+    return a;
+}
+FAKE int _IForceAuthenticate()
+{
+    Record("_IForceAuthenticate");
+    return 1;
+}
+FAKE int _GetStickError()
+{
+    Record("_GetStickError");
+    return 0;
+}
 FAKE int _EnableForces()
 {
     Record("_EnableForces");
@@ -52,28 +68,121 @@ FAKE int _EnableForces()
     }
     return 1;
 }
-FAKE int _DisableForces() { Record("_DisableForces"); return 1; }
-FAKE int _ClearForces() { Record("_ClearForces"); return 1; }
-FAKE int _CloseStick() { Record("_CloseStick"); return 1; }
-FAKE int _SetJoystickPort(int port) { Record("_SetJoystickPort" + Args(port)); g_port = port; return 1; }
-FAKE int _Jolt(int a, int b, int c) { Record("_Jolt" + Args(a, b, c)); return 1; }
-FAKE int _ButtonReflexJolt(int a, int b, int c) { Record("_ButtonReflexJolt" + Args(a, b, c)); return 1; }
-FAKE int _ButtonReflexClear() { Record("_ButtonReflexClear"); return 1; }
-FAKE int _XVibration(int a, int b, int c) { Record("_XVibration" + Args(a, b, c)); return 1; }
-FAKE int _XVibrationClear() { Record("_XVibrationClear"); return 1; }
-FAKE int _YVibration(int a, int b, int c) { Record("_YVibration" + Args(a, b, c)); return 1; }
-FAKE int _YVibrationClear() { Record("_YVibrationClear"); return 1; }
-FAKE int _Buffeting(int a) { Record("_Buffeting" + Args(a)); return 1; }
-FAKE int _BuffetingClear() { Record("_BuffetingClear"); return 1; }
-FAKE int _VectorForce(int a, int b) { Record("_VectorForce" + Args(a, b)); return 1; }
-FAKE int _VectorForceClear() { Record("_VectorForceClear"); return 1; }
-FAKE int _XYVectorForce(int a, int b) { Record("_XYVectorForce" + Args(a, b)); return 1; }
-FAKE int _EnablePositionReporting(int a) { Record("_EnablePositionReporting" + Args(a)); return 1; }
-FAKE int _DisablePositionReporting() { Record("_DisablePositionReporting"); return 1; }
-FAKE int _GetStickPosition() { Record("_GetStickPosition"); return 0; }
-FAKE int _XSpring(int a, int b, int c) { Record("_XSpring" + Args(a, b, c)); return 1; }
-FAKE int _XSpringClear() { Record("_XSpringClear"); return 1; }
-FAKE int _YSpring(int a, int b, int c) { Record("_YSpring" + Args(a, b, c)); return 1; }
+FAKE int _DisableForces()
+{
+    Record("_DisableForces");
+    return 1;
+}
+FAKE int _ClearForces()
+{
+    Record("_ClearForces");
+    return 1;
+}
+FAKE int _CloseStick()
+{
+    Record("_CloseStick");
+    return 1;
+}
+FAKE int _SetJoystickPort(int port)
+{
+    Record("_SetJoystickPort" + Args(port));
+    g_port = port;
+    return 1;
+}
+FAKE int _Jolt(int a, int b, int c)
+{
+    Record("_Jolt" + Args(a, b, c));
+    return 1;
+}
+FAKE int _ButtonReflexJolt(int a, int b, int c)
+{
+    Record("_ButtonReflexJolt" + Args(a, b, c));
+    return 1;
+}
+FAKE int _ButtonReflexClear()
+{
+    Record("_ButtonReflexClear");
+    return 1;
+}
+FAKE int _XVibration(int a, int b, int c)
+{
+    Record("_XVibration" + Args(a, b, c));
+    return 1;
+}
+FAKE int _XVibrationClear()
+{
+    Record("_XVibrationClear");
+    return 1;
+}
+FAKE int _YVibration(int a, int b, int c)
+{
+    Record("_YVibration" + Args(a, b, c));
+    return 1;
+}
+FAKE int _YVibrationClear()
+{
+    Record("_YVibrationClear");
+    return 1;
+}
+FAKE int _Buffeting(int a)
+{
+    Record("_Buffeting" + Args(a));
+    return 1;
+}
+FAKE int _BuffetingClear()
+{
+    Record("_BuffetingClear");
+    return 1;
+}
+FAKE int _VectorForce(int a, int b)
+{
+    Record("_VectorForce" + Args(a, b));
+    return 1;
+}
+FAKE int _VectorForceClear()
+{
+    Record("_VectorForceClear");
+    return 1;
+}
+FAKE int _XYVectorForce(int a, int b)
+{
+    Record("_XYVectorForce" + Args(a, b));
+    return 1;
+}
+FAKE int _EnablePositionReporting(int a)
+{
+    Record("_EnablePositionReporting" + Args(a));
+    return 1;
+}
+FAKE int _DisablePositionReporting()
+{
+    Record("_DisablePositionReporting");
+    return 1;
+}
+FAKE int _GetStickPosition()
+{
+    Record("_GetStickPosition");
+    return 0;
+}
+FAKE int _XSpring(int a, int b, int c)
+{
+    Record("_XSpring" + Args(a, b, c));
+    return 1;
+}
+FAKE int _XSpringClear()
+{
+    Record("_XSpringClear");
+    return 1;
+}
+FAKE int _YSpring(int a, int b, int c)
+{
+    Record("_YSpring" + Args(a, b, c));
+    return 1;
+}
 #ifndef FAKE_IFORCE_OMIT_YSPRINGCLEAR
-FAKE int _YSpringClear() { Record("_YSpringClear"); return 1; }
+FAKE int _YSpringClear()
+{
+    Record("_YSpringClear");
+    return 1;
+}
 #endif

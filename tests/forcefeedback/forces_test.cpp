@@ -76,8 +76,8 @@ const iforce::Device kRecorder = {
         return true;
     },
     [](float strength, int lengthMs) {
-        g_rec.log.push_back("rumble " + std::to_string(static_cast<int>(strength * 100 + 0.5f)) + " len=" +
-                            std::to_string(lengthMs));
+        g_rec.log.push_back("rumble " + std::to_string(static_cast<int>(strength * 100 + 0.5f)) +
+                            " len=" + std::to_string(lengthMs));
         return g_rec.attached;
     },
     [](int* x, int* y) {
@@ -142,8 +142,9 @@ TEST_F(Forces, EachEntryPointMakesItsEffect)
     // The hit: a full push for 100 ms, pushed anew by a second hit.
     iforce::Jolt(100, 0, 100);
     iforce::Jolt(100, 90, 100);
-    EXPECT_EQ(Log(), "create 0 constant level=32767 dir=0 len=100\nrun 0\n"
-                     "update 0 constant level=32767 dir=9000 len=100\nrun 0\n");
+    EXPECT_EQ(Log(),
+              "create 0 constant level=32767 dir=0 len=100\nrun 0\n"
+              "update 0 constant level=32767 dir=9000 len=100\nrun 0\n");
     // A bird flight: a 6-a-second shake up and down at 65 percent, until cleared.
     iforce::Vibration(1, 0, 65, 6);
     iforce::VibrationClear(1);
@@ -154,16 +155,18 @@ TEST_F(Forces, EachEntryPointMakesItsEffect)
     iforce::Spring(1, 5, 100, 100);
     iforce::SpringClear(0);
     iforce::SpringClear(1);
-    EXPECT_EQ(Log(), "create 2 spring axis=0 centre=0 coeff=32767\nrun 2\n"
-                     "create 3 spring axis=1 centre=0 coeff=32767\nrun 3\n"
-                     "update 3 spring axis=1 centre=1638 coeff=32767\n"
-                     "stop 2\ndestroy 2\nstop 3\ndestroy 3\n");
+    EXPECT_EQ(Log(),
+              "create 2 spring axis=0 centre=0 coeff=32767\nrun 2\n"
+              "create 3 spring axis=1 centre=0 coeff=32767\nrun 3\n"
+              "update 3 spring axis=1 centre=1638 coeff=32767\n"
+              "stop 2\ndestroy 2\nstop 3\ndestroy 3\n");
     // Buffeting: two shakes of periods that do not beat together; 0 ends both.
     iforce::Buffeting(50);
     iforce::Buffeting(0);
-    EXPECT_EQ(Log(), "create 4 sine axis=1 level=9830 period=143\nrun 4\n"
-                     "create 5 sine axis=0 level=6553 period=91\nrun 5\n"
-                     "stop 4\ndestroy 4\nstop 5\ndestroy 5\n");
+    EXPECT_EQ(Log(),
+              "create 4 sine axis=1 level=9830 period=143\nrun 4\n"
+              "create 5 sine axis=0 level=6553 period=91\nrun 5\n"
+              "stop 4\ndestroy 4\nstop 5\ndestroy 5\n");
     // A reflex jolt is left to the stick's button 1.
     iforce::ButtonReflexJolt(40, 180, 50);
     EXPECT_EQ(Log(), "create 6 constant level=13106 dir=18000 len=50 button=1\nrun 6\n");
@@ -176,13 +179,14 @@ TEST_F(Forces, AStickWithoutEffectsRumblesAtTheStrongestSteadyForce)
     g_rec.haptic = false;
     OpenWithForces();
     iforce::Vibration(1, 0, 65, 6);
-    iforce::Spring(1, 50, 100, 100);   // 50 percent
-    iforce::Spring(1, 80, 100, 100);   // now 80 percent, above the vibration
+    iforce::Spring(1, 50, 100, 100);  // 50 percent
+    iforce::Spring(1, 80, 100, 100);  // now 80 percent, above the vibration
     iforce::VibrationClear(1);
-    iforce::Jolt(100, 0, 100);         // a pulse over the spring's rumble
+    iforce::Jolt(100, 0, 100);  // a pulse over the spring's rumble
     iforce::SpringClear(1);
-    EXPECT_EQ(Log(), "rumble 65 len=0\nrumble 65 len=0\nrumble 80 len=0\nrumble 80 len=0\n"
-                     "rumble 100 len=100\nrumble 0 len=0\n");
+    EXPECT_EQ(Log(),
+              "rumble 65 len=0\nrumble 65 len=0\nrumble 80 len=0\nrumble 80 len=0\n"
+              "rumble 100 len=100\nrumble 0 len=0\n");
     EXPECT_EQ(iforce::ButtonReflexJolt(100, 0, 100), 0);  // no rumble stands in for a button's push
     EXPECT_EQ(iforce::GetStickError(), iforce::kErrorUnsupported);
 }
@@ -196,9 +200,9 @@ TEST_F(Forces, AnUnpluggedStickMakesEveryCallAQuietNoOp)
     EXPECT_EQ(iforce::Spring(1, 5, 100, 100), 0);
     EXPECT_EQ(iforce::GetStickError(), iforce::kErrorUnplugged);
     EXPECT_EQ(Log(), "close\n");
-    const int results[] = {iforce::Jolt(100, 0, 100), iforce::Vibration(1, 0, 65, 6), iforce::Buffeting(50),
-                           iforce::SpringClear(1), iforce::EnableForces(), iforce::GetStickStatus(),
-                           iforce::GetStickPosition(), iforce::ClearForces(), iforce::CloseStick()};
+    const int results[] = {iforce::Jolt(100, 0, 100),  iforce::Vibration(1, 0, 65, 6), iforce::Buffeting(50),
+                           iforce::SpringClear(1),     iforce::EnableForces(),         iforce::GetStickStatus(),
+                           iforce::GetStickPosition(), iforce::ClearForces(),          iforce::CloseStick()};
     for (int result : results) EXPECT_EQ(result, 0);
     EXPECT_EQ(Log(), "");
     // Plugged in again, a new _InitStick finds it.

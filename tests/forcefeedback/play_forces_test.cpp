@@ -5,8 +5,8 @@
 #include "game/play/player.h"
 #include "game/play/round.h"
 #include "game/shell/shell_state.h"
-#include "platform/video/keys.h"
 #include "platform/storage/libraries.h"
+#include "platform/video/keys.h"
 #include "tests/play/round_fixture.h"
 
 #include <sstream>

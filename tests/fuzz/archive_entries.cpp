@@ -68,7 +68,8 @@ std::vector<std::uint8_t> BuildArchive(const std::vector<Entry>& entries)
             zip_source_free(content);
             continue;
         }
-        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), entry.deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 1);
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
+                                 entry.deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 1);
     }
     if (zip_close(archive) != 0) {
         zip_discard(archive);
@@ -103,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<std::uint8_t> name = in.Bytes(in.Byte() % 16);
         std::string leaf(name.begin(), name.end());
         if (flags & 4)
-            for (char& c : leaf) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : (c >= 'A' && c <= 'Z' ? c + 32 : c));
+            for (char& c : leaf)
+                c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : (c >= 'A' && c <= 'Z' ? c + 32 : c));
         entry.name = std::string(flags & 2 ? "WAVE/" : ((flags & 4) ? "bitmap/" : "BITMAP/")) + leaf +
                      (flags & 2 ? ".wav" : ".bmp");
         entry.directory = (flags & 8) != 0;
@@ -128,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::vector<std::uint8_t> bytes;
             bool found = platform::FindResourceData(library, type, name.c_str(), &bytes);
             if (!found && !bytes.empty()) __builtin_trap();
-            if (found && bytes.size() > archive.size() * 1100 + 65536) __builtin_trap();   // bounded by deflate's ratio
+            if (found && bytes.size() > archive.size() * 1100 + 65536) __builtin_trap();  // bounded by deflate's ratio
             if (type[0] != 'W') {
                 platform::Bitmap bitmap;
                 platform::LoadBitmapResource(library, name.c_str(), &bitmap);

@@ -19,8 +19,8 @@ namespace {
 std::vector<std::string> Names(const char* section, const std::string& path)
 {
     std::vector<char> buffer(8192);
-    int length = platform::GetProfileString(section, nullptr, "", buffer.data(), static_cast<int>(buffer.size()),
-                                            path.c_str());
+    int length =
+        platform::GetProfileString(section, nullptr, "", buffer.data(), static_cast<int>(buffer.size()), path.c_str());
     std::vector<std::string> names;
     for (int i = 0; i < length && names.size() < 16;) {
         std::string name(buffer.data() + i);

@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SetRegistryString(key, "Value", "text \"with\" \\ and\nlines");
         SetRegistryDword(key, "Number", 42);
         std::string text;
-        if (QueryRegistryString(key, "Value", &text) != kRegistryOk || text != "text \"with\" \\ and\nlines") std::abort();
+        if (QueryRegistryString(key, "Value", &text) != kRegistryOk || text != "text \"with\" \\ and\nlines")
+            std::abort();
         CloseRegistryKey(key);
         DeleteRegistryKey(kRegistryCurrentUser, "Software\\Fuzz");
     }

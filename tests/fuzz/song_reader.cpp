@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             buffer.startTick = 0;
             buffer.timeUp = 0;
             if (audio::FillStreamBuffer(fill == 0, &buffer) != audio::FillResult::Ok) break;
-            if (buffer.bytesRecorded > audio::kStreamBufferBytes || buffer.bytesRecorded % audio::kStreamEventBytes != 0)
+            if (buffer.bytesRecorded > audio::kStreamBufferBytes ||
+                buffer.bytesRecorded % audio::kStreamEventBytes != 0)
                 __builtin_trap();
         }
     }

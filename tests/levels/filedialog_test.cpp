@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/dialogs/dialog.h"
-#include "platform/video/keys.h"
-#include "platform/system/clock.h"
 #include "platform/dialogs/msgbox.h"
+#include "platform/system/clock.h"
+#include "platform/video/keys.h"
 #include "platform/video/png_writer.h"
 #include "platform/video/video.h"
 #include "platform/video/window.h"
@@ -110,7 +110,7 @@ TEST_F(FileDialogTest, ChoosingAFileAnswersItsFullPath)
 {
     Open(platform::FileDialogKind::Open);
     platform::SetFocusControl(dialog, platform::kFileDialogList);
-    platform::PressKeyForTest(dialog, platform::kKeyDown);   // "../"
+    platform::PressKeyForTest(dialog, platform::kKeyDown);  // "../"
     for (int i = 0; i < 4; ++i) platform::PressKeyForTest(dialog, platform::kKeyDown);
     EXPECT_EQ(platform::GetControlText(dialog, platform::kFileDialogName), "b.tdr");
     platform::PressKeyForTest(dialog, platform::kKeyReturn);
@@ -121,13 +121,13 @@ TEST_F(FileDialogTest, ChoosingAFileAnswersItsFullPath)
 TEST_F(FileDialogTest, TypedNamesFoldersAndPatterns)
 {
     Open(platform::FileDialogKind::Open);
-    TypeAndAccept("Sub");                       // a folder opens
+    TypeAndAccept("Sub");  // a folder opens
     EXPECT_EQ(Items(), (std::vector<std::string>{"../", "inner.tdr"}));
-    TypeAndAccept("..");                        // and ".." leads back
+    TypeAndAccept("..");  // and ".." leads back
     EXPECT_EQ(Items().size(), 5u);
-    TypeAndAccept("*.txt");                     // a pattern becomes the filter
+    TypeAndAccept("*.txt");  // a pattern becomes the filter
     EXPECT_EQ(Items(), (std::vector<std::string>{"../", "alpha/", "Sub/", "c.txt"}));
-    TypeAndAccept("b");                         // the default extension is added
+    TypeAndAccept("b");  // the default extension is added
     EXPECT_TRUE(result.accepted);
     EXPECT_EQ(result.path, (dir / "b.tdr").string());
 }
@@ -164,7 +164,7 @@ TEST_F(FileDialogTest, SaveAsksBeforeReplacingAFile)
 TEST_F(FileDialogTest, SaveTakesAFullPathForANewFileWithoutAsking)
 {
     Open(platform::FileDialogKind::Save);
-    TypeAndAccept((dir / "Sub" / "fresh").string().c_str());   // a full path; no question for a new file
+    TypeAndAccept((dir / "Sub" / "fresh").string().c_str());  // a full path; no question for a new file
     EXPECT_TRUE(result.accepted);
     EXPECT_EQ(result.path, (dir / "Sub" / "fresh.tdr").string());
     EXPECT_TRUE(g_boxes.empty());

@@ -18,10 +18,7 @@ namespace {
 using levels::Layout;
 using levels::Set;
 
-void UsePath(const std::string& path)
-{
-    levels::SetText(Set.path, levels::kPathLength, path.c_str());
-}
+void UsePath(const std::string& path) { levels::SetText(Set.path, levels::kPathLength, path.c_str()); }
 
 std::string FortyA() { return std::string(40, 'A'); }
 
@@ -89,7 +86,7 @@ levels::RoundLayout FullRound()
     }
     layout.tesselShape = 11;
     layout.background = 8;
-    layout.backgroundColor = 0;   // Orange: a stored 0 is kept, only a missing key reads 1
+    layout.backgroundColor = 0;  // Orange: a stored 0 is kept, only a missing key reads 1
     layout.startNibbet = {5, 2};
     layout.leftIcyStart = {1, 10};
     layout.rightIcyStart = {39, 10};
@@ -146,8 +143,8 @@ TEST(LevelSet, EveryKeyRoundTripsAndTheTenthBirdEndsInColon)
     levels::SaveRound();
 
     std::string text = testing_support::ReadFileText(path);
-    for (const char* key : {"SpinStartX:=18", "SpinStartY:=5", "SpinType:=G", "SpinStopX:=19", "SpinStopY:=6",
-                            "BallStartX9=17"})
+    for (const char* key :
+         {"SpinStartX:=18", "SpinStartY:=5", "SpinType:=G", "SpinStopX:=19", "SpinStopY:=6", "BallStartX9=17"})
         EXPECT_NE(text.find(std::string("\r\n") + key + "\r\n"), std::string::npos) << key;
 
     Layout = levels::RoundLayout{};
@@ -205,7 +202,7 @@ TEST(LevelSet, StaleNumberedKeysAreKeptAndIgnored)
     levels::LoadRound();
     EXPECT_EQ(Layout.birdCount, 2);
     EXPECT_EQ(Layout.ballStarts, 1);
-    EXPECT_EQ(Layout.birds[2].perch.x, 0);   // entries past the counts are not read
+    EXPECT_EQ(Layout.birds[2].perch.x, 0);  // entries past the counts are not read
     EXPECT_EQ(Layout.ballStart[4].x, 0);
 }
 
@@ -266,8 +263,10 @@ TEST(LevelSet, CountsBeyondCapacitiesAndCellsOffTheBoardAreLimited)
     testing_support::WriteFileText(path,
                                    "[Level1Round1]\r\nBallStarts=250\r\nSpinners=99999\r\nStartNibbetX=1000\r\n"
                                    "StartNibbetY=3\r\nStartUggX=-4\r\nStartUggY=2\r\nTesselShape=12\r\n"
-                                   "Background=0\r\nBackgroundColor=8\r\nLine01=..\x01" "A\r\n"
-                                   "Line02=" + std::string(200, '+') + "\r\nSpinStartX9=77\r\nSpinStartY9=1\r\n");
+                                   "Background=0\r\nBackgroundColor=8\r\nLine01=..\x01"
+                                   "A\r\n"
+                                   "Line02=" +
+                                       std::string(200, '+') + "\r\nSpinStartX9=77\r\nSpinStartY9=1\r\n");
     UsePath(path);
     Set.currentLevel = 1;
     Set.currentRound = 1;
@@ -281,13 +280,13 @@ TEST(LevelSet, CountsBeyondCapacitiesAndCellsOffTheBoardAreLimited)
     EXPECT_EQ(Layout.tesselShape, 1);
     EXPECT_EQ(Layout.background, 1);
     EXPECT_EQ(Layout.backgroundColor, 1);
-    EXPECT_EQ(std::string(Layout.lines[0], 4), std::string("..\x01 "));   // short line: empty beyond its end
-    EXPECT_EQ(std::string(Layout.lines[1]), std::string(40, '+'));          // only 40 cells of a long line
+    EXPECT_EQ(std::string(Layout.lines[0], 4), std::string("..\x01 "));  // short line: empty beyond its end
+    EXPECT_EQ(std::string(Layout.lines[1]), std::string(40, '+'));       // only 40 cells of a long line
     levels::SaveRound();
     levels::RoundLayout check;
     levels::RoundReadNotes notes;
     levels::ReadRound(path.c_str(), 1, 1, &check, &notes);
-    EXPECT_EQ(notes.ballStarts, 9);   // what is written never exceeds the capacities
+    EXPECT_EQ(notes.ballStarts, 9);  // what is written never exceeds the capacities
     EXPECT_EQ(notes.birdCount, 10);
     EXPECT_EQ(notes.lineLength[1], 40);
 
@@ -328,7 +327,7 @@ TEST(LevelSet, CrLfFileOfTheOriginalSystemKeepsItsLayout)
     EXPECT_EQ(Layout.backgroundColor, 0);
     EXPECT_EQ(Layout.ballStarts, 1);
     levels::SaveRound();
-    EXPECT_EQ(testing_support::ReadFileText(path), original);   // nothing changed, byte for byte
+    EXPECT_EQ(testing_support::ReadFileText(path), original);  // nothing changed, byte for byte
 
     Layout.tesselShape = 4;
     levels::SaveRound();
@@ -356,7 +355,7 @@ TEST(LevelSet, CopyingASetTakesEveryRoundFromTheOldFile)
     }
     Set.currentLevel = 3;
     Set.currentRound = 2;
-    Layout.tesselShape = 7;   // an unsaved edit: not copied
+    Layout.tesselShape = 7;  // an unsaved edit: not copied
     UsePath(newPath);
     levels::CopyRoundsFrom(oldPath.c_str());
     EXPECT_EQ(Set.currentLevel, 3);

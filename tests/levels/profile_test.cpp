@@ -47,22 +47,22 @@ TEST(Profile, ReadsValuesAsTheOriginalDid)
 {
     const ReadCase cases[] = {
         {"[Options]\r\nName=Abc\r\n", "Options", "Name", "d", 64, "Abc", 3},
-        {"[options]\nNAME=Abc\n", "OPTIONS", "name", "d", 64, "Abc", 3},                 // case-insensitive
-        {"[A]\nk=first\nk=second\n[a]\nk=third\n", "A", "K", "d", 64, "first", 5},        // first match wins
+        {"[options]\nNAME=Abc\n", "OPTIONS", "name", "d", 64, "Abc", 3},                     // case-insensitive
+        {"[A]\nk=first\nk=second\n[a]\nk=third\n", "A", "K", "d", 64, "first", 5},           // first match wins
         {"  [ A ]  \n   k   =   spaced value \t\n", "A", "k", "d", 64, "spaced value", 12},  // white space
-        {"[A]\nk=\"quoted \"\n", "A", "k", "d", 64, "quoted ", 7},                        // matching quotes
+        {"[A]\nk=\"quoted \"\n", "A", "k", "d", 64, "quoted ", 7},                           // matching quotes
         {"[A]\nk='single'\n", "A", "k", "d", 64, "single", 6},
         {"[A]\nk=\"unbalanced'\n", "A", "k", "d", 64, "\"unbalanced'", 12},
-        {"[A]\nk=abcdefgh\n", "A", "k", "d", 4, "abc", 3},                                 // cut with terminator
-        {"[A]\nk=v\n", "A", "missing", "default  \t", 64, "default", 7},                  // default, trailing blanks
-        {"[A]\nk=v\n", "B", "k", "dflt", 64, "dflt", 4},                                   // missing section
-        {"[A]\n;k=comment\nk2=v\n", "A", ";k", "none", 64, "none", 4},                    // comments are no keys
+        {"[A]\nk=abcdefgh\n", "A", "k", "d", 4, "abc", 3},                // cut with terminator
+        {"[A]\nk=v\n", "A", "missing", "default  \t", 64, "default", 7},  // default, trailing blanks
+        {"[A]\nk=v\n", "B", "k", "dflt", 64, "dflt", 4},                  // missing section
+        {"[A]\n;k=comment\nk2=v\n", "A", ";k", "none", 64, "none", 4},    // comments are no keys
         {"[A]\nno equals sign\n", "A", "no equals sign", "none", 64, "none", 4},
         {"k=before any section\n[A]\n", "A", "k", "none", 64, "none", 4},
-        {"[A]\rk=cr only\r", "A", "k", "none", 64, "cr only", 7},                          // old CR line ends
-        {"[A]\nk=v", "A", "k", "none", 64, "v", 1},                                         // no final line end
+        {"[A]\rk=cr only\r", "A", "k", "none", 64, "cr only", 7},  // old CR line ends
+        {"[A]\nk=v", "A", "k", "none", 64, "v", 1},                // no final line end
         {"[A]\nk=a=b\n", "A", "k", "none", 64, "a=b", 3},
-        {"[A]\nk=\x01\x02x\n", "A", "k", "none", 64, "\x01\x02x", 3},                       // control characters
+        {"[A]\nk=\x01\x02x\n", "A", "k", "none", 64, "\x01\x02x", 3},  // control characters
     };
     auto dir = testing_support::MakeTempDir("profile-read");
     int index = 0;
@@ -83,9 +83,20 @@ TEST(Profile, ReadsIntegersFromSignAndDigits)
         int expected;
     };
     const IntCase cases[] = {
-        {"42", 42},          {"-17", -17},   {"+8", 8},         {"12abc", 12},       {"abc", 0},
-        {"-", 0},            {" 7 ", 7},     {"\"9\"", 9},      {"4294967297", 1},   {"2147483648", INT32_MIN},
-        {"-2147483649", INT32_MAX},          {"0x1F", 0},       {"", 77},            {"007", 7},
+        {"42", 42},
+        {"-17", -17},
+        {"+8", 8},
+        {"12abc", 12},
+        {"abc", 0},
+        {"-", 0},
+        {" 7 ", 7},
+        {"\"9\"", 9},
+        {"4294967297", 1},
+        {"2147483648", INT32_MIN},
+        {"-2147483649", INT32_MAX},
+        {"0x1F", 0},
+        {"", 77},
+        {"007", 7},
     };
     auto dir = testing_support::MakeTempDir("profile-int");
     for (const IntCase& c : cases) {
@@ -107,7 +118,7 @@ TEST(Profile, ListsSectionsAndKeys)
     n = platform::GetProfileString("one", nullptr, "", buffer, sizeof buffer, path.c_str());
     EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(n)), std::string("a\0b\0", 4));
     n = platform::GetProfileString("One", nullptr, "", buffer, 4, path.c_str());
-    EXPECT_EQ(n, 2);   // a cut list reports size - 2
+    EXPECT_EQ(n, 2);  // a cut list reports size - 2
     // A list cut right after a name that fills the buffer stays inside it, doubly terminated.
     WriteFileText(path, "[ab]\n[c]\n");
     for (int size = 2; size <= 6; ++size) {
@@ -188,8 +199,8 @@ TEST(Profile, BatchWritesOnceAndAtomically)
     platform::BeginProfileBatch();
     platform::WriteProfileString("A", "k", "1", path.c_str());
     platform::WriteProfileString("A", "j", "2", path.c_str());
-    EXPECT_EQ(ReadFileText(path), "[A]\nk=0\n");     // nothing on disk yet
-    EXPECT_EQ(Read("A", "j", "", path), "2");        // but reads see the pending writes
+    EXPECT_EQ(ReadFileText(path), "[A]\nk=0\n");  // nothing on disk yet
+    EXPECT_EQ(Read("A", "j", "", path), "2");     // but reads see the pending writes
     EXPECT_TRUE(platform::EndProfileBatch());
     EXPECT_EQ(ReadFileText(path), "[A]\nk=1\nj=2\n");
     // No temporary file is left behind.
@@ -232,10 +243,10 @@ TEST(Profile, BadFilesReadAsMissingAndAreNeverOverwritten)
     EXPECT_TRUE(platform::WriteProfileString("A", "k", "w", Path(dir, "fine.ini").c_str()));
     EXPECT_FALSE(platform::WriteProfileString("A", "k", "w", big.c_str()));
     EXPECT_FALSE(platform::EndProfileBatch());
-    EXPECT_EQ(Read("A", "k", "", Path(dir, "fine.ini")), "w");   // the other file of the batch is written
+    EXPECT_EQ(Read("A", "k", "", Path(dir, "fine.ini")), "w");  // the other file of the batch is written
     EXPECT_FALSE(levels::WriteNewSetFileTo(folder.c_str()));
     platform::BeginProfileBatch();
-    EXPECT_TRUE(platform::EndProfileBatch());   // the next batch starts clean
+    EXPECT_TRUE(platform::EndProfileBatch());  // the next batch starts clean
     // Binary content with NUL bytes and a megabyte line.
     std::string binary = Path(dir, "binary.ini");
     std::string bytes("[A]\nk=ab\0cd\n", 12);
@@ -248,7 +259,7 @@ TEST(Profile, BadFilesReadAsMissingAndAreNeverOverwritten)
     EXPECT_EQ(length, 10);
     EXPECT_TRUE(platform::WriteProfileString("A", "k", "new", binary.c_str()));
     std::string after = ReadFileText(binary);
-    EXPECT_EQ(after.size(), bytes.size() - 5 + 3);   // "ab\0cd" became "new", all else kept
+    EXPECT_EQ(after.size(), bytes.size() - 5 + 3);  // "ab\0cd" became "new", all else kept
 }
 
 TEST(Profile, ThousandsOfSectionsStayFast)
@@ -274,9 +285,9 @@ TEST(Profile, EmptyingInABatchReplacesTheWholeFileAtOnce)
     platform::BeginProfileBatch();
     EXPECT_TRUE(platform::EmptyProfileFile(path.c_str()));
     EXPECT_TRUE(platform::WriteProfileString("New", "k", "3", path.c_str()));
-    EXPECT_EQ(ReadFileText(path), "; old\n[Old]\nk=1\n[Old]\nk=2\n");   // untouched until the end
+    EXPECT_EQ(ReadFileText(path), "; old\n[Old]\nk=1\n[Old]\nk=2\n");  // untouched until the end
     EXPECT_TRUE(platform::EndProfileBatch());
-    EXPECT_EQ(ReadFileText(path), "[New]\nk=3\n");                     // its LF line ends kept
+    EXPECT_EQ(ReadFileText(path), "[New]\nk=3\n");  // its LF line ends kept
 }
 
 }  // namespace

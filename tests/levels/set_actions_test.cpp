@@ -12,8 +12,8 @@
 #include "game/levels/levelset.h"
 #include "game/levels/round_io.h"
 #include "game/levels/version1.h"
-#include "game/ui/message_dialogs.h"
 #include "game/shell/shell_state.h"
+#include "game/ui/message_dialogs.h"
 #include "platform/dialogs/filedialog.h"
 #include "platform/storage/profile.h"
 #include "tests/support/test_support.h"
@@ -180,7 +180,8 @@ TEST_F(SetActions, CancelledOpenOrCreateLeavesTheConstructionSet)
 
 TEST_F(SetActions, CreateReplacesAnExistingFileWhole)
 {
-    std::string target = File("target.tdr", "[Options]\r\nVersion=2\r\n[Foreign]\r\nx=1\r\n[Level1Round1]\r\nSpinType7=G\r\n");
+    std::string target =
+        File("target.tdr", "[Options]\r\nVersion=2\r\n[Foreign]\r\nx=1\r\n[Level1Round1]\r\nSpinType7=G\r\n");
     g_fileAnswers.push_back({true, target});
     EXPECT_EQ(levels::CreateLevelSet(), 1);
     EXPECT_STREQ(Set.path, target.c_str());
@@ -193,7 +194,7 @@ TEST_F(SetActions, SaveAsCopiesTheFileNotTheRoundInMemory)
 {
     Layout.tesselShape = 9;
     levels::SaveRound();
-    Layout.tesselShape = 3;   // unsaved
+    Layout.tesselShape = 3;  // unsaved
     std::string copy = (dir / "copy.tdr").string();
     g_fileAnswers.push_back({true, copy});
     Set.currentLevel = 1;
@@ -220,7 +221,7 @@ TEST_F(SetActions, ConfirmSaveRoundAsksOnlyForUnsavedWork)
     ASSERT_EQ(g_messages.size(), 1u);
     EXPECT_EQ(g_messages[0].text, "Current screen is NOT saved!\n Save it?");
     EXPECT_EQ(g_messages[0].title, "Warning:");
-    levels::ConfirmSaveRound();   // a No is the answer for these edits: asked once
+    levels::ConfirmSaveRound();  // a No is the answer for these edits: asked once
     EXPECT_EQ(g_messages.size(), 1u);
 
     Set.roundSaved = 0;
@@ -246,7 +247,7 @@ TEST_F(SetActions, FailedSaveIsReportedAndKeepsTheRoundUnsaved)
     ASSERT_EQ(g_messages.size(), 2u);
     EXPECT_EQ(g_messages[1].title, "Warning:");
     EXPECT_NE(g_messages[1].text.find(blocked), std::string::npos);
-    EXPECT_EQ(Layout.background, 6);   // the edit is still in memory, and asked about again
+    EXPECT_EQ(Layout.background, 6);  // the edit is still in memory, and asked about again
     g_yesNoAnswers.push_back(ui::kYes);
     EXPECT_EQ(levels::ConfirmSaveRound(), ui::kYes);
     EXPECT_EQ(g_messages.size(), 4u);

@@ -1,12 +1,12 @@
 // tdrtool as a level author runs it: its exit statuses, what it writes and what it prints.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "game/levels/round_io.h"
@@ -62,7 +62,7 @@ TEST(Tdrtool, ConvertsAVersion1SetAndDumpsIt)
     EXPECT_EQ(dump.status, 0);
     EXPECT_NE(dump.output.find("Name: Version 1 Levels"), std::string::npos);
     EXPECT_NE(dump.output.find("Nibbet: (4, 1)"), std::string::npos);
-    EXPECT_EQ(testing_support::ReadFileText(old), text);   // the old file is never written
+    EXPECT_EQ(testing_support::ReadFileText(old), text);  // the old file is never written
 
     // A set of the current format is not converted.
     EXPECT_EQ(Tool("convert '" + converted + "' '" + (dir / "again.tdr").string() + "'", dir).status, 2);
@@ -76,7 +76,8 @@ TEST(Tdrtool, ForceReplacesTheWholeSetInOneStep)
 {
     auto dir = testing_support::MakeTempDir("tdrtool-force");
     std::string set = (dir / "set.tdr").string();
-    testing_support::WriteFileText(set, "; an author's notes\n[Options]\nName=Mine\nVersion=2\n[Level1Round1]\nLine01=X\n");
+    testing_support::WriteFileText(set,
+                                   "; an author's notes\n[Options]\nName=Mine\nVersion=2\n[Level1Round1]\nLine01=X\n");
     ASSERT_EQ(Tool("new --force '" + set + "'", dir).status, 0);
     std::string expected = (dir / "expected.tdr").string();
     ASSERT_TRUE(levels::WriteNewSetFileTo(expected.c_str()));
@@ -161,7 +162,8 @@ TEST(Tdrtool, RendersARoundAsAPicture)
     ASSERT_EQ(run.status, 0) << run.output;
     std::vector<std::uint8_t> png = testing_support::ReadFileBytes(out);
     ASSERT_GT(png.size(), 640u * 480u * 3u) << "stored, not compressed: one 640 x 480 RGB picture";
-    const std::uint8_t header[] = {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 2, 128, 0, 0, 1, 224};
+    const std::uint8_t header[] = {0x89, 'P', 'N', 'G', 13, 10, 26, 10,  0, 0, 0, 13,
+                                   'I',  'H', 'D', 'R', 0,  0,  2,  128, 0, 0, 1, 224};
     EXPECT_TRUE(std::equal(std::begin(header), std::end(header), png.begin()));
 
     struct Case {

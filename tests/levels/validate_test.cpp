@@ -37,7 +37,7 @@ levels::RoundLayout SoundRound()
 }
 
 struct Case {
-    const char* expected;   // a part of the one problem expected
+    const char* expected;  // a part of the one problem expected
     std::function<void(levels::RoundLayout&)> spoil;
 };
 
@@ -69,27 +69,46 @@ TEST(Validate, ASoundSetHasNoProblem)
 TEST(Validate, EachFaultIsReportedWithItsRound)
 {
     const Case cases[] = {
-        {"Nibbet Start Tessel is Undefined!", [](levels::RoundLayout& l) { l.startNibbet = {0, 0}; }},
+        {"Nibbet Start Tessel is Undefined!",
+         [](levels::RoundLayout& l) {
+             l.startNibbet = {0, 0};
+         }},
         {"No Snow Ball Starts have been defined!", [](levels::RoundLayout& l) { l.ballStarts = 0; }},
-        {"Right Icy's Start Tessel is Undefined!", [](levels::RoundLayout& l) { l.rightIcyStart = {0, 0}; }},
-        {"Left Icy's Start Tessel is Undefined!", [](levels::RoundLayout& l) { l.leftIcyStart = {0, 0}; }},
+        {"Right Icy's Start Tessel is Undefined!",
+         [](levels::RoundLayout& l) {
+             l.rightIcyStart = {0, 0};
+         }},
+        {"Left Icy's Start Tessel is Undefined!",
+         [](levels::RoundLayout& l) {
+             l.leftIcyStart = {0, 0};
+         }},
         {"tessel at (9, 3) is off the lattice", [](levels::RoundLayout& l) { levels::SetLayoutCell(l, 9, 3, '.'); }},
-        {"Left Icy's start (7, 3) is not a tessel", [](levels::RoundLayout& l) { l.leftIcyStart = {7, 3}; }},
-        {"bird 1's perch (7, 2) is not an empty cell", [](levels::RoundLayout& l) {
+        {"Left Icy's start (7, 3) is not a tessel",
+         [](levels::RoundLayout& l) {
+             l.leftIcyStart = {7, 3};
+         }},
+        {"bird 1's perch (7, 2) is not an empty cell",
+         [](levels::RoundLayout& l) {
              levels::SetLayoutCell(l, 5, 2, ' ');
              l.birds[0].perch = {7, 2};
              l.ballStart[0] = {9, 2};
          }},
-        {"bird 1's landing (12, 1) is not a tessel", [](levels::RoundLayout& l) { l.birds[0].landing = {12, 1}; }},
-        {"beside no tessel", [](levels::RoundLayout& l) {
+        {"bird 1's landing (12, 1) is not a tessel",
+         [](levels::RoundLayout& l) {
+             l.birds[0].landing = {12, 1};
+         }},
+        {"beside no tessel",
+         [](levels::RoundLayout& l) {
              levels::SetLayoutCell(l, 5, 2, ' ');
              levels::SetLayoutCell(l, 1, 6, '*');
              l.birds[0].perch = {1, 6};
          }},
-        {"perch mark at (3, 2) belongs to no bird", [](levels::RoundLayout& l) { levels::SetLayoutCell(l, 3, 2, '*'); }},
+        {"perch mark at (3, 2) belongs to no bird",
+         [](levels::RoundLayout& l) { levels::SetLayoutCell(l, 3, 2, '*'); }},
         {"cannot be reached from Nibbet's start", [](levels::RoundLayout& l) { levels::SetLayoutCell(l, 20, 9, '.'); }},
         {"holds character code 120", [](levels::RoundLayout& l) { levels::SetLayoutCell(l, 30, 5, 'x'); }},
-        {"no tessel to change", [](levels::RoundLayout& l) {
+        {"no tessel to change",
+         [](levels::RoundLayout& l) {
              for (auto& row : l.lines)
                  for (int x = 0; x < 40; ++x)
                      if (row[x] == '.') row[x] = '+';
@@ -146,7 +165,7 @@ TEST(Validate, HeaderProblems)
     header.mustScroll = 0;
     levels::RoundLayout wide = SoundRound();
     levels::SetLayoutCell(wide, 9, 2, '.');
-    for (int x = 9; x <= 21; x += 2) levels::SetLayoutCell(wide, x, 2, '.');   // to column 21
+    for (int x = 9; x <= 21; x += 2) levels::SetLayoutCell(wide, x, 2, '.');  // to column 21
     levels::WriteRound(path.c_str(), header, 1, 1, wide);
     std::vector<levels::SetProblem> problems = levels::CheckSet(path.c_str());
     ASSERT_FALSE(problems.empty());

@@ -19,7 +19,8 @@ std::string Version1Text(const std::vector<std::vector<std::string>>& rounds, co
     std::string text;
     for (int r = 0; r < 32; ++r) {
         for (int row = 0; row < 7; ++row) {
-            if (r < static_cast<int>(rounds.size())) text += rounds[static_cast<std::size_t>(r)][static_cast<std::size_t>(row)];
+            if (r < static_cast<int>(rounds.size()))
+                text += rounds[static_cast<std::size_t>(r)][static_cast<std::size_t>(row)];
             text += lineEnd;
         }
         text += "----";
@@ -39,7 +40,7 @@ std::string Convert(const std::string& text, const char* label)
     levels::Set.currentLevel = 2;
     levels::Set.currentRound = 3;
     levels::WriteConvertedSet();
-    EXPECT_EQ(levels::Set.currentLevel, 2);   // restored afterwards
+    EXPECT_EQ(levels::Set.currentLevel, 2);  // restored afterwards
     EXPECT_EQ(levels::Set.currentRound, 3);
     return path;
 }
@@ -64,7 +65,7 @@ TEST(Version1, ReaderKeepsNineteenCharactersAndContinuesLongLines)
     EXPECT_EQ(std::string(Version1.rows[0][0][0]), std::string(19, '.'));
     EXPECT_EQ(std::string(Version1.rows[0][0][1]), std::string(9, '.') + "\n");
     EXPECT_EQ(std::string(Version1.rows[0][0][2]), "second\n");
-    EXPECT_EQ(std::string(Version1.rows[7][3][6]), "");   // missing lines are empty
+    EXPECT_EQ(std::string(Version1.rows[7][3][6]), "");  // missing lines are empty
     // Ctrl+Z ends the text, as in text mode.
     std::string stopped = "..\x1a..\r\nlost\r\n";
     levels::ParseVersion1Set(stopped.data(), stopped.size(), &Version1);
@@ -76,11 +77,11 @@ TEST(Version1, ConversionExamples)
 {
     std::vector<std::vector<std::string>> rounds(3, std::vector<std::string>(7, ""));
     // Round 1: marks at column 3, tessels, a mark beyond column 15, digits 1 and 3 without 2.
-    rounds[0][0] = "A.+/...........+X+";   // column 16 and beyond are not looked at
+    rounds[0][0] = "A.+/...........+X+";  // column 16 and beyond are not looked at
     rounds[0][1] = "...Q";
     rounds[0][2] = "...U...W";
     rounds[0][3] = "...*.1.3";
-    rounds[0][6] = "...............*.*";   // column 15 counts, column 17 does not
+    rounds[0][6] = "...............*.*";  // column 15 counts, column 17 does not
     // Round 2: no Q, so Nibbet's start and the birds' landing come from round 1.
     rounds[1][0] = "..*.2";
     std::string path = Convert(Version1Text(rounds), "v1-examples");
@@ -102,28 +103,28 @@ TEST(Version1, ConversionExamples)
     EXPECT_EQ(Int(path, r1, "SpinStartX2"), 15);
     EXPECT_EQ(Int(path, r1, "Spinners"), 2);
     EXPECT_EQ(Text(path, r1, "SpinType1"), "R");
-    EXPECT_EQ(Int(path, r1, "SpinStopX1"), 4);   // every bird lands on Nibbet's start
+    EXPECT_EQ(Int(path, r1, "SpinStopX1"), 4);  // every bird lands on Nibbet's start
     EXPECT_EQ(Int(path, r1, "SpinStopY2"), 2);
     EXPECT_EQ(Int(path, r1, "BallStarts"), 3);
     EXPECT_EQ(Int(path, r1, "BallStartX1"), 4);
     EXPECT_EQ(Int(path, r1, "BallStartX3"), 6);
-    EXPECT_EQ(Int(path, r1, "BallStartX2"), 0);   // entry 2 keeps what it held before (nothing yet)
+    EXPECT_EQ(Int(path, r1, "BallStartX2"), 0);  // entry 2 keeps what it held before (nothing yet)
     for (const char* key : {"Line08", "Line09", "Line10"}) EXPECT_EQ(Text(path, r1, key), std::string(40, 'A'));
     EXPECT_EQ(Int(path, r1, "TesselShape"), 1);
     EXPECT_EQ(Int(path, r1, "BackgroundColor"), 1);
 
     const char* r2 = "Level1Round2";
-    EXPECT_EQ(Int(path, r2, "StartNibbetX"), 4);   // inherited
+    EXPECT_EQ(Int(path, r2, "StartNibbetX"), 4);  // inherited
     EXPECT_EQ(Int(path, r2, "SpinStopX1"), 4);
     EXPECT_EQ(Int(path, r2, "SpinStartX1"), 2);
     EXPECT_EQ(Int(path, r2, "BallStarts"), 2);
-    EXPECT_EQ(Int(path, r2, "BallStartX1"), 4);   // entry 1 as round 1 left it
+    EXPECT_EQ(Int(path, r2, "BallStartX1"), 4);  // entry 1 as round 1 left it
     EXPECT_EQ(Int(path, r2, "BallStartX2"), 3);
 
     // A round with no marks at all still gets every key, with the inherited starts.
     EXPECT_EQ(Int(path, "Level8Round4", "StartUggX"), 2);
     EXPECT_EQ(Int(path, "Level8Round4", "Spinners"), 0);
-    EXPECT_EQ(Int(path, "Level8Round4", "TesselShape"), 32 % 11);   // k = 31: 31 mod 11 + 1
+    EXPECT_EQ(Int(path, "Level8Round4", "TesselShape"), 32 % 11);  // k = 31: 31 mod 11 + 1
 }
 
 TEST(Version1, AtMostTenBirdsPerRound)

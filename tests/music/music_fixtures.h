@@ -21,7 +21,7 @@ struct StreamEvent {
 inline std::uint32_t Word(const std::uint8_t* p)
 {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-        static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
 inline std::vector<StreamEvent> Decode(const audio::StreamBuffer& buffer)
@@ -58,7 +58,8 @@ inline std::vector<std::uint8_t> RawTrack(const std::vector<std::uint8_t>& data,
     return chunk;
 }
 
-inline std::vector<std::uint8_t> RawFile(const std::vector<std::vector<std::uint8_t>>& chunks, std::uint16_t division = 96)
+inline std::vector<std::uint8_t> RawFile(const std::vector<std::vector<std::uint8_t>>& chunks,
+                                         std::uint16_t division = 96)
 {
     std::vector<std::uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
     smf::PutBigEndian(file, static_cast<std::uint32_t>(chunks.size()), 2);

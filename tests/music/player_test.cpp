@@ -56,7 +56,7 @@ std::vector<std::uint8_t> FixtureSong()
     const std::uint32_t ticks[] = {0, 96, 192, 288, 384, 480};
     int key = 60;
     for (std::uint32_t tick : ticks) piano.Note(tick, 48, 0, key++, 110);
-    piano.Controller(576, 0, 11, 127);   // holds the loop point at the bar's end
+    piano.Controller(576, 0, 11, 127);  // holds the loop point at the bar's end
     return smf::EncodeFile({conductor, piano}, 96);
 }
 
@@ -222,7 +222,7 @@ TEST_F(MusicPlayerTest, SongThatFailedToStartIsReleasedAtOnceByTheNextStop)
     EXPECT_EQ(boxes.Boxes()[0].caption, "MIDI");
     EXPECT_EQ(audio::Music.active, 1) << "the player is active with nothing out";
     EXPECT_EQ(audio::Music.buffersNotQueued, 2);
-    platform::HoldMidiDoneMessages(true);   // a wait would now run into the bound
+    platform::HoldMidiDoneMessages(true);  // a wait would now run into the bound
     auto before = std::chrono::steady_clock::now();
     audio::StopMusic();
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(200));
@@ -292,7 +292,7 @@ TEST_F(MusicPlayerTest, NoSoundFontMeansBadDeviceIdAndTheGameGoesOn)
     EXPECT_FALSE(boxes.Boxes()[0].ownedByMainWindow);
     EXPECT_EQ(audio::Music.stream, nullptr);
     WriteSong("fixture.mid", FixtureSong());
-    audio::PlaySong("fixture.mid");   // tries to open again, quietly
+    audio::PlaySong("fixture.mid");  // tries to open again, quietly
     EXPECT_EQ(boxes.Boxes().size(), 1u);
     audio::StopMusic();
     platform::SetSoundFontCandidates({"/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
@@ -305,7 +305,7 @@ TEST_F(MusicPlayerTest, UnderTheDummyDriverASongPlaysThroughItsLoopTwiceWithoutR
     platform::AllowMidiOnDummyDevice(true);
     // A short loop of 0.6 s: notes every 0.1 s on two tracks.
     smf::Track conductor, notes;
-    conductor.Tempo(0, 400000);   // 96 ticks = 0.4 s
+    conductor.Tempo(0, 400000);  // 96 ticks = 0.4 s
     for (int i = 0; i < 6; ++i) notes.Note(static_cast<std::uint32_t>(24 * i), 12, 0, 60 + i, 90);
     notes.Controller(144, 0, 11, 127);
     WriteSong("loop.mid", smf::EncodeFile({conductor, notes}, 96));

@@ -12,7 +12,7 @@ namespace {
 constexpr std::uint32_t On(int channel, int key, int velocity)
 {
     return static_cast<std::uint32_t>(0x90 | channel) | static_cast<std::uint32_t>(key) << 8 |
-        static_cast<std::uint32_t>(velocity) << 16;
+           static_cast<std::uint32_t>(velocity) << 16;
 }
 constexpr std::uint32_t TempoWord(std::uint32_t tempo) { return 0x01000000u | tempo; }
 
@@ -69,15 +69,14 @@ TEST_F(SongReaderTest, TracksMergeByTickAndEqualTicksKeepTrackOrder)
 
 TEST_F(SongReaderTest, RunningStatusSurvivesSysExAndMetaAndBothAreDropped)
 {
-    std::vector<std::uint8_t> data = {
-        0x00, 0x92, 0x3C, 0x40,                    // note on, channel 2
-        0x04, 0xF0, 0x03, 0x7E, 0x7F, 0xF7,        // SysEx
-        0x04, 0x3E, 0x41,                          // running status: note 0x3E
-        0x04, 0xFF, 0x01, 0x02, 'h', 'i',          // text meta
-        0x04, 0x40, 0x42,                          // running status again
-        0x04, 0xC3, 0x05,                          // program change (one data byte)
-        0x04, 0x06,                                // running status of a program change: one byte
-        0x00, 0xFF, 0x2F, 0x00};
+    std::vector<std::uint8_t> data = {0x00, 0x92, 0x3C, 0x40,              // note on, channel 2
+                                      0x04, 0xF0, 0x03, 0x7E, 0x7F, 0xF7,  // SysEx
+                                      0x04, 0x3E, 0x41,                    // running status: note 0x3E
+                                      0x04, 0xFF, 0x01, 0x02, 'h',  'i',   // text meta
+                                      0x04, 0x40, 0x42,                    // running status again
+                                      0x04, 0xC3, 0x05,                    // program change (one data byte)
+                                      0x04, 0x06,  // running status of a program change: one byte
+                                      0x00, 0xFF, 0x2F, 0x00};
     ASSERT_TRUE(Open(RawFile({RawTrack(data)})));
     std::vector<StreamEvent> events = FirstPass();
     ASSERT_EQ(events.size(), 5u);
@@ -95,7 +94,7 @@ TEST_F(SongReaderTest, SongLoopsBackToItsFirstEventWithoutTrailingSilence)
     smf::Track t;
     t.NoteOn(7, 0, 60, 90);
     t.NoteOn(20, 0, 62, 90);
-    t.endTick = 500;   // trailing silence, never played
+    t.endTick = 500;  // trailing silence, never played
     ASSERT_TRUE(Open(smf::EncodeFile({t}, 96)));
     OwnBuffer own;
     std::vector<StreamEvent> all;
@@ -115,7 +114,7 @@ TEST_F(SongReaderTest, SongLoopsBackToItsFirstEventWithoutTrailingSilence)
 TEST_F(SongReaderTest, TimeGoalClosesBufferAtSecondEventPastItAndRefusedEventKeepsDelta)
 {
     smf::Track t;
-    t.Tempo(0, 500000);   // division 96: 96 x 120000 / 500000 = 23 ticks
+    t.Tempo(0, 500000);  // division 96: 96 x 120000 / 500000 = 23 ticks
     for (int i = 1; i <= 12; ++i) t.NoteOn(static_cast<std::uint32_t>(10 * i), 0, 40 + i, 100);
     ASSERT_TRUE(Open(smf::EncodeFile({t}, 96)));
     OwnBuffer own;
@@ -155,13 +154,11 @@ TEST_F(SongReaderTest, EventRefusedForSpaceGoesFirstIntoNextBufferWithDeltaZero)
 
 TEST_F(SongReaderTest, TempoOfZeroOrShortTempoDataIsDroppedAndGoalKept)
 {
-    std::vector<std::uint8_t> data = {
-        0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,  // 500000
-        0x01, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00,  // tempo 0
-        0x01, 0xFF, 0x51, 0x02, 0x01, 0x02,        // two bytes only
-        0x01, 0xFF, 0x51, 0x00,                    // none at all
-        0x01, 0x90, 0x3C, 0x40,
-        0x00, 0xFF, 0x2F, 0x00};
+    std::vector<std::uint8_t> data = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,  // 500000
+                                      0x01, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00,  // tempo 0
+                                      0x01, 0xFF, 0x51, 0x02, 0x01, 0x02,        // two bytes only
+                                      0x01, 0xFF, 0x51, 0x00,                    // none at all
+                                      0x01, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00};
     ASSERT_TRUE(Open(RawFile({RawTrack(data)})));
     OwnBuffer own;
     ASSERT_EQ(audio::FillStreamBuffer(1, own.Reset()), audio::FillResult::Ok);
@@ -179,7 +176,7 @@ TEST_F(SongReaderTest, HeaderLongerThanSixBytesPlaysAndFormatZeroToo)
     smf::Track t;
     t.NoteOn(3, 0, 60, 100);
     std::vector<std::uint8_t> file = smf::EncodeFile({t}, 96, 0);
-    file[7] = 10;   // header length 10: four more bytes
+    file[7] = 10;  // header length 10: four more bytes
     file.insert(file.begin() + 14, {1, 2, 3, 4});
     ASSERT_TRUE(Open(file));
     OwnBuffer own;
@@ -208,7 +205,7 @@ struct DamagedCase {
     const char* name;
     std::vector<std::uint8_t> file;
     bool opens;
-    const char* box;   // expected box text at open, or null
+    const char* box;  // expected box text at open, or null
 };
 
 std::vector<DamagedCase> DamagedCases()
@@ -233,21 +230,22 @@ std::vector<DamagedCase> DamagedCases()
     cases.push_back({"long track with a length past the end", RawFile({RawTrack(many, 6000)}), true, nullptr});
     cases.push_back({"running status without status", RawFile({RawTrack({0x00, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00})}),
                      true, nullptr});
-    cases.push_back({"system byte outside SysEx and meta", RawFile({RawTrack({0x00, 0xF1, 0x00, 0x00, 0xFF, 0x2F, 0x00})}),
-                     true, nullptr});
-    cases.push_back({"track without end of track", RawFile({RawTrack({0x00, 0x90, 0x3C, 0x40, 0x10, 0x3C, 0x00})}),
-                     true, nullptr});
-    cases.push_back({"variable-length number that never ends",
-                     RawFile({RawTrack({0x00, 0x90, 0x3C, 0x40, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89})}),
-                     true, nullptr});
+    cases.push_back({"system byte outside SysEx and meta",
+                     RawFile({RawTrack({0x00, 0xF1, 0x00, 0x00, 0xFF, 0x2F, 0x00})}), true, nullptr});
+    cases.push_back(
+        {"track without end of track", RawFile({RawTrack({0x00, 0x90, 0x3C, 0x40, 0x10, 0x3C, 0x00})}), true, nullptr});
+    cases.push_back(
+        {"variable-length number that never ends",
+         RawFile({RawTrack({0x00, 0x90, 0x3C, 0x40, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89})}), true,
+         nullptr});
     cases.push_back({"first delta that never ends", RawFile({RawTrack({0x81, 0x82, 0x83})}), false, readError});
     std::vector<std::uint8_t> hugeSysEx = {0x00, 0xF0, 0xFF, 0xFF, 0xFF, 0x7F};
     hugeSysEx.resize(2100, 0x01);
     cases.push_back({"SysEx longer than the file", RawFile({RawTrack(hugeSysEx, 0xFFFFFFF0u)}), true, nullptr});
     cases.push_back({"data cut short", RawFile({RawTrack({0x00, 0x90, 0x3C})}), true, nullptr});
     cases.push_back({"no events at all", RawFile({RawTrack({0x00, 0xFF, 0x2F, 0x00}), RawTrack({})}), true, nullptr});
-    cases.push_back({"every event at one instant", RawFile({RawTrack({0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00})}),
-                     true, nullptr});
+    cases.push_back({"every event at one instant",
+                     RawFile({RawTrack({0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00})}), true, nullptr});
     return cases;
 }
 
@@ -276,7 +274,8 @@ TEST_F(SongReaderTest, DamagedFilesGiveTheirBoxOrFallSilentWithoutCrashingOrLoop
         OwnBuffer own;
         audio::FillResult result = audio::FillResult::Ok;
         int fills = 0;
-        for (; fills < 5000 && result == audio::FillResult::Ok; ++fills) result = audio::FillStreamBuffer(fills == 0, own.Reset());
+        for (; fills < 5000 && result == audio::FillResult::Ok; ++fills)
+            result = audio::FillStreamBuffer(fills == 0, own.Reset());
         EXPECT_NE(result, audio::FillResult::Ok);
         EXPECT_EQ(audio::FillStreamBuffer(0, own.Reset()), audio::FillResult::Stuck);
         audio::CloseSongReader();

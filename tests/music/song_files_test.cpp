@@ -13,11 +13,11 @@ using namespace music_test;
 namespace {
 
 struct Pass {
-    std::uint32_t ticks = 0;        // from the first event to the loop point
+    std::uint32_t ticks = 0;  // from the first event to the loop point
     double seconds = 0;
     int noteOns = 0;
     int tempoEvents = 0;
-    std::set<int> channels;         // channels with notes
+    std::set<int> channels;  // channels with notes
     int lowest = 127;
     int highest = 0;
 };
@@ -55,7 +55,7 @@ TEST(SongFiles, EverySongIsWholeLoopsSeamlesslyAndHasItsParts)
 {
     BoxRecorder boxes;
     const char* songs[] = {"qrx_ttl.mid", "ttl.mid", "tt.mid", "s1.mid", "s2.mid", "s3.mid",
-                           "s4.mid", "s5.mid", "s6.mid", "s7.mid", "s8.mid"};
+                           "s4.mid",      "s5.mid",  "s6.mid", "s7.mid", "s8.mid"};
     double previousLevelNotesPerSecond = 0;
     for (const char* name : songs) {
         SCOPED_TRACE(name);
@@ -68,7 +68,7 @@ TEST(SongFiles, EverySongIsWholeLoopsSeamlesslyAndHasItsParts)
         EXPECT_GE(audio::Reader.trackCount, 5);
         EXPECT_EQ(audio::Reader.division, 480);
         Pass pass = OnePass(audio::Reader.division, true);
-        Pass again = OnePass(audio::Reader.division, false);   // the second pass, after the rewind
+        Pass again = OnePass(audio::Reader.division, false);  // the second pass, after the rewind
         audio::CloseSongReader();
         EXPECT_TRUE(boxes.Boxes().empty());
         EXPECT_EQ(pass.ticks % 480, 0u) << "the loop point sits on a beat: nothing is cut, no gap";

@@ -107,7 +107,8 @@ struct SoundSettingsDialogTest : ScreenSongsTest {
     platform::Dialog* dialog = nullptr;
     void Open()
     {
-        dialog = platform::CreateDialogForTest(audio::SoundSettingsDialogTemplate(), audio::SoundSettingsProcedure, nullptr);
+        dialog =
+            platform::CreateDialogForTest(audio::SoundSettingsDialogTemplate(), audio::SoundSettingsProcedure, nullptr);
         ASSERT_NE(dialog, nullptr);
     }
     void TearDown() override

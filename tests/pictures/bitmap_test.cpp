@@ -31,7 +31,8 @@ BmpSpec Pattern(int width, int height, int bits, bool topDown)
             spec.table.push_back({static_cast<std::uint8_t>(i * 7 + 1), static_cast<std::uint8_t>(255 - i),
                                   static_cast<std::uint8_t>(i * 3), 0});
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) spec.pixels.push_back(static_cast<std::uint32_t>((x * 5 + y * 3 + 1) % colours));
+            for (int x = 0; x < width; ++x)
+                spec.pixels.push_back(static_cast<std::uint32_t>((x * 5 + y * 3 + 1) % colours));
     } else {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
@@ -62,9 +63,9 @@ TEST(BitmapReader, EveryDepthRowOrderAndOddWidth)
                     spec.fileHeader = fileHeader;
                     std::vector<std::uint8_t> bytes = EncodeBmp(spec);
                     platform::Bitmap bitmap;
-                    SCOPED_TRACE(testing::Message() << bits << " bpp " << size[0] << "x" << size[1]
-                                                    << (topDown ? " top-down" : " bottom-up")
-                                                    << (fileHeader ? " file" : " packed"));
+                    SCOPED_TRACE(testing::Message()
+                                 << bits << " bpp " << size[0] << "x" << size[1]
+                                 << (topDown ? " top-down" : " bottom-up") << (fileHeader ? " file" : " packed"));
                     ASSERT_TRUE(platform::DecodeBitmap(bytes.data(), bytes.size(), &bitmap));
                     EXPECT_EQ(bitmap.width, size[0]);
                     EXPECT_EQ(bitmap.height, size[1]);
@@ -106,13 +107,13 @@ TEST(BitmapReader, ColourTableAndHeaderDetails)
     core[1] = 'M';
     Put32(&core, 10, 14 + 12 + 6);
     Put32(&core, 14, 12);
-    Put16(&core, 18, 2);   // width
-    Put16(&core, 20, 1);   // height
+    Put16(&core, 18, 2);  // width
+    Put16(&core, 20, 1);  // height
     Put16(&core, 22, 1);
-    Put16(&core, 24, 1);   // 1 bpp
-    core[26] = 0xFF;       // entry 0 blue
-    core[30] = 0xFF;       // entry 1 green
-    core[32] = 0x40;       // pixels 0, 1
+    Put16(&core, 24, 1);  // 1 bpp
+    core[26] = 0xFF;      // entry 0 blue
+    core[30] = 0xFF;      // entry 1 green
+    core[32] = 0x40;      // pixels 0, 1
     ASSERT_TRUE(platform::DecodeBitmap(core.data(), core.size(), &bitmap));
     EXPECT_EQ(platform::BitmapPixelColour(bitmap, 0, 0), 0x0000FFu);
     EXPECT_EQ(platform::BitmapPixelColour(bitmap, 1, 0), 0x00FF00u);
@@ -156,7 +157,8 @@ std::vector<std::uint8_t> RunLengthBmp(int bits, int width, int height, const st
     Put16(&bytes, 28, static_cast<std::uint32_t>(bits));
     Put32(&bytes, 30, bits == 8 ? 1 : 2);
     Put32(&bytes, 46, 16);
-    for (int i = 0; i < 16; ++i) bytes[54 + 4 * i] = bytes[55 + 4 * i] = bytes[56 + 4 * i] = static_cast<std::uint8_t>(i);
+    for (int i = 0; i < 16; ++i)
+        bytes[54 + 4 * i] = bytes[55 + 4 * i] = bytes[56 + 4 * i] = static_cast<std::uint8_t>(i);
     bytes.insert(bytes.end(), stream.begin(), stream.end());
     return bytes;
 }
@@ -195,8 +197,8 @@ TEST(BitmapReader, RefusesWhatIsNotASoundBitmap)
 
     struct Case {
         const char* what;
-        std::size_t at;        // where to write
-        int width;             // 2 or 4 bytes
+        std::size_t at;  // where to write
+        int width;       // 2 or 4 bytes
         std::uint32_t value;
     } cases[] = {
         {"zero width", 18, 4, 0},
@@ -263,7 +265,7 @@ TEST(BitmapFile, ExactNameFirstThenWithoutRegardToCase)
     EXPECT_FALSE(platform::LoadBitmapFile("GRBOX", &bitmap));  // no extension is added
     EXPECT_TRUE(platform::LoadBitmapFile("grbox.BMP", &bitmap));
     EXPECT_FALSE(platform::LoadBitmapFile("NOTBMP", &bitmap));
-    EXPECT_FALSE(platform::LoadBitmapFile("SP92", &bitmap));   // a folder of that name
+    EXPECT_FALSE(platform::LoadBitmapFile("SP92", &bitmap));  // a folder of that name
     EXPECT_FALSE(platform::LoadBitmapFile("MISSING", &bitmap));
     EXPECT_FALSE(platform::LoadBitmapFile("", &bitmap));
 }
@@ -290,16 +292,16 @@ TEST(ColourMatching, NearestBySquaredDistanceLowestEntryOnATie)
     platform::Palette palette{};
     for (int i = 0; i < 256; ++i) palette[i] = {200, 200, 200, 0};  // far away from the colours asked for
     palette[3] = {10, 0, 0, 0};
-    palette[7] = {0, 10, 0, 0};    // as far from (5, 5, 0) as entry 3: the lower entry wins
+    palette[7] = {0, 10, 0, 0};  // as far from (5, 5, 0) as entry 3: the lower entry wins
     palette[9] = {0, 0, 0, 0};
-    palette[12] = {0, 0, 0, 0};    // a second black: entry 9 wins
+    palette[12] = {0, 0, 0, 0};  // a second black: entry 9 wins
     palette[20] = {250, 0, 0, 0};
     palette[21] = {250, 0, 0, 0};
     struct Case {
         int r, g, b, expected;
     } cases[] = {
-        {5, 5, 0, 3}, {0, 0, 0, 9}, {1, 1, 1, 9}, {10, 0, 0, 3}, {0, 9, 0, 7},
-        {255, 0, 0, 20}, {200, 200, 200, 0}, {180, 190, 255, 0},
+        {5, 5, 0, 3}, {0, 0, 0, 9},    {1, 1, 1, 9},       {10, 0, 0, 3},
+        {0, 9, 0, 7}, {255, 0, 0, 20}, {200, 200, 200, 0}, {180, 190, 255, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::NearestPaletteIndex(palette, c.r, c.g, c.b), c.expected) << c.r << "," << c.g << "," << c.b;

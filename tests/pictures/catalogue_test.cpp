@@ -12,9 +12,9 @@
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
 #include "game/display/sprites.h"
-#include "game/ui/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
+#include "game/ui/message_dialogs.h"
 #include "platform/system/clock.h"
 #include "platform/video/video.h"
 #include "platform/video/window.h"
@@ -115,7 +115,7 @@ protected:
         shell::QuitRequested = 0;
         settings::Settings.graphicAcceleration = 1;
         g_messages.clear();
-        red_ = ColourOfEntry(249);    // a static colour
+        red_ = ColourOfEntry(249);  // a static colour
         green_ = ColourOfEntry(250);
         other_ = ColourOfEntry(120);  // an art colour
         black_ = ColourOfEntry(0);
@@ -286,7 +286,8 @@ TEST_F(Catalogue, CopyStretchesASmallBitmapOverTheWholeSurface)
     ASSERT_EQ(display::CopyBitmapToSurface(surface, &bitmap, 0, 0, 0, 0), platform::kVideoOk);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 6; ++x)
-            EXPECT_EQ(surface->pixels[static_cast<std::size_t>(y) * surface->pitch + x], x < 3 ? red_.index : green_.index);
+            EXPECT_EQ(surface->pixels[static_cast<std::size_t>(y) * surface->pitch + x],
+                      x < 3 ? red_.index : green_.index);
     EXPECT_EQ(display::CopyBitmapToSurface(nullptr, &bitmap, 0, 0, 0, 0), platform::kVideoGeneric);
     EXPECT_EQ(display::CopyBitmapToSurface(surface, nullptr, 0, 0, 0, 0), platform::kVideoGeneric);
     platform::ReleaseSurface(surface);
@@ -294,7 +295,8 @@ TEST_F(Catalogue, CopyStretchesASmallBitmapOverTheWholeSurface)
 
 TEST_F(Catalogue, LoadCatalogueFillsItsSlotsWithTheTesselsInSystemMemory)
 {
-    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> entries{{"BITMAP/GRBOX.bmp", SolidOf(40, 20, other_)}};
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> entries{
+        {"BITMAP/GRBOX.bmp", SolidOf(40, 20, other_)}};
     for (int i = 0; i < display::kCatalogueEntryCount; ++i)
         entries.push_back({std::string("BITMAP/") + display::kCatalogueEntries[i].name + ".bmp", SolidOf(2, 2, red_)});
     UseLibrary(entries);
@@ -321,7 +323,8 @@ TEST_F(Catalogue, LoadCatalogueFillsItsSlotsWithTheTesselsInSystemMemory)
     }
     EXPECT_EQ(filled, 199);
     // Slots the screens fill themselves are left alone.
-    for (int image : {14, 71, 133, 200, 219, 231, 300, 373}) EXPECT_EQ(display::Images[image].Surface, nullptr) << image;
+    for (int image : {14, 71, 133, 200, 219, 231, 300, 373})
+        EXPECT_EQ(display::Images[image].Surface, nullptr) << image;
 
     // With acceleration off everything is in system memory.
     settings::Settings.graphicAcceleration = 0;
@@ -428,7 +431,8 @@ TEST_F(Catalogue, MissingLibrariesAreReportedSoundFirst)
     for (const Case& c : cases) {
         std::filesystem::remove(dir_ / "TDRgr95.zip");
         std::filesystem::remove(dir_ / "tdrsnd95.zip");
-        if (c.graphics) testing_support::WriteFileBytes(dir_ / "TDRgr95.zip", MakeZip({{"BITMAP/Q0.bmp", SolidOf(1, 1, red_)}}));
+        if (c.graphics)
+            testing_support::WriteFileBytes(dir_ / "TDRgr95.zip", MakeZip({{"BITMAP/Q0.bmp", SolidOf(1, 1, red_)}}));
         if (c.sound) testing_support::WriteFileBytes(dir_ / "tdrsnd95.zip", MakeZip({{"WAVE/BOING.wav", {1}}}));
         g_messages.clear();
         display::LoadResourceLibraries();

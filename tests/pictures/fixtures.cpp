@@ -118,10 +118,10 @@ std::vector<std::uint8_t> MakeZip(const std::vector<std::pair<std::string, std::
         const std::uint32_t size = static_cast<std::uint32_t>(data.size());
         Append32(&out, 0x04034b50);
         Append16(&out, 20);
-        Append16(&out, 0);       // flags
-        Append16(&out, 0);       // stored
-        Append16(&out, 0);       // time
-        Append16(&out, 0x21);    // date: 1980-01-01
+        Append16(&out, 0);     // flags
+        Append16(&out, 0);     // stored
+        Append16(&out, 0);     // time
+        Append16(&out, 0x21);  // date: 1980-01-01
         Append32(&out, crc);
         Append32(&out, size);
         Append32(&out, size);
@@ -141,11 +141,11 @@ std::vector<std::uint8_t> MakeZip(const std::vector<std::pair<std::string, std::
         Append32(&central, size);
         Append32(&central, size);
         Append16(&central, static_cast<std::uint32_t>(name.size()));
-        Append16(&central, 0);   // extra
-        Append16(&central, 0);   // comment
-        Append16(&central, 0);   // disk
-        Append16(&central, 0);   // internal attributes
-        Append32(&central, 0);   // external attributes
+        Append16(&central, 0);  // extra
+        Append16(&central, 0);  // comment
+        Append16(&central, 0);  // disk
+        Append16(&central, 0);  // internal attributes
+        Append32(&central, 0);  // external attributes
         Append32(&central, offset);
         central.insert(central.end(), name.begin(), name.end());
     }

@@ -14,9 +14,9 @@ namespace pictures_fixtures {
 struct BmpSpec {
     int width = 1;
     int height = 1;
-    int bitsPerPixel = 8;            // 1, 4, 8 (indexed), 16, 24, 32 (direct, plain RGB layouts)
+    int bitsPerPixel = 8;  // 1, 4, 8 (indexed), 16, 24, 32 (direct, plain RGB layouts)
     bool topDown = false;
-    bool fileHeader = true;          // false: a packed DIB as resources hold them
+    bool fileHeader = true;                     // false: a packed DIB as resources hold them
     std::vector<platform::PaletteEntry> table;  // the colour table of an indexed picture
     std::vector<std::uint32_t> pixels;          // top row first: indices, or 0x00RRGGBB for direct colour
 };

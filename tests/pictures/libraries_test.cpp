@@ -41,14 +41,14 @@ TEST(ResourceLibrary, FindsResourcesWithoutRegardToCase)
         const char* name;
         const char* expected;  // null: not found
     } cases[] = {
-        {"BITMAP", "SP92", "picture sp92"},   // the first of two spellings wins
+        {"BITMAP", "SP92", "picture sp92"},  // the first of two spellings wins
         {"bitmap", "sp92", "picture sp92"},
         {"Bitmap", "csm1-1", "tool pointer"},
         {"WAVE", "BOING", "a sound"},
         {"wave", "VC22", "a voice"},
-        {"WAVE", "SP92", nullptr},            // right name, wrong type
+        {"WAVE", "SP92", nullptr},  // right name, wrong type
         {"BITMAP", "SP93", nullptr},
-        {"BITMAP", "Sp92.bmp", nullptr},      // the extension is not part of the name
+        {"BITMAP", "Sp92.bmp", nullptr},  // the extension is not part of the name
         {"BITMAP", "nested/DEEP", nullptr},
         {"BITMAP", "DEEP", nullptr},
         {"BITMAP", "", nullptr},

@@ -34,7 +34,8 @@ protected:
             EXPECT_EQ(platform::CreatePrimarySurface(1), platform::kVideoPrimaryExists);
             ASSERT_EQ(platform::GetBackBuffer(&g_back), platform::kVideoOk);
             platform::Palette grey;
-            for (int i = 0; i < 256; ++i) grey[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), 0};
+            for (int i = 0; i < 256; ++i)
+                grey[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), 0};
             ASSERT_EQ(platform::CreateDisplayPalette(grey), platform::kVideoOk);
         }
     }
@@ -100,7 +101,8 @@ TEST_F(VideoTest, StretchingCopyScalesNearestAndClipsToTheDestination)
     const std::vector<std::uint8_t> expected = {1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 9, 9, 3, 3, 9, 9};
     EXPECT_EQ(dest->pixels, expected);
     EXPECT_EQ(platform::CopyStretched(dest, {0, 0, 0, 4}, source, {0, 0, 2, 2}, true), platform::kVideoOk);
-    EXPECT_EQ(platform::CopyStretched(nullptr, {0, 0, 1, 1}, source, {0, 0, 2, 2}, true), platform::kVideoInvalidParams);
+    EXPECT_EQ(platform::CopyStretched(nullptr, {0, 0, 1, 1}, source, {0, 0, 2, 2}, true),
+              platform::kVideoInvalidParams);
     platform::ReleaseSurface(source);
     platform::ReleaseSurface(dest);
 }
@@ -234,8 +236,7 @@ TEST_F(VideoTest, RenderDeviceResetLosesTheSurfacesAndTheTexturesComeBack)
     reset.type = SDL_RENDER_DEVICE_RESET;
     SDL_PushEvent(&reset);
     platform::Message message;
-    while (platform::PeekMessage(&message, platform::PeekFilter::Any, true)) {
-    }
+    while (platform::PeekMessage(&message, platform::PeekFilter::Any, true)) {}
     EXPECT_TRUE(g_back->lost);
     EXPECT_EQ(platform::Flip(), platform::kVideoSurfaceLost);
     ASSERT_EQ(platform::RestorePrimarySurface(), platform::kVideoOk);

@@ -38,8 +38,7 @@ protected:
     static void Drain()
     {
         platform::Message message;
-        while (platform::PeekMessage(&message, platform::PeekFilter::Any, true)) {
-        }
+        while (platform::PeekMessage(&message, platform::PeekFilter::Any, true)) {}
     }
     static std::vector<platform::Message> Take()
     {
@@ -89,13 +88,28 @@ TEST_F(WindowTest, KeysBecomeVirtualKeyCodes)
         int key;
     };
     const Case cases[] = {
-        {SDLK_a, 'A'},           {SDLK_z, 'Z'},           {SDLK_0, '0'},          {SDLK_9, '9'},
-        {SDLK_F1, platform::kKeyF1}, {SDLK_F12, platform::kKeyF12}, {SDLK_ESCAPE, platform::kKeyEscape},
-        {SDLK_HOME, platform::kKeyHome}, {SDLK_END, platform::kKeyEnd}, {SDLK_PAGEUP, platform::kKeyPageUp},
-        {SDLK_PAGEDOWN, platform::kKeyPageDown}, {SDLK_KP_7, 103}, {SDLK_KP_1, 97}, {SDLK_KP_9, 105},
-        {SDLK_KP_3, 99},         {SDLK_PAUSE, platform::kKeyPause}, {SDLK_RETURN, platform::kKeyReturn},
-        {SDLK_KP_ENTER, platform::kKeyReturn}, {SDLK_SPACE, 32}, {SDLK_APPLICATION, platform::kKeyApps},
-        {SDLK_LEFT, platform::kKeyLeft}, {SDLK_DOWN, platform::kKeyDown},
+        {SDLK_a, 'A'},
+        {SDLK_z, 'Z'},
+        {SDLK_0, '0'},
+        {SDLK_9, '9'},
+        {SDLK_F1, platform::kKeyF1},
+        {SDLK_F12, platform::kKeyF12},
+        {SDLK_ESCAPE, platform::kKeyEscape},
+        {SDLK_HOME, platform::kKeyHome},
+        {SDLK_END, platform::kKeyEnd},
+        {SDLK_PAGEUP, platform::kKeyPageUp},
+        {SDLK_PAGEDOWN, platform::kKeyPageDown},
+        {SDLK_KP_7, 103},
+        {SDLK_KP_1, 97},
+        {SDLK_KP_9, 105},
+        {SDLK_KP_3, 99},
+        {SDLK_PAUSE, platform::kKeyPause},
+        {SDLK_RETURN, platform::kKeyReturn},
+        {SDLK_KP_ENTER, platform::kKeyReturn},
+        {SDLK_SPACE, 32},
+        {SDLK_APPLICATION, platform::kKeyApps},
+        {SDLK_LEFT, platform::kKeyLeft},
+        {SDLK_DOWN, platform::kKeyDown},
     };
     for (const Case& c : cases) {
         PushKey(true, c.sdl);
@@ -211,7 +225,11 @@ TEST_F(WindowTest, MouseIsMappedToPictureAndMovesCoalesce)
 TEST_F(WindowTest, TypedTextBecomesOneCharMessagePerCharacter)
 {
     // An input method commits a whole word at once; every character of it arrives, none cut in half.
-    const char* word = "N\xC3\xAF" "bb\xC3\xAB" "t \xE2\x82\xAC" "5!";
+    const char* word =
+        "N\xC3\xAF"
+        "bb\xC3\xAB"
+        "t \xE2\x82\xAC"
+        "5!";
     SDL_Event event{};
     event.type = SDL_TEXTINPUT;
     event.text.windowID = SDL_GetWindowID(platform::MainSdlWindow());
@@ -283,7 +301,7 @@ TEST_F(WindowTest, SignalBecomesTheCloseCommandOnceAndASecondEndsTheProcess)
     EXPECT_EQ(got[0].command, platform::kSystemCommandClose);
     EXPECT_TRUE(Take().empty());
     // The handler gave the default action back, so a second signal would end the process.
-    struct sigaction current{};
+    struct sigaction current {};
     sigaction(SIGTERM, nullptr, &current);
     EXPECT_EQ(current.sa_handler, SIG_DFL);
 }

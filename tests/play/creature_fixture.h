@@ -26,8 +26,8 @@ struct PictureSize {
 };
 // The sizes of docs/ART.md for the pictures the creatures and birds use.
 constexpr PictureSize kPictureSizes[] = {
-    {0, 7, 34, 52},      {8, 11, 40, 48},     {18, 25, 36, 66},    {26, 27, 40, 36},    {32, 33, 40, 36},
-    {40, 40, 40, 48},    {41, 44, 24, 24},    {46, 53, 62, 56},    {89, 92, 60, 54},    {246, 253, 62, 56},
+    {0, 7, 34, 52},   {8, 11, 40, 48},  {18, 25, 36, 66}, {26, 27, 40, 36}, {32, 33, 40, 36},
+    {40, 40, 40, 48}, {41, 44, 24, 24}, {46, 53, 62, 56}, {89, 92, 60, 54}, {246, 253, 62, 56},
 };
 
 class CreatureTest : public ::testing::Test {

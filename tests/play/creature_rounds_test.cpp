@@ -102,7 +102,8 @@ TEST_F(CreatureRounds, EveryCreatureOnTheBoardAtOnce)
     for (int s = 2; s <= 3; ++s) {
         Slot(s).countdown = 1;
         shell::RndState = SeedWhere([s] { return shell::Rnd(4) == s - 1; });  // slot 2 on start 1, 3 on 2
-        UpdateUntil([s] { play::UpdateBallSlot(s); }, [s] { return Slot(s).inPlay && Slot(s).state == play::kDeciding; });
+        UpdateUntil([s] { play::UpdateBallSlot(s); },
+                    [s] { return Slot(s).inPlay && Slot(s).state == play::kDeciding; });
     }
     Slot(3).moving = 1;
     Slot(3).countdown = 0;

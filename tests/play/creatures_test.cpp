@@ -220,8 +220,8 @@ TEST_F(CreatureRules, ChaserAimsAtNibbet)
         bool upLeftOpen;
         int expected;
     } cases[] = {
-        {14, 9, true, board::DownRight}, {6, 9, true, board::DownLeft}, {14, 1, true, board::UpRight},
-        {6, 1, true, board::UpLeft},     {4, 5, true, board::UpLeft},   {16, 5, true, board::UpRight},
+        {14, 9, true, board::DownRight}, {6, 9, true, board::DownLeft},  {14, 1, true, board::UpRight},
+        {6, 1, true, board::UpLeft},     {4, 5, true, board::UpLeft},    {16, 5, true, board::UpRight},
         {10, 9, true, board::UpLeft},    {10, 9, false, board::UpRight}, {10, 5, true, board::UpLeft},
     };
     std::uint32_t taken = SeedWhere([] { return shell::Rnd(5) != 2; });
@@ -475,7 +475,8 @@ protected:
             if ((before == 1 || before == 2) && c.state == play::kDeciding) {
                 EXPECT_EQ(icy.X, restX + 30 * c.cellX);
                 EXPECT_EQ(icy.Y, restY + 38 * c.cellY);
-                EXPECT_TRUE((c.cellX - lastX) * sign == 1 || (c.cellX - lastX) * sign == 2) << lastX << " to " << c.cellX << "," << c.cellY << " after " << updates;
+                EXPECT_TRUE((c.cellX - lastX) * sign == 1 || (c.cellX - lastX) * sign == 2)
+                    << lastX << " to " << c.cellX << "," << c.cellY << " after " << updates;
                 lastX = c.cellX;
                 ++moves;
             }
@@ -621,11 +622,11 @@ TEST_F(CreatureRules, ClearingAfterALossEmptiesEverySlot)
 
 TEST_F(CreatureRules, ALandingFromABirdThrowsTheBallsAndTheSealOff)
 {
-    RestChaser(20, 5);        // not thrown off
-    RestBall(2, 10, 5);       // thrown off
-    RestBall(3, 12, 1);       // still far up in its drop-in: stays
+    RestChaser(20, 5);   // not thrown off
+    RestBall(2, 10, 5);  // thrown off
+    RestBall(3, 12, 1);  // still far up in its drop-in: stays
     display::Sprites[play::SlotSprite(3)].Y = -60;
-    RestSeal(14, 3);          // thrown off
+    RestSeal(14, 3);  // thrown off
     Slot(play::kSealSlot).moving = 0;
     Slot(play::kSealSlot).countdown = 20;
     play::TheRound.riding = 1;

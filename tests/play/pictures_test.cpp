@@ -12,8 +12,8 @@
 #include "game/play/player.h"
 #include "game/play/round.h"
 #include "game/settings/settings.h"
-#include "game/shell/shell_state.h"
 #include "game/shell/pump.h"
+#include "game/shell/shell_state.h"
 #include "platform/video/keys.h"
 #include "platform/video/png_writer.h"
 #include "platform/video/video.h"
@@ -65,7 +65,8 @@ bool SamePixel(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_
 }
 
 // How many pixels of the rectangle differ between two pictures.
-int Differences(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int left, int top, int right, int bottom)
+int Differences(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int left, int top, int right,
+                int bottom)
 {
     int count = 0;
     for (int y = top; y < bottom; ++y)
@@ -103,7 +104,8 @@ TEST_F(PicturesTest, ARoundOfEachTesselShape)
         EXPECT_EQ(board::CellCode(5, 8), '+');
         EXPECT_EQ(display::Sprites[board::TesselSprite(5, 8)].ImageNo, board::TheBoard.imageBase + 2);
         const display::SpriteRecord& changed = display::Sprites[board::TesselSprite(5, 8)];
-        EXPECT_GT(Differences(start, midRound, changed.DestLeft, changed.DestTop, changed.DestRight, changed.DestBottom), 0)
+        EXPECT_GT(
+            Differences(start, midRound, changed.DestLeft, changed.DestTop, changed.DestRight, changed.DestBottom), 0)
             << "a finished tessel looks different";
 
         // Mid-hop.

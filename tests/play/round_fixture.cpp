@@ -7,15 +7,15 @@
 #include "game/play/game.h"
 #include "game/play/player.h"
 #include "game/play/round.h"
-#include "game/ui/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/random.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
-#include "platform/system/clock.h"
-#include "platform/storage/libraries.h"
+#include "game/ui/message_dialogs.h"
 #include "platform/dialogs/msgbox.h"
+#include "platform/storage/libraries.h"
+#include "platform/system/clock.h"
 #include "platform/video/png_writer.h"
 #include "platform/video/video.h"
 #include "platform/video/window.h"
@@ -108,8 +108,7 @@ void RoundTest::SetUp()
 {
     platform::UseSimulatedClock(true, 1000);
     platform::Message m;
-    while (platform::PeekMessage(&m, platform::PeekFilter::Any, true)) {
-    }
+    while (platform::PeekMessage(&m, platform::PeekFilter::Any, true)) {}
     shell::ResetShellState();
     shell::NextPassTime = 0;
     shell::RndState = 1;

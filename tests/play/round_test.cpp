@@ -1,21 +1,21 @@
 // A round in play on a small board: hops by keypad, joystick and mouse, the fall and the hit with their
 // sequences, the pause, a minimised window, F4, Alt+I, the view with scrolling on and off, and how a
 // round ends.
+#include "game/play/round.h"
 #include "game/board/board.h"
 #include "game/board/geometry.h"
 #include "game/board/status.h"
 #include "game/display/sprites.h"
 #include "game/play/game.h"
 #include "game/play/player.h"
-#include "game/play/round.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
+#include "game/shell/startup.h"
+#include "game/shell/window_proc.h"
 #include "platform/system/clock.h"
 #include "platform/video/keys.h"
 #include "platform/video/window.h"
-#include "game/shell/startup.h"
-#include "game/shell/window_proc.h"
 #include "tests/play/round_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -89,7 +89,8 @@ TEST_F(PlayTest, JoystickHopsOnlyOnDiagonals)
     struct Case {
         int up, down, left, right;
         int x, y;
-    } cases[] = {{1, 0, 1, 0, 4, 3}, {1, 0, 0, 1, 6, 3}, {0, 1, 1, 0, 4, 5}, {0, 1, 0, 1, 6, 5}, {0, 0, 0, 1, 5, 4}, {1, 0, 0, 0, 5, 4}};
+    } cases[] = {{1, 0, 1, 0, 4, 3}, {1, 0, 0, 1, 6, 3}, {0, 1, 1, 0, 4, 5},
+                 {0, 1, 0, 1, 6, 5}, {0, 0, 0, 1, 5, 4}, {1, 0, 0, 0, 5, 4}};
     for (const Case& c : cases) {
         ASSERT_TRUE(Start(round_fixture::SmallLayout()));
         shell::InputMode = 2;
@@ -111,8 +112,8 @@ TEST_F(PlayTest, MouseHopsByQuadrantAroundTheReferencePoint)
         int x, y;
         int pointerMode;
     } cases[] = {
-        {1, -5, -5, 4, 3, 1}, {1, 5, -5, 6, 3, 3}, {1, -5, 5, 4, 5, 2}, {1, 5, 5, 6, 5, 4},
-        {1, 0, 5, 5, 4, 0},   {1, 5, 0, 5, 4, 0},   {0, -5, -5, 4, 3, 1}, {0, 5, 5, 6, 5, 4},
+        {1, -5, -5, 4, 3, 1}, {1, 5, -5, 6, 3, 3}, {1, -5, 5, 4, 5, 2},  {1, 5, 5, 6, 5, 4},
+        {1, 0, 5, 5, 4, 0},   {1, 5, 0, 5, 4, 0},  {0, -5, -5, 4, 3, 1}, {0, 5, 5, 6, 5, 4},
     };
     for (const Case& c : cases) {
         settings::Settings.scrollingAllowed = c.scrolling;

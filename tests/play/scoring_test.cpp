@@ -1,8 +1,8 @@
 // Points and lives: the extra life every 5000 points, the score digits, "Unlimited Lives".
+#include "game/play/scoring.h"
 #include "game/display/sprites.h"
 #include "game/play/game.h"
 #include "game/play/round.h"
-#include "game/play/scoring.h"
 #include "game/settings/settings.h"
 
 #include <gtest/gtest.h>
@@ -47,9 +47,9 @@ TEST_F(ScoringTest, AwardsCrossingTheMarkGrantOneLifeEach)
         int livesGained;
     } cases[] = {
         {4990, 5000, 25, 5015, 10000, 1},
-        {4975, 5000, 25, 5000, 10000, 1},   // reaching the mark is enough
+        {4975, 5000, 25, 5000, 10000, 1},  // reaching the mark is enough
         {4950, 5000, 25, 4975, 5000, 0},
-        {9000, 5000, 1250, 10250, 10000, 1}, // at most one life per award, even two marks behind
+        {9000, 5000, 1250, 10250, 10000, 1},  // at most one life per award, even two marks behind
         {0, 5000, 0, 0, 5000, 0},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,8 @@
 // The round set-up on small layouts: sprites and start cells, the warnings, and the layouts it must
 // mend (stray perches, birds on tessels, too many tessels, tessel shapes out of range).
+#include "game/board/setup.h"
 #include "game/board/board.h"
 #include "game/board/geometry.h"
-#include "game/board/setup.h"
 #include "game/board/status.h"
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"

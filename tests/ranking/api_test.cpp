@@ -172,8 +172,8 @@ TEST_F(UserTest, NewAndModifiedUsersAreSentWithTheirActionAndAnswered)
     const std::vector<std::uint8_t>& first = requests[0];
     ASSERT_EQ(first.size(), 440u);
     EXPECT_EQ(MessageType(first), 0xA002u);
-    EXPECT_EQ(Le32At(first, 20), 1u);   // store
-    EXPECT_EQ(Le32At(first, 384), 1u);  // create
+    EXPECT_EQ(Le32At(first, 20), 1u);         // store
+    EXPECT_EQ(Le32At(first, 384), 1u);        // create
     EXPECT_EQ(Le32At(requests[2], 384), 0u);  // modify
     EXPECT_EQ(TextAt(first, 24, 36), "nibbet");
     EXPECT_EQ(TextAt(first, 60, 36), "s3cret-pass");

@@ -99,7 +99,8 @@ protected:
     }
     Dialog* OpenUserDialog()
     {
-        dialog = platform::CreateDialogForTest(ranking::UserMaintenanceTemplate(), ranking::UserMaintenanceProcedure, &userState);
+        dialog = platform::CreateDialogForTest(ranking::UserMaintenanceTemplate(), ranking::UserMaintenanceProcedure,
+                                               &userState);
         return dialog;
     }
     void FillCreateTab()
@@ -138,11 +139,15 @@ TEST_F(DialogTest, CreateTabEnablesSubmitOnlyWhenEveryConditionHolds)
                  {kFirstName, false},   {kLastName, false},      {kAgree, true}};
     for (const Case& test : cases) {
         std::string kept = platform::GetControlText(dialog, test.id);
-        if (test.isCheck) platform::ClickControlForTest(dialog, test.id);
-        else platform::SetControlText(dialog, test.id, "");
+        if (test.isCheck)
+            platform::ClickControlForTest(dialog, test.id);
+        else
+            platform::SetControlText(dialog, test.id, "");
         EXPECT_FALSE(SubmitEnabled()) << test.id;
-        if (test.isCheck) platform::ClickControlForTest(dialog, test.id);
-        else platform::TypeTextForTest(dialog, test.id, kept.c_str());
+        if (test.isCheck)
+            platform::ClickControlForTest(dialog, test.id);
+        else
+            platform::TypeTextForTest(dialog, test.id, kept.c_str());
         EXPECT_TRUE(SubmitEnabled()) << test.id;
     }
     // Agreeing last enables nothing while another condition fails.
@@ -160,14 +165,20 @@ TEST_F(DialogTest, SubmitChecksFieldsInOrder)
         const char* text;
         int focus;
     } cases[] = {
-        {"no user ID", [](Dialog* d) { platform::SetControlText(d, kUserIdField, ""); }, "A required field is missing.", kUserIdField},
-        {"no password", [](Dialog* d) { platform::SetControlText(d, kPasswordField, ""); }, "A required field is missing.", kPasswordField},
+        {"no user ID", [](Dialog* d) { platform::SetControlText(d, kUserIdField, ""); }, "A required field is missing.",
+         kUserIdField},
+        {"no password", [](Dialog* d) { platform::SetControlText(d, kPasswordField, ""); },
+         "A required field is missing.", kPasswordField},
         {"passwords differ", [](Dialog* d) { platform::SetControlText(d, kConfirmField, "other"); },
          "The password confirmation does \nnot match the supplied password.", kPasswordField},
-        {"no first name", [](Dialog* d) { platform::SetControlText(d, kFirstName, ""); }, "A required field is missing.", kFirstName},
-        {"no last name", [](Dialog* d) { platform::SetControlText(d, kLastName, ""); }, "A required field is missing.", kLastName},
-        {"no country", [](Dialog* d) { platform::SelectListItem(d, kCountry, -1); }, "A required field is missing.", kCountry},
-        {"not agreed", [](Dialog* d) { platform::CheckControl(d, kAgree, false); }, "A required field is missing.", kAgree},
+        {"no first name", [](Dialog* d) { platform::SetControlText(d, kFirstName, ""); },
+         "A required field is missing.", kFirstName},
+        {"no last name", [](Dialog* d) { platform::SetControlText(d, kLastName, ""); }, "A required field is missing.",
+         kLastName},
+        {"no country", [](Dialog* d) { platform::SelectListItem(d, kCountry, -1); }, "A required field is missing.",
+         kCountry},
+        {"not agreed", [](Dialog* d) { platform::CheckControl(d, kAgree, false); }, "A required field is missing.",
+         kAgree},
     };
     OpenUserDialog();
     for (const auto& test : cases) {
@@ -200,7 +211,7 @@ TEST_F(DialogTest, SuccessfulCreationRecordsTheUserWelcomesAndClears)
     ASSERT_EQ(recorded.boxes.size(), 1u);
     EXPECT_EQ(recorded.boxes[0].text, "The country selected is not currently supported by Toptally.");
     EXPECT_EQ(platform::GetControlText(dialog, kFirstName), "Nib");  // kept after a failure
-    Press(dialog, platform::kDialogIdOk);  // done
+    Press(dialog, platform::kDialogIdOk);                            // done
     EXPECT_EQ(shownDialogs, (std::vector<int>{151, 143}));
     EXPECT_EQ(ranking::ReadKnownUsers(), (std::vector<std::string>{"nibbet"}));
     EXPECT_EQ(platform::GetControlText(dialog, kUserIdField), "");
@@ -342,7 +353,8 @@ TEST_F(DialogTest, IpSettingsRangeCheck)
     } cases[] = {{"2999", false}, {"3000", true}, {"4999", true}, {"5000", false}, {"", false}};
     for (const Case& test : cases) {
         recorded.boxes.clear();
-        Dialog* ip = platform::CreateDialogForTest(ranking::IpSettingsTemplate(), ranking::IpSettingsProcedure, nullptr);
+        Dialog* ip =
+            platform::CreateDialogForTest(ranking::IpSettingsTemplate(), ranking::IpSettingsProcedure, nullptr);
         EXPECT_EQ(platform::GetControlText(ip, kServer), ranking::ReadServerSettings().server);
         platform::SetControlText(ip, kServer, "10.20.30.40");
         platform::SetControlText(ip, kPort, test.port);
@@ -350,8 +362,10 @@ TEST_F(DialogTest, IpSettingsRangeCheck)
         int result = 0;
         EXPECT_EQ(platform::DialogHasEnded(ip, &result), test.accepted) << test.port;
         EXPECT_EQ(recorded.boxes.size(), test.accepted ? 0u : 1u) << test.port;
-        if (test.accepted) EXPECT_EQ(std::to_string(ranking::ReadServerSettings().port), test.port);
-        else EXPECT_EQ(platform::GetFocusControl(ip), kPort);
+        if (test.accepted)
+            EXPECT_EQ(std::to_string(ranking::ReadServerSettings().port), test.port);
+        else
+            EXPECT_EQ(platform::GetFocusControl(ip), kPort);
         platform::DestroyDialogForTest(ip);
     }
 }
@@ -393,7 +407,8 @@ TEST_F(DialogTest, LoginRecallsRememberedPasswordsAndRecordsTheLastUser)
 TEST_F(DialogTest, ChangePasswordDialogChecks)
 {
     ranking::ChangePasswordState state;
-    Dialog* change = platform::CreateDialogForTest(ranking::ChangePasswordTemplate(), ranking::ChangePasswordProcedure, &state);
+    Dialog* change =
+        platform::CreateDialogForTest(ranking::ChangePasswordTemplate(), ranking::ChangePasswordProcedure, &state);
     dialog = change;
     platform::SetControlText(change, kNewPassword, "a");
     platform::SetControlText(change, kConfirmPassword, "b");

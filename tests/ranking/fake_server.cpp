@@ -12,8 +12,8 @@ namespace ranking_test {
 
 namespace {
 
-constexpr int kLifetimeMs = 60000;   // the server stops by itself after this long
-constexpr int kReadLimitMs = 5000;   // reading one request
+constexpr int kLifetimeMs = 60000;  // the server stops by itself after this long
+constexpr int kReadLimitMs = 5000;  // reading one request
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -85,8 +85,8 @@ void FakeServer::Answer(int connectionIndex, void* opaque)
                 request.insert(request.end(), piece, piece + received);
             if (request.size() >= 16 && expected == 0) {
                 std::uint32_t type = Le32At(request, 12);
-                expected = type == ranking::kPostRequest        ? sizeof(ranking::PostRequest)
-                           : type == ranking::kUserInfo          ? sizeof(ranking::UserInfoMessage)
+                expected = type == ranking::kPostRequest          ? sizeof(ranking::PostRequest)
+                           : type == ranking::kUserInfo           ? sizeof(ranking::UserInfoMessage)
                            : type == ranking::kCountryListRequest ? sizeof(ranking::CountryListRequest)
                                                                   : request.size();
             }
@@ -136,7 +136,8 @@ std::vector<std::uint8_t> CountryListReplyBytes(const std::vector<std::string>& 
     ranking::InitHeader(&reply->header, ranking::kCountryListReply);
     ranking::Set(&reply->count, count);
     for (std::size_t i = 0; i < names.size() && i < ranking::kMaxCountries; ++i)
-        std::memcpy(reply->names[i], names[i].data(), std::min<std::size_t>(names[i].size(), ranking::kCountryNameSize));
+        std::memcpy(reply->names[i], names[i].data(),
+                    std::min<std::size_t>(names[i].size(), ranking::kCountryNameSize));
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(reply.get());
     return std::vector<std::uint8_t>(bytes, bytes + sizeof(*reply));
 }
@@ -157,7 +158,8 @@ std::uint32_t Le32At(const std::vector<std::uint8_t>& message, std::size_t offse
 {
     if (message.size() < offset + 4) return 0;
     return static_cast<std::uint32_t>(message[offset]) | (static_cast<std::uint32_t>(message[offset + 1]) << 8) |
-           (static_cast<std::uint32_t>(message[offset + 2]) << 16) | (static_cast<std::uint32_t>(message[offset + 3]) << 24);
+           (static_cast<std::uint32_t>(message[offset + 2]) << 16) |
+           (static_cast<std::uint32_t>(message[offset + 3]) << 24);
 }
 
 std::uint32_t MessageType(const std::vector<std::uint8_t>& message) { return Le32At(message, 12); }

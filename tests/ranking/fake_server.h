@@ -15,13 +15,13 @@
 namespace ranking_test {
 
 struct ScriptedReply {
-    std::vector<std::uint8_t> bytes;     // sent after the request was read
-    std::vector<std::size_t> pieces;     // sizes of the pieces to send them in (the rest in one piece)
-    int delayBeforeMs = 0;               // wait before the first byte
-    int delayBetweenMs = 0;              // wait between pieces
-    bool readRequest = true;             // false: answer (or close) without reading the request
-    bool closeWithoutReply = false;      // close as soon as the request is read
-    int holdOpenMs = 0;                  // keep the connection open this long after sending (silent server)
+    std::vector<std::uint8_t> bytes;  // sent after the request was read
+    std::vector<std::size_t> pieces;  // sizes of the pieces to send them in (the rest in one piece)
+    int delayBeforeMs = 0;            // wait before the first byte
+    int delayBetweenMs = 0;           // wait between pieces
+    bool readRequest = true;          // false: answer (or close) without reading the request
+    bool closeWithoutReply = false;   // close as soon as the request is read
+    int holdOpenMs = 0;               // keep the connection open this long after sending (silent server)
 };
 
 class FakeServer {

@@ -15,10 +15,13 @@ TEST(SharedLibrary, LoadsAndPostsLikeAGame)
 {
     platform::ModuleHandle module = platform::LoadCodeLibrary(TDR_TOPTALLY_LIBRARY);
     ASSERT_NE(module, nullptr);
-    auto activate = reinterpret_cast<TT_ActivateToptallyAPI_Function>(platform::FindEntryPoint(module, "TT_ActivateToptallyAPI"));
-    auto deactivate = reinterpret_cast<TT_DeactivateToptallyAPI_Function>(platform::FindEntryPoint(module, "TT_DeactivateToptallyAPI"));
+    auto activate =
+        reinterpret_cast<TT_ActivateToptallyAPI_Function>(platform::FindEntryPoint(module, "TT_ActivateToptallyAPI"));
+    auto deactivate = reinterpret_cast<TT_DeactivateToptallyAPI_Function>(
+        platform::FindEntryPoint(module, "TT_DeactivateToptallyAPI"));
     auto enable = reinterpret_cast<TT_EnableMessages_Function>(platform::FindEntryPoint(module, "TT_EnableMessages"));
-    auto setInternet = reinterpret_cast<TT_SetInternetInformation_Function>(platform::FindEntryPoint(module, "TT_SetInternetInformation"));
+    auto setInternet = reinterpret_cast<TT_SetInternetInformation_Function>(
+        platform::FindEntryPoint(module, "TT_SetInternetInformation"));
     auto post = reinterpret_cast<TT_PostScore_Function>(platform::FindEntryPoint(module, "TT_PostScore"));
     ASSERT_TRUE(activate && deactivate && enable && setInternet && post);
     EXPECT_EQ(platform::FindEntryPoint(module, "_ZN7ranking9PostScoreEPK12ScorePosting"), nullptr);  // internals hidden

@@ -31,7 +31,7 @@ TEST(CheckValue, SealClearsTheFieldFirstAndKeepsTheHighHalfZero)
     ranking::InitHeader(&request.header, ranking::kCountryListRequest);
     ranking::Set(&request.header.reserved, 0xDEADBEEF);  // covered by the check
     ranking::Set(&request.wanted, ranking::kCountryListReply);
-    ranking::Set(&request.header.check, 0xFFFFFFFF);     // garbage left from before
+    ranking::Set(&request.header.check, 0xFFFFFFFF);  // garbage left from before
     auto* bytes = reinterpret_cast<std::uint8_t*>(&request);
     ranking::SealMessage(bytes, sizeof(request));
     std::uint32_t stored = ranking::Get(request.header.check);
@@ -54,8 +54,12 @@ TEST(GuidText, ConvertsToTheSixteenByteLayout)
     EXPECT_EQ(out[0], 0x33);
     EXPECT_EQ(out[15], 0xFF);
 
-    const char* bad[] = {"", "not a guid", "6B29FC40-CA47-1067-B31D-00DD010662D", "6B29FC40CA47-1067-B31D-00DD010662DAA",
-                         "6B29FC40-CA47-1067-B31D-00DD010662DG", "6B29FC40-CA47-1067-B31D-00DD010662DA0"};
+    const char* bad[] = {"",
+                         "not a guid",
+                         "6B29FC40-CA47-1067-B31D-00DD010662D",
+                         "6B29FC40CA47-1067-B31D-00DD010662DAA",
+                         "6B29FC40-CA47-1067-B31D-00DD010662DG",
+                         "6B29FC40-CA47-1067-B31D-00DD010662DA0"};
     for (const char* text : bad) {
         std::uint8_t untouched[16];
         std::memset(untouched, 0x5A, 16);
@@ -226,7 +230,7 @@ TEST_F(TransactTest, EveryTransportFailureIsResultOne)
     trickle.pieces = std::vector<std::size_t>(4372, 1);
     trickle.delayBetweenMs = 5;  // each piece in time, the whole far too slow
     auto late = Reply(ResultReplyBytes(0));
-    late.delayBeforeMs = 1500;   // longer than one receive may wait
+    late.delayBeforeMs = 1500;  // longer than one receive may wait
     auto closed = Reply({});
     closed.closeWithoutReply = true;
     auto cut = Reply(ResultReplyBytes(0));
@@ -238,8 +242,9 @@ TEST_F(TransactTest, EveryTransportFailureIsResultOne)
     struct Case {
         const char* name;
         ScriptedReply reply;
-    } cases[] = {{"silent", silent}, {"trickle", trickle}, {"late", late}, {"closed early", closed},
-                 {"cut short", cut}, {"wrong version", wrongVersion}, {"too long", tooLong}};
+    } cases[] = {{"silent", silent},       {"trickle", trickle}, {"late", late},
+                 {"closed early", closed}, {"cut short", cut},   {"wrong version", wrongVersion},
+                 {"too long", tooLong}};
     for (const Case& test : cases) {
         FakeServer own;
         own.Script(test.reply);

@@ -2,8 +2,8 @@
 // (protected, with the clear-text upgrade) and LastUser.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sys/stat.h>
+#include <filesystem>
 
 #include "platform/storage/protect.h"
 #include "platform/storage/registry.h"
@@ -45,7 +45,7 @@ TEST_F(StorageTest, ServerSettingsDefaultsAndMalformedValues)
 
     platform::RegistryKey key = 0;
     ASSERT_EQ(platform::CreateRegistryKey(platform::kRegistryLocalMachine, "Software\\Toptally", &key, nullptr), 0);
-    platform::SetRegistryString(key, "Port", "4000");         // not a DWORD
+    platform::SetRegistryString(key, "Port", "4000");               // not a DWORD
     platform::SetRegistryString(key, "Server", "ranking.example");  // not dotted-decimal
     settings = ranking::ReadServerSettings();
     EXPECT_EQ(settings.port, 4545u);
@@ -149,8 +149,9 @@ TEST_F(StorageTest, KnownUsersRememberedPasswordsAndLastUser)
 TEST_F(StorageTest, ClearTextPasswordOfAnEarlierInstallationIsReadThenUpgraded)
 {
     platform::RegistryKey key = 0;
-    ASSERT_EQ(platform::CreateRegistryKey(platform::kRegistryCurrentUser, "Software\\Toptally\\UserInfo\\old", &key,
-                                          nullptr), 0);
+    ASSERT_EQ(
+        platform::CreateRegistryKey(platform::kRegistryCurrentUser, "Software\\Toptally\\UserInfo\\old", &key, nullptr),
+        0);
     platform::SetRegistryString(key, "Password", "plain-old");
     platform::CloseRegistryKey(key);
     std::string password;

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -43,12 +43,14 @@ TEST_F(RegistryTest, CreateReportsWhetherTheKeyIsNewAndHivesLiveInTheConfigDirec
 {
     RegistryKey key = 0;
     bool created = false;
-    ASSERT_EQ(CreateRegistryKey(kRegistryCurrentUser, "Software\\The QRX/Bellwyn Company\\Tundrop\\1.4", &key,
-                                &created), kRegistryOk);
+    ASSERT_EQ(
+        CreateRegistryKey(kRegistryCurrentUser, "Software\\The QRX/Bellwyn Company\\Tundrop\\1.4", &key, &created),
+        kRegistryOk);
     EXPECT_TRUE(created);
     CloseRegistryKey(key);
-    ASSERT_EQ(CreateRegistryKey(kRegistryCurrentUser, "software\\THE QRX/BELLWYN COMPANY\\tundrop\\1.4", &key,
-                                &created), kRegistryOk);
+    ASSERT_EQ(
+        CreateRegistryKey(kRegistryCurrentUser, "software\\THE QRX/BELLWYN COMPANY\\tundrop\\1.4", &key, &created),
+        kRegistryOk);
     EXPECT_FALSE(created);
     CloseRegistryKey(key);
 
@@ -309,15 +311,14 @@ TEST_F(RegistryTest, ADamagedHiveKeepsEveryLineThatParsesAndIsKeptAside)
     EXPECT_TRUE(report.damaged);
     EXPECT_EQ(report.skippedLines, 3);
     EXPECT_EQ(report.keptAs, (dir_ / "tundrop" / "registry-user.reg.damaged-1").string());
-    EXPECT_FALSE(TakeRegistryHiveReport(kRegistryCurrentUser).damaged);   // told once
+    EXPECT_FALSE(TakeRegistryHiveReport(kRegistryCurrentUser).damaged);  // told once
 
     // The hive goes on working, and a second damage is kept under the next free name.
     EXPECT_EQ(SetRegistryString(key, "After", "ok"), kRegistryOk);
     CloseRegistryKey(key);
     testing_support::WriteFileText(dir_ / "tundrop" / "registry-user.reg", "not a hive at all\n");
     EXPECT_EQ(OpenRegistryKey(kRegistryCurrentUser, "Software\\Game", &key), kRegistryFileNotFound);
-    EXPECT_EQ(testing_support::ReadFileText(dir_ / "tundrop" / "registry-user.reg.damaged-2"),
-              "not a hive at all\n");
+    EXPECT_EQ(testing_support::ReadFileText(dir_ / "tundrop" / "registry-user.reg.damaged-2"), "not a hive at all\n");
     EXPECT_EQ(testing_support::ReadFileText(dir_ / "tundrop" / "registry-user.reg.damaged-1"), damaged);
 }
 
@@ -331,7 +332,8 @@ TEST_F(RegistryTest, AHiveNameThatIsNoRegularFileIsMovedAsideUnread)
     };
     const Case cases[] = {
         {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
-        {"a link to an endless device", [](const std::string& path) { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); }},
+        {"a link to an endless device",
+         [](const std::string& path) { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); }},
         {"a sparse file over the size limit",
          [](const std::string& path) {
              std::filesystem::resize_file((testing_support::WriteFileText(path, ""), path), 4LL << 30);

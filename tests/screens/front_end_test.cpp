@@ -52,10 +52,10 @@ TEST_F(FrontEnd, ChoiceIsMadeByKeysButtonsAndTheJoystick)
 {
     struct Case {
         const char* name;
-        int key;         // key pressed, or 0
-        int clickX;      // click at this pointer, or -1
+        int key;     // key pressed, or 0
+        int clickX;  // click at this pointer, or -1
         int clickY;
-        bool joystick;   // button 1 held
+        bool joystick;  // button 1 held
         int gameMode;
         int editorMode;
     };
@@ -150,7 +150,7 @@ TEST_F(FrontEnd, TitleTimesOutIntoTheCreditsWhichRunToTheirEnd)
     EXPECT_EQ(castShown, 1);
     EXPECT_GE(creditsStart - startTime, 15000u);
     EXPECT_EQ(acts, 6);
-    EXPECT_EQ(shell::RawKeys, 0);                   // after a timeout keys still read as the space bar
+    EXPECT_EQ(shell::RawKeys, 0);                      // after a timeout keys still read as the space bar
     EXPECT_EQ(display::Images[225].Surface, nullptr);  // the credits' pictures were freed
 }
 
@@ -190,8 +190,8 @@ TEST_F(FrontEnd, MenuClickAreasAndKeys)
         int x;
         int y;
         int inputModeBefore;
-        int inputMode;      // afterwards
-        int started;        // StartGameRequested
+        int inputMode;        // afterwards
+        int started;          // StartGameRequested
         const char* message;  // a warning, or ""
         const char* dialog;   // a dialog opened, or ""
     };

@@ -6,14 +6,14 @@
 #include "game/display/device.h"
 #include "game/display/sprites.h"
 #include "game/screens/front_end.h"
-#include "game/ui/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
+#include "game/ui/message_dialogs.h"
+#include "platform/dialogs/msgbox.h"
 #include "platform/system/clock.h"
 #include "platform/video/joystick.h"
-#include "platform/dialogs/msgbox.h"
 #include "platform/video/png_writer.h"
 #include "platform/video/video.h"
 #include "tests/support/test_support.h"
@@ -88,8 +88,7 @@ void ScreenTest::SetUp()
     display::LoadCatalogue();
     display::ClearAllSprites();
     platform::Message m;
-    while (platform::PeekMessage(&m, platform::PeekFilter::Any, true)) {
-    }
+    while (platform::PeekMessage(&m, platform::PeekFilter::Any, true)) {}
     recorded = Recorded{};
     g_recorded = &recorded;
     g_script = nullptr;

@@ -64,18 +64,21 @@ TEST_F(SettingsTest, AFirstStartWritesEveryDefaultAndTurnsEverythingOn)
     Settings.midiVolume = 3;
     LoadSettings();
     const std::pair<const char*, const char*> expected[] = {
-        {"VoiceAllowed", "Yes"}, {"FullFrameRate", "Yes"}, {"SoundAllowed", "Yes"}, {"MIDIAllowed", "Yes"},
-        {"BackgroundAllowed", "Yes"}, {"SnowAllowed", "Yes"}, {"ScrollingAllowed", "Yes"},
-        {"GraphicAcceleration", "Yes"}, {"SoundDriver", "0"}, {"MIDIVolume", "100"}, {"WaveVolume", "100"},
-        {"GameSpeed", "100"}, {"Toptally1", "30000"}, {"Toptally2", "25000"}, {"Toptally3", "20000"},
-        {"Toptally4", "15000"}, {"Toptally5", "10000"}, {"HighName1", "Orvan"}, {"HighName2", "Sorine"},
-        {"HighName3", "Dask"}, {"HighName4", "Meleth"}, {"HighName5", "Nibbet"}, {"BackgroundType", "0"},
+        {"VoiceAllowed", "Yes"},     {"FullFrameRate", "Yes"},       {"SoundAllowed", "Yes"},
+        {"MIDIAllowed", "Yes"},      {"BackgroundAllowed", "Yes"},   {"SnowAllowed", "Yes"},
+        {"ScrollingAllowed", "Yes"}, {"GraphicAcceleration", "Yes"}, {"SoundDriver", "0"},
+        {"MIDIVolume", "100"},       {"WaveVolume", "100"},          {"GameSpeed", "100"},
+        {"Toptally1", "30000"},      {"Toptally2", "25000"},         {"Toptally3", "20000"},
+        {"Toptally4", "15000"},      {"Toptally5", "10000"},         {"HighName1", "Orvan"},
+        {"HighName2", "Sorine"},     {"HighName3", "Dask"},          {"HighName4", "Meleth"},
+        {"HighName5", "Nibbet"},     {"BackgroundType", "0"},
     };
     for (const auto& [name, text] : expected) EXPECT_EQ(Value(name), text) << name;
 
     const GameSettings& s = Settings;
     EXPECT_EQ(s.soundAllowed + s.voiceAllowed + s.midiAllowed + s.backgroundAllowed + s.snowAllowed +
-                  s.scrollingAllowed + s.fullFrameRate + s.graphicAcceleration, 8);
+                  s.scrollingAllowed + s.fullFrameRate + s.graphicAcceleration,
+              8);
     EXPECT_EQ(s.waveVolume, 100);
     EXPECT_EQ(s.midiVolume, 100);
     EXPECT_EQ(s.backgroundType, 0);
@@ -87,33 +90,43 @@ TEST_F(SettingsTest, AFirstStartWritesEveryDefaultAndTurnsEverythingOn)
 
 TEST_F(SettingsTest, AnExistingKeyIsReadUnchangedAndFlagsGoByTheirFirstCharacter)
 {
-    MakeKey({{"SoundAllowed", "yes"}, {"VoiceAllowed", "Y"}, {"MIDIAllowed", "No"}, {"SnowAllowed", ""},
-             {"BackgroundAllowed", "Yeti"}, {"FullFrameRate", " Yes"}, {"WaveVolume", "40"}, {"MIDIVolume", "250"},
-             {"BackgroundType", "2"}, {"HighName1", "Ann"}, {"Toptally1", "77"}});
+    MakeKey({{"SoundAllowed", "yes"},
+             {"VoiceAllowed", "Y"},
+             {"MIDIAllowed", "No"},
+             {"SnowAllowed", ""},
+             {"BackgroundAllowed", "Yeti"},
+             {"FullFrameRate", " Yes"},
+             {"WaveVolume", "40"},
+             {"MIDIVolume", "250"},
+             {"BackgroundType", "2"},
+             {"HighName1", "Ann"},
+             {"Toptally1", "77"}});
     LoadSettings();
     const GameSettings& s = Settings;
-    EXPECT_EQ(s.soundAllowed, 0);         // lower-case "yes" is off
-    EXPECT_EQ(s.voiceAllowed, 1);         // "Y" alone is on
+    EXPECT_EQ(s.soundAllowed, 0);  // lower-case "yes" is off
+    EXPECT_EQ(s.voiceAllowed, 1);  // "Y" alone is on
     EXPECT_EQ(s.midiAllowed, 0);
     EXPECT_EQ(s.snowAllowed, 0);
-    EXPECT_EQ(s.backgroundAllowed, 1);    // only the first character counts
+    EXPECT_EQ(s.backgroundAllowed, 1);  // only the first character counts
     EXPECT_EQ(s.fullFrameRate, 0);
-    EXPECT_EQ(s.scrollingAllowed, 0);     // missing: off
+    EXPECT_EQ(s.scrollingAllowed, 0);  // missing: off
     EXPECT_EQ(s.graphicAcceleration, 0);
     EXPECT_EQ(s.waveVolume, 40);
-    EXPECT_EQ(s.midiVolume, 100);         // kept inside 0..100
+    EXPECT_EQ(s.midiVolume, 100);  // kept inside 0..100
     EXPECT_EQ(s.backgroundType, 2);
     EXPECT_STREQ(Scores.entries[0].name, "Ann");
     EXPECT_EQ(Scores.entries[0].score, 77);
     EXPECT_STREQ(Scores.entries[1].name, "Sorine");  // missing values read as their defaults
     EXPECT_EQ(Scores.entries[1].score, 25000);
-    EXPECT_EQ(Value("GameSpeed"), "<missing>");      // no default was written into an existing key
+    EXPECT_EQ(Value("GameSpeed"), "<missing>");  // no default was written into an existing key
     EXPECT_EQ(Value("SoundAllowed"), "yes");
 }
 
 TEST_F(SettingsTest, UnreadableValuesReadAsTheirDefaults)
 {
-    MakeKey({{"HighName2", "A name far longer than twenty-four"}, {"Toptally2", "lots"}, {"WaveVolume", "-5"},
+    MakeKey({{"HighName2", "A name far longer than twenty-four"},
+             {"Toptally2", "lots"},
+             {"WaveVolume", "-5"},
              {"BackgroundType", "x"}});
     LoadSettings();
     EXPECT_STREQ(Scores.entries[1].name, "Sorine");
@@ -129,7 +142,7 @@ TEST_F(SettingsTest, SaveWritesTheStoredPartAndALoadReadsItBack)
     Settings.snowAllowed = 0;
     Settings.waveVolume = 35;
     Settings.backgroundType = 1;
-    Settings.lives = 20;  // not stored
+    Settings.lives = 20;                // not stored
     Scores.entries[2].score = 1234567;  // more than the seven characters of old
     std::snprintf(Scores.entries[2].name, sizeof Scores.entries[2].name, "%s", "Søren Frostbeard");
     SaveSettings();
@@ -200,7 +213,8 @@ TEST_F(SettingsTest, ADamagedFileKeepsWhatCanBeReadAndIsToldOnce)
     EXPECT_EQ(Scores.entries[0].score, 1234567);
     EXPECT_STREQ(Scores.entries[0].name, "Keeper");
     std::string notice = TakeSettingsNotice();
-    EXPECT_NE(notice.find("The settings file was damaged. 1 line of it could not be read"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("The settings file was damaged. 1 line of it could not be read"), std::string::npos)
+        << notice;
     EXPECT_NE(notice.find(hive + ".damaged-1"), std::string::npos) << notice;
     EXPECT_EQ(TakeSettingsNotice(), "");
 }
@@ -254,11 +268,17 @@ TEST_F(SettingsTest, InsertScoreKeepsTheTableInOrder)
         Table expected;
     };
     const Case cases[] = {
-        {"equal scores: the newer one goes above", 20000, "Ann",
+        {"equal scores: the newer one goes above",
+         20000,
+         "Ann",
          {{"Orvan", 30000}, {"Sorine", 25000}, {"Ann", 20000}, {"Dask", 20000}, {"Meleth", 15000}}},
-        {"a new best moves everyone down", 40000, "Bea",
+        {"a new best moves everyone down",
+         40000,
+         "Bea",
          {{"Bea", 40000}, {"Orvan", 30000}, {"Sorine", 25000}, {"Dask", 20000}, {"Meleth", 15000}}},
-        {"fifth place pushes the old fifth out", 10001, "Cid",
+        {"fifth place pushes the old fifth out",
+         10001,
+         "Cid",
          {{"Orvan", 30000}, {"Sorine", 25000}, {"Dask", 20000}, {"Meleth", 15000}, {"Cid", 10001}}},
         {"below the fifth changes nothing", 500, "Dee", start},
     };

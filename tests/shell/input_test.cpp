@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "game/display/sprites.h"
-#include "game/ui/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/random.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
+#include "game/ui/message_dialogs.h"
+#include "platform/dialogs/msgbox.h"
 #include "platform/system/clock.h"
 #include "platform/video/joystick.h"
 #include "platform/video/keys.h"
-#include "platform/dialogs/msgbox.h"
 #include "platform/video/window.h"
 
 namespace {
@@ -57,8 +57,7 @@ protected:
         display::ClearAllSprites();
         platform::SetWindowProcedure(Recording);
         Message m;
-        while (platform::PeekMessage(&m, platform::PeekFilter::Any, true)) {
-        }
+        while (platform::PeekMessage(&m, platform::PeekFilter::Any, true)) {}
         g_dispatched.clear();
         for (int& calls : g_hookCalls) calls = 0;
         g_score = 0;
@@ -135,8 +134,13 @@ TEST_F(ShellInput, PointerIsTheMousePlus16AndClicksLastOneMessage)
 TEST_F(ShellInput, KeyDownRecordsTheCodeWithTheDiagonalsOnTheNumericPad)
 {
     const int cases[][2] = {
-        {platform::kKeyHome, 103}, {platform::kKeyEnd, 97}, {platform::kKeyPageUp, 105},
-        {platform::kKeyPageDown, 99}, {'G', 'G'}, {platform::kKeyReturn, 13}, {103, 103},
+        {platform::kKeyHome, 103},
+        {platform::kKeyEnd, 97},
+        {platform::kKeyPageUp, 105},
+        {platform::kKeyPageDown, 99},
+        {'G', 'G'},
+        {platform::kKeyReturn, 13},
+        {103, 103},
     };
     for (const auto& c : cases) {
         shell::WindowProcedure(Key(MessageKind::KeyDown, c[0]));
@@ -341,8 +345,7 @@ TEST_F(ShellInput, ReleasedKeysFoldIntoTheSpaceBarUnlessRaw)
         int expected;
     };
     const Case cases[] = {
-        {0, 'L', 0, 0, 32}, {1, 'L', 0, 0, 'L'}, {0, 0, 0, 0, 0},
-        {0, 0, 1, 1, 32},   {1, 0, 1, 1, 0},     {0, 0, 1, 0, 0},
+        {0, 'L', 0, 0, 32}, {1, 'L', 0, 0, 'L'}, {0, 0, 0, 0, 0}, {0, 0, 1, 1, 32}, {1, 0, 1, 1, 0}, {0, 0, 1, 0, 0},
     };
     for (const Case& c : cases) {
         shell::RawKeys = c.raw;
@@ -363,8 +366,8 @@ TEST_F(ShellInput, JoystickThresholdsAndNoPollWithoutAStick)
         int low;   // left / up
         int high;  // right / down
     };
-    const Case cases[] = {{0, 1, 0}, {26000, 1, 0}, {26623, 1, 0}, {26624, 0, 0}, {32768, 0, 0},
-                          {40959, 0, 0}, {40960, 0, 1}, {65535, 0, 1}};
+    const Case cases[] = {{0, 1, 0},     {26000, 1, 0}, {26623, 1, 0}, {26624, 0, 0},
+                          {32768, 0, 0}, {40959, 0, 0}, {40960, 0, 1}, {65535, 0, 1}};
     for (const Case& c : cases) {
         shell::ApplyJoystickReading(c.value, c.value, 0);
         EXPECT_EQ(shell::JoyLeft, c.low) << c.value;
@@ -475,8 +478,7 @@ TEST_F(ShellInput, SignalledCloseQuitsEvenWhenADialogTookTheCloseCommand)
 {
     platform::RequestCloseFromSignal();
     Message taken;
-    while (platform::PeekMessage(&taken, platform::PeekFilter::Any, true)) {
-    }  // a dialog's loop took it
+    while (platform::PeekMessage(&taken, platform::PeekFilter::Any, true)) {}  // a dialog's loop took it
     EXPECT_EQ(taken.command, platform::kSystemCommandClose);
     EXPECT_EQ(shell::QuitRequested, 0);
     shell::PumpFrame(5);
@@ -497,9 +499,9 @@ TEST(Random, SequenceFromStartUp)
     shell::RndState = 1;
     EXPECT_EQ(shell::Rnd(320), 0);
     EXPECT_EQ(shell::Rnd(320), 180);
-    EXPECT_EQ(shell::Rnd(3), 0);    // 6334
-    EXPECT_EQ(shell::Rnd(3), 2);    // 26500
-    EXPECT_EQ(shell::Rnd(100), 58); // 19169
+    EXPECT_EQ(shell::Rnd(3), 0);     // 6334
+    EXPECT_EQ(shell::Rnd(3), 2);     // 26500
+    EXPECT_EQ(shell::Rnd(100), 58);  // 19169
     shell::RndState = 1;
 }
 

@@ -2,23 +2,23 @@
 // sequence; a second copy is refused with the warning and leaves the first copy's marker alone.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "game/display/device.h"
-#include "game/ui/message_dialogs.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/startup.h"
-#include "platform/system/clock.h"
+#include "game/ui/message_dialogs.h"
 #include "platform/dialogs/dialog.h"
-#include "platform/system/instance.h"
 #include "platform/dialogs/msgbox.h"
+#include "platform/system/clock.h"
+#include "platform/system/instance.h"
 #include "platform/video/video.h"
 #include "platform/video/window.h"
 #include "tests/support/test_support.h"
@@ -65,9 +65,9 @@ TEST_F(Program, CloseRequestEndsTheProgramThroughItsExitSequence)
     platform::RequestCloseFromSignal();  // as the signal handler does
     EXPECT_EQ(shell::RunProgram(), 0);
     EXPECT_EQ(shell::QuitRequested, 1);
-    EXPECT_FALSE(platform::DisplayExists());        // ShutDown released the display
+    EXPECT_FALSE(platform::DisplayExists());  // ShutDown released the display
     EXPECT_EQ(display::BackBuffer, nullptr);
-    EXPECT_EQ(shell::InstanceMarker, nullptr);      // and the marker
+    EXPECT_EQ(shell::InstanceMarker, nullptr);  // and the marker
     platform::Message last;
     bool quitPosted = false;
     while (platform::PeekMessage(&last, platform::PeekFilter::Any, true)) {
@@ -93,7 +93,8 @@ TEST_F(Program, SecondCopyIsRefusedWithTheWarning)
     EXPECT_FALSE(g_boxes[0].ownedByMainWindow);
 
     platform::InstanceMarker* again = nullptr;  // the first copy still holds it
-    EXPECT_EQ(platform::CreateInstanceMarker(shell::kInstanceMarkerName, &again), platform::InstanceResult::AlreadyRunning);
+    EXPECT_EQ(platform::CreateInstanceMarker(shell::kInstanceMarkerName, &again),
+              platform::InstanceResult::AlreadyRunning);
     platform::CloseInstanceMarker(first);
 }
 

@@ -1,10 +1,10 @@
 // The generated sound library: every WAVE name the game loads is there, in the library's one format,
 // trimmed, at a common loudness; the flight loop joins without a click; two builds give the same bytes.
+#include <spawn.h>
+#include <sys/wait.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include "assets/sound/dsp.h"
 #include "game/audio/sounds.h"
@@ -56,7 +56,8 @@ TEST_F(LibraryTest, EveryWaveNameOfTheGameIsThereInTheLibraryFormatAndLoads)
         EXPECT_GT(dataSize, 200u) << name;
         EXPECT_TRUE(audio::LoadSoundSlot(40, name)) << name;
     }
-    for (const char* name : audio::kEffectSetNames) EXPECT_NE(std::find(seen.begin(), seen.end(), name), seen.end()) << name;
+    for (const char* name : audio::kEffectSetNames)
+        EXPECT_NE(std::find(seen.begin(), seen.end(), name), seen.end()) << name;
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "a name listed twice";
 }
@@ -66,7 +67,7 @@ TEST_F(LibraryTest, ClipsAreTrimmedAndShareOneLoudness)
     const float target = sound_gen::GatedRms(ClipOf("BLUUP"));
     for (const char* name : audio::kWaveNames) {
         const std::string n = name;
-        if (n == "SPIN") continue;   // the loop is measured below
+        if (n == "SPIN") continue;  // the loop is measured below
         sound_gen::Clip clip = ClipOf(name);
         ASSERT_FALSE(clip.empty()) << name;
         auto loud = [](float s) { return std::fabs(s) > 0.004f; };
@@ -96,13 +97,15 @@ TEST_F(LibraryTest, TheFlightLoopJoinsWithoutAClick)
     // Heard through the mixer at its own rate, the second time round is the first again.
     ASSERT_TRUE(audio::LoadSoundSlot(audio::kSlotSpin, "SPIN"));
     ASSERT_TRUE(audio::PlaySoundSlotLooping(audio::kSlotSpin));
-    const int period = static_cast<int>(spin.size()) * 2;   // 22050 to 44100
+    const int period = static_cast<int>(spin.size()) * 2;  // 22050 to 44100
     std::vector<float> mix = Render(3 * period);
     float seam = 0, inside = 0;
     for (int i = 1; i < 3 * period; ++i) {
         const float step = std::fabs(mix[2 * i] - mix[2 * i - 2]);
-        if (i % period == 0) seam = std::max(seam, step);
-        else inside = std::max(inside, step);
+        if (i % period == 0)
+            seam = std::max(seam, step);
+        else
+            inside = std::max(inside, step);
     }
     EXPECT_LE(seam, inside);
 }
@@ -133,7 +136,8 @@ TEST(SoundLibraryBuild, TwoBuildsGiveTheSameBytes)
 TEST(SoundLibraryBuild, WithoutTheSpeechProgramTheBuildFailsAndSaysWhy)
 {
     const std::filesystem::path dir = testing_support::MakeTempDir("sound-nospeech");
-    EXPECT_EQ(RunProgram({TDR_MAKE_SOUNDS, (dir / "x.zip").string(), (dir / "no-espeak-ng").string(), dir.string()}), 1);
+    EXPECT_EQ(RunProgram({TDR_MAKE_SOUNDS, (dir / "x.zip").string(), (dir / "no-espeak-ng").string(), dir.string()}),
+              1);
     EXPECT_FALSE(std::filesystem::exists(dir / "x.zip"));
 }
 

@@ -34,7 +34,7 @@ TEST_F(MixerTest, ReplayingASoundingSlotRestartsItFromTheBeginning)
     std::vector<float> first = Render(300);
     for (int i = 0; i < 300; ++i) {
         ASSERT_FLOAT_EQ(first[2 * i], Ramped(i)) << i;
-        ASSERT_FLOAT_EQ(first[2 * i + 1], Ramped(i)) << i;   // mono is heard on both sides
+        ASSERT_FLOAT_EQ(first[2 * i + 1], Ramped(i)) << i;  // mono is heard on both sides
     }
     ASSERT_TRUE(audio::PlaySoundSlot(12));
     std::vector<float> again = Render(50);
@@ -45,10 +45,11 @@ TEST_F(MixerTest, VolumeFollowsTheEffectsVolumeAtEveryPlay)
 {
     struct Case {
         int waveVolume;
-        std::int32_t attenuation;   // hundredths of a decibel
+        std::int32_t attenuation;  // hundredths of a decibel
         float gain;
     };
-    const Case cases[] = {{100, 0, 1.0f}, {50, -500, 0.56234f}, {0, -1000, 0.31623f}, {250, 0, 1.0f}, {-7, -1000, 0.31623f}};
+    const Case cases[] = {
+        {100, 0, 1.0f}, {50, -500, 0.56234f}, {0, -1000, 0.31623f}, {250, 0, 1.0f}, {-7, -1000, 0.31623f}};
     for (const Case& c : cases) {
         settings::Settings.waveVolume = c.waveVolume;
         ASSERT_TRUE(audio::PlaySoundSlot(12));
@@ -111,8 +112,8 @@ TEST_F(MixerTest, SoundsOfEveryFormatPlayAtTheirOwnSpeed)
     // Constant levels survive any resampling exactly, and the length shows the rate was honoured.
     Bytes eightStereo;
     for (int i = 0; i < 100; ++i) {
-        eightStereo.push_back(192);   // left +0.5
-        eightStereo.push_back(64);    // right -0.5
+        eightStereo.push_back(192);  // left +0.5
+        eightStereo.push_back(64);   // right -0.5
     }
     std::vector<std::int16_t> sixteenMono(441, 8192);
     std::vector<std::int16_t> sixteenStereo;
@@ -127,7 +128,7 @@ TEST_F(MixerTest, SoundsOfEveryFormatPlayAtTheirOwnSpeed)
     });
     struct Case {
         const char* name;
-        int outputFrames;   // at 44100
+        int outputFrames;  // at 44100
         float left, right;
     };
     const Case cases[] = {{"E8S11", 400, 0.5f, -0.5f}, {"M16R22", 882, 0.25f, 0.25f}, {"S16R44", 220, -0.5f, 0.125f}};
@@ -149,7 +150,7 @@ TEST_F(MixerTest, SeveralSlotsMixAndTheSumIsHeldToFullScale)
     UseLibrary({{"LOUD", Pcm16(loud, 1, 44100)}});
     ASSERT_TRUE(audio::LoadSoundSlot(16, "LOUD"));
     ASSERT_TRUE(audio::LoadSoundSlot(17, "LOUD"));
-    settings::Settings.waveVolume = 0;   // each at 0.316 of 0.9155: together still below full scale
+    settings::Settings.waveVolume = 0;  // each at 0.316 of 0.9155: together still below full scale
     audio::PlaySoundSlot(16);
     audio::PlaySoundSlot(17);
     EXPECT_NEAR(Render(10)[0], 2 * 30000 * kSampleScale * 0.31623f, 1e-4);
@@ -169,7 +170,7 @@ std::atomic<int> g_callbacks{0};
 
 void CountingRenderer(float* mix, int frames, void*)
 {
-    for (int i = 0; i < 2 * frames; ++i) mix[i] += 2.0f;   // clipped to full scale by the device
+    for (int i = 0; i < 2 * frames; ++i) mix[i] += 2.0f;  // clipped to full scale by the device
     g_callbacks.fetch_add(1);
 }
 
@@ -180,7 +181,7 @@ TEST(AudioDevice, TheDummyDriverOpensCountedAndRunsTheCallback)
     ASSERT_TRUE(platform::OpenAudioDevice());
     EXPECT_TRUE(platform::AudioDeviceIsDummy());
     EXPECT_GT(platform::AudioSampleRate(), 0);
-    ASSERT_TRUE(platform::OpenAudioDevice());   // a second user
+    ASSERT_TRUE(platform::OpenAudioDevice());  // a second user
     platform::CloseAudioDevice();
     EXPECT_TRUE(platform::AudioDeviceIsOpen()) << "still held by the first user";
     platform::SetEffectsRenderer(CountingRenderer, nullptr);

@@ -1,10 +1,10 @@
 // The slot operations: the switches, a missing device, a failing load, the effect set, the error box.
 #include "game/audio/sounds.h"
-#include "game/ui/message_dialogs.h"
 #include "game/settings/settings.h"
-#include "platform/system/clock.h"
-#include "platform/dialogs/msgbox.h"
+#include "game/ui/message_dialogs.h"
 #include "platform/audio/sound.h"
+#include "platform/dialogs/msgbox.h"
+#include "platform/system/clock.h"
 #include "tests/sound/sound_fixture.h"
 
 namespace sound_test {
@@ -55,7 +55,7 @@ protected:
 TEST_F(SlotsTest, TheTwoSwitchesGateEffectsAndVoicesSeparately)
 {
     ASSERT_TRUE(audio::LoadSoundSlot(audio::kSlotButton, "BEEP"));
-    ASSERT_TRUE(audio::LoadSoundSlot(audio::kSlotScratchVoice, "voice1"));   // names match in any case
+    ASSERT_TRUE(audio::LoadSoundSlot(audio::kSlotScratchVoice, "voice1"));  // names match in any case
     ASSERT_TRUE(audio::LoadSoundSlot(audio::kSlotSpin, "beep"));
     ASSERT_TRUE(audio::LoadSoundSlot(audio::kSlotTestWave, "BEEP"));
     struct Case {
@@ -69,7 +69,7 @@ TEST_F(SlotsTest, TheTwoSwitchesGateEffectsAndVoicesSeparately)
         audio::PlayEffect(audio::kSlotButton);
         audio::PlayVoice(audio::kSlotScratchVoice);
         audio::PlayEffectLooping(audio::kSlotSpin);
-        audio::PlaySoundSlot(audio::kSlotTestWave);   // "Test Wave" asks no switch
+        audio::PlaySoundSlot(audio::kSlotTestWave);  // "Test Wave" asks no switch
         EXPECT_EQ(Playing(audio::kSlotButton), c.sound == 1) << c.sound << c.voice;
         EXPECT_EQ(Playing(audio::kSlotSpin), c.sound == 1) << c.sound << c.voice;
         EXPECT_EQ(Playing(audio::kSlotScratchVoice), c.voice == 1) << c.sound << c.voice;
@@ -82,7 +82,7 @@ TEST_F(SlotsTest, WithoutADeviceLoadsFailUntouchedAndReleasesStillEmpty)
     ASSERT_TRUE(audio::LoadSoundSlot(4, "BEEP"));
     platform::SoundBuffer* held = audio::Sounds.slots[4].buffer;
     platform::SoundDevice* device = audio::Sounds.device;
-    audio::Sounds.device = nullptr;   // as if no device had ever been made
+    audio::Sounds.device = nullptr;  // as if no device had ever been made
     EXPECT_FALSE(audio::LoadSoundSlot(4, "Voice1"));
     EXPECT_EQ(audio::Sounds.slots[4].buffer, held) << "a load without a device leaves the slot alone";
     EXPECT_FALSE(audio::PlaySoundSlot(4));
@@ -115,7 +115,7 @@ TEST_F(SlotsTest, TheExitWaitsForTheFarewellVoiceButNotForever)
     const std::uint32_t waited = platform::Milliseconds() - 5000;
     EXPECT_GE(waited, 3000u);
     EXPECT_LT(waited, 3100u);
-    Render(4 * 2000);   // 2000 frames at 22050: done within 4000 frames at 44100
+    Render(4 * 2000);  // 2000 frames at 22050: done within 4000 frames at 44100
     EXPECT_FALSE(audio::SlotIsPlaying(audio::kSlotIntro));
     const std::uint32_t before = platform::Milliseconds();
     audio::WaitForSlotToEnd(audio::kSlotIntro, 3000);
@@ -178,7 +178,7 @@ TEST_F(SlotsTest, ErrorTextsByResultCode)
 {
     struct Case {
         platform::SoundResult code;
-        const char* start;   // at start and at the co-operative level
+        const char* start;  // at start and at the co-operative level
         const char* play;
     };
     const Case cases[] = {
@@ -246,7 +246,12 @@ TEST(SoundThreads, TheGameThreadChangesSlotsWhileTheCallbackMixes)
             case 0: audio::LoadSoundSlotImage(slot, image.data(), image.size()); break;
             case 1: audio::PlaySoundSlot(slot); break;
             case 2: audio::PlaySoundSlotLooping(slot); break;
-            default: if (round % 3 == 0) audio::ReleaseSoundSlot(slot); else audio::StopSoundSlot(slot); break;
+            default:
+                if (round % 3 == 0)
+                    audio::ReleaseSoundSlot(slot);
+                else
+                    audio::StopSoundSlot(slot);
+                break;
             }
         }
         ++round;

@@ -5,8 +5,8 @@
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
 #include "platform/audio/audio_device.h"
-#include "platform/storage/libraries.h"
 #include "platform/audio/sound.h"
+#include "platform/storage/libraries.h"
 #include "tests/support/test_support.h"
 
 namespace sound_test {
@@ -46,11 +46,13 @@ Bytes RiffImage(const std::vector<Chunk>& chunks, std::int64_t riffLength)
     Bytes out = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
     for (const Chunk& chunk : chunks) {
         for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(chunk.id[i]));
-        Put32(out, chunk.declaredSize == 0xFFFFFFFFu ? static_cast<std::uint32_t>(chunk.body.size()) : chunk.declaredSize);
+        Put32(out,
+              chunk.declaredSize == 0xFFFFFFFFu ? static_cast<std::uint32_t>(chunk.body.size()) : chunk.declaredSize);
         out.insert(out.end(), chunk.body.begin(), chunk.body.end());
         if (chunk.pad && (chunk.body.size() & 1)) out.push_back(0);
     }
-    const std::uint32_t length = riffLength < 0 ? static_cast<std::uint32_t>(out.size() - 8) : static_cast<std::uint32_t>(riffLength);
+    const std::uint32_t length =
+        riffLength < 0 ? static_cast<std::uint32_t>(out.size() - 8) : static_cast<std::uint32_t>(riffLength);
     out[4] = static_cast<std::uint8_t>(length);
     out[5] = static_cast<std::uint8_t>(length >> 8);
     out[6] = static_cast<std::uint8_t>(length >> 16);

@@ -19,7 +19,7 @@ struct WalkCase {
     const char* what;
     Bytes image;
     bool ok;
-    std::size_t format = 0, formatSize = 0, data = 0, dataSize = 0;   // expected when ok
+    std::size_t format = 0, formatSize = 0, data = 0, dataSize = 0;  // expected when ok
 };
 
 std::vector<WalkCase> WalkCases()
@@ -27,27 +27,34 @@ std::vector<WalkCase> WalkCases()
     std::vector<WalkCase> cases;
     cases.push_back({"plain", RiffImage({{"fmt ", Pcm()}, {"data", Samples(8)}}), true, 20, 16, 44, 8});
     cases.push_back({"data before fmt", RiffImage({{"data", Samples(8)}, {"fmt ", Pcm()}}), true, 36, 16, 20, 8});
-    cases.push_back({"odd chunk then its pad byte", RiffImage({{"LIST", Samples(3)}, {"fmt ", Pcm()}, {"data", Samples(6)}}),
-                     true, 32, 16, 56, 6});
-    cases.push_back({"odd data at the end without its pad", RiffImage({{"fmt ", Pcm()}, {"data", Samples(5), false}}), true,
-                     20, 16, 44, 5});
-    cases.push_back({"fmt of 14 bytes", RiffImage({{"fmt ", FormatBody(1, 1, 22050, 16, 14)}, {"data", Samples(4)}}), true,
-                     20, 14, 42, 4});
-    cases.push_back({"fmt of 12 bytes", RiffImage({{"fmt ", FormatBody(1, 1, 22050, 16, 12)}, {"data", Samples(4)}}), false});
-    cases.push_back({"a second fmt is skipped", RiffImage({{"fmt ", Pcm()}, {"fmt ", FormatBody(1, 1, 22050, 16, 2)}, {"data", Samples(4)}}),
-                     true, 20, 16, 54, 4});
+    cases.push_back({"odd chunk then its pad byte",
+                     RiffImage({{"LIST", Samples(3)}, {"fmt ", Pcm()}, {"data", Samples(6)}}), true, 32, 16, 56, 6});
+    cases.push_back({"odd data at the end without its pad", RiffImage({{"fmt ", Pcm()}, {"data", Samples(5), false}}),
+                     true, 20, 16, 44, 5});
+    cases.push_back({"fmt of 14 bytes", RiffImage({{"fmt ", FormatBody(1, 1, 22050, 16, 14)}, {"data", Samples(4)}}),
+                     true, 20, 14, 42, 4});
+    cases.push_back(
+        {"fmt of 12 bytes", RiffImage({{"fmt ", FormatBody(1, 1, 22050, 16, 12)}, {"data", Samples(4)}}), false});
+    cases.push_back({"a second fmt is skipped",
+                     RiffImage({{"fmt ", Pcm()}, {"fmt ", FormatBody(1, 1, 22050, 16, 2)}, {"data", Samples(4)}}), true,
+                     20, 16, 54, 4});
     cases.push_back({"no data", RiffImage({{"fmt ", Pcm()}, {"LIST", Samples(4)}}), false});
     cases.push_back({"no fmt", RiffImage({{"data", Samples(4)}}), false});
-    cases.push_back({"data size past the end is cut to the bytes there", RiffImage({{"fmt ", Pcm()}, {"data", Samples(10), true, 5000}}),
-                     true, 20, 16, 44, 10});
-    cases.push_back({"RIFF length past the end", RiffImage({{"fmt ", Pcm()}, {"data", Samples(10)}}, 0x7FFFFFF0), true, 20, 16, 44, 10});
-    cases.push_back({"RIFF length ending inside the data chunk", RiffImage({{"fmt ", Pcm()}, {"data", Samples(10)}}, 40), true,
-                     20, 16, 44, 4});
-    cases.push_back({"RIFF length that leaves the data empty", RiffImage({{"fmt ", Pcm()}, {"data", Samples(10)}}, 36), true,
-                     20, 16, 44, 0});
-    cases.push_back({"RIFF length with no room for a chunk", RiffImage({{"fmt ", Pcm()}, {"data", Samples(4)}}, 4), false});
-    cases.push_back({"chunk size that wraps", RiffImage({{"JUNK", Samples(4), true, 0xFFFFFFF8u}, {"fmt ", Pcm()}, {"data", Samples(4)}}), false});
-    cases.push_back({"fmt cut short by the end", RiffImage({{"fmt ", FormatBody(1, 1, 22050, 16, 10), true, 16}}), false});
+    cases.push_back({"data size past the end is cut to the bytes there",
+                     RiffImage({{"fmt ", Pcm()}, {"data", Samples(10), true, 5000}}), true, 20, 16, 44, 10});
+    cases.push_back({"RIFF length past the end", RiffImage({{"fmt ", Pcm()}, {"data", Samples(10)}}, 0x7FFFFFF0), true,
+                     20, 16, 44, 10});
+    cases.push_back({"RIFF length ending inside the data chunk",
+                     RiffImage({{"fmt ", Pcm()}, {"data", Samples(10)}}, 40), true, 20, 16, 44, 4});
+    cases.push_back({"RIFF length that leaves the data empty", RiffImage({{"fmt ", Pcm()}, {"data", Samples(10)}}, 36),
+                     true, 20, 16, 44, 0});
+    cases.push_back(
+        {"RIFF length with no room for a chunk", RiffImage({{"fmt ", Pcm()}, {"data", Samples(4)}}, 4), false});
+    cases.push_back({"chunk size that wraps",
+                     RiffImage({{"JUNK", Samples(4), true, 0xFFFFFFF8u}, {"fmt ", Pcm()}, {"data", Samples(4)}}),
+                     false});
+    cases.push_back(
+        {"fmt cut short by the end", RiffImage({{"fmt ", FormatBody(1, 1, 22050, 16, 10), true, 16}}), false});
     cases.push_back({"header only", RiffImage({}), false});
     Bytes notRiff = RiffImage({{"fmt ", Pcm()}, {"data", Samples(4)}});
     notRiff[0] = 'X';
@@ -111,11 +118,13 @@ TEST_F(WaveLoadTest, ImagesThatLieLoadCorrectlyOrNotAtAll)
         {"CHANNELS0", RiffImage({{"fmt ", FormatBody(1, 0, 22050, 16)}, {"data", Samples(12)}}), false},
         {"RATE0", RiffImage({{"fmt ", FormatBody(1, 1, 0, 16)}, {"data", Samples(12)}}), false},
         {"RATEHUGE", RiffImage({{"fmt ", FormatBody(1, 1, 4000000000u, 16)}, {"data", Samples(12)}}), false},
-        {"BADALIGN", [] {
+        {"BADALIGN",
+         [] {
              Bytes f = FormatBody(1, 1, 22050, 16);
              f[12] = 7;
              return RiffImage({{"fmt ", f}, {"data", Samples(14)}});
-         }(), false},
+         }(),
+         false},
         {"EIGHTBIT", RiffImage({{"fmt ", FormatBody(1, 1, 11025, 8)}, {"data", eightBit}}), true},
         {"HALFFRAME", RiffImage({{"fmt ", FormatBody(1, 2, 22050, 16)}, {"data", Samples(6)}}), true},
         {"WRAPS", RiffImage({{"JUNK", {}, true, 0xFFFFFFFFu - 3}, {"fmt ", Pcm()}, {"data", Samples(4)}}), false},

@@ -61,16 +61,16 @@ std::vector<std::string> TemporaryFiles(const fs::path& folder)
 
 struct Scenario {
     std::string name;
-    fs::path target;                  // the file the write replaces
-    std::string oldContent;           // what it holds before each write
-    std::function<void()> write;      // runs in the child; the child exits after it
+    fs::path target;              // the file the write replaces
+    std::string oldContent;       // what it holds before each write
+    std::function<void()> write;  // runs in the child; the child exits after it
 };
 
 // Runs the write in a child; kills it after `delay` (never when negative). True when the child ran to its
 // end by itself and succeeded.
 bool RunChild(const Scenario& scenario, std::chrono::microseconds delay)
 {
-    platform::ClearProfileCache();   // the child must read the file as it is on disk now
+    platform::ClearProfileCache();  // the child must read the file as it is on disk now
     pid_t child = ::fork();
     if (child < 0) return false;
     if (child == 0) {
@@ -82,8 +82,7 @@ bool RunChild(const Scenario& scenario, std::chrono::microseconds delay)
         ::kill(child, SIGKILL);
     }
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -109,7 +108,8 @@ void Exercise(const Scenario& scenario, double seconds, std::mt19937& random)
     }
     std::uniform_int_distribution<long long> moment(0, whole.count() + whole.count() / 5);
     int kills = 0, oldSeen = 0, newSeen = 0, tempsLeft = 0;
-    Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    Clock::time_point end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     while (kills < 120 && Clock::now() < end) {
         WriteAll(scenario.target, scenario.oldContent);
         RunChild(scenario, std::chrono::microseconds(moment(random)));
@@ -120,8 +120,9 @@ void Exercise(const Scenario& scenario, double seconds, std::mt19937& random)
         } else if (after == newContent) {
             ++newSeen;
         } else {
-            Fail(scenario, "after kill " + std::to_string(kills) + " the file is neither the old nor the new content (" +
-                               std::to_string(after.size()) + " bytes)");
+            Fail(scenario, "after kill " + std::to_string(kills) +
+                               " the file is neither the old nor the new content (" + std::to_string(after.size()) +
+                               " bytes)");
             break;
         }
         if (!TemporaryFiles(scenario.target.parent_path()).empty()) ++tempsLeft;
@@ -132,9 +133,10 @@ void Exercise(const Scenario& scenario, double seconds, std::mt19937& random)
             Fail(scenario, "after the next write a temporary file is left: " + temp);
         if (g_failures > 20) return;
     }
-    std::printf("%-24s %3d kills: old content %d, new content %d, temporary file left by the kill %d "
-                "(one write %lld us)\n",
-                scenario.name.c_str(), kills, oldSeen, newSeen, tempsLeft, static_cast<long long>(whole.count()));
+    std::printf(
+        "%-24s %3d kills: old content %d, new content %d, temporary file left by the kill %d "
+        "(one write %lld us)\n",
+        scenario.name.c_str(), kills, oldSeen, newSeen, tempsLeft, static_cast<long long>(whole.count()));
 }
 
 void RunTool(const std::string& tool, const std::vector<std::string>& arguments)
@@ -180,14 +182,16 @@ int main(int argc, char** argv)
     std::vector<Scenario> scenarios;
     {
         fs::path target = root / "new" / "set.tdr";
-        scenarios.push_back({"tdrtool new --force", target, fullSet,
-                             [tool, target] { RunTool(tool, {"new", "--force", target.string()}); }});
+        scenarios.push_back({"tdrtool new --force", target, fullSet, [tool, target] {
+                                 RunTool(tool, {"new", "--force", target.string()});
+                             }});
     }
     {
         fs::path target = root / "convert" / "set.tdr";
         std::string old = (root / "old.lev").string();
-        scenarios.push_back({"tdrtool convert --force", target, fullSet,
-                             [tool, target, old] { RunTool(tool, {"convert", "--force", old, target.string()}); }});
+        scenarios.push_back({"tdrtool convert --force", target, fullSet, [tool, target, old] {
+                                 RunTool(tool, {"convert", "--force", old, target.string()});
+                             }});
     }
     {
         fs::path target = root / "round" / "set.tdr";
@@ -213,7 +217,7 @@ int main(int argc, char** argv)
                              }});
     }
     {
-        settings::LoadSettings();   // a first start: the key with its defaults
+        settings::LoadSettings();  // a first start: the key with its defaults
         fs::path target = platform::RegistryHivePath(platform::kRegistryCurrentUser);
         scenarios.push_back({"SaveSettings", target, ReadAll(target), [] {
                                  settings::LoadSettings();

@@ -23,7 +23,7 @@ int main(int argc, char** argv)
 {
     std::random_device device;
     std::filesystem::path root = std::filesystem::temp_directory_path() /
-        ("tdr-test-" + std::to_string(device()) + "-" + std::to_string(device()));
+                                 ("tdr-test-" + std::to_string(device()) + "-" + std::to_string(device()));
     std::filesystem::create_directories(root / "config");
     std::filesystem::create_directories(root / "runtime");
     std::filesystem::create_directories(root / "data");

@@ -13,11 +13,11 @@
 #include "game/shell/shell_state.h"
 #include "game/ui/option_windows.h"
 #include "game/ui/settings_dialogs.h"
-#include "platform/system/clock.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/help.h"
-#include "platform/video/keys.h"
 #include "platform/storage/libraries.h"
+#include "platform/system/clock.h"
+#include "platform/video/keys.h"
 #include "platform/video/png_writer.h"
 #include "platform/video/video.h"
 #include "platform/video/window.h"
@@ -46,18 +46,21 @@ protected:
         Palette palette;
         for (int i = 0; i < 256; ++i) {
             auto v = static_cast<std::uint8_t>(i);
-            palette[i] = i < 128 ? PaletteEntry{static_cast<std::uint8_t>(20 + i), static_cast<std::uint8_t>(40 + i),
-                                                static_cast<std::uint8_t>(90 + i), 0}
-                                 : PaletteEntry{static_cast<std::uint8_t>(v - 40), static_cast<std::uint8_t>(v - 10), v, 0};
+            palette[i] = i < 128
+                             ? PaletteEntry{static_cast<std::uint8_t>(20 + i), static_cast<std::uint8_t>(40 + i),
+                                            static_cast<std::uint8_t>(90 + i), 0}
+                             : PaletteEntry{static_cast<std::uint8_t>(v - 40), static_cast<std::uint8_t>(v - 10), v, 0};
         }
         ASSERT_EQ(CreateDisplayPalette(palette), kVideoOk);
         for (int y = 0; y < 480; ++y) {
             for (int x = 0; x < 640; ++x) {
                 int cx = (x % 60) - 30;
                 int cy = (y % 38) - 19;
-                std::uint8_t index = y < 300 ? static_cast<std::uint8_t>(y * 127 / 300) : static_cast<std::uint8_t>(200 + (x + y) % 20);
+                std::uint8_t index =
+                    y < 300 ? static_cast<std::uint8_t>(y * 127 / 300) : static_cast<std::uint8_t>(200 + (x + y) % 20);
                 if (y > 320 && std::abs(cx) * 19 + std::abs(cy) * 30 < 19 * 26) index = 150;
-                back->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(back->pitch) + static_cast<std::size_t>(x)] = index;
+                back->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(back->pitch) +
+                             static_cast<std::size_t>(x)] = index;
             }
         }
         ASSERT_EQ(Flip(), kVideoOk);
@@ -79,7 +82,8 @@ protected:
 
     // Runs `open` with a frame hook that lets `prepare` act on the dialog, captures it a few frames later
     // and ends it; writes the picture and checks where it changed the frame.
-    void Capture(const char* name, const std::function<void()>& open, const std::function<void(Dialog*)>& prepare = nullptr)
+    void Capture(const char* name, const std::function<void()>& open,
+                 const std::function<void(Dialog*)>& prepare = nullptr)
     {
         struct State {
             const std::function<void(Dialog*)>* prepare;
@@ -100,7 +104,8 @@ protected:
         open();
         SetDialogFrameHook(nullptr, nullptr);
         ASSERT_FALSE(state.shown.empty()) << name;
-        std::filesystem::path path = std::filesystem::path(TDR_BINARY_DIR) / "screenshots" / (std::string("ui_") + name + ".png");
+        std::filesystem::path path =
+            std::filesystem::path(TDR_BINARY_DIR) / "screenshots" / (std::string("ui_") + name + ".png");
         std::filesystem::create_directories(path.parent_path());
         EXPECT_TRUE(WritePng(path.string(), 640, 480, 3, state.shown.data()));
         EXPECT_GE(state.rect.left, 0) << name;
@@ -111,7 +116,8 @@ protected:
         for (int y = 0; y < 480; ++y) {
             for (int x = 0; x < 640; ++x) {
                 std::size_t at = (static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)) * 3;
-                bool inside = x >= state.rect.left && x < state.rect.right && y >= state.rect.top && y < state.rect.bottom;
+                bool inside =
+                    x >= state.rect.left && x < state.rect.right && y >= state.rect.top && y < state.rect.bottom;
                 if (!inside && (state.shown[at] != frame_[at] || state.shown[at + 1] != frame_[at + 1])) ++outside;
             }
         }
@@ -142,8 +148,9 @@ TEST_F(Captures, EverySettingsDialog)
     Capture("chooser_102", [] { ui::GraphicsAndSound(); });
     settings::Settings.snowAllowed = 0;
     settings::Settings.backgroundType = 2;
-    Capture("graphic_effects_134", [] { ui::GraphicEffectsDialog(); },
-            [](Dialog* dialog) { PressKeyForTest(dialog, kKeyTab); });
+    Capture(
+        "graphic_effects_134", [] { ui::GraphicEffectsDialog(); },
+        [](Dialog* dialog) { PressKeyForTest(dialog, kKeyTab); });
     settings::Settings.lives = 10;
     Capture("game_options_137", [] { ui::GameOptionsDialog(); });
     Capture("exit_130", [] { ui::ConfirmExit(); });
@@ -160,13 +167,15 @@ TEST_F(Captures, TheHelpViewer)
 {
     std::string path = (testing_support::GameDir() / shell::kHelpFileName).string();
     Capture("help_contents", [&] { EXPECT_TRUE(ShowHelp(path.c_str(), HelpCommand::Contents)); });
-    Capture("help_finder", [&] { EXPECT_TRUE(ShowHelp(path.c_str(), HelpCommand::Finder)); },
-            [](Dialog* dialog) { TypeTextForTest(dialog, kHelpWordField, "no sound"); });
-    Capture("help_index", [&] { EXPECT_TRUE(ShowHelp(path.c_str(), HelpCommand::Contents)); },
-            [](Dialog* dialog) {
-                ClickControlForTest(dialog, kHelpIndexButton);
-                TypeTextForTest(dialog, kHelpWordField, "Birdway");
-            });
+    Capture(
+        "help_finder", [&] { EXPECT_TRUE(ShowHelp(path.c_str(), HelpCommand::Finder)); },
+        [](Dialog* dialog) { TypeTextForTest(dialog, kHelpWordField, "no sound"); });
+    Capture(
+        "help_index", [&] { EXPECT_TRUE(ShowHelp(path.c_str(), HelpCommand::Contents)); },
+        [](Dialog* dialog) {
+            ClickControlForTest(dialog, kHelpIndexButton);
+            TypeTextForTest(dialog, kHelpWordField, "Birdway");
+        });
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include "game/ui/help.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/help.h"
-#include "platform/video/keys.h"
 #include "platform/dialogs/msgbox.h"
+#include "platform/video/keys.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -69,10 +69,8 @@ TEST(HelpFile, TopicsLinesAndLinks)
 
     std::vector<platform::HelpLine> birds = platform::LayOutHelpTopic(file, 1, 40);
     EXPECT_EQ(Texts(birds), (std::vector<std::string>{
-                                "\xE2\x96\xA0 Kinds",
-                                "\xE2\x80\xA2 A Birdy flies once and is gone for",
-                                "   good after its single flight over the",
-                                "   board.",
+                                "\xE2\x96\xA0 Kinds", "\xE2\x80\xA2 A Birdy flies once and is gone for",
+                                "   good after its single flight over the", "   board.",
                                 "\xE2\x86\x92 Welcome",  // a link without text shows the title
                             }));
     EXPECT_EQ(birds.back().link, 0);
@@ -105,7 +103,8 @@ TEST(HelpFile, IndexAndFinder)
     std::vector<platform::HelpIndexEntry> index = platform::HelpIndex(file);
     std::vector<std::string> keywords;
     for (const auto& entry : index) keywords.push_back(entry.keyword);
-    EXPECT_EQ(keywords, (std::vector<std::string>{"Birdy", "Carrier Birds", "hello", "pelican", "The Icys", "Welcome"}));
+    EXPECT_EQ(keywords,
+              (std::vector<std::string>{"Birdy", "Carrier Birds", "hello", "pelican", "The Icys", "Welcome"}));
     EXPECT_EQ(index[0].topic, 1);
 
     struct Case {
@@ -113,16 +112,12 @@ TEST(HelpFile, IndexAndFinder)
         std::vector<int> topics;
     };
     const Case cases[] = {
-        {"bird", {1, 0}},         // the title match first, then the text ("The birds")
-        {"BIRDY", {1}},
-        {"snow ball", {2}},       // every word, each at the start of a word
-        {"ball snow", {2}},
-        {"fall", {}},             // inside "Snowfall": not the start of a word
-        {"nibbet ice", {0}},
-        {"nibbet icys", {}},
-        {"travels left", {2}},    // scattered words still count
-        {"flies once", {1}},
-        {"", {}},
+        {"bird", {1, 0}},                           // the title match first, then the text ("The birds")
+        {"BIRDY", {1}},        {"snow ball", {2}},  // every word, each at the start of a word
+        {"ball snow", {2}},    {"fall", {}},        // inside "Snowfall": not the start of a word
+        {"nibbet ice", {0}},   {"nibbet icys", {}},
+        {"travels left", {2}},  // scattered words still count
+        {"flies once", {1}},   {"", {}},
         {"  ,. ", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(platform::FindHelpWords(file, c.words), c.topics) << c.words;
@@ -173,7 +168,8 @@ protected:
     std::vector<std::string> Items(platform::Dialog* dialog, int id)
     {
         std::vector<std::string> items;
-        for (int i = 0; i < platform::GetListItemCount(dialog, id); ++i) items.push_back(platform::GetListItemText(dialog, id, i));
+        for (int i = 0; i < platform::GetListItemCount(dialog, id); ++i)
+            items.push_back(platform::GetListItemText(dialog, id, i));
         return items;
     }
     void Choose(platform::Dialog* dialog, int list, int item, int notification)
@@ -249,9 +245,7 @@ TEST(HelpEngine, AMissingOrDamagedFileIsToldAndTheGameGoesOn)
         const char* why;
     };
     const Case cases[] = {
-        {dir / "VODEVO95.rez", "missing"},
-        {dir / "damaged.rez", "damaged"},
-        {dir, "missing"},  // a folder is no file
+        {dir / "VODEVO95.rez", "missing"}, {dir / "damaged.rez", "damaged"}, {dir, "missing"},  // a folder is no file
     };
     for (const Case& c : cases) {
         g_boxes.clear();

@@ -8,18 +8,18 @@
 
 #include "game/audio/sounds.h"
 #include "game/levels/levelset.h"
-#include "game/ui/message_dialogs.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
+#include "game/ui/message_dialogs.h"
 #include "game/ui/option_windows.h"
 #include "game/ui/settings_dialogs.h"
-#include "platform/system/clock.h"
-#include "platform/dialogs/dialog.h"
-#include "platform/video/keys.h"
-#include "platform/storage/libraries.h"
 #include "platform/audio/sound.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/storage/libraries.h"
+#include "platform/system/clock.h"
+#include "platform/video/keys.h"
 #include "platform/video/window.h"
 #include "tests/support/test_support.h"
 
@@ -74,7 +74,11 @@ TEST_F(OptionWindows, EachStateHasItsWindowWithItsButtons)
         {0, 0, 0, ui::kChoiceWindow, {1000, 1001, 1007, 1002, 1003, 1004, 1006, 1005, 1008, 2}},
         {1, 0, 0, ui::kFrontEndWindow, {1002, 1003, 1007, 1011, 1004, 1006, 1008, 1005, 2}},
         {1, 0, 1, ui::kGameWindow, {1007, 1002, 1005, 1008, 1012, 1011, 1013, 1}},
-        {0, 1, 0, ui::kEditorWindow, {1021, 1022, 1023, 1024, 1019, 1020, 1018, 1017, 1030, 1031, 1032, 1002, 1016, 1005, 1008, 1}},
+        {0,
+         1,
+         0,
+         ui::kEditorWindow,
+         {1021, 1022, 1023, 1024, 1019, 1020, 1018, 1017, 1030, 1031, 1032, 1002, 1016, 1005, 1008, 1}},
         {0, 1, 1, ui::kGameWindow, {1007, 1002, 1005, 1008, 1012, 1011, 1013, 1}},  // a game wins over the rest
     };
     for (const Case& c : cases) {
@@ -101,14 +105,16 @@ TEST_F(OptionWindows, AnyButtonClosesTheWindowWithItsIdentityAndEscapeIsClose)
 {
     for (int window : {ui::kChoiceWindow, ui::kGameWindow, ui::kEditorWindow, ui::kFrontEndWindow}) {
         for (int id : ButtonIds(ui::OptionWindowTemplate(window))) {
-            Dialog* dialog = platform::CreateDialogForTest(ui::OptionWindowTemplate(window), ui::OptionWindowProcedure, nullptr);
+            Dialog* dialog =
+                platform::CreateDialogForTest(ui::OptionWindowTemplate(window), ui::OptionWindowProcedure, nullptr);
             platform::ClickControlForTest(dialog, id);
             int result = 0;
             EXPECT_TRUE(platform::DialogHasEnded(dialog, &result));
             EXPECT_EQ(result, id);
             platform::DestroyDialogForTest(dialog);
         }
-        Dialog* dialog = platform::CreateDialogForTest(ui::OptionWindowTemplate(window), ui::OptionWindowProcedure, nullptr);
+        Dialog* dialog =
+            platform::CreateDialogForTest(ui::OptionWindowTemplate(window), ui::OptionWindowProcedure, nullptr);
         platform::PressKeyForTest(dialog, platform::kKeyEscape);
         int result = 0;
         EXPECT_TRUE(platform::DialogHasEnded(dialog, &result)) << window;
@@ -233,8 +239,8 @@ TEST_F(OptionWindows, FinishedWithNoBoxTickedTurnsAllFiveEffectsOffAndStoresIt)
 {
     settings::LoadSettings();
     Clicks clicks;
-    clicks.ids = {ui::kGraphicEffectsSetup, ui::kColourCyclingCheck, ui::kSnowCheck, ui::kScrollingCheck,
-                  ui::kFullFrameRateCheck, ui::kAccelerationCheck, ui::kMountainsRadio, platform::kDialogIdOk};
+    clicks.ids = {ui::kGraphicEffectsSetup, ui::kColourCyclingCheck, ui::kSnowCheck,      ui::kScrollingCheck,
+                  ui::kFullFrameRateCheck,  ui::kAccelerationCheck,  ui::kMountainsRadio, platform::kDialogIdOk};
     platform::SetDialogFrameHook(ClickInTurn, &clicks);
     ui::GraphicsAndSound();
     EXPECT_EQ(clicks.dialogsSeen.front(), ui::kChooserDialog);

@@ -31,10 +31,10 @@
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
 #include "platform/storage/atomic_file.h"
-#include "platform/system/clock.h"
 #include "platform/storage/libraries.h"
-#include "platform/video/png_writer.h"
 #include "platform/storage/profile.h"
+#include "platform/system/clock.h"
+#include "platform/video/png_writer.h"
 #include "platform/video/video.h"
 #include "platform/video/window.h"
 
@@ -135,7 +135,8 @@ void DumpRound(const char* path, int level, int round)
         const levels::BirdPlacement& bird = layout.birds[n - 1];
         char type = bird.kind >= 32 && bird.kind < 127 ? bird.kind : '?';
         std::printf("    %d: %c %s perch (%d, %d), lands on (%d, %d)\n", n, type,
-                    bird.kind == 'R' ? "Birdy  " : "Birdway", bird.perch.x, bird.perch.y, bird.landing.x, bird.landing.y);
+                    bird.kind == 'R' ? "Birdy  " : "Birdway", bird.perch.x, bird.perch.y, bird.landing.x,
+                    bird.landing.y);
     }
     std::printf("       0         1         2         3\n");
     std::printf("       0123456789012345678901234567890123456789\n");
@@ -147,7 +148,8 @@ void DumpRound(const char* path, int level, int round)
             char shown = code == ' ' ? (levels::IsPlace(x, y) ? '_' : ' ') : code;
             if (static_cast<unsigned char>(shown) < 32 || static_cast<unsigned char>(shown) >= 127) shown = '?';
             for (int n = layout.ballStarts; n >= 1; --n)
-                if (layout.ballStart[n - 1].x == x && layout.ballStart[n - 1].y == y) shown = static_cast<char>('0' + n);
+                if (layout.ballStart[n - 1].x == x && layout.ballStart[n - 1].y == y)
+                    shown = static_cast<char>('0' + n);
             if (layout.leftIcyStart.x == x && layout.leftIcyStart.y == y) shown = 'L';
             if (layout.rightIcyStart.x == x && layout.rightIcyStart.y == y) shown = 'R';
             if (layout.startNibbet.x == x && layout.startNibbet.y == y) shown = 'N';
@@ -167,8 +169,9 @@ int Dump(const std::vector<std::string>& args)
     std::printf("Set: %s\n", path.c_str());
     std::printf("  Version %d%s\n", version, version == 1 ? " (no Version key: a version-1 set?)" : "");
     std::printf("  Name: %s\n  By: %s\n  MustScroll: %s\n", header.name, header.author, header.mustScroll ? "Y" : "N");
-    std::printf("  Board: _ an empty place, . / + tessels, * a perch; N Nibbet, L Left Icy, R Right Icy,\n"
-                "         1-9 snow-ball starts (shown over the tessel they stand on)\n");
+    std::printf(
+        "  Board: _ an empty place, . / + tessels, * a perch; N Nibbet, L Left Icy, R Right Icy,\n"
+        "         1-9 snow-ball starts (shown over the tessel they stand on)\n");
     if (args.size() == 3) {
         int level = std::atoi(args[1].c_str());
         int round = std::atoi(args[2].c_str());
@@ -193,7 +196,8 @@ bool MayWrite(const std::string& path, bool force)
         return false;
     }
     std::string why = platform::WhyUnwritable(path);
-    if (why.empty() && std::filesystem::exists(path, error)) why = platform::WhyUnreadable(path, platform::kProfileMaxFileBytes);
+    if (why.empty() && std::filesystem::exists(path, error))
+        why = platform::WhyUnreadable(path, platform::kProfileMaxFileBytes);
     if (why.empty()) return true;
     std::fprintf(stderr, "tdrtool: cannot write %s: %s\n", path.c_str(), why.c_str());
     return false;

@@ -165,8 +165,14 @@ int main(int argc, char** argv)
         switch (option) {
         case 1: PostScore(library); break;
         case 2: Report(library.promptForUser(0)); break;
-        case 3: FillUser(&user); Report(library.submitNew(&user, 0)); break;
-        case 4: FillUser(&user); Report(library.submitModified(&user, 0)); break;
+        case 3:
+            FillUser(&user);
+            Report(library.submitNew(&user, 0));
+            break;
+        case 4:
+            FillUser(&user);
+            Report(library.submitModified(&user, 0));
+            break;
         case 5:
             Ask("User ID", &a);
             Ask("Password", &b);
@@ -194,8 +200,10 @@ int main(int argc, char** argv)
         case 9: Report(library.promptForInternet(0)); break;
         case 10: library.enableMessages(library.displayingMessages() ? 0 : 1); break;
         case 11:
-            if (active) library.deactivate();
-            else library.activate();
+            if (active)
+                library.deactivate();
+            else
+                library.activate();
             active = !active;
             break;
         default: std::cout << "  no such choice\n"; break;

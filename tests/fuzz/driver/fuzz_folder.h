@@ -59,7 +59,7 @@ inline void SweepDeadFolders(const std::filesystem::path& root)
 
 inline std::string& Folders()
 {
-    static std::string folders;   // every folder of this process, separated by NUL
+    static std::string folders;  // every folder of this process, separated by NUL
     return folders;
 }
 
@@ -119,8 +119,8 @@ inline std::string MakeFuzzFolder(const char* label)
         std::atexit(detail::RemoveFolders);
     }
     std::random_device device;
-    std::filesystem::path dir = root / (std::string("tdr-fuzz-") + label + "-" + std::to_string(::getpid()) + "-" +
-                                        std::to_string(device()));
+    std::filesystem::path dir =
+        root / (std::string("tdr-fuzz-") + label + "-" + std::to_string(::getpid()) + "-" + std::to_string(device()));
     std::filesystem::create_directories(dir);
     detail::Folders() += dir.string();
     detail::Folders() += '\0';
