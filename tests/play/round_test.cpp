@@ -15,10 +15,12 @@
 #include "game/shell/window_proc.h"
 #include "platform/system/clock.h"
 #include "platform/video/keys.h"
+#include "platform/video/video.h"
 #include "platform/video/window.h"
 #include "tests/play/round_fixture.h"
 #include "tests/support/test_support.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -454,6 +456,48 @@ TEST(CommandLine, OnlyARoundInRangeIsAccepted)
         EXPECT_EQ(options.roundLevel, c.level) << shown;
         EXPECT_EQ(options.roundRound, c.round) << shown;
     }
+}
+
+}  // namespace
+
+namespace {
+
+class ReplayTest : public RoundTest {
+protected:
+    // A round of the default set played from program start with a fixed stream of keys: the hash of
+    // every composed frame, in order.
+    std::vector<std::size_t> Play()
+    {
+        SetUp();
+        levels::SetText(levels::Set.path, levels::kPathLength, (testing_support::GameDir() / "default.tdr").c_str());
+        shell::GameMode = 1;
+        play::ResetGame();
+        play::TheGame.level = 2;
+        play::TheGame.jumpTwice = 1;
+        std::vector<std::size_t> frames;
+        if (!play::StartRound()) return frames;
+        const int keys[] = {platform::kKeyNumpad3, platform::kKeyNumpad1, platform::kKeyNumpad9, platform::kKeyNumpad7};
+        for (int tick = 0; tick < 240 && play::RoundGoesOn(); ++tick) {
+            if (tick % 17 == 0) shell::KeyDownCode = keys[(tick / 17) % 4];
+            play::Tick();
+            std::vector<std::uint8_t> rgb;
+            platform::CaptureShownPicture(&rgb);
+            frames.push_back(std::hash<std::string>{}(std::string(rgb.begin(), rgb.end())));
+        }
+        play::EndRound();
+        return frames;
+    }
+};
+
+TEST_F(ReplayTest, TheSameInputPlaysTheSameFrames)
+{
+    std::vector<std::size_t> first = Play();
+    long long score = play::TheGame.score;
+    std::vector<std::size_t> second = Play();
+    ASSERT_GT(first.size(), 100u);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(play::TheGame.score, score);
+    EXPECT_GT(score, 0) << "the stream of keys changed tessels";
 }
 
 }  // namespace
