@@ -22,9 +22,9 @@ constexpr int kColumns = 50;  // columns 0..49; the playfield is columns 0..39
 constexpr int kFirstPlayRow = 1;
 constexpr int kLastPlayRow = 10;
 constexpr int kPlayColumns = 40;
-constexpr int kMaxTessels = 200;     // tessel n is drawn by sprite 299 + n (300..499)
-constexpr int kTesselRefOffset = 9;  // tesselRefs holds n + 9 for tessel n
-constexpr int kMaxBirds = 10;        // birds 1..10, drawn by sprites 160..169
+constexpr int kMaxTessels = 200;              // tessel n is drawn by sprite 299 + n (300..499)
+constexpr int kTesselRefOffset = 9;           // tesselRefs holds n + 9 for tessel n
+constexpr int kMaxBirds = levels::kMaxBirds;  // birds 1..10, drawn by sprites 160..169
 
 // Cell codes.
 constexpr char kEmpty = ' ';              // no tessel: a landing here falls off the board
