@@ -1,10 +1,25 @@
 #include "game/play/scoring.h"
 
+#include <string>
+
+#include "game/audio/music.h"
+#include "game/audio/songs.h"
 #include "game/audio/sounds.h"
+#include "game/board/board.h"
 #include "game/board/status.h"
+#include "game/display/background.h"
+#include "game/display/catalogue.h"
 #include "game/display/sprites.h"
 #include "game/play/game.h"
+#include "game/play/round.h"
+#include "game/screens/scenes.h"
+#include "game/settings/message_dialogs.h"
+#include "game/settings/name_entry.h"
 #include "game/settings/settings.h"
+#include "game/shell/pump.h"
+#include "game/shell/random.h"
+#include "game/shell/shell_state.h"
+#include "platform/window.h"
 
 namespace play {
 
@@ -30,6 +45,153 @@ void ShowLives()
 {
     board::DrawLives(TheGame.lives);
     if (settings::Settings.unlimitedLives) TheGame.lives = 2;
+}
+
+}  // namespace play
+
+// --- The game and its progression. ------------------------------------------------------------------------
+
+namespace play {
+
+namespace {
+
+constexpr int kSlotYeah = 12;       // "YEAH"
+constexpr int kSlotPool = 13;       // "POOL"
+constexpr int kNibbetSprite = 200;
+constexpr int kLeavingNibbet = 201;
+constexpr int kFirstBirdSprite = 160;
+constexpr int kFirstTesselSprite = 300;
+
+void CompleteRoundFrame()
+{
+    display::PresentIfDue();
+    shell::PumpFrame(5);
+}
+
+// Draws a shown sprite stretched to `percent` of its picture.
+void StretchTo(int sprite, int percent)
+{
+    const display::SpriteRecord& r = display::Sprites[sprite];
+    if (!r.Shown || r.ImageNo < 0 || r.ImageNo >= display::kImageCount) return;
+    const display::ImageRecord& image = display::Images[r.ImageNo];
+    display::SetSpriteSize(sprite, image.Width * percent / 100, image.Height * percent / 100);
+}
+
+int RandomSpeed()
+{
+    int size = 5 + shell::Rnd(5);
+    return shell::Rnd(2) == 1 ? -size : size;
+}
+
+}  // namespace
+
+void IntroduceLevel()
+{
+    display::ScatterAllSnowflakes();
+    TheRound.roundFailed = 1;
+    display::DissolveToBlack();
+    display::SetBackgroundPicture("TDRBKG1");
+    display::ClearAllSprites();
+    if (TheGame.level > 8) {
+        TheGame.level = 1;
+        TheGame.higherDifficulty = 1;
+    }
+    audio::ChooseLevelSong(TheGame.level);
+    screens::PlayLevelScene(TheGame.level);
+    if (TheGame.level > 4) TheGame.ballSlots = 3;
+    if (!settings::Settings.jumpOnTesselsTwice) TheGame.jumpTwice = 0;
+    if (!settings::Settings.changeTesselsBack) TheGame.changeBack = 0;
+    display::ClearAllSprites();
+}
+
+void CompleteRound()
+{
+    audio::StopSoundSlot(audio::kSlotSpin);
+    audio::PlayEffect(kSlotYeah);
+
+    // Nibbet flies up and off the screen.
+    display::Sprites[kLeavingNibbet] = display::Sprites[kNibbetSprite];
+    display::Sprites[kLeavingNibbet].Centred = 1;
+    display::Sprites[kLeavingNibbet].OnBoard = 1;
+    display::HideSprite(kNibbetSprite);
+    board::DrawScore(TheGame.score);
+    while (display::Sprites[kLeavingNibbet].Shown && board::SpriteScreenY(kLeavingNibbet) > -50 &&
+           !shell::QuitRequested) {
+        display::Sprites[kLeavingNibbet].Y -= 8;
+        CompleteRoundFrame();
+    }
+
+    // The creatures in front fly up, the ones behind the board drop away.
+    for (int frame = 0; frame < 25 && !shell::QuitRequested; ++frame) {
+        bool moved = false;
+        for (int sprite = 90; sprite <= 95; ++sprite) {
+            if (display::Sprites[sprite].Shown && board::SpriteScreenY(sprite) > -50) {
+                display::Sprites[sprite].Y -= 40;
+                moved = true;
+            }
+        }
+        for (int sprite = 1; sprite <= 6; ++sprite) {
+            if (display::Sprites[sprite].Shown && board::SpriteScreenY(sprite) < 500) {
+                display::Sprites[sprite].Y += 40;
+                moved = true;
+            }
+        }
+        if (!moved) break;
+        CompleteRoundFrame();
+    }
+
+    // The birds shrink away.
+    for (int percent = 100; percent >= 0 && !shell::QuitRequested; percent -= 5) {
+        for (int sprite = kFirstBirdSprite; sprite < kFirstBirdSprite + board::kMaxBirds; ++sprite) {
+            StretchTo(sprite, percent);
+        }
+        CompleteRoundFrame();
+    }
+    for (int sprite = kFirstBirdSprite; sprite < kFirstBirdSprite + board::kMaxBirds; ++sprite) {
+        display::HideSprite(sprite);
+    }
+
+    // The bonus for the single-use birds left over.
+    for (int bird = 0; bird < board::TheBoard.singleUseBirds; ++bird) {
+        AwardPoints(kBirdBonus);
+        display::ComposeFrame();
+        shell::PumpFrame(5);
+    }
+
+    // The board flies apart, growing.
+    int count = board::TheBoard.tesselCount;
+    int dx[board::kMaxTessels] = {};
+    int dy[board::kMaxTessels] = {};
+    for (int n = 0; n < count; ++n) {
+        dx[n] = RandomSpeed();
+        dy[n] = RandomSpeed();
+    }
+    audio::PlayEffect(kSlotPool);
+    for (int k = 1; k <= 50 && !shell::QuitRequested; ++k) {
+        for (int n = 0; n < count; ++n) {
+            int sprite = kFirstTesselSprite + n;
+            display::Sprites[sprite].X += 2 * dx[n];
+            display::Sprites[sprite].Y += 2 * dy[n];
+            StretchTo(sprite, 100 + 8 * k);
+        }
+        display::PresentIfDue();
+        shell::PumpFrame(5);
+    }
+
+    if (TheGame.level == 8 && TheGame.round == 4) {
+        settings::ShowMessage("All levels complete. Can you do it again at a higher difficulty?", "Congratulations!");
+    }
+}
+
+void NewBestScore()
+{
+    audio::StopMusic();
+    if (settings::Settings.midiAllowed && !platform::IsMinimised()) audio::PlaySong(audio::kCreditsSong);
+    audio::LoadSoundSlot(audio::kSlotBestScore, "CNTT");
+    audio::PlayVoice(audio::kSlotBestScore);
+    std::string name = settings::EnterHighScoreName();
+    audio::ReleaseSoundSlot(audio::kSlotBestScore);
+    settings::InsertScore(TheGame.score, name.c_str());
 }
 
 }  // namespace play

@@ -16,3 +16,24 @@ void AwardPoints(int points);
 void ShowLives();
 
 }  // namespace play
+
+namespace play {
+
+// --- The game and its progression. ------------------------------------------------------------------------
+
+// Before the first round of a level: the level's scene, which fixes its rules and snow ball slots (the
+// options "Jump On Tessels Twice" and "Change Tessels Back" can only switch a rule off). A level past 8
+// wraps to 1 and turns the higher difficulty on for the rest of the game.
+void IntroduceLevel();
+
+// The end of a won round: Nibbet flies off, the creatures leave, the birds shrink away, 1250 points for
+// each single-use bird not used, then the board flies apart. After round 4 of level 8 the
+// congratulation.
+void CompleteRound();
+
+// A new best score: the song, the voice, the name entry, then the score into the table (saved).
+void NewBestScore();
+
+constexpr int kBirdBonus = 1250;
+
+}  // namespace play

@@ -42,6 +42,29 @@ void MainMenu();
 // The last game's score under the menu: banner 80 and six digits (the last six of a larger score).
 void ShowLastScore();
 
+// A sign that pulses: its scale grows by `step` a pass up to `high`, then shrinks down to `low`, and
+// grows again. Step returns true on the pass it turns from shrinking to growing (the screens' "boing").
+struct Pulse {
+    double step;
+    double high;
+    double low;
+    double scale = 1.0;
+    bool growing = true;
+
+    bool Step()
+    {
+        if (growing) {
+            scale += step;
+            if (scale >= high) growing = false;
+            return false;
+        }
+        scale -= step;
+        if (scale > low) return false;
+        growing = true;
+        return true;
+    }
+};
+
 // Puts the front-end state back to its value at program start (tests).
 void ResetFrontEnd();
 

@@ -152,8 +152,7 @@ void TitleScreen()
     audio::PlayVoice(audio::kSlotScratchVoice);
     shell::RawKeys = 0;
 
-    double scale = 1.0;
-    bool growing = true;
+    Pulse pulse{0.15, 2.2, 0.3};
     bool timedOut = false;
     for (;;) {
         // F2 ends the title at once, even when it came during the dissolve before this loop.
@@ -168,18 +167,9 @@ void TitleScreen()
             audio::PlayEffect(audio::kSlotButton);
             shell::RawKeys = 1;
         }
-        if (growing) {
-            scale += 0.15;
-            if (scale >= 2.2) growing = false;
-        } else {
-            scale -= 0.15;
-            if (scale <= 0.3) {
-                growing = true;
-                audio::PlayEffect(audio::kSlotIntro);
-            }
-        }
-        int w = static_cast<int>(width * scale);
-        int h = static_cast<int>(height * scale);
+        if (pulse.Step()) audio::PlayEffect(audio::kSlotIntro);
+        int w = static_cast<int>(width * pulse.scale);
+        int h = static_cast<int>(height * pulse.scale);
         display::SetSpriteSize(kSign, w, h);
         CentreSign(w, h);
         display::PresentIfDue();

@@ -1,0 +1,150 @@
+#include "game/screens/scenes.h"
+
+#include <cstdint>
+
+#include "game/audio/sounds.h"
+#include "game/board/board.h"
+#include "game/board/geometry.h"
+#include "game/display/catalogue.h"
+#include "game/display/sprites.h"
+#include "game/screens/front_end.h"
+#include "game/play/game.h"
+#include "game/shell/pump.h"
+#include "game/shell/shell_state.h"
+#include "platform/clock.h"
+
+namespace screens {
+
+namespace {
+
+constexpr int kDemoNibbet = 65;
+constexpr int kFirstDemoTessel = 10;  // 10 top, 11 left, 12 right, 13 bottom
+constexpr int kUnchangedTessel = 89;  // "BLK1"; 90 "BLK2" half, 91 "BLK3" finished
+constexpr int kBluup = 11;            // effect slot "BLUUP"
+constexpr int kGameOverSprite = 202;
+constexpr int kGameOverImage = 74;
+
+const char* const kLevelVoice[9] = {"", "vc12", "vc13", "vc15", "vc16", "vc17", "vc18", "vc19", "vc20"};
+
+struct Hop {
+    int direction;
+    int tessel;  // sprite landed on
+};
+constexpr Hop kHops[5] = {
+    {board::DownLeft, 11}, {board::DownRight, 13}, {board::UpLeft, 11}, {board::UpRight, 10}, {board::DownLeft, 11},
+};
+
+void ShowCentred(int sprite, int x, int y, int imageNo)
+{
+    display::ShowSprite(sprite, x, y, imageNo);
+    display::Sprites[sprite].Centred = 1;
+}
+
+void DemoHop(const Hop& hop)
+{
+    for (int step = 1; step <= board::kHopSteps && !shell::QuitRequested; ++step) {
+        display::SpriteRecord& nibbet = display::Sprites[kDemoNibbet];
+        nibbet.ImageNo = board::kHopPicture[hop.direction][step];
+        nibbet.X += 2 * board::kHopDX[hop.direction][step];
+        nibbet.Y += 2 * board::kHopDY[hop.direction][step];
+        display::PresentIfDue();
+        shell::PumpFrame(0);
+    }
+}
+
+}  // namespace
+
+char SceneOfLevel(int level)
+{
+    int index = (level - 1) % 4;
+    if (index < 0) index += 4;
+    return static_cast<char>('A' + index);
+}
+
+SceneRules RulesOfScene(char scene)
+{
+    switch (scene) {
+    case 'B': return {3, 1, 0};
+    case 'C': return {3, 0, 1};
+    case 'D': return {3, 1, 1};
+    default: return {2, 0, 0};
+    }
+}
+
+int SceneLandingPicture(char scene, int hop)
+{
+    // Rows: hops 1..5; columns: scenes A..D.
+    static const int kPictures[5][4] = {
+        {91, 90, 91, 90}, {91, 90, 91, 90}, {0, 91, 89, 91}, {91, 90, 91, 90}, {0, 0, 0, 89},
+    };
+    if (hop < 1 || hop > 5 || scene < 'A' || scene > 'D') return 0;
+    return kPictures[hop - 1][scene - 'A'];
+}
+
+void PlayLevelScene(int level)
+{
+    play::Game& game = play::TheGame;
+    // The level sign.
+    ShowCentred(3, 280, 340, 56);
+    ShowCentred(4, 400, 380, 57);
+    ShowCentred(5, 398, 378, 57 + level);
+    // The demonstration board: a diamond of four tessels.
+    ShowCentred(10, 320, 100, kUnchangedTessel);
+    ShowCentred(11, 290, 138, kUnchangedTessel);
+    ShowCentred(12, 350, 138, kUnchangedTessel);
+    ShowCentred(13, 320, 176, kUnchangedTessel);
+    display::HideSprite(200);
+
+    char scene = SceneOfLevel(level);
+    SceneRules rules = RulesOfScene(scene);
+    game.jumpTwice = rules.jumpTwice;
+    game.changeBack = rules.changeBack;
+    game.ballSlots = rules.ballSlots;
+
+    ShowCentred(kDemoNibbet, 324, 64, 2);
+    display::PresentIfDue();
+    audio::PlayEffect(kBluup);
+    if (level >= 1 && level <= 8) audio::LoadSoundSlot(audio::kSlotIntermission, kLevelVoice[level]);
+    audio::PlayVoice(audio::kSlotIntermission);
+
+    int hops = scene == 'D' ? 5 : 4;
+    for (int n = 1; n <= hops && !shell::QuitRequested; ++n) {
+        const Hop& hop = kHops[n - 1];
+        DemoHop(hop);
+        audio::PlayEffect(kBluup);
+        int picture = SceneLandingPicture(scene, n);
+        if (picture != 0) display::Sprites[hop.tessel].ImageNo = picture;
+        for (int frame = 0; frame < 10 && !shell::QuitRequested; ++frame) {
+            shell::PumpFrame(-1);
+            display::PresentIfDue();
+        }
+    }
+    audio::ReleaseSoundSlot(audio::kSlotIntermission);
+}
+
+void ShowGameOver()
+{
+    display::ShowSprite(kGameOverSprite, 320, 200, kGameOverImage);
+    display::Sprites[kGameOverSprite].Centred = 1;
+    audio::PlayVoice(audio::kSlotGameOver);
+    Pulse pulse{0.07, 1.3, 0.4};
+    shell::KeyUpCode = 0;
+    shell::KeyDownCode = 0;
+    int width = display::Images[kGameOverImage].Width;
+    int height = display::Images[kGameOverImage].Height;
+    std::uint32_t end = platform::Milliseconds() + 15000;
+    while (static_cast<std::int32_t>(end - platform::Milliseconds()) > 0) {
+        if (shell::Clicked || shell::JoyButton1 || shell::QuitRequested || !shell::GameMode) break;
+        shell::PumpFrame(0);
+        if (pulse.Step()) audio::PlayEffect(audio::kSlotIntro);
+        display::SetSpriteSize(kGameOverSprite, static_cast<int>(width * pulse.scale),
+                               static_cast<int>(height * pulse.scale));
+        display::PresentIfDue();
+        if (shell::KeyUpCode != 0) break;
+    }
+    shell::Clicked = 0;
+    shell::KeyUpCode = 0;
+    display::HideSprite(kGameOverSprite);
+}
+
+}  // namespace screens
