@@ -154,7 +154,8 @@ void EndRound()
     shell::PointerShown = 0;
     if (!TheRound.setUpFailed && board::TheBoard.tesselsToChange == 0 && TheGame.lives > 0) {
         TheRound.roundFailed = 0;
-        // The round-complete sequence: Nibbet leaves, the board flies apart (play::CompleteRound).
+        // The round-complete sequence: Nibbet leaves, the board flies apart.
+        CompleteRound();
     }
     g_ticking = 0;
     display::ViewSprite = 0;

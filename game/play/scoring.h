@@ -21,6 +21,13 @@ namespace play {
 
 // --- The game and its progression. ------------------------------------------------------------------------
 
+// A whole game from TheGame's level and round (the caller has reset the game and set the start level):
+// each level begins with its scene, rounds follow while they are won, after level 8 the game goes on at
+// level 1 at the higher difficulty. A game that ends with no lives left is lost: a qualifying score
+// is entered in the score table, then the game-over screen; a set-up error or the player leaving ends it
+// without them. Stale requests from before the game (F4, Alt+I, pause) are dropped at its start.
+void PlayGame();
+
 // Before the first round of a level: the level's scene, which fixes its rules and snow ball slots (the
 // options "Jump On Tessels Twice" and "Change Tessels Back" can only switch a rule off). A level past 8
 // wraps to 1 and turns the higher difficulty on for the rest of the game.

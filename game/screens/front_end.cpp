@@ -11,6 +11,8 @@
 #include "game/display/sprites.h"
 #include "game/levels/levelset.h"
 #include "game/levels/set_actions.h"
+#include "game/play/game.h"
+#include "game/play/scoring.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
@@ -23,7 +25,6 @@
 namespace screens {
 
 FrontEndState FrontEnd;
-long long (*RunGame)(int startLevel) = nullptr;
 
 namespace {
 
@@ -157,6 +158,8 @@ void ShowLastScore()
 void MainMenu()
 {
     shell::JoystickPresent = platform::PollJoystick(nullptr) ? 1 : 0;
+    play::TheGame.nextExtraLife = play::kExtraLifeStep;
+    play::TheGame.level = FrontEnd.StartLevel;
     shell::JoyButton1 = 0;
     FrontEnd.MenuActive = 1;
     display::ClearAllSprites();
@@ -234,11 +237,10 @@ void RunGameFrontEnd()
         if (shell::StartGameRequested && shell::GameMode && !shell::QuitRequested) {
             shell::GameInProgress = 1;
             settings::Settings.cheatUsed = 0;
-            if (RunGame != nullptr) {
-                FrontEnd.LastScore = RunGame(FrontEnd.StartLevel);
-            } else {
-                shell::StartGameRequested = 0;
-            }
+            play::ResetGame();
+            play::TheGame.level = FrontEnd.StartLevel;
+            play::PlayGame();
+            FrontEnd.LastScore = play::TheGame.score;
             audio::StopSoundSlot(audio::kSlotSpin);
             shell::GameInProgress = 0;
         }

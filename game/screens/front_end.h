@@ -18,10 +18,6 @@ struct FrontEndState {
 };
 extern FrontEndState FrontEnd;
 
-// A whole game from the given level, round 1, with a new score and the lives option; returns the final
-// score. Null while the game loop is not linked in: a start from the menu then goes back to the title.
-extern long long (*RunGame)(int startLevel);
-
 // The abort test of the credits and the game-over screen: a released key (folded to 32), a click, a
 // quit, or the game mode left.
 bool AbortTest();

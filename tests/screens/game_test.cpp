@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "game/board/board.h"
 #include "game/board/status.h"
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"
+#include "game/levels/levelset.h"
 #include "game/play/game.h"
 #include "game/play/round.h"
 #include "game/play/scoring.h"
@@ -20,6 +23,7 @@
 #include "platform/dialog.h"
 #include "platform/keys.h"
 #include "tests/screens/screens_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -179,3 +183,149 @@ TEST_F(Game, GameOverEndsOnAKeyOrAfter15Seconds)
 }
 
 }  // namespace
+
+// --- Whole games through the round loop, on a copy of the default set. ----------------------------------
+
+class WholeGame : public Game {
+protected:
+    void SetUp() override
+    {
+        Game::SetUp();
+        std::filesystem::path dir = testing_support::MakeTempDir("game");
+        std::filesystem::copy_file(testing_support::GameDir() / "default.tdr", dir / "default.tdr");
+        levels::SetText(levels::Set.path, levels::kPathLength, (dir / "default.tdr").c_str());
+        levels::Set.currentLevel = levels::Set.currentRound = 1;
+        levels::LoadRound();
+        settings::Settings.soundAllowed = 0;
+        settings::Settings.midiAllowed = 0;
+        // A table no score of these games beats, unless a test lowers it.
+        for (settings::ScoreEntry& entry : settings::Scores.entries) entry.score = 1000000;
+        roundsPlayed = 0;
+        ticks = 0;
+        gameOverShown = false;
+    }
+
+    // The script of a game: `onTick` runs at every tick of a round with the round's tick count.
+    void Play(int startLevel, std::function<void(int round, int tick)> onTick)
+    {
+        Run([this, onTick](int, std::uint32_t) {
+            if (display::Sprites[202].Shown && display::Sprites[202].ImageNo == 74) gameOverShown = true;
+            if (!play::RoundIsTicking()) {
+                ticks = 0;
+                return;
+            }
+            if (ticks == 0) ++roundsPlayed;
+            onTick(roundsPlayed, ticks++);
+        });
+        shell::GameInProgress = 1;  // as the front end has it while a game runs
+        play::ResetGame();
+        play::TheGame.level = startLevel;
+        play::PlayGame();
+        shell::GameInProgress = 0;
+        Run(nullptr);
+    }
+
+    int roundsPlayed = 0;
+    int ticks = 0;
+    bool gameOverShown = false;
+};
+
+TEST_F(WholeGame, LevelEightRoundFourCongratulatesAndGoesOnHarder)
+{
+    int updatesInNinthRound = 0;
+    int ballSlotsInNinthRound = 0;
+    Play(8, [&](int round, int tick) {
+        if (round <= 4 && tick == 3) shell::FinishRoundRequested = 1;
+        if (round == 5 && tick == 3) {
+            updatesInNinthRound = play::TheRound.updatesPerTick;
+            ballSlotsInNinthRound = play::TheGame.ballSlots;
+            if (tick == 3) Capture("higher_difficulty_round");
+            shell::ResetRequested = 1;  // F4
+        }
+    });
+    EXPECT_EQ(roundsPlayed, 5);
+    ASSERT_EQ(recorded.messages.size(), 1u);
+    EXPECT_EQ(recorded.messages[0],
+              "Congratulations!|All levels complete. Can you do it again at a higher difficulty?");
+    EXPECT_EQ(play::TheGame.level, 1);
+    EXPECT_EQ(play::TheGame.higherDifficulty, 1);
+    EXPECT_EQ(updatesInNinthRound, 2);
+    EXPECT_EQ(ballSlotsInNinthRound, 2);
+    EXPECT_TRUE(gameOverShown);
+}
+
+TEST_F(WholeGame, EveryLossShowsTheGameOverButF2AndASetUpError)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> end;  // at the round's tick 5
+        bool gameOver;
+        int quickStart;  // QuickStartRequested afterwards
+    };
+    const Case cases[] = {
+        {"F4", [] { PostKey(MessageKind::KeyUp, platform::kKeyF4); }, true, 0},
+        {"lives below 0", [] { play::TheGame.lives = -1; }, true, 0},
+        {"the last life", [] { play::TheGame.lives = 0; }, true, 0},
+        {"F2", [] { PostKey(MessageKind::KeyUp, platform::kKeyF2); }, false, 1},
+        {"quit", [] { shell::QuitRequested = 1; }, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Play(1, [&](int, int tick) {
+            if (tick == 5) c.end();
+        });
+        EXPECT_EQ(roundsPlayed, 1);
+        EXPECT_EQ(gameOverShown, c.gameOver);
+        EXPECT_EQ(shell::QuickStartRequested, c.quickStart);
+        EXPECT_EQ(shell::StartGameRequested, c.quickStart);
+    }
+
+    // A round without Nibbet's start cell is a set-up error: the game ends at once without its screens.
+    SetUp();
+    levels::Layout.startNibbet = {0, 0};
+    levels::SaveRound();
+    Play(1, [](int, int) {});
+    EXPECT_EQ(play::TheRound.setUpFailed, 1);
+    EXPECT_FALSE(gameOverShown);
+    EXPECT_TRUE(recorded.dialogs.empty());
+}
+
+TEST_F(WholeGame, RequestsFromBeforeTheGameAreDropped)
+{
+    // F4, Alt+I and P pressed on the title or in the editor, still standing when the game starts.
+    shell::ResetRequested = 1;
+    shell::FinishRoundRequested = 1;
+    shell::PauseRequested = 1;
+    int livesAtTick10 = 0;
+    Play(1, [&](int, int tick) {
+        if (tick == 10) {
+            livesAtTick10 = play::TheGame.lives;
+            shell::ResetRequested = 1;
+        }
+    });
+    EXPECT_EQ(roundsPlayed, 1);  // round 1 was not won by the stale Alt+I
+    EXPECT_EQ(livesAtTick10, settings::Settings.lives);
+    EXPECT_TRUE(gameOverShown);
+}
+
+TEST_F(WholeGame, AQualifyingScoreIsEnteredThenTheTableAndTheGameOverShow)
+{
+    for (settings::ScoreEntry& entry : settings::Scores.entries) entry.score = 100;
+    Play(1, [&](int, int tick) {
+        if (tick == 3) {
+            platform::Message altS;
+            altS.kind = MessageKind::SystemChar;
+            altS.character = 's';
+            platform::PostMessage(altS);
+        }
+        if (tick == 8) shell::ResetRequested = 1;
+    });
+    EXPECT_GE(play::TheGame.score, 5000);
+    ASSERT_EQ(recorded.dialogs.size(), 2u);
+    EXPECT_EQ(recorded.dialogs[0], "NEWTOPTALLY");
+    EXPECT_EQ(recorded.dialogs[1], "136");
+    EXPECT_EQ(settings::Scores.entries[0].score, play::TheGame.score);
+    EXPECT_STREQ(settings::Scores.entries[0].name, "Nibbet");
+    EXPECT_TRUE(gameOverShown);
+}

@@ -50,7 +50,10 @@ int AnswerMessage(const char* text, const char* title, bool yesNo)
 
 void DialogFrame(platform::Dialog* top, int frame, void*)
 {
-    if (frame == 0) g_recorded->dialogs.push_back(platform::DialogTemplateOf(top).name);
+    if (frame == 0) {
+        const platform::DialogTemplate& shown = platform::DialogTemplateOf(top);
+        g_recorded->dialogs.push_back(shown.name.empty() ? std::to_string(shown.number) : shown.name);
+    }
     if (g_dialogScript) {
         g_dialogScript(top, frame);
     } else if (frame == 0) {

@@ -1,0 +1,80 @@
+// The game loop: levels and rounds from the start level until a round is not won, then the end of the
+// game with the score table and the game-over screen.
+#include "game/board/status.h"
+#include "game/play/game.h"
+#include "game/play/round.h"
+#include "game/play/scoring.h"
+#include "game/screens/scenes.h"
+#include "game/settings/settings.h"
+#include "game/shell/shell_state.h"
+#include "game/shell/window_proc.h"
+#include "game/ui/settings_dialogs.h"
+
+namespace play {
+
+namespace {
+
+// The F2 and Alt+S keys act on the running game only.
+void EndGame() { TheGame.lives = 0; }
+void AddPoints(int points)
+{
+    // Alt+S: the points without the extra-life rule.
+    TheGame.score += points;
+    board::DrawScore(TheGame.score);
+}
+
+}  // namespace
+
+void PlayGame()
+{
+    shell::QuickStartRequested = 0;
+    // Requests made before the game (F4 in the menu, Alt+I on the title, P in the editor) are not the
+    // game's: they would end or win its first round.
+    shell::FinishRoundRequested = 0;
+    shell::ResetRequested = 0;
+    shell::PauseRequested = 0;
+    settings::Settings.cheatUsed = 0;
+    if (!shell::QuitRequested) {
+        TheGame.score = 0;
+        TheGame.ballSlots = 3;
+        TheGame.nextExtraLife = kExtraLifeStep;
+        TheGame.higherDifficulty = 0;
+    }
+    shell::Hooks.EndRunningGame = EndGame;
+    shell::Hooks.AddToScore = AddPoints;
+
+    for (;;) {
+        if (shell::QuitRequested) break;
+        if (TheGame.round == 1) IntroduceLevel();
+        PlayRound();
+        if (!shell::QuitRequested) {
+            TheGame.round += 1;
+            if (TheGame.round > 4) {
+                TheGame.level += 1;
+                TheGame.round = 1;
+            }
+        }
+        if (TheRound.roundFailed != 0) break;
+    }
+    shell::Hooks.EndRunningGame = nullptr;
+    shell::Hooks.AddToScore = nullptr;
+
+    // Lives of 0 or less: the game was lost (two losses in one tick, or F2 during a loss's freeze, can
+    // leave them below 0). A set-up error ends the game without its screens.
+    if (TheGame.lives <= 0 && !TheRound.setUpFailed) {
+        if (settings::ScoreQualifies(TheGame.score)) {
+            NewBestScore();
+            ui::ScoreTableDialog();  // with its voice clip "LTT"
+            screens::ShowGameOver();
+        } else if (shell::QuitRequested) {
+            // nothing more
+        } else if (shell::QuickStartRequested) {
+            return;
+        } else {
+            screens::ShowGameOver();
+        }
+    }
+    if (!shell::QuickStartRequested) shell::StartGameRequested = 0;
+}
+
+}  // namespace play
