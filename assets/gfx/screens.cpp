@@ -170,18 +170,12 @@ void AddScreenPictures(PictureList& out)
         out.push_back({"ST4", 0, st4});
     }
     out.push_back({"BLANK", 1, MakeCanvas(516, 150)});
-    out.push_back({"ST1", 3, Centred(446, 130, IcyTitle("Tundrop", 440, 110), 4)});
+    // The maker's letters: they slide in onto the plate of "CB", above its line of text.
+    out.push_back({"ST1", 3, Centred(446, 130, IcyTitle("QRX", 300, 96), -4)});
     {
         Canvas cb = MakeCanvas(496, 160);
         Panel(cb, 68, 30, 360, 124, 26, kNavy, kGold, 0.7, 0.2);
-        TextStyle st;
-        st.size = 84;
-        st.ramp = kGold;
-        st.outline = 3;
-        st.shadow = 3;
-        st.spacing = 6;
-        const Canvas q = Trim(RenderText("QRX", st));
-        Blit(cb, q, (496 - q.w) / 2, 42);
+        // The plate only carries the line of text: the maker's letters ("ST1") arrive with the logo.
         const Canvas sub = Word("games for cold evenings", 15, kSnow, 1, 0, "DejaVuSans.ttf");
         Blit(cb, sub, (496 - sub.w) / 2, 154 - 12 - sub.h);
         out.push_back({"CB", 4, cb});

@@ -236,10 +236,10 @@ TEST_F(FrontEnd, MenuLevelChoiceKeepsOkAndRestoresOnCancel)
             if (frame == 0) {
                 EXPECT_EQ(platform::GetControlText(top, ui::kSelectPrompt), "Select Level to Start on:");
                 EXPECT_TRUE(platform::IsControlChecked(top, 102));
-                Capture("select_level");
             }
-            if (frame == 1) platform::ClickControlForTest(top, 106);
-            if (frame == 2) platform::ClickControlForTest(top, button);
+            if (frame == 1) Capture("select_level");
+            if (frame == 2) platform::ClickControlForTest(top, 106);
+            if (frame == 3) platform::ClickControlForTest(top, button);
         });
         Run([&](int pass, std::uint32_t) {
             if (pass == 2) PostKeyPress('L');

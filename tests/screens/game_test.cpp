@@ -149,9 +149,9 @@ TEST_F(Game, NewBestScoreGoesAboveAnEqualOneAndIsSaved)
     play::TheGame.score = 5000;
     ASSERT_TRUE(settings::ScoreQualifies(play::TheGame.score));
     OnDialog([](platform::Dialog* top, int frame) {
-        if (frame == 0) Capture("new_best_score");
         if (frame == 1) platform::TypeTextForTest(top, settings::kNameField, "Ann");
-        if (frame == 2) platform::ClickControlForTest(top, platform::kDialogIdOk);
+        if (frame == 2) Capture("new_best_score");
+        if (frame == 3) platform::ClickControlForTest(top, platform::kDialogIdOk);
     });
     play::NewBestScore();
     settings::Scores = settings::ScoreTable{};
