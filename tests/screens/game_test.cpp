@@ -182,8 +182,6 @@ TEST_F(Game, GameOverEndsOnAKeyOrAfter15Seconds)
     EXPECT_LT(platform::Milliseconds() - start, 1000u);
 }
 
-}  // namespace
-
 // --- Whole games through the round loop, on a copy of the default set. ----------------------------------
 
 class WholeGame : public Game {
@@ -329,3 +327,5 @@ TEST_F(WholeGame, AQualifyingScoreIsEnteredThenTheTableAndTheGameOverShow)
     EXPECT_STREQ(settings::Scores.entries[0].name, "Nibbet");
     EXPECT_TRUE(gameOverShown);
 }
+
+}  // namespace
