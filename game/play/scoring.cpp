@@ -13,13 +13,13 @@
 #include "game/play/game.h"
 #include "game/play/round.h"
 #include "game/screens/scenes.h"
-#include "game/settings/message_dialogs.h"
-#include "game/settings/name_entry.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/random.h"
 #include "game/shell/shell_state.h"
-#include "platform/window.h"
+#include "game/ui/message_dialogs.h"
+#include "game/ui/name_entry.h"
+#include "platform/video/window.h"
 
 namespace play {
 
@@ -55,8 +55,8 @@ namespace play {
 
 namespace {
 
-constexpr int kSlotYeah = 12;       // "YEAH"
-constexpr int kSlotPool = 13;       // "POOL"
+constexpr int kSlotYeah = 12;  // "YEAH"
+constexpr int kSlotPool = 13;  // "POOL"
 constexpr int kNibbetSprite = 200;
 constexpr int kLeavingNibbet = 201;
 constexpr int kFirstBirdSprite = 160;
@@ -179,7 +179,7 @@ void CompleteRound()
     }
 
     if (TheGame.level == 8 && TheGame.round == 4) {
-        settings::ShowMessage("All levels complete. Can you do it again at a higher difficulty?", "Congratulations!");
+        ui::ShowMessage("All levels complete. Can you do it again at a higher difficulty?", "Congratulations!");
     }
 }
 
@@ -189,7 +189,7 @@ void NewBestScore()
     if (settings::Settings.midiAllowed && !platform::IsMinimised()) audio::PlaySong(audio::kCreditsSong);
     audio::LoadSoundSlot(audio::kSlotBestScore, "CNTT");
     audio::PlayVoice(audio::kSlotBestScore);
-    std::string name = settings::EnterHighScoreName();
+    std::string name = ui::EnterHighScoreName();
     audio::ReleaseSoundSlot(audio::kSlotBestScore);
     settings::InsertScore(TheGame.score, name.c_str());
 }

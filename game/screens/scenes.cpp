@@ -7,11 +7,11 @@
 #include "game/board/geometry.h"
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"
-#include "game/screens/front_end.h"
 #include "game/play/game.h"
+#include "game/screens/front_end.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 namespace screens {
 

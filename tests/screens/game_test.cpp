@@ -16,12 +16,12 @@
 #include "game/play/round.h"
 #include "game/play/scoring.h"
 #include "game/screens/scenes.h"
-#include "game/settings/name_entry.h"
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
-#include "platform/clock.h"
-#include "platform/dialog.h"
-#include "platform/keys.h"
+#include "game/ui/name_entry.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/system/clock.h"
+#include "platform/video/keys.h"
 #include "tests/screens/screens_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -53,9 +53,8 @@ TEST_F(Game, LevelScenesShowAndFixTheirRules)
         int top, left, right, bottom;  // the demonstration tessels at the scene's end
     };
     const Case cases[] = {
-        {1, 'A', 2, 0, 0, 91, 91, 89, 91}, {2, 'B', 3, 1, 0, 90, 91, 89, 90},
-        {3, 'C', 3, 0, 1, 91, 89, 89, 91}, {4, 'D', 3, 1, 1, 90, 89, 89, 90},
-        {5, 'A', 3, 0, 0, 91, 91, 89, 91}, {8, 'D', 3, 1, 1, 90, 89, 89, 90},
+        {1, 'A', 2, 0, 0, 91, 91, 89, 91}, {2, 'B', 3, 1, 0, 90, 91, 89, 90}, {3, 'C', 3, 0, 1, 91, 89, 89, 91},
+        {4, 'D', 3, 1, 1, 90, 89, 89, 90}, {5, 'A', 3, 0, 0, 91, 91, 89, 91}, {8, 'D', 3, 1, 1, 90, 89, 89, 90},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -149,7 +148,7 @@ TEST_F(Game, NewBestScoreGoesAboveAnEqualOneAndIsSaved)
     play::TheGame.score = 5000;
     ASSERT_TRUE(settings::ScoreQualifies(play::TheGame.score));
     OnDialog([](platform::Dialog* top, int frame) {
-        if (frame == 1) platform::TypeTextForTest(top, settings::kNameField, "Ann");
+        if (frame == 1) platform::TypeTextForTest(top, ui::kNameField, "Ann");
         if (frame == 2) Capture("new_best_score");
         if (frame == 3) platform::ClickControlForTest(top, platform::kDialogIdOk);
     });
