@@ -15,6 +15,7 @@
 #include "game/play/game.h"
 #include "game/play/round.h"
 #include "game/play/scoring.h"
+#include "game/screens/front_end.h"
 #include "game/screens/scenes.h"
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
@@ -325,6 +326,58 @@ TEST_F(WholeGame, AQualifyingScoreIsEnteredThenTheTableAndTheGameOverShow)
     EXPECT_EQ(settings::Scores.entries[0].score, play::TheGame.score);
     EXPECT_STREQ(settings::Scores.entries[0].name, "Nibbet");
     EXPECT_TRUE(gameOverShown);
+}
+
+TEST_F(WholeGame, TheFrontEndStartsGamesAndComesBackToTheTitle)
+{
+    // Keyboard alone: a key on the title, Enter on the menu, F4 in the round, a key on the game-over
+    // screen; then the title again, where the test quits. A second run does the same with F2 from the
+    // title, which starts the game straight away.
+    for (bool quickStart : {false, true}) {
+        SCOPED_TRACE(quickStart);
+        SetUp();
+        int titles = 0;
+        int menus = 0;
+        int games = 0;
+        bool titleShown = false;
+        bool menuShown = false;
+        bool ticking = false;
+        bool gameOver = false;
+        screens::FrontEnd.StartLevel = 3;
+        int levelPlayed = 0;
+        Run([&](int, std::uint32_t) {
+            bool title = display::Sprites[10].Shown && display::Sprites[10].ImageNo == 71;
+            bool menu = display::Sprites[54].Shown && display::Sprites[54].ImageNo == 205;
+            if (title && !titleShown) {
+                ++titles;
+                if (titles == 1) PostKeyPress(quickStart ? platform::kKeyF2 : 'X');
+                if (titles == 2) shell::QuitRequested = 1;
+            }
+            if (menu && !menuShown) {
+                ++menus;
+                PostKeyPress(13);
+            }
+            if (play::RoundIsTicking() && !ticking) {
+                ++games;
+                levelPlayed = play::TheGame.level;
+                shell::ResetRequested = 1;
+            }
+            bool over = display::Sprites[202].Shown && display::Sprites[202].ImageNo == 74;
+            if (over && !gameOver) PostKeyPress('X');
+            titleShown = title;
+            menuShown = menu;
+            ticking = play::RoundIsTicking();
+            gameOver = over;
+        });
+        shell::GameMode = 1;
+        screens::RunGameFrontEnd();
+        EXPECT_EQ(titles, 2);
+        EXPECT_EQ(menus, quickStart ? 0 : 1);
+        EXPECT_EQ(games, 1);
+        EXPECT_EQ(levelPlayed, 3);
+        EXPECT_EQ(shell::GameMode, 0);
+        EXPECT_EQ(shell::GameInProgress, 0);
+    }
 }
 
 }  // namespace
