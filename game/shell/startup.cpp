@@ -9,6 +9,7 @@
 
 #include "game/audio/music.h"
 #include "game/audio/sounds.h"
+#include "game/board/status.h"
 #include "game/display/background.h"
 #include "game/display/bitmaps.h"
 #include "game/display/catalogue.h"
@@ -19,8 +20,8 @@
 #include "game/levels/levelset.h"
 #include "game/play/game.h"
 #include "game/play/round.h"
-#include "game/play/scoring.h"
 #include "game/screens/front_end.h"
+#include "game/screens/scenes.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
@@ -62,15 +63,22 @@ int NumberIn(const char* text, int low, int high)
     return static_cast<int>(value);
 }
 
-// The rules of the game's level as its scene teaches them (levels 1 and 5 plain, 2 and 6 two landings,
-// 3 and 7 changing back, 4 and 8 both); the options can only switch a rule off.
+// The rules of the game's level as its scene teaches them; the options can only switch a rule off.
 void SetLevelRules()
 {
-    int kind = (play::TheGame.level - 1) % 4;
-    play::TheGame.jumpTwice = (kind == 1 || kind == 3) && settings::Settings.jumpOnTesselsTwice ? 1 : 0;
-    play::TheGame.changeBack = (kind == 2 || kind == 3) && settings::Settings.changeTesselsBack ? 1 : 0;
-    play::TheGame.ballSlots = play::TheGame.level == 1 ? 2 : 3;
+    screens::SceneRules rules = screens::RulesOfScene(screens::SceneOfLevel(play::TheGame.level));
+    play::TheGame.jumpTwice = rules.jumpTwice && settings::Settings.jumpOnTesselsTwice ? 1 : 0;
+    play::TheGame.changeBack = rules.changeBack && settings::Settings.changeTesselsBack ? 1 : 0;
+    play::TheGame.ballSlots = play::TheGame.level > 4 ? 3 : rules.ballSlots;
 }
+
+// Alt+S and F2 act on the running game, as in a game started from the menu.
+void AddPoints(int points)
+{
+    play::TheGame.score += points;
+    board::DrawScore(play::TheGame.score);
+}
+void EndGame() { play::TheGame.lives = 0; }
 
 }  // namespace
 
@@ -104,8 +112,8 @@ void PlayFromRound(int level, int round)
     SetLevelRules();
     // Alt+S and F2 reach this game through the command hooks.
     CommandHooks saved = Hooks;
-    Hooks.AddToScore = play::AwardPoints;
-    Hooks.EndRunningGame = [] { play::TheGame.lives = 0; };
+    Hooks.AddToScore = AddPoints;
+    Hooks.EndRunningGame = EndGame;
     while (!QuitRequested && GameMode) {
         play::PlayRound();
         if (play::TheRound.roundFailed || QuitRequested) break;
