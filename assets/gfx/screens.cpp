@@ -241,7 +241,14 @@ void AddScreenPictures(PictureList& out)
         Blit(q, w, (80 - w.w) / 2, (80 - w.h) / 2);
         out.push_back({"QRX", 231, q});
     }
-    out.push_back({"QT2", 301, TextLines({{"press any key", 18}, {"or click to play", 18}}, kSnow, 2)});
+    {
+        // The credits move this prompt 30 pixels down, under their captions centred at y 360: the clear
+        // band at its top keeps the two apart.
+        const Canvas lines = TextLines({{"press any key", 18}, {"or click to play", 18}}, kSnow, 2);
+        Canvas q = MakeCanvas(lines.w, lines.h + 14);
+        Blit(q, lines, 0, 14);
+        out.push_back({"QT2", 301, q});
+    }
 
     // ---- The main menu: Level, Load and Start panels (196 x 62, centred at x 502), their lit versions, the
     // options hint centred at (320, 90) and the control choice centred at (220, 246).
