@@ -72,6 +72,8 @@ struct Board {
     int birdPlaced[kMaxBirds + 1] = {};              // [b]: bird b perches on the board this round
     int discardedTessels = 0;                        // tessel codes past the 200th, made empty by the set-up
     int skippedBirds = 0;                            // birds the set-up left out: their start cell holds a tessel
+    int birdsLandingOffTessels = 0;                  // perched birds whose landing cell holds no tessel: a ride
+                                                     // there ends in a fall (the editor can delete the tessel)
 };
 
 extern Board TheBoard;

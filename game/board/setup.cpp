@@ -139,6 +139,7 @@ void PerchBirds()
                 b.tesselRefs[y][x] = static_cast<unsigned char>(bird);
                 SetCellCode(x, y, kPerch);
                 placed = 1;
+                if (!IsTesselCode(CellCode(entry.landing.x, entry.landing.y))) b.birdsLandingOffTessels += 1;
             }
         }
         b.birdPlaced[bird] = placed;

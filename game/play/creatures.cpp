@@ -8,6 +8,7 @@
 #include "game/board/status.h"
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"
+#include "game/play/birds.h"
 #include "game/play/creature_moves.h"
 #include "game/play/game.h"
 #include "game/play/round.h"
@@ -162,6 +163,7 @@ void ClearAfterLoss()
             }
         }
         if (!anyMoved) break;
+        AnimateBirds();
         display::PresentIfDue();
         shell::PumpFrame(5);
     }

@@ -6,6 +6,7 @@
 #include "game/board/setup.h"
 #include "game/board/status.h"
 #include "game/display/sprites.h"
+#include "game/play/birds.h"
 #include "game/play/round.h"
 #include "game/play/scoring.h"
 #include "game/settings/settings.h"
@@ -149,7 +150,8 @@ void LandOnCell()
         return;
     }
     if (code == board::kPerch) {
-        // The bird perched here carries him off (play::BoardBird).
+        // The bird perched here carries him off.
+        BoardBird();
     } else if (board::IsTesselCode(code)) {
         int points = board::LandOnTessel(x, y);
         if (points > 0) AwardPoints(points);

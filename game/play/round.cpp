@@ -9,6 +9,7 @@
 #include "game/display/sprites.h"
 #include "game/forcefeedback/forcefeedback.h"
 #include "game/levels/levelset.h"
+#include "game/play/birds.h"
 #include "game/play/creatures.h"
 #include "game/play/game.h"
 #include "game/play/player.h"
@@ -128,6 +129,8 @@ bool StartRound()
 
     // 5. The board. A round without a tessel to change ends the game at once.
     board::LevelRules rules{TheGame.jumpTwice, TheGame.changeBack};
+    InstallBirdHooks();
+    ResetBirds();
     if (!board::SetUpRound(rules, TheGame.score)) {
         TheRound.setUpFailed = 1;
     } else if (board::TheBoard.tesselsToChange == 0) {
@@ -167,7 +170,8 @@ void Tick()
     if (!platform::IsMinimised()) {
         // 1. The arrows of the status corner.
         board::AnimateArrows();
-        // 2. The birds' wings, and the birds flying home (play::AnimateBirds).
+        // 2. The birds' wings, and the birds flying home.
+        AnimateBirds();
         // 3. Alt+I: the round ends as won after this tick.
         if (shell::FinishRoundRequested) {
             shell::FinishRoundRequested = 0;
@@ -180,8 +184,10 @@ void Tick()
         display::PresentIfDue();
         // 6. Input may start a hop.
         StartHopFromInput();
-        // 7. The ride on a bird advances while riding (play::AdvanceRide).
-        // 8. A used single-use bird shrinks away while vanishing (play::AdvanceVanish).
+        // 7. The ride on a bird advances while riding.
+        if (TheRound.riding) AdvanceRide();
+        // 8. A used single-use bird shrinks away while vanishing.
+        if (Birds.vanishing) AdvanceVanish();
         // 9. The creature updates, twice per tick at the higher difficulty.
         for (int update = 0; update < TheRound.updatesPerTick; ++update) {
             AdvanceHop();

@@ -1,6 +1,7 @@
 // The forces of play reach a bound library with the fixed arguments and in the fixed order: the jolt of a
-// hit, the springs and buffeting of a fall.
+// hit, the springs and buffeting of a fall, the vibration of a flight on a bird.
 #include "game/forcefeedback/forcefeedback.h"
+#include "game/play/creatures.h"
 #include "game/play/game.h"
 #include "game/play/player.h"
 #include "game/play/round.h"
@@ -83,6 +84,26 @@ TEST_F(PlayForces, WithoutTheLibraryAFallAndAHitPlayTheSame)
     play::TheRound.hit = 1;
     Ticks(1);
     EXPECT_EQ(play::TheGame.lives, 2);
+}
+
+TEST_F(PlayForces, AFlightOnABirdVibratesTheStickUntilItLands)
+{
+    ASSERT_EQ(forcefeedback::BindForceFeedback(FAKE_IFORCE_COMPLETE), 1);
+    levels::RoundLayout layout = round_fixture::SmallLayout();
+    levels::SetLayoutCell(layout, 5, 6, ' ');
+    layout.birdCount = 1;
+    layout.birds[0] = {{5, 6}, 'G', {9, 2}};
+    ASSERT_TRUE(Start(layout));
+    for (int s = 1; s <= play::kCreatureSlots; ++s) play::Creatures.slot[s].countdown = 100000;
+    play::PlaceNibbet(6, 5);
+    TakeCalls();
+    shell::KeyDownCode = platform::kKeyNumpad1;  // down-left onto the perch
+    Ticks(15);
+    ASSERT_TRUE(play::TheRound.riding);
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"_YVibration(0,65,6)"});
+    for (int tick = 0; tick < 200 && play::TheRound.riding; ++tick) Ticks(1);
+    EXPECT_FALSE(play::TheRound.riding);
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"_YVibrationClear"});
 }
 
 }  // namespace

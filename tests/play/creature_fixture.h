@@ -40,6 +40,11 @@ protected:
         settings::Settings.soundAllowed = 0;
         display::ClearAllSprites();
         display::BallFrame = 41;
+        for (int n = 0; n < display::kImageCount && !saved_; ++n) {
+            savedSizes_[n][0] = display::Images[n].Width;
+            savedSizes_[n][1] = display::Images[n].Height;
+        }
+        saved_ = true;  // cases that start afresh call SetUp again
         for (const PictureSize& p : kPictureSizes) {
             for (int n = p.first; n <= p.last; ++n) {
                 display::Images[n].Width = p.width;
@@ -62,7 +67,11 @@ protected:
 
     void TearDown() override
     {
-        for (display::ImageRecord& image : display::Images) image = display::ImageRecord{};
+        // The catalogue may hold the real pictures of another suite of this process: only the sizes changed.
+        for (int n = 0; n < display::kImageCount; ++n) {
+            display::Images[n].Width = savedSizes_[n][0];
+            display::Images[n].Height = savedSizes_[n][1];
+        }
         platform::UseSimulatedClock(false);
     }
 
@@ -92,6 +101,9 @@ protected:
     {
         board::TheBoard.ballStart[board::TheBoard.ballStarts++] = levels::Cell{x, y};
     }
+
+    int savedSizes_[display::kImageCount][2] = {};
+    bool saved_ = false;
 
     static play::CreatureSlot& Slot(int s) { return play::Creatures.slot[s]; }
     static const display::SpriteRecord& Sprite(int n) { return display::Sprites[n]; }

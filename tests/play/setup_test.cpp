@@ -46,7 +46,9 @@ TEST_F(SetUpTest, TesselsBirdsAndNibbetGetTheirSprites)
     }
     EXPECT_EQ(board::CellCode(0, 3), '*');
     EXPECT_EQ(b.tesselRefs[3][0], 1);
-    EXPECT_EQ(display::Sprites[160].ImageNo, 47);
+    // The wings beat during the assembly: a picture of the single-use bird's group facing right.
+    EXPECT_GE(display::Sprites[160].ImageNo, 46);
+    EXPECT_LE(display::Sprites[160].ImageNo, 49);
     EXPECT_EQ(display::Sprites[160].X, board::SingleUsePerchPoint(0, 3).x);
     EXPECT_FALSE(display::Sprites[160].Stretched);
 
@@ -120,7 +122,9 @@ TEST_F(SetUpTest, StrayPerchesAndBirdsOnTesselsAreLeftOut)
     EXPECT_EQ(b.birdPlaced[1], 0);
     EXPECT_EQ(b.birdPlaced[2], 1);
     EXPECT_FALSE(display::Sprites[160].Shown);
-    EXPECT_EQ(display::Sprites[161].ImageNo, 247);
+    // A returning bird whose landing lies to its left waits with the pictures facing left.
+    EXPECT_GE(display::Sprites[161].ImageNo, 250);
+    EXPECT_LE(display::Sprites[161].ImageNo, 253);
     EXPECT_EQ(board::CellCode(1, 1), '.');
     EXPECT_EQ(b.tesselsToChange, 3);
     EXPECT_EQ(board::CellCode(5, 3), '*');
