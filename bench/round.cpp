@@ -11,7 +11,10 @@
 #include "game/board/setup.h"
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
+#include "game/display/sprites.h"
 #include "game/levels/levelset.h"
+#include "game/play/creature_moves.h"
+#include "game/play/creatures.h"
 #include "game/play/game.h"
 #include "game/play/player.h"
 #include "game/play/round.h"
@@ -73,6 +76,54 @@ void BM_RoundTick(benchmark::State& state)
     play::EndRound();
 }
 BENCHMARK(BM_RoundTick)->Unit(benchmark::kMicrosecond);
+
+// The same tick with all six creature slots busy: three snow balls, the chaser, the seal and both Icys in
+// mid-move, put back to that moment before every tick (so none rolls off, and none reaches Nibbet).
+void BM_RoundTickEveryCreature(benchmark::State& state)
+{
+    if (!SetUpGame()) {
+        state.SkipWithError("no display or pictures");
+        return;
+    }
+    play::ResetGame();
+    play::TheGame.lives = 1000000;
+    play::TheGame.round = 4;  // both Icys come from round 3
+    play::StartRound();
+    const board::Board& b = board::TheBoard;
+    auto busy = [](int slot, int x, int y, int state, int px, int py, int picture) {
+        play::CreatureSlot& c = play::Creatures.slot[slot];
+        c = play::CreatureSlot{1, 1, state, picture, x, y, 0, 5};
+        play::ShowOnBoard(play::SlotSprite(slot), px, py, picture);
+    };
+    for (int s = 1; s <= 3; ++s) {
+        levels::Cell start = b.ballStart[(s - 1) % (b.ballStarts > 0 ? b.ballStarts : 1)];
+        busy(s, start.x + 1, start.y + 1, 2, 132 + 30 * start.x, 34 + 38 * start.y, 41);
+    }
+    play::Creatures.chaserActive = 1;
+    play::Creatures.chaserMidHop = 1;
+    busy(play::kSealSlot, b.ballStart[0].x - 1, b.ballStart[0].y + 1, 1, 130 + 30 * b.ballStart[0].x,
+         34 + 38 * b.ballStart[0].y, 11);
+    busy(play::kLeftIcySlot, b.leftIcyStart.x + 2, b.leftIcyStart.y, 1, 114 + 30 * b.leftIcyStart.x,
+         108 + 38 * b.leftIcyStart.y, 26);
+    busy(play::kRightIcySlot, b.rightIcyStart.x - 2, b.rightIcyStart.y, 1, 130 + 30 * b.rightIcyStart.x,
+         102 + 38 * b.rightIcyStart.y, 32);
+    play::CreatureState creatures = play::Creatures;
+    display::SpriteRecord sprites[display::kSpriteCount];
+    for (int n = 0; n < display::kSpriteCount; ++n) sprites[n] = display::Sprites[n];
+    int lives = play::TheGame.lives;
+    for (auto _ : state) {
+        play::Creatures = creatures;
+        for (int s = 1; s <= play::kCreatureSlots; ++s) {
+            display::Sprites[play::SlotSprite(s)] = sprites[play::SlotSprite(s)];
+            display::Sprites[play::BehindSprite(s)] = sprites[play::BehindSprite(s)];
+        }
+        play::TheRound.hit = 0;
+        play::Tick();
+    }
+    state.counters["lives_lost"] = lives - play::TheGame.lives;  // 0: no tick ran a hit's sequence
+    play::EndRound();
+}
+BENCHMARK(BM_RoundTickEveryCreature)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildBoard(benchmark::State& state)
 {
