@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -217,6 +220,34 @@ TEST_F(SettingsTest, ADamagedFileKeepsWhatCanBeReadAndIsToldOnce)
         << notice;
     EXPECT_NE(notice.find(hive + ".damaged-1"), std::string::npos) << notice;
     EXPECT_EQ(TakeSettingsNotice(), "");
+}
+
+// A configuration folder that cannot be written (and so no lock file): the stored scores are read all the
+// same, and the player is told the settings cannot be saved. In a child that cannot write the folder (as
+// nobody when the tests run as root, whom no permission stops).
+TEST_F(SettingsTest, AFolderThatCannotBeWrittenStillGivesTheStoredScores)
+{
+    MakeKey({{"Toptally1", "1234567"}, {"HighName1", "Keeper"}, {"SoundAllowed", "No"}});
+    std::filesystem::path folder =
+        std::filesystem::path(platform::RegistryHivePath(platform::kRegistryCurrentUser)).parent_path();
+    std::filesystem::remove(folder / "registry-user.lock");
+    std::filesystem::permissions(folder / "registry-user.reg", std::filesystem::perms(0644));
+    std::filesystem::permissions(folder, std::filesystem::perms(0555));
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+        LoadSettings();
+        if (Scores.entries[0].score != 1234567 || std::strcmp(Scores.entries[0].name, "Keeper") != 0) ::_exit(1);
+        if (Settings.soundAllowed != 0) ::_exit(2);
+        if (TakeSettingsNotice().find("The settings cannot be saved") == std::string::npos) ::_exit(3);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    std::filesystem::permissions(folder, std::filesystem::perms(0755));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(SettingsTest, SavingWithoutTheKeyIsSilentlyLost)
