@@ -10,6 +10,7 @@
 #include "game/display/background.h"
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"
+#include "game/play/birds.h"
 #include "game/play/game.h"
 #include "game/play/round.h"
 #include "game/screens/scenes.h"
@@ -118,6 +119,7 @@ void CompleteRound()
     while (display::Sprites[kLeavingNibbet].Shown && board::SpriteScreenY(kLeavingNibbet) > -50 &&
            !shell::QuitRequested) {
         display::Sprites[kLeavingNibbet].Y -= 8;
+        AnimateBirds();
         CompleteRoundFrame();
     }
 
@@ -137,6 +139,7 @@ void CompleteRound()
             }
         }
         if (!moved) break;
+        AnimateBirds();
         CompleteRoundFrame();
     }
 
@@ -145,6 +148,7 @@ void CompleteRound()
         for (int sprite = kFirstBirdSprite; sprite < kFirstBirdSprite + board::kMaxBirds; ++sprite) {
             StretchTo(sprite, percent);
         }
+        AnimateBirds();
         CompleteRoundFrame();
     }
     for (int sprite = kFirstBirdSprite; sprite < kFirstBirdSprite + board::kMaxBirds; ++sprite) {

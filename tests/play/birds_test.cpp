@@ -330,6 +330,30 @@ TEST_F(BirdsTest, TheWingsBeatOnePictureEveryTwoTicks)
     EXPECT_GE(changes, 3);
 }
 
+TEST_F(BirdsTest, SingleUseBirdsLeftOverAreABonusWhenTheRoundIsWon)
+{
+    struct Case {
+        bool used;
+        long long bonus;
+    } cases[] = {{false, 1250}, {true, 0}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(StartQuiet(BirdLayout('R')));
+        long long score = 0;
+        if (c.used) {
+            HopFrom(6, 5, board::DownLeft);
+            RideToTheEnd();
+            Ticks(20);
+            score = play::TheGame.score;
+        }
+        shell::FinishRoundRequested = 1;
+        Ticks(1);
+        play::EndRound();
+        EXPECT_EQ(play::TheRound.roundFailed, 0);
+        EXPECT_EQ(play::TheGame.score - score, c.bonus) << c.used;
+        EXPECT_FALSE(Sprite(play::BirdSprite(1)).Shown);
+    }
+}
+
 TEST_F(BirdsTest, CapturesOfARide)
 {
     settings::Settings.scrollingAllowed = 0;
