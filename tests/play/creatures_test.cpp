@@ -513,6 +513,24 @@ TEST_F(Icys, RightIcyCrossesToTheLeftAndDropsAway)
     EXPECT_FALSE(Creatures.rightIcyOnBoard);
 }
 
+TEST_F(Icys, TheRandomSequenceDoesNotDependOnTheSoundSetting)
+{
+    // The Icys' grunt after each move is drawn whether or not it can be heard.
+    std::uint32_t finalState[2] = {};
+    for (int sound = 0; sound <= 1; ++sound) {
+        SetUp();
+        settings::Settings.soundAllowed = sound;
+        FillLattice(1, 10, board::kUnchanged);
+        board::TheBoard.leftIcyStart = {3, 10};
+        play::TheGame.round = 2;
+        Slot(play::kLeftIcySlot).countdown = 1;
+        shell::RndState = 7;
+        for (int i = 0; i < 400; ++i) play::UpdateLeftIcy();
+        finalState[sound] = shell::RndState;
+    }
+    EXPECT_EQ(finalState[0], finalState[1]);
+}
+
 TEST_F(Icys, IcyDropsAwayFromAnEmptyCell)
 {
     PutTessel(10, 8);
