@@ -60,11 +60,11 @@ constexpr int kSlotYeah = 12;  // "YEAH"
 constexpr int kSlotPool = 13;  // "POOL"
 constexpr int kNibbetSprite = 200;
 constexpr int kLeavingNibbet = 201;
-constexpr int kFirstBirdSprite = 160;
 constexpr int kFirstTesselSprite = 300;
 
 void CompleteRoundFrame()
 {
+    AnimateBirds();
     display::PresentIfDue();
     shell::PumpFrame(5);
 }
@@ -145,13 +145,13 @@ void CompleteRound()
 
     // The birds shrink away.
     for (int percent = 100; percent >= 0 && !shell::QuitRequested; percent -= 5) {
-        for (int sprite = kFirstBirdSprite; sprite < kFirstBirdSprite + board::kMaxBirds; ++sprite) {
-            StretchTo(sprite, percent);
+        for (int bird = 1; bird <= board::kMaxBirds; ++bird) {
+            if (Birds.bird[bird].present) StretchTo(BirdSprite(bird), percent);
         }
         AnimateBirds();
         CompleteRoundFrame();
     }
-    for (int sprite = kFirstBirdSprite; sprite < kFirstBirdSprite + board::kMaxBirds; ++sprite) {
+    for (int sprite = board::kFirstBirdSprite; sprite < board::kFirstBirdSprite + board::kMaxBirds; ++sprite) {
         display::HideSprite(sprite);
     }
 

@@ -7,6 +7,7 @@
 #include "game/board/geometry.h"
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"
+#include "game/play/birds.h"
 #include "game/play/game.h"
 #include "game/screens/front_end.h"
 #include "game/shell/pump.h"
@@ -139,6 +140,7 @@ void ShowGameOver()
         if (pulse.Step()) audio::PlayEffect(audio::kSlotIntro);
         display::SetSpriteSize(kGameOverSprite, static_cast<int>(width * pulse.scale),
                                static_cast<int>(height * pulse.scale));
+        play::AnimateBirds();
         display::PresentIfDue();
         if (shell::KeyUpCode != 0) break;
     }

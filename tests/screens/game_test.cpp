@@ -2,6 +2,7 @@
 // played through the round loop to their ends (lost by lives, F4 and F2; won at level 8 round 4).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"
 #include "game/levels/levelset.h"
+#include "game/play/birds.h"
 #include "game/play/game.h"
 #include "game/play/round.h"
 #include "game/play/scoring.h"
@@ -114,11 +116,16 @@ TEST_F(Game, CompletedRoundPaysForBirdsLeftAndFliesApart)
             display::Sprites[300 + n].Centred = display::Sprites[300 + n].OnBoard = 1;
         }
         display::ShowSprite(200, 250, 150, 2);
+        play::ResetBirds();
+        play::Birds.bird[1].present = 1;
         display::ShowSprite(160, 300, 150, 46);
+        int smallestBird = 1 << 30;
         display::ShowSprite(91, 100, 100, 20);
         int passes = 0;
         Run([&](int pass, std::uint32_t) {
             passes = pass + 1;
+            if (display::Sprites[160].Stretched)
+                smallestBird = std::min(smallestBird, display::Sprites[160].StretchWidth);
             if (level == 8 && pass == 80) Capture("round_complete");
         });
         play::CompleteRound();
@@ -126,6 +133,7 @@ TEST_F(Game, CompletedRoundPaysForBirdsLeftAndFliesApart)
         EXPECT_FALSE(display::Sprites[200].Shown);
         EXPECT_LE(board::SpriteScreenY(201), -50);
         EXPECT_LE(board::SpriteScreenY(91), -50);
+        EXPECT_EQ(smallestBird, 0);  // the bird shrank away before it was hidden
         EXPECT_FALSE(display::Sprites[160].Shown);
         EXPECT_EQ(display::Sprites[300].StretchWidth, display::Images[89].Width * 5);
         EXPECT_NE(display::Sprites[300].X, 200);
