@@ -154,7 +154,14 @@ void ResetBird(int bird, int placed)
 void AnimateBirds()
 {
     for (int b = 1; b <= board::kMaxBirds; ++b) {
-        if (Birds.bird[b].present && Birds.bird[b].returning) FlyHome(b);
+        if (!Birds.bird[b].present || !Birds.bird[b].returning) continue;
+        // The end of a won round hides every bird: one still flying home must not perch again on the
+        // board flying apart.
+        if (!display::Sprites[BirdSprite(b)].Shown) {
+            Birds.bird[b].returning = 0;
+            continue;
+        }
+        FlyHome(b);
     }
     Birds.wingTick += 1;
     if (Birds.wingTick >= 2) {

@@ -354,6 +354,18 @@ TEST_F(BirdsTest, SingleUseBirdsLeftOverAreABonusWhenTheRoundIsWon)
     }
 }
 
+TEST_F(BirdsTest, ABirdHiddenOnItsWayHomeStaysHidden)
+{
+    ASSERT_TRUE(StartQuiet(BirdLayout('G')));
+    HopFrom(6, 5, board::DownLeft);
+    RideToTheEnd();
+    ASSERT_TRUE(Birds.bird[1].returning);
+    display::HideSprite(play::BirdSprite(1));  // as the end of a won round does
+    for (int i = 0; i < 200; ++i) play::AnimateBirds();
+    EXPECT_FALSE(Sprite(play::BirdSprite(1)).Shown);
+    EXPECT_FALSE(Birds.bird[1].returning);
+}
+
 TEST_F(BirdsTest, CapturesOfARide)
 {
     settings::Settings.scrollingAllowed = 0;
