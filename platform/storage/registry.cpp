@@ -367,9 +367,28 @@ std::string SerialiseHive(const RegKey& root, RegistryKey rootHandle)
 
 int g_write_failures = 0;  // tests: writes still to fail
 
+// Temporary files of the naming used before (registry-*.reg.tmp-PID), left by a crash. Writes happen with
+// the hive locked, when no other process is writing this hive, so every one of them is stale.
+void RemoveOldTemporaryFiles(const std::string& path)
+{
+    std::string folder = path.substr(0, path.rfind('/'));
+    std::string stem = path.substr(path.rfind('/') + 1) + ".tmp-";
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, stem.c_str(), stem.size()) != 0 || name[stem.size()] == '\0') continue;
+        bool digits = true;
+        for (const char* p = name + stem.size(); *p; ++p) digits = digits && *p >= '0' && *p <= '9';
+        if (digits) ::unlink((folder + "/" + name).c_str());
+    }
+    ::closedir(dir);
+}
+
 // Replaces `path` by `content` in one step (see atomic_file.h); a linked hive is written beside its target.
 bool ReplaceFileAtomically(const std::string& path, const std::string& content)
 {
+    RemoveOldTemporaryFiles(path);
     bool fail = false;
     if (g_write_failures > 0) {
         --g_write_failures;
@@ -481,24 +500,6 @@ std::string MoveDamagedAside(const std::string& path)
     return aside;
 }
 
-// Temporary files of the naming used before (registry-*.reg.tmp-PID), left by a crash. Only called with
-// the hive locked, when no other process is writing this hive.
-void RemoveOldTemporaryFiles(const std::string& path)
-{
-    std::string folder = path.substr(0, path.rfind('/'));
-    std::string stem = path.substr(path.rfind('/') + 1) + ".tmp-";
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return;
-    while (dirent* entry = ::readdir(dir)) {
-        const char* name = entry->d_name;
-        if (std::strncmp(name, stem.c_str(), stem.size()) != 0 || name[stem.size()] == '\0') continue;
-        bool digits = true;
-        for (const char* p = name + stem.size(); *p; ++p) digits = digits && *p >= '0' && *p <= '9';
-        if (digits) ::unlink((folder + "/" + name).c_str());
-    }
-    ::closedir(dir);
-}
-
 // One locked session on a hive: the file read into `root` on opening, written back by Commit.
 struct HiveSession {
     RegistryKey rootHandle = kRegistryCurrentUser;
@@ -528,8 +529,6 @@ struct HiveSession {
         if (lockFd < 0) {
             readOnly = true;
             report.unwritable = true;
-        } else {
-            RemoveOldTemporaryFiles(path);
         }
         switch (ReadHiveFile(path, &original)) {
         case HiveFile::Unreadable: return;
