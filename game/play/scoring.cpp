@@ -119,7 +119,6 @@ void CompleteRound()
     while (display::Sprites[kLeavingNibbet].Shown && board::SpriteScreenY(kLeavingNibbet) > -50 &&
            !shell::QuitRequested) {
         display::Sprites[kLeavingNibbet].Y -= 8;
-        AnimateBirds();
         CompleteRoundFrame();
     }
 
@@ -139,7 +138,6 @@ void CompleteRound()
             }
         }
         if (!moved) break;
-        AnimateBirds();
         CompleteRoundFrame();
     }
 
@@ -148,7 +146,6 @@ void CompleteRound()
         for (int bird = 1; bird <= board::kMaxBirds; ++bird) {
             if (Birds.bird[bird].present) StretchTo(BirdSprite(bird), percent);
         }
-        AnimateBirds();
         CompleteRoundFrame();
     }
     for (int sprite = board::kFirstBirdSprite; sprite < board::kFirstBirdSprite + board::kMaxBirds; ++sprite) {
