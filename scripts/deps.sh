@@ -2,7 +2,7 @@
 # Uses sudo when not root; asks apt only when something is missing.
 tdr_packages=(
   g++ clang cmake ninja-build pkg-config git
-  libsdl2-dev libimgui-dev libfluidsynth-dev libzip-dev libsodium-dev libfreetype-dev zlib1g-dev
+  libsdl2-dev libimgui-dev libfluidsynth-dev libzip-dev libsodium-dev libfreetype-dev libpng-dev
   fonts-dejavu-core espeak-ng
   libgtest-dev libgmock-dev libbenchmark-dev
 )

@@ -578,21 +578,12 @@ bool HandleDialogKey(Dialog* dialog, int key, bool shift, bool alt)
 
 // --- 4. Control operations ----------------------------------------------------------------------------------
 
-int Utf8Length(const std::string& text)
-{
-    int count = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) ++count;
-    }
-    return count;
-}
-
 std::size_t Utf8Offset(const std::string& text, int characters)
 {
     if (characters <= 0) return 0;
     int seen = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+        if (!IsUtf8Continuation(text[i])) {
             if (seen == characters) return i;
             ++seen;
         }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dialogs/dialog.h"
+#include "platform/system/utf8.h"
 
 struct ImGuiContext;
 struct SDL_Window;
@@ -118,8 +119,7 @@ bool HandleMnemonic(Dialog* dialog, int character);
 void HandleCloseRequest(Dialog* dialog);
 void DeliverUiEvents(Dialog* dialog);
 void DeliverTimers(Dialog* dialog);
-std::vector<Dialog*>& DialogStack();      // every open dialog, oldest first (modeless ones included)
-int Utf8Length(const std::string& text);  // characters
+std::vector<Dialog*>& DialogStack();  // every open dialog, oldest first (modeless ones included)
 std::size_t Utf8Offset(const std::string& text, int characters);  // bytes of the first `characters`
 void ChangeEditText(Dialog* dialog, int index, const std::string& text, bool notify);
 

@@ -6,8 +6,8 @@
 #include "platform/dialogs/msgbox.h"
 #include "platform/system/clock.h"
 #include "platform/video/keys.h"
-#include "platform/video/png_writer.h"
 #include "platform/video/window.h"
+#include "tests/support/golden.h"
 #include "tests/support/test_support.h"
 
 #include <SDL.h>
@@ -397,9 +397,7 @@ TEST_F(ScriptedDialog, ClicksTypingAndTimersReachTheProcedureAndThePictureIsCapt
     ASSERT_EQ(width, 306);
     ASSERT_EQ(height, 228);
     ASSERT_EQ(picture.size(), static_cast<std::size_t>(width * height * 3));
-    std::filesystem::path path = std::filesystem::path(TDR_BINARY_DIR) / "screenshots" / "dialog_engine_form.png";
-    std::filesystem::create_directories(path.parent_path());
-    EXPECT_TRUE(WritePng(path.string(), width, height, 3, picture.data()));
+    testing_support::ExpectMatchesGolden("dialog_engine_form", picture, width, height);
     // The title bar is the dialog's deep blue, the client area its pale frost.
     const std::uint8_t* title = &picture[(10 * static_cast<std::size_t>(width) + 40) * 3];
     EXPECT_LT(title[0], 80);
@@ -574,9 +572,7 @@ TEST_F(ScriptedDialog, EveryKindOfControlIsDrawnAndTakesTheMouse)
     EXPECT_TRUE(has("command 14/0")) << "check box";
     EXPECT_FALSE(has("command 2/0")) << "a disabled button was pressed";
     ASSERT_FALSE(picture.empty());
-    std::filesystem::path path = std::filesystem::path(TDR_BINARY_DIR) / "screenshots" / "dialog_engine_controls.png";
-    std::filesystem::create_directories(path.parent_path());
-    EXPECT_TRUE(WritePng(path.string(), width, height, 3, picture.data()));
+    testing_support::ExpectMatchesGolden("dialog_engine_controls", picture, width, height);
 }
 
 TEST_F(ScriptedDialog, AModelessWindowIsPumpedByItsCallerAndTimersFollowTheClock)

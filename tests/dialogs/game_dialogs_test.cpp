@@ -1,6 +1,5 @@
 // The game's own dialogs: the message and yes/no dialogs, CentreDialog, the name entry of a new high
-// score and the About box; and pictures of the message dialog and the name entry over a game frame,
-// written to build*/screenshots/.
+// score and the About box; and their pictures over a game frame, compared with tests/golden/.
 #include "game/audio/sounds.h"
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
@@ -12,13 +11,16 @@
 #include "platform/dialogs/msgbox.h"
 #include "platform/system/clock.h"
 #include "platform/video/keys.h"
-#include "platform/video/png_writer.h"
 #include "platform/video/video.h"
 #include "platform/video/window.h"
+#include "tests/support/display.h"
+#include "tests/support/golden.h"
+#include "tests/support/input.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -229,59 +231,8 @@ long QuietProcedure(const Message& message)
 // The main window and the display, showing a wintry frame: a sky, a snow field and a few tessels.
 class OverAGameFrame : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        UseSimulatedClock(true, 5000);
-        ASSERT_TRUE(CreateMainWindow("Tundrop test", QuietProcedure));
-        ASSERT_EQ(CreateDisplay(), kVideoOk);
-        ASSERT_EQ(SetExclusiveFullScreen(), kVideoOk);
-        ASSERT_EQ(SetDisplayMode(640, 480, 8), kVideoOk);
-        ASSERT_EQ(CreatePrimarySurface(1), kVideoOk);
-        Surface* back = nullptr;
-        ASSERT_EQ(GetBackBuffer(&back), kVideoOk);
-        Palette palette;
-        for (int i = 0; i < 128; ++i) {  // sky: deep blue to pale
-            palette[i] = PaletteEntry{static_cast<std::uint8_t>(20 + i), static_cast<std::uint8_t>(40 + i),
-                                      static_cast<std::uint8_t>(90 + i), 0};
-        }
-        for (int i = 128; i < 256; ++i) {  // snow and ice
-            auto v = static_cast<std::uint8_t>(i);
-            palette[i] = PaletteEntry{static_cast<std::uint8_t>(v - 40), static_cast<std::uint8_t>(v - 10), v, 0};
-        }
-        ASSERT_EQ(CreateDisplayPalette(palette), kVideoOk);
-        for (int y = 0; y < 480; ++y) {
-            for (int x = 0; x < 640; ++x) {
-                std::uint8_t index =
-                    y < 300 ? static_cast<std::uint8_t>(y * 127 / 300) : static_cast<std::uint8_t>(200 + (x + y) % 20);
-                // Diamonds of a board.
-                int cx = (x % 60) - 30;
-                int cy = (y % 38) - 19;
-                if (y > 320 && std::abs(cx) * 19 + std::abs(cy) * 30 < 19 * 26) index = 150;
-                if ((x * 7 + y * 13) % 97 == 0) index = 255;  // snow flakes
-                back->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(back->pitch) +
-                             static_cast<std::size_t>(x)] = index;
-            }
-        }
-        ASSERT_EQ(Flip(), kVideoOk);
-        ASSERT_TRUE(CaptureShownPicture(&frame_));
-    }
-
-    void TearDown() override
-    {
-        SetDialogFrameHook(nullptr, nullptr);
-        ReleasePrimarySurface();
-        ReleaseDisplayPalette();
-        ReleaseDisplay();
-        DestroyMainWindow();
-        UseSimulatedClock(false);
-    }
-
-    static std::filesystem::path Shot(const char* name)
-    {
-        std::filesystem::path path = std::filesystem::path(TDR_BINARY_DIR) / "screenshots" / name;
-        std::filesystem::create_directories(path.parent_path());
-        return path;
-    }
+    void SetUp() override { ASSERT_TRUE(testing_support::OpenTestDisplay(QuietProcedure, &frame_)); }
+    void TearDown() override { testing_support::CloseTestDisplay(); }
 
     // The picture differs from the game frame inside the dialog's rectangle and nowhere else.
     void ExpectDialogOnlyInside(const std::vector<std::uint8_t>& shown, const Rect& rect)
@@ -311,16 +262,7 @@ struct Script {
 
 void ScriptHook(Dialog* top, int frame, void* user) { static_cast<Script*>(user)->step(top, frame); }
 
-void PostKey(int key)
-{
-    Message down;
-    down.kind = MessageKind::KeyDown;
-    down.key = key;
-    PostMessage(down);
-    Message up = down;
-    up.kind = MessageKind::KeyUp;
-    PostMessage(up);
-}
+using testing_support::PostKey;
 
 TEST_F(OverAGameFrame, TheMessageDialogIsCentredAndClosedByItsButton)
 {
@@ -333,13 +275,7 @@ TEST_F(OverAGameFrame, TheMessageDialogIsCentredAndClosedByItsButton)
             rect = GetDialogRect(top);
             ASSERT_TRUE(CaptureShownPicture(&shown));
             Rect ok = GetControlRect(top, kDialogIdOk);
-            for (MessageKind kind : {MessageKind::MouseMove, MessageKind::LeftButtonDown, MessageKind::LeftButtonUp}) {
-                Message click;
-                click.kind = kind;
-                click.x = (ok.left + ok.right) / 2;
-                click.y = (ok.top + ok.bottom) / 2;
-                PostMessage(click);
-            }
+            testing_support::PostClick((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
         }
         if (frame > 100) EndDialog(top, -99);
     };
@@ -349,7 +285,53 @@ TEST_F(OverAGameFrame, TheMessageDialogIsCentredAndClosedByItsButton)
     EXPECT_EQ(rect.left, (640 - (rect.right - rect.left)) / 2);
     EXPECT_EQ(rect.top, (480 - (rect.bottom - rect.top)) / 2);
     ExpectDialogOnlyInside(shown, rect);
-    EXPECT_TRUE(WritePng(Shot("message_dialog.png").string(), 640, 480, 3, shown.data()));
+    testing_support::ExpectMatchesGolden("message_dialog", shown, 640, 480);
+}
+
+// The dialog grows with its text, so that no message the game shows is cut: each case's dialog is
+// taller than the one before, and its text static holds every line.
+TEST_F(OverAGameFrame, TheMessageDialogGrowsWithItsText)
+{
+    struct Case {
+        const char* golden;
+        std::string text;
+    };
+    std::string longLine(200, 'w');  // about five lines of 44 characters, wrapped
+    std::string manyLines;
+    for (int n = 1; n <= 12; ++n) manyLines += "Round " + std::to_string(n) + " has no start tessel.\n";
+    const Case cases[] = {
+        {nullptr, "Short."},
+        {nullptr, longLine},
+        {"message_dialog_long", manyLines},
+    };
+    int previousHeight = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        std::vector<std::uint8_t> shown;
+        Rect rect;
+        Rect text;
+        Script script;
+        script.step = [&](Dialog* top, int frame) {
+            if (frame == 3) {
+                rect = GetDialogRect(top);
+                text = GetControlRect(top, ui::kMessageTextStatic);
+                ASSERT_TRUE(CaptureShownPicture(&shown));
+                PostKey(kKeyReturn);
+            }
+            if (frame > 100) EndDialog(top, -99);
+        };
+        SetDialogFrameHook(ScriptHook, &script);
+        ui::ShowMessage(c.text.c_str(), "Warning:");
+        ASSERT_FALSE(shown.empty());
+        int height = rect.bottom - rect.top;
+        EXPECT_GT(height, previousHeight);
+        EXPECT_LE(height, 480);
+        int lines = static_cast<int>(std::count(c.text.begin(), c.text.end(), '\n')) + 1;
+        EXPECT_GE(text.bottom - text.top, (lines < 3 ? 3 : lines) * 17);
+        previousHeight = height;
+        ExpectDialogOnlyInside(shown, rect);
+        if (c.golden != nullptr) testing_support::ExpectMatchesGolden(c.golden, shown, 640, 480);
+    }
 }
 
 TEST_F(OverAGameFrame, TheNameEntryReplacesTheSelectedNameByWhatIsTyped)
@@ -359,12 +341,7 @@ TEST_F(OverAGameFrame, TheNameEntryReplacesTheSelectedNameByWhatIsTyped)
     Script script;
     script.step = [&](Dialog* top, int frame) {
         if (frame == 3) {
-            for (char c : std::string("Frosty")) {
-                Message typed;
-                typed.kind = MessageKind::Char;
-                typed.text[0] = c;
-                PostMessage(typed);
-            }
+            testing_support::PostText("Frosty");
         }
         if (frame == 8) {
             rect = GetDialogRect(top);
@@ -377,7 +354,7 @@ TEST_F(OverAGameFrame, TheNameEntryReplacesTheSelectedNameByWhatIsTyped)
     EXPECT_EQ(ui::EnterHighScoreName(), "Frosty");
     ASSERT_FALSE(shown.empty());
     ExpectDialogOnlyInside(shown, rect);
-    EXPECT_TRUE(WritePng(Shot("name_entry.png").string(), 640, 480, 3, shown.data()));
+    testing_support::ExpectMatchesGolden("name_entry", shown, 640, 480);
 }
 
 TEST_F(OverAGameFrame, ANestedMessageBoxIsDrawnOverItsOwner)
@@ -405,10 +382,7 @@ TEST_F(OverAGameFrame, ANestedMessageBoxIsDrawnOverItsOwner)
     script.step = [&](Dialog* top, int frame) {
         bool isBox = GetControlRect(top, 100).right != 0;
         if (!isBox && frame == 2) {
-            Message alt;
-            alt.kind = MessageKind::SystemChar;
-            alt.character = 'a';
-            PostMessage(alt);
+            testing_support::PostSystemChar('a');
         }
         if (isBox && ++boxFrames == 3) {
             boxRect = GetDialogRect(top);
@@ -451,7 +425,7 @@ TEST_F(OverAGameFrame, TheAboutBoxClosesByItsButtonOnly)
     ui::ShowAboutBox();
     ASSERT_FALSE(shown.empty());
     ExpectDialogOnlyInside(shown, rect);
-    EXPECT_TRUE(WritePng(Shot("about_box.png").string(), 640, 480, 3, shown.data()));
+    testing_support::ExpectMatchesGolden("about_box", shown, 640, 480);
 }
 
 TEST_F(OverAGameFrame, AQuitRequestReachesTheWindowProcedureAndEndsTheDialogs)

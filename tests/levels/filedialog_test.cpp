@@ -12,9 +12,9 @@
 #include "platform/dialogs/msgbox.h"
 #include "platform/system/clock.h"
 #include "platform/video/keys.h"
-#include "platform/video/png_writer.h"
 #include "platform/video/video.h"
 #include "platform/video/window.h"
+#include "tests/support/golden.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -271,9 +271,8 @@ TEST(FileDialogWhole, TypingAFolderThenANameAnswersThePath)
     EXPECT_EQ(path, (dir / "Sets" / "winter.tdr").string());
     EXPECT_EQ(listed, (std::vector<std::string>{"../", "winter.tdr"}));
     if (!shown.empty()) {
-        std::filesystem::path shot = std::filesystem::path(TDR_BINARY_DIR) / "screenshots" / "file_dialog.png";
-        std::filesystem::create_directories(shot.parent_path());
-        EXPECT_TRUE(WritePng(shot.string(), 640, 480, 3, shown.data()));
+        // The dialog shows the test's temporary folder, a new name in every run: looked at, not compared.
+        EXPECT_TRUE(testing_support::WriteScreenshot("file_dialog", shown, 640, 480));
     }
     ReleasePrimarySurface();
     ReleaseDisplayPalette();

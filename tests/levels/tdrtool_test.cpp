@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "game/levels/round_io.h"
+#include "platform/video/png.h"
+#include "tests/support/golden.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -161,7 +163,13 @@ TEST(Tdrtool, RendersARoundAsAPicture)
     ToolRun run = Tool("render '" + set + "' 2 3 '" + out + "'", dir);
     ASSERT_EQ(run.status, 0) << run.output;
     std::vector<std::uint8_t> png = testing_support::ReadFileBytes(out);
-    ASSERT_GT(png.size(), 640u * 480u * 3u) << "stored, not compressed: one 640 x 480 RGB picture";
+    platform::PngPicture picture;
+    ASSERT_TRUE(platform::DecodePng(png, &picture)) << "not a sound PNG";
+    ASSERT_EQ(picture.width, 640);
+    ASSERT_EQ(picture.height, 480);
+    std::size_t differing = testing_support::CountDifferingPixels(
+        picture.rgb, std::vector<std::uint8_t>(picture.rgb.size(), picture.rgb[0]));
+    EXPECT_GT(differing, 640u * 480u / 4) << "the round was not drawn";
     const std::uint8_t header[] = {0x89, 'P', 'N', 'G', 13, 10, 26, 10,  0, 0, 0, 13,
                                    'I',  'H', 'D', 'R', 0,  0,  2,  128, 0, 0, 1, 224};
     EXPECT_TRUE(std::equal(std::begin(header), std::end(header), png.begin()));

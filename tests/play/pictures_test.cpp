@@ -15,7 +15,7 @@
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
 #include "platform/video/keys.h"
-#include "platform/video/png_writer.h"
+#include "platform/video/png.h"
 #include "platform/video/video.h"
 #include "tests/play/round_fixture.h"
 

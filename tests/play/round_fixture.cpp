@@ -16,7 +16,7 @@
 #include "platform/dialogs/msgbox.h"
 #include "platform/storage/libraries.h"
 #include "platform/system/clock.h"
-#include "platform/video/png_writer.h"
+#include "platform/video/png.h"
 #include "platform/video/video.h"
 #include "platform/video/window.h"
 #include "tests/support/test_support.h"

@@ -14,7 +14,7 @@
 #include "platform/dialogs/msgbox.h"
 #include "platform/system/clock.h"
 #include "platform/video/joystick.h"
-#include "platform/video/png_writer.h"
+#include "platform/video/png.h"
 #include "platform/video/video.h"
 #include "tests/support/test_support.h"
 

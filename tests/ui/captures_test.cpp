@@ -1,6 +1,6 @@
-// Pictures of every option window, settings dialog and the help viewer over a game frame, written to
-// build*/screenshots/ui_*.png to be looked at; each is checked to stay inside the picture and to change
-// the frame only inside its own rectangle.
+// Pictures of every option window, settings dialog and the help viewer over a game frame, compared with
+// tests/golden/ui_*.png; each is checked to stay inside the picture and to change the frame only inside
+// its own rectangle.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,9 +18,10 @@
 #include "platform/storage/libraries.h"
 #include "platform/system/clock.h"
 #include "platform/video/keys.h"
-#include "platform/video/png_writer.h"
 #include "platform/video/video.h"
 #include "platform/video/window.h"
+#include "tests/support/display.h"
+#include "tests/support/golden.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -35,36 +36,7 @@ protected:
     {
         shell::ResetShellState();
         settings::Settings = settings::GameSettings{};
-        UseSimulatedClock(true, 5000);
-        ASSERT_TRUE(CreateMainWindow("Tundrop test", Quiet));
-        ASSERT_EQ(CreateDisplay(), kVideoOk);
-        ASSERT_EQ(SetExclusiveFullScreen(), kVideoOk);
-        ASSERT_EQ(SetDisplayMode(640, 480, 8), kVideoOk);
-        ASSERT_EQ(CreatePrimarySurface(1), kVideoOk);
-        Surface* back = nullptr;
-        ASSERT_EQ(GetBackBuffer(&back), kVideoOk);
-        Palette palette;
-        for (int i = 0; i < 256; ++i) {
-            auto v = static_cast<std::uint8_t>(i);
-            palette[i] = i < 128
-                             ? PaletteEntry{static_cast<std::uint8_t>(20 + i), static_cast<std::uint8_t>(40 + i),
-                                            static_cast<std::uint8_t>(90 + i), 0}
-                             : PaletteEntry{static_cast<std::uint8_t>(v - 40), static_cast<std::uint8_t>(v - 10), v, 0};
-        }
-        ASSERT_EQ(CreateDisplayPalette(palette), kVideoOk);
-        for (int y = 0; y < 480; ++y) {
-            for (int x = 0; x < 640; ++x) {
-                int cx = (x % 60) - 30;
-                int cy = (y % 38) - 19;
-                std::uint8_t index =
-                    y < 300 ? static_cast<std::uint8_t>(y * 127 / 300) : static_cast<std::uint8_t>(200 + (x + y) % 20);
-                if (y > 320 && std::abs(cx) * 19 + std::abs(cy) * 30 < 19 * 26) index = 150;
-                back->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(back->pitch) +
-                             static_cast<std::size_t>(x)] = index;
-            }
-        }
-        ASSERT_EQ(Flip(), kVideoOk);
-        ASSERT_TRUE(CaptureShownPicture(&frame_));
+        ASSERT_TRUE(testing_support::OpenTestDisplay(Quiet, &frame_));
         shell::GraphicsLibrary = LoadResourceLibrary((testing_support::GameDir() / "TDRgr95.zip").c_str());
     }
     void TearDown() override
@@ -73,11 +45,7 @@ protected:
         if (shell::GraphicsLibrary != nullptr) FreeModule(shell::GraphicsLibrary);
         shell::GraphicsLibrary = nullptr;
         CloseHelp();
-        ReleasePrimarySurface();
-        ReleaseDisplayPalette();
-        ReleaseDisplay();
-        DestroyMainWindow();
-        UseSimulatedClock(false);
+        testing_support::CloseTestDisplay();
     }
 
     // Runs `open` with a frame hook that lets `prepare` act on the dialog, captures it a few frames later
@@ -104,10 +72,7 @@ protected:
         open();
         SetDialogFrameHook(nullptr, nullptr);
         ASSERT_FALSE(state.shown.empty()) << name;
-        std::filesystem::path path =
-            std::filesystem::path(TDR_BINARY_DIR) / "screenshots" / (std::string("ui_") + name + ".png");
-        std::filesystem::create_directories(path.parent_path());
-        EXPECT_TRUE(WritePng(path.string(), 640, 480, 3, state.shown.data()));
+        testing_support::ExpectMatchesGolden(std::string("ui_") + name, state.shown, 640, 480);
         EXPECT_GE(state.rect.left, 0) << name;
         EXPECT_GE(state.rect.top, 0) << name;
         EXPECT_LE(state.rect.right, 640) << name;

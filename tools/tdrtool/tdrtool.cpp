@@ -34,7 +34,7 @@
 #include "platform/storage/libraries.h"
 #include "platform/storage/profile.h"
 #include "platform/system/clock.h"
-#include "platform/video/png_writer.h"
+#include "platform/video/png.h"
 #include "platform/video/video.h"
 #include "platform/video/window.h"
 
