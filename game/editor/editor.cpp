@@ -14,6 +14,9 @@
 #include "game/editor/history.h"
 #include "game/editor/tools.h"
 #include "game/levels/set_actions.h"
+#include "game/play/game.h"
+#include "game/play/round.h"
+#include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
 #include "game/ui/cs_dialogs.h"
@@ -167,6 +170,9 @@ void OtherKeys()
         Consume();
         Layout.tesselShape = Layout.tesselShape % levels::kTesselShapes + 1;  // a trial look: still saved
         EditorRebuild();
+    } else if (key == 'T' && !control) {
+        Consume();
+        State.tryPending = 1;
     } else if (key == 'Z' && control) {
         Consume();
         UndoEdit();
@@ -350,6 +356,10 @@ bool EditorPass()
         display::PresentIfDue();
     }
     shell::EndInnerLoop();
+    if (State.tryPending) {
+        State.tryPending = 0;
+        TryRound();
+    }
     shell::Clicked = 0;
     shell::PumpFrame(State.pointerMode);
     return !shell::QuitRequested && shell::EditorMode;
@@ -382,6 +392,51 @@ void EditRound(int level, int round)
     levels::LoadRound();
     Set.roundSaved = 1;
     ResetHistory();
+}
+
+void TryRound()
+{
+    // What the round set-up would refuse to start with.
+    std::string blocking;
+    for (const std::string& text : RoundProblems(Layout)) {
+        bool blocks = text.find("is Undefined!") != std::string::npos || text.find("No Snow Ball Starts") == 0 ||
+                      text.find("no tessel to change") == 0;
+        if (blocks) blocking += "\n" + text;
+    }
+    if (!blocking.empty()) {
+        settings::ShowMessage(("This round cannot be played yet:" + blocking).c_str(), kWarning);
+        return;
+    }
+    const EditorState editing = State;
+    const levels::RoundLayout edited = Layout;
+    const levels::LevelSet set = Set;
+    const play::Game game = play::TheGame;
+    const int scrolling = settings::Settings.scrollingAllowed;
+    const int pointerShown = shell::PointerShown;
+
+    shell::EditorMode = 0;
+    shell::GameMode = 1;
+    shell::GameInProgress = 1;   // F10 offers the game's window: "Construction Set" comes back here
+    play::ResetGame();
+    play::TheGame.level = Set.currentLevel;
+    play::TheGame.round = Set.currentRound;
+    levels::UseLayoutForNextLoad(Layout);
+    play::PlayRound();
+
+    shell::GameInProgress = 0;
+    shell::GameMode = 0;
+    shell::EditorMode = 1;   // a quit asked for meanwhile still ends the editor, which offers the edits
+    shell::PointerShown = pointerShown;
+    settings::Settings.scrollingAllowed = scrolling;   // the round may have turned it on for itself
+    play::TheGame = game;
+    levels::Set = set;
+    Layout = edited;
+    State = editing;
+    display::ClearAllSprites();
+    ShowRoundScreen();
+    ApplyView();
+    ShowTopLeft(kStripSprite, kStripX, kStripY, kStripImage);
+    EditorRebuild();
 }
 
 bool UndoEdit()
@@ -442,6 +497,7 @@ void CarryOutEditorButton(int button)
         AfterDialog();
         break;
     }
+    case ui::kTryRound: State.tryPending = 1; break;   // played by the editor's next pass
     case ui::kUndoEdit: UndoEdit(); break;
     case ui::kRedoEdit: RedoEdit(); break;
     default: return;

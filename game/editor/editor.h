@@ -54,6 +54,7 @@ struct EditorState {
     int wingTick = 0;              // the perched birds beat their wings one picture every second pass
     int wingPhase = 0;
     levels::RoundLayout lookBefore;  // the round before a look dialog's first opening (for undo)
+    int tryPending = 0;              // T or "Try this Round": the round is played at the end of this pass
 };
 extern EditorState State;
 
@@ -88,6 +89,11 @@ void CarryOutEditorButton(int button);
 // Undo / redo the last edit of the round and rebuild; false when there is nothing to undo or redo.
 bool UndoEdit();
 bool RedoEdit();
+// Plays the round being edited once, as it is in memory, from its start cells, with a fresh game of
+// its own; then the editor is back where it was: nothing saved, the game's score and settings as they
+// were. A round that cannot be played yet (no Nibbet, Icy or snow-ball start, nothing to change) is
+// told instead. Runs outside the pass's inner loop, so F10 works during the round.
+void TryRound();
 // Loads level `level` round `round` of the current set as the round being edited (saved, fresh history).
 void EditRound(int level, int round);
 

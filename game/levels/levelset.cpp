@@ -20,6 +20,10 @@ namespace {
 
 constexpr const char* kOptions = "Options";
 
+// The layout the next LoadRound takes instead of the file's (UseLayoutForNextLoad).
+bool g_nextLoadGiven = false;
+RoundLayout g_nextLoad;
+
 void LineKey(int row, char* out, std::size_t size) { std::snprintf(out, size, "Line%02d", row); }
 
 }  // namespace
@@ -229,8 +233,19 @@ bool WriteNewSetFileTo(const char* path)
     return platform::EndProfileBatch();
 }
 
+void UseLayoutForNextLoad(const RoundLayout& layout)
+{
+    g_nextLoad = layout;
+    g_nextLoadGiven = true;
+}
+
 void LoadRound()
 {
+    if (g_nextLoadGiven) {
+        g_nextLoadGiven = false;
+        Layout = g_nextLoad;
+        return;
+    }
     ReadHeader(Set.path, &Set);
     ReadRound(Set.path, Set.currentLevel, Set.currentRound, &Layout, nullptr);
 }

@@ -94,6 +94,9 @@ bool IsPlace(int x, int y);
 // Reads the header keys into Set, then the round (Set.currentLevel, Set.currentRound) into Layout. Counts
 // above the capacities read as the capacities; negative ones as 0.
 void LoadRound();
+// The next LoadRound takes `layout` instead of reading the file, and leaves the header fields of Set as
+// they are: the Construction Set plays the round being edited this way without saving it. One load only.
+void UseLayoutForNextLoad(const RoundLayout& layout);
 // Writes the header and the round in memory to Set.path (one atomic write). Does not touch roundSaved.
 // False when the file could not be written; the file is then unchanged.
 bool SaveRound();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/board/board.h"
 #include "game/display/sprites.h"
 #include "game/editor/editor.h"
 #include "game/editor/history.h"
@@ -14,6 +15,9 @@
 #include "game/levels/round_io.h"
 #include "game/levels/set_actions.h"
 #include "game/levels/validate.h"
+#include "game/play/game.h"
+#include "game/play/round.h"
+#include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
 #include "game/ui/cs_dialogs.h"
@@ -555,6 +559,60 @@ TEST_F(EditorScreen, TheOptionWindowsButtonsReachTheEditor)
         EXPECT_EQ(levels::LayoutCell(Layout, 10, 3), c.cellAfter) << c.button;
     }
     ui::SetOptionWindowHook(nullptr);
+}
+
+int g_trialTessels;
+int g_trialInProgress;
+
+// In the trial's round: what it plays, then Alt+I ends it as won.
+void WatchTheTrial()
+{
+    if (!play::RoundIsTicking() || g_trialTessels >= 0) return;
+    g_trialTessels = board::TheBoard.tesselCount;
+    g_trialInProgress = shell::GameInProgress;
+    shell::FinishRoundRequested = 1;
+}
+
+TEST_F(EditorScreen, TryingTheRoundPlaysItAsEditedAndComesBack)
+{
+    editor::EnterConstructionSet();
+    Key('T');
+    Pass();   // a blank round: told, not played
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Warning:|This round cannot be played yet:", 0), 0u);
+    EXPECT_NE(messages[0].find("Nibbet Start Tessel is Undefined!"), std::string::npos);
+
+    BuildRound(Layout, 6);
+    levels::SetLayoutCell(Layout, 14, 5, '.');   // ten tessels in memory, none in the file
+    Set.roundSaved = 0;
+    editor::EditorRebuild();
+    editor::State.tool = editor::kToolBall;
+    editor::State.viewColumn = 3;
+    editor::ApplyView();
+    play::TheGame.score = 777;
+    settings::Scores.entries[0].score = 4242;
+    g_trialTessels = -1;
+    shell::PassObserver = WatchTheTrial;
+    Key('T');
+    Pass();
+    shell::PassObserver = nullptr;
+
+    EXPECT_EQ(g_trialTessels, 10);
+    EXPECT_EQ(g_trialInProgress, 1);
+    EXPECT_EQ(shell::EditorMode, 1);
+    EXPECT_EQ(shell::GameMode, 0);
+    EXPECT_EQ(shell::GameInProgress, 0);
+    EXPECT_EQ(play::TheGame.score, 777);
+    EXPECT_EQ(settings::Scores.entries[0].score, 4242);
+    EXPECT_EQ(Set.roundSaved, 0);
+    EXPECT_EQ(levels::LayoutCell(Layout, 14, 5), '.');
+    EXPECT_EQ(Layout.tesselShape, 6);
+    EXPECT_EQ(editor::State.tool, editor::kToolBall);
+    EXPECT_EQ(display::ViewX, 374 + 90);
+    EXPECT_EQ(Sprites[258].ImageNo, 88 + 4 * 6);
+    levels::RoundLayout stored;
+    levels::ReadRound(setPath.c_str(), 1, 1, &stored, nullptr);
+    EXPECT_EQ(levels::LayoutCell(stored, 14, 5), ' ');   // nothing was saved
 }
 
 TEST_F(EditorScreen, ASetMadeInTheEditorValidates)
