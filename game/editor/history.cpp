@@ -48,7 +48,7 @@ bool RecordEdit(const levels::RoundLayout& before)
     Edits.redo.clear();
     Edits.undo.push_back(before);
     if (Depth() > kHistoryLimit) {
-        Edits.undo.erase(Edits.undo.begin());
+        Edits.undo.pop_front();
         if (Edits.savedDepth >= 0) --Edits.savedDepth;
     }
     return true;

@@ -4,6 +4,7 @@
 // its file, so undoing back to a save counts as saved again.
 #pragma once
 
+#include <deque>
 #include <vector>
 
 #include "game/levels/levelset.h"
@@ -13,9 +14,9 @@ namespace editor {
 constexpr int kHistoryLimit = 500;  // the oldest edits are forgotten beyond this many
 
 struct History {
-    std::vector<levels::RoundLayout> undo;  // the layouts before each edit, oldest first
-    std::vector<levels::RoundLayout> redo;  // the layouts undone, most recent last
-    int savedDepth = 0;                     // undo.size() at which the round matched its file; -1 never
+    std::deque<levels::RoundLayout> undo;    // the layouts before each edit, oldest first
+    std::vector<levels::RoundLayout> redo;   // the layouts undone, most recent last
+    int savedDepth = 0;                      // undo.size() at which the round matched its file; -1 never
 };
 extern History Edits;  // the history of the round being edited; written by the Construction Set only
 

@@ -128,7 +128,9 @@ DialogTemplate MakeLookDialog(Look look)
         dialog.controls.push_back({info.firstButton + i, ControlKind::RadioButton, info.labels[i], 16 + 130 * column,
                                    44 + 28 * row, 126, 24, i == 0 ? platform::kControlGroup : 0u});
     }
-    dialog.controls.push_back({kLookPreview, ControlKind::Picture, "", 276, 44, 88, 88, platform::kControlSunken});
+    // The backgrounds are previewed on the screen itself by Test; the shapes also in the dialog.
+    if (look == Look::TesselShape)
+        dialog.controls.push_back({kLookPreview, ControlKind::Picture, "", 276, 44, 88, 88, platform::kControlSunken});
     int buttonTop = dialog.height - 38;
     dialog.controls.push_back(
         {platform::kDialogIdOk, ControlKind::PushButton, "OK", 40, buttonTop, 88, 26, platform::kControlDefault});

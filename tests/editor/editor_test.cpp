@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "game/board/board.h"
@@ -23,6 +24,7 @@
 #include "game/ui/cs_dialogs.h"
 #include "game/ui/message_dialogs.h"
 #include "game/ui/option_windows.h"
+#include "game/ui/settings_dialogs.h"
 #include "platform/storage/profile.h"
 #include "platform/video/keys.h"
 #include "platform/video/window.h"
@@ -441,8 +443,7 @@ void LeaveAfterAnEdit()
         } else if (g_leave == Leave::CloseWindow) {
             shell::QuitRequested = 1;
         } else {
-            levels::ConfirmSaveRound();  // as the exit confirmation asks, before it sets QuitRequested
-            shell::QuitRequested = 1;
+            ui::ConfirmExit();  // its dialog answered Yes by the fixture; it asks about the edits itself
         }
     }
 }
@@ -613,6 +614,56 @@ TEST_F(EditorScreen, TryingTheRoundPlaysItAsEditedAndComesBack)
     levels::RoundLayout stored;
     levels::ReadRound(setPath.c_str(), 1, 1, &stored, nullptr);
     EXPECT_EQ(levels::LayoutCell(stored, 14, 5), ' ');   // nothing was saved
+}
+
+// Captures of the editor with a round being edited and of each dialog over it (looked at by hand; the
+// pictures land in build-test/screenshots/).
+TEST_F(EditorScreen, CapturesOfTheEditorAndItsDialogs)
+{
+    editor::EnterConstructionSet();
+    BuildRound(Layout, 8);
+    editor::PlaceWithTool(Layout, editor::kToolBirdy, {13, 4});
+    editor::PlaceWithTool(Layout, editor::kToolBirdyLanding, {8, 5});
+    editor::EditorRebuild();
+    shell::PointerShown = 1;
+    Point(335, 140);   // over cell (10, 3): the highlight
+    Pass(3);
+    EXPECT_TRUE(Sprites[editor::kHighlightSprite].Shown);
+    Capture("editor_board");
+
+    static std::string g_shot;
+    dialogScript = [](platform::Dialog* top, const std::string& name, int frame) {
+        if (frame == 0 && name == "TESSELSTYLE") platform::ClickControlForTest(top, 109);
+        if (frame == 3) Capture("editor_dialog_" + g_shot);
+        if (frame != 3) return;
+        if (name == "SELECTLEVEL" || name == "111" || name == "STARTCS") {
+            platform::EndDialog(top, 1);
+        } else {
+            platform::ClickControlForTest(top, platform::kDialogIdOk);   // the looks and properties as they were
+        }
+    };
+    struct Shot {
+        const char* name;
+        std::function<void()> open;
+    } shots[] = {
+        {"tessel_style", [] { Key('1'); Pass(); }},
+        {"background_style", [] { Key('3'); Pass(); }},
+        {"background_colour", [] { Key('2'); Pass(); }},
+        {"properties", [] { editor::CarryOutEditorButton(ui::kEditProperties); }},
+        {"about_set", [] {
+             ui::SetProperties props{Set.name, Set.author, &Set.mustScroll, nullptr};
+             ui::RunAboutSet(props);
+         }},
+        {"select_level", [] { Point(340, 430, true); Pass(); }},
+        {"option_window", [] { ui::OpenOptionWindow(); }},
+        {"start", [] { ui::RunStartDialog(); }},
+    };
+    for (const Shot& shot : shots) {
+        g_shot = shot.name;
+        dialogs.clear();
+        shot.open();
+        EXPECT_EQ(dialogs.size(), 1u) << shot.name;
+    }
 }
 
 TEST_F(EditorScreen, ASetMadeInTheEditorValidates)
