@@ -416,7 +416,7 @@ void TryRound()
 
     shell::EditorMode = 0;
     shell::GameMode = 1;
-    shell::GameInProgress = 1;   // F10 offers the game's window: "Construction Set" comes back here
+    shell::GameInProgress = 1;  // F10 offers the game's window: "Construction Set" comes back here
     play::ResetGame();
     play::TheGame.level = Set.currentLevel;
     play::TheGame.round = Set.currentRound;
@@ -425,9 +425,9 @@ void TryRound()
 
     shell::GameInProgress = 0;
     shell::GameMode = 0;
-    shell::EditorMode = 1;   // a quit asked for meanwhile still ends the editor, which offers the edits
+    shell::EditorMode = 1;  // a quit asked for meanwhile still ends the editor, which offers the edits
     shell::PointerShown = pointerShown;
-    settings::Settings.scrollingAllowed = scrolling;   // the round may have turned it on for itself
+    settings::Settings.scrollingAllowed = scrolling;  // the round may have turned it on for itself
     play::TheGame = game;
     levels::Set = set;
     Layout = edited;
@@ -497,7 +497,7 @@ void CarryOutEditorButton(int button)
         AfterDialog();
         break;
     }
-    case ui::kTryRound: State.tryPending = 1; break;   // played by the editor's next pass
+    case ui::kTryRound: State.tryPending = 1; break;  // played by the editor's next pass
     case ui::kUndoEdit: UndoEdit(); break;
     case ui::kRedoEdit: RedoEdit(); break;
     default: return;

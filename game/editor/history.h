@@ -14,9 +14,9 @@ namespace editor {
 constexpr int kHistoryLimit = 500;  // the oldest edits are forgotten beyond this many
 
 struct History {
-    std::deque<levels::RoundLayout> undo;    // the layouts before each edit, oldest first
-    std::vector<levels::RoundLayout> redo;   // the layouts undone, most recent last
-    int savedDepth = 0;                      // undo.size() at which the round matched its file; -1 never
+    std::deque<levels::RoundLayout> undo;   // the layouts before each edit, oldest first
+    std::vector<levels::RoundLayout> redo;  // the layouts undone, most recent last
+    int savedDepth = 0;                     // undo.size() at which the round matched its file; -1 never
 };
 extern History Edits;  // the history of the round being edited; written by the Construction Set only
 

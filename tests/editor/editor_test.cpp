@@ -578,13 +578,13 @@ TEST_F(EditorScreen, TryingTheRoundPlaysItAsEditedAndComesBack)
 {
     editor::EnterConstructionSet();
     Key('T');
-    Pass();   // a blank round: told, not played
+    Pass();  // a blank round: told, not played
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Warning:|This round cannot be played yet:", 0), 0u);
     EXPECT_NE(messages[0].find("Nibbet Start Tessel is Undefined!"), std::string::npos);
 
     BuildRound(Layout, 6);
-    levels::SetLayoutCell(Layout, 14, 5, '.');   // ten tessels in memory, none in the file
+    levels::SetLayoutCell(Layout, 14, 5, '.');  // ten tessels in memory, none in the file
     Set.roundSaved = 0;
     editor::EditorRebuild();
     editor::State.tool = editor::kToolBall;
@@ -613,7 +613,7 @@ TEST_F(EditorScreen, TryingTheRoundPlaysItAsEditedAndComesBack)
     EXPECT_EQ(Sprites[258].ImageNo, 88 + 4 * 6);
     levels::RoundLayout stored;
     levels::ReadRound(setPath.c_str(), 1, 1, &stored, nullptr);
-    EXPECT_EQ(levels::LayoutCell(stored, 14, 5), ' ');   // nothing was saved
+    EXPECT_EQ(levels::LayoutCell(stored, 14, 5), ' ');  // nothing was saved
 }
 
 // Captures of the editor with a round being edited and of each dialog over it (looked at by hand; the
@@ -626,7 +626,7 @@ TEST_F(EditorScreen, CapturesOfTheEditorAndItsDialogs)
     editor::PlaceWithTool(Layout, editor::kToolBirdyLanding, {8, 5});
     editor::EditorRebuild();
     shell::PointerShown = 1;
-    Point(335, 140);   // over cell (10, 3): the highlight
+    Point(335, 140);  // over cell (10, 3): the highlight
     Pass(3);
     EXPECT_TRUE(Sprites[editor::kHighlightSprite].Shown);
     Capture("editor_board");
@@ -639,22 +639,39 @@ TEST_F(EditorScreen, CapturesOfTheEditorAndItsDialogs)
         if (name == "SELECTLEVEL" || name == "111" || name == "STARTCS") {
             platform::EndDialog(top, 1);
         } else {
-            platform::ClickControlForTest(top, platform::kDialogIdOk);   // the looks and properties as they were
+            platform::ClickControlForTest(top, platform::kDialogIdOk);  // the looks and properties as they were
         }
     };
     struct Shot {
         const char* name;
         std::function<void()> open;
     } shots[] = {
-        {"tessel_style", [] { Key('1'); Pass(); }},
-        {"background_style", [] { Key('3'); Pass(); }},
-        {"background_colour", [] { Key('2'); Pass(); }},
+        {"tessel_style",
+         [] {
+             Key('1');
+             Pass();
+         }},
+        {"background_style",
+         [] {
+             Key('3');
+             Pass();
+         }},
+        {"background_colour",
+         [] {
+             Key('2');
+             Pass();
+         }},
         {"properties", [] { editor::CarryOutEditorButton(ui::kEditProperties); }},
-        {"about_set", [] {
+        {"about_set",
+         [] {
              ui::SetProperties props{Set.name, Set.author, &Set.mustScroll, nullptr};
              ui::RunAboutSet(props);
          }},
-        {"select_level", [] { Point(340, 430, true); Pass(); }},
+        {"select_level",
+         [] {
+             Point(340, 430, true);
+             Pass();
+         }},
         {"option_window", [] { ui::OpenOptionWindow(); }},
         {"start", [] { ui::RunStartDialog(); }},
     };
