@@ -404,7 +404,7 @@ void TryRound()
         if (blocks) blocking += "\n" + text;
     }
     if (!blocking.empty()) {
-        settings::ShowMessage(("This round cannot be played yet:" + blocking).c_str(), kWarning);
+        ui::ShowMessage(("This round cannot be played yet:" + blocking).c_str(), kWarning);
         return;
     }
     const EditorState editing = State;
