@@ -20,6 +20,7 @@
 #include "platform/audio/sound.h"
 #include "platform/video/keys.h"
 #include "tests/play/round_fixture.h"
+#include "tests/support/golden.h"
 
 namespace {
 
@@ -379,14 +380,14 @@ TEST_F(BirdsTest, CapturesOfARide)
     Ticks(15);
     ASSERT_TRUE(play::TheRound.riding);
     display::ComposeFrame();
-    EXPECT_TRUE(round_fixture::Capture("ride_boarding"));
+    testing_support::ExpectShownPictureMatchesGolden("ride_boarding");
     Ticks(38);
     display::ComposeFrame();
-    EXPECT_TRUE(round_fixture::Capture("ride_midflight"));
+    testing_support::ExpectShownPictureMatchesGolden("ride_midflight");
     RideToTheEnd();
     Ticks(1);
     display::ComposeFrame();
-    EXPECT_TRUE(round_fixture::Capture("ride_landing"));
+    testing_support::ExpectShownPictureMatchesGolden("ride_landing");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/settings/settings.h"
 #include "game/shell/random.h"
 #include "tests/play/round_fixture.h"
+#include "tests/support/golden.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ TEST_F(CreatureRounds, EveryCreatureOnTheBoardAtOnce)
         EXPECT_LE(std::abs(r.X - tessel.x), 16) << w.slot;
     }
     display::ComposeFrame();
-    EXPECT_TRUE(round_fixture::Capture("creatures_all"));
+    testing_support::ExpectShownPictureMatchesGolden("creatures_all");
 }
 
 }  // namespace
