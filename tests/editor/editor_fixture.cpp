@@ -18,9 +18,9 @@
 #include "platform/dialogs/msgbox.h"
 #include "platform/storage/profile.h"
 #include "platform/system/clock.h"
-#include "platform/video/png.h"
 #include "platform/video/video.h"
 #include "platform/video/window.h"
+#include "tests/support/golden.h"
 #include "tests/support/test_support.h"
 
 namespace editor_test {
@@ -156,13 +156,6 @@ void EditorScreen::Pass(int count)
     for (int i = 0; i < count; ++i) editor::EditorPass();
 }
 
-void EditorScreen::Capture(const std::string& name)
-{
-    std::vector<std::uint8_t> rgb;
-    if (!platform::CaptureShownPicture(&rgb)) return;
-    std::filesystem::path dir = std::filesystem::path(TDR_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(dir);
-    platform::WritePng((dir / (name + ".png")).string(), 640, 480, 3, rgb.data());
-}
+void EditorScreen::Capture(const std::string& name) { testing_support::ExpectShownPictureMatchesGolden(name); }
 
 }  // namespace editor_test

@@ -32,7 +32,7 @@ protected:
     static void Key(int key, bool control = false);
     static void Pass(int count = 1);
 
-    // Writes the picture shown to build-test/screenshots/NAME.png.
+    // The picture shown against its golden tests/golden/NAME.png (also written to build*/screenshots/).
     static void Capture(const std::string& name);
 
 public:
