@@ -1,8 +1,8 @@
 // Pictures of rounds as the player sees them, one sheet per tessel shape: the round's start, mid-round
-// with changed tessels, mid-hop, and Nibbet falling behind the board. Written to
-// build-test/screenshots/round_shape_K.png (the four frames at half size, left to right, top to bottom).
-// The checks read the pictures themselves: Nibbet is drawn over a tessel's top face, the changed tessels
-// show their finished picture, and the falling Nibbet is hidden by the tessels in front of him.
+// with changed tessels, mid-hop, and Nibbet falling off the board, compared with
+// tests/golden/round_shape_K.png (the four frames at half size, left to right, top to bottom). The
+// checks also read the frames themselves: Nibbet's feet on his tessel's top face, and a finished tessel
+// that looks different from an unchanged one.
 #include "game/board/board.h"
 #include "game/board/geometry.h"
 #include "game/board/status.h"
@@ -15,11 +15,11 @@
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
 #include "platform/video/keys.h"
-#include "platform/video/png.h"
 #include "platform/video/video.h"
 #include "tests/play/round_fixture.h"
+#include "tests/support/golden.h"
 
-#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -129,10 +129,7 @@ TEST_F(PicturesTest, ARoundOfEachTesselShape)
 
         const std::vector<std::uint8_t>* frames[4] = {&start, &midRound, &midHop, &g_falling};
         std::vector<std::uint8_t> sheet = Sheet(frames);
-        std::filesystem::path dir = std::filesystem::path(TDR_BINARY_DIR) / "screenshots";
-        std::filesystem::create_directories(dir);
-        EXPECT_TRUE(platform::WritePng((dir / ("round_shape_" + std::to_string(shape) + ".png")).string(), 640, 480, 3,
-                                       sheet.data()));
+        testing_support::ExpectMatchesGolden("round_shape_" + std::to_string(shape), sheet, 640, 480);
         play::EndRound();
     }
 }
