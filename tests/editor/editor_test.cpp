@@ -683,6 +683,50 @@ TEST_F(EditorScreen, CapturesOfTheEditorAndItsDialogs)
     }
 }
 
+TEST_F(EditorScreen, TheStartDialogDecidesWhichSetIsEdited)
+{
+    struct Case {
+        const char* what;
+        int button;        // STARTCS's answer
+        const char* file;  // the file dialog's answer ("" cancels), or null when none is asked
+        bool edited;       // the editor ran
+        const char* pathAfter;
+    } cases[] = {
+        {"Escape", platform::kDialogIdCancel, nullptr, false, "edited.tdr"},
+        {"edit the current set", ui::kStartEditCurrent, nullptr, true, "edited.tdr"},
+        {"a new set, cancelled", ui::kStartNewSet, "", false, "edited.tdr"},
+        {"a new set", ui::kStartNewSet, "new.tdr", true, "new.tdr"},
+        {"load a set, cancelled", ui::kStartLoadSet, "", false, "new.tdr"},
+        {"load a set", ui::kStartLoadSet, "edited.tdr", true, "edited.tdr"},
+    };
+    static int g_button;
+    static bool g_ran;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shell::EditorMode = 1;
+        shell::GameMode = 0;
+        g_button = c.button;
+        g_ran = false;
+        files.clear();
+        if (c.file) files.push_back(*c.file ? folder + "/" + c.file : "");
+        dialogScript = [](platform::Dialog* top, const std::string& name, int frame) {
+            if (frame == 0) platform::EndDialog(top, name == "STARTCS" ? g_button : 1);
+        };
+        // Only the editor pumps frames here: it leaves for the game at its first one.
+        shell::PassObserver = [] {
+            g_ran = true;
+            shell::EditorMode = 0;
+        };
+        editor::StartConstructionSet();
+        shell::PassObserver = nullptr;
+        EXPECT_EQ(g_ran, c.edited);
+        EXPECT_EQ(shell::EditorMode, 0);
+        EXPECT_EQ(shell::GameMode, 1);
+        EXPECT_EQ(shell::PointerShown, 0);
+        EXPECT_EQ(std::filesystem::path(Set.path).filename(), c.pathAfter);
+    }
+}
+
 TEST_F(EditorScreen, ASetMadeInTheEditorValidates)
 {
     editor::EnterConstructionSet();
