@@ -5,6 +5,7 @@ tdr_packages=(
   libsdl2-dev libimgui-dev libfluidsynth-dev libzip-dev libsodium-dev libfreetype-dev libpng-dev
   fonts-dejavu-core espeak-ng
   libgtest-dev libgmock-dev libbenchmark-dev
+  libsqlite3-dev libpq-dev libasio-dev libcpp-httplib-dev nlohmann-json3-dev iso-codes postgresql
 )
 # A General MIDI soundfont for the music: FluidR3 preferred, the small TimGM6mb as the fallback.
 tdr_soundfonts=(fluid-soundfont-gm timgm6mb-soundfont)

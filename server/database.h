@@ -1,0 +1,37 @@
+// The ranking server's storage: one SQL schema and one set of parameterised statements ($1, $2, ...) over
+// two back ends, SQLite (one file, WAL; the default) and PostgreSQL (through libpq, for any number of server
+// processes on any number of machines). Every value is bound as a parameter, never pasted into the text.
+//
+// A Database hands each thread its own connection (SQLite connections and libpq connections are not shared
+// between threads); Exec runs one statement on the calling thread's connection.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace server {
+
+using Row = std::vector<std::string>;
+using Params = std::vector<std::optional<std::string>>;  // nullopt binds NULL
+
+class Database {
+public:
+    virtual ~Database() = default;
+    // Runs `sql` with `params`; the result rows (every column as text, NULL as "") go to `rows` when given.
+    // False on any failure, with the back end's words in `error`.
+    virtual bool Exec(const std::string& sql, const Params& params, std::vector<Row>* rows, std::string* error) = 0;
+    virtual const char* Kind() const = 0;
+};
+
+// "postgresql://..." or "postgres://..." opens PostgreSQL; anything else is an SQLite file, created on first
+// use. Null with `error` set when the first connection cannot be made.
+std::unique_ptr<Database> OpenDatabase(const std::string& location, std::string* error);
+
+// Brings the schema up to the newest version, one numbered migration at a time, each in a transaction of
+// its own, recorded in schema_migrations. False with `error` when a step fails.
+bool Migrate(Database& database, std::string* error);
+constexpr int kSchemaVersion = 1;
+
+}  // namespace server

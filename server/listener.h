@@ -1,0 +1,37 @@
+// The protocol's listener: one TCP acceptor on an io_context run by a few threads (no thread per
+// connection). Each connection carries one transaction: the 20-byte header, then the rest of the request
+// of the header's type, then the reply, then the close.
+//
+// Limits, so that no client can hold the server: the whole request must arrive within `requestTimeoutMs`
+// of the connection (a silent or trickling client is cut off then); at most `maxConnections` are open at
+// once (more are closed as soon as they are accepted); a header with a wrong magic, version or type is
+// closed at once. The file descriptor limit is raised to its hard limit at start.
+#pragma once
+
+#include "server/service.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace server {
+
+struct ListenerOptions {
+    std::string address = "127.0.0.1";
+    std::uint16_t port = 4545;   // 0: any free port (tests)
+    int threads = 0;             // 0: one per core, at least 4
+    int requestTimeoutMs = 5000;
+    int maxConnections = 8192;
+};
+
+struct Listener;
+
+// Starts listening and serving on threads of its own. Null with `error` when the address cannot be bound.
+Listener* StartListener(Service& service, const ListenerOptions& options, std::string* error);
+// The port actually bound.
+std::uint16_t ListenerPort(const Listener* listener);
+int OpenConnections(const Listener* listener);
+// Stops accepting, ends every connection and joins the threads.
+void StopListener(Listener* listener);
+
+}  // namespace server

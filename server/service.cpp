@@ -1,0 +1,408 @@
+// Answers to the three requests: post a result, user information (retrieve, create, modify, change the
+// password, delete), country list.
+#include "server/service.h"
+
+#include "ranking/messages.h"
+
+#include <sodium.h>
+
+#include <chrono>
+#include <cstring>
+#include <ctime>
+
+namespace server {
+
+namespace {
+
+using ranking::FieldText;
+using ranking::Get;
+
+std::int64_t NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string Now() { return std::to_string(std::time(nullptr)); }
+
+template <typename Message>
+std::vector<std::uint8_t> Sealed(const Message& message)
+{
+    std::vector<std::uint8_t> bytes(sizeof(Message));
+    std::memcpy(bytes.data(), &message, sizeof(Message));
+    ranking::SealMessage(bytes.data(), bytes.size());
+    return bytes;
+}
+
+std::vector<std::uint8_t> Result(std::uint32_t status, const std::string& text, const std::string& address = "")
+{
+    ranking::ResultReply reply{};
+    ranking::InitHeader(&reply.header, ranking::kResultReply);
+    std::strncpy(reply.text, text.c_str(), sizeof reply.text - 1);
+    std::strncpy(reply.address, address.c_str(), sizeof reply.address - 1);
+    ranking::Set(&reply.status, status);
+    return Sealed(reply);
+}
+
+std::vector<std::uint8_t> Unavailable()
+{
+    return Result(kStatusUnavailable, "The ranking service is not available just now. Please try again later.");
+}
+
+template <std::size_t N>
+std::string Text(const char (&field)[N])
+{
+    return FieldText(field, N);
+}
+
+std::string GuidText(const std::uint8_t (&id)[16])
+{
+    static const char* digits = "0123456789abcdef";
+    // The first three fields are little-endian integers, the last eight bytes in text order.
+    const int order[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+    std::string text;
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
+        text += digits[id[order[i]] >> 4];
+        text += digits[id[order[i]] & 15];
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string Ordinal(long long n)
+{
+    const char* suffix = "th";
+    if (n % 100 < 11 || n % 100 > 13) {
+        if (n % 10 == 1) suffix = "st";
+        else if (n % 10 == 2) suffix = "nd";
+        else if (n % 10 == 3) suffix = "rd";
+    }
+    return Thousands(n) + suffix;
+}
+
+std::string Thousands(long long n)
+{
+    std::string digits = std::to_string(n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0 && digits[i - 1] != '-') out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string UrlEncode(const std::string& text)
+{
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string PlayerPageAddress(const std::string& site, const std::string& game, const std::string& userId)
+{
+    return site + "/games/" + UrlEncode(game) + "/players/" + UrlEncode(userId);
+}
+
+Service::Service(Database& database, std::vector<std::string> countries, ServiceOptions options)
+    : database_(database), countries_(std::move(countries)), options_(std::move(options))
+{
+    randombytes_buf(cacheKey_, sizeof cacheKey_);
+}
+
+std::vector<std::uint8_t> Service::Handle(const std::vector<std::uint8_t>& request, const std::string& peer)
+{
+    if (request.size() < sizeof(ranking::Header)) return {};
+    ranking::Header header;
+    std::memcpy(&header, request.data(), sizeof header);
+    std::uint32_t type = Get(header.type);
+    if (Get(header.magic) != ranking::kMagic || Get(header.version) < 1) return {};
+    std::size_t size = type == ranking::kPostRequest ? sizeof(ranking::PostRequest)
+                       : type == ranking::kUserInfo  ? sizeof(ranking::UserInfoMessage)
+                       : type == ranking::kCountryListRequest ? sizeof(ranking::CountryListRequest)
+                                                              : 0;
+    if (size == 0 || request.size() != size) return {};
+    // The check value is computed with its own field at 0.
+    std::vector<std::uint8_t> copy = request;
+    std::uint32_t sent = Get(header.check);
+    std::memset(copy.data() + offsetof(ranking::Header, check), 0, 4);
+    if (sent != ranking::CheckValue(copy.data(), copy.size()))
+        return Result(kStatusDamaged, "The request was damaged on its way to the ranking server. Please try again.");
+    switch (type) {
+    case ranking::kPostRequest: return Post(request, peer);
+    case ranking::kUserInfo: return UserInfo(request, peer);
+    default: return CountryList(request);
+    }
+}
+
+bool Service::TooManyFailures(const std::string& peer)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = failures_.find(peer);
+    if (found == failures_.end()) return false;
+    std::int64_t now = NowMs();
+    while (!found->second.empty() && now - found->second.front() > 60000) found->second.pop_front();
+    if (found->second.empty()) {
+        failures_.erase(found);
+        return false;
+    }
+    return static_cast<int>(found->second.size()) >= options_.failuresPerMinute;
+}
+
+void Service::CountFailure(const std::string& peer)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    failures_[peer].push_back(NowMs());
+}
+
+std::string Service::HashPassword(const std::string& password)
+{
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(hash, password.data(), password.size(), options_.hashOps, options_.hashMemory) != 0) return {};
+    return hash;
+}
+
+std::uint32_t Service::SignIn(const std::string& userId, const std::string& password, const std::string& peer, Row* row)
+{
+    if (TooManyFailures(peer)) return kStatusTooManyFailures;
+    std::vector<Row> rows;
+    std::string error;
+    if (!database_.Exec("SELECT user_id, password_hash, first_name, last_name, address1, address2, city, country,"
+                        " state, zip, age_group, email FROM users WHERE user_id = $1",
+                        {userId}, &rows, &error))
+        return kStatusUnavailable;
+    if (rows.empty()) {
+        CountFailure(peer);
+        return kStatusUnknownUser;
+    }
+    const std::string& stored = rows[0][1];
+    // The remembered proof: a keyed hash of the stored hash and the password, never the password itself.
+    unsigned char proof[32];
+    std::string material = stored + '\0' + password;
+    crypto_generichash(proof, sizeof proof, reinterpret_cast<const unsigned char*>(material.data()), material.size(),
+                       cacheKey_, sizeof cacheKey_);
+    sodium_memzero(material.data(), material.size());
+    std::string proofText(reinterpret_cast<char*>(proof), sizeof proof);
+    bool known = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto found = verified_.find(userId);
+        known = found != verified_.end() && found->second.size() == proofText.size() &&
+                sodium_memcmp(found->second.data(), proofText.data(), proofText.size()) == 0;
+    }
+    if (!known) {
+        if (crypto_pwhash_str_verify(stored.c_str(), password.data(), password.size()) != 0) {
+            CountFailure(peer);
+            return kStatusBadPassword;
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        verified_[userId] = proofText;
+    }
+    if (row != nullptr) *row = rows[0];
+    return kStatusDone;
+}
+
+bool Service::CountryKnown(const std::string& country) const
+{
+    for (const std::string& known : countries_)
+        if (known == country) return true;
+    return false;
+}
+
+std::vector<std::uint8_t> Service::Post(const std::vector<std::uint8_t>& request, const std::string& peer)
+{
+    ranking::PostRequest post;
+    std::memcpy(&post, request.data(), sizeof post);
+    std::string userId = Text(post.userId);
+    std::string password = Text(post.password);
+    std::string gameName = Text(post.firstText);
+    std::string nickname = Text(post.secondText);
+    if (userId.empty() || password.empty() || gameName.empty() || nickname.empty())
+        return Result(kStatusIncomplete, "The posting lacks a user ID, a password, the game's name or a nickname.");
+    std::uint32_t signedIn = SignIn(userId, password, peer, nullptr);
+    sodium_memzero(password.data(), password.size());
+    switch (signedIn) {
+    case kStatusDone: break;
+    case kStatusUnknownUser: return Result(kStatusUnknownUser, "Invalid User ID.");
+    case kStatusBadPassword: return Result(kStatusBadPassword, "Invalid Password.");
+    case kStatusTooManyFailures:
+        return Result(kStatusTooManyFailures, "Too many failed sign-ins from your address. Please wait a minute.");
+    default: return Unavailable();
+    }
+
+    std::string game = GuidText(post.firstId);
+    long long score = static_cast<long long>(Get(post.results[0]));
+    std::string values;
+    for (int i = 0; i < 12; ++i) values += (i ? "," : "") + std::to_string(Get(post.results[i]));
+    std::vector<Row> rows;
+    std::string error;
+    // One statement decides and writes, so two postings at once cannot both pass a stale check: a lower
+    // score than the one kept changes nothing and returns no row.
+    if (!database_.Exec("INSERT INTO results (game_id, user_id, score, game_name, nickname, result_values, game_data,"
+                        " second_id, posted_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)"
+                        " ON CONFLICT (game_id, user_id) DO UPDATE SET score = excluded.score,"
+                        " game_name = excluded.game_name, nickname = excluded.nickname,"
+                        " result_values = excluded.result_values, game_data = excluded.game_data,"
+                        " second_id = excluded.second_id, posted_at = excluded.posted_at"
+                        " WHERE excluded.score >= results.score RETURNING score",
+                        {game, userId, std::to_string(score), gameName, nickname, values, Text(post.gameData),
+                         GuidText(post.secondId), Now()},
+                        &rows, &error))
+        return Unavailable();
+    std::string address = PlayerPageAddress(options_.siteUrl, game, userId);
+    if (rows.empty())
+        return Result(kStatusNotPosted, "Your best result stands; this one would have lowered your ranking.", address);
+
+    std::vector<Row> place;
+    if (!database_.Exec("SELECT (SELECT COUNT(*) FROM results WHERE game_id = $1 AND score > $2) + 1,"
+                        " (SELECT COUNT(*) FROM results WHERE game_id = $1)",
+                        {game, std::to_string(score)}, &place, &error) ||
+        place.empty())
+        return Result(kStatusDone, "Your result is posted.", address);
+    long long rank = std::stoll(place[0][0]);
+    long long players = std::stoll(place[0][1]);
+    return Result(kStatusDone,
+                  "You are " + Ordinal(rank) + " of " + Thousands(players) + (players == 1 ? " player" : " players") +
+                      " of " + gameName + ".",
+                  address);
+}
+
+std::vector<std::uint8_t> Service::UserInfo(const std::vector<std::uint8_t>& request, const std::string& peer)
+{
+    ranking::UserInfoMessage info;
+    std::memcpy(&info, request.data(), sizeof info);
+    std::string userId = Text(info.userId);
+    std::string password = Text(info.password);
+    if (userId.empty()) return Result(kStatusUnknownUser, "Invalid User ID.");
+    if (password.empty()) return Result(kStatusBadPassword, "Invalid Password.");
+    std::uint32_t kind = Get(info.requestKind);
+    std::uint32_t action = Get(info.action);
+    std::string error;
+    Params details = {Text(info.firstName), Text(info.lastName), Text(info.address1), Text(info.address2),
+                      Text(info.city),      Text(info.country),  Text(info.state),    Text(info.zip),
+                      Text(info.ageGroup),  Text(info.email)};
+
+    auto signInReply = [&](std::uint32_t status) {
+        switch (status) {
+        case kStatusUnknownUser: return Result(kStatusUnknownUser, "Invalid User ID.");
+        case kStatusBadPassword: return Result(kStatusBadPassword, "Invalid Password.");
+        case kStatusTooManyFailures:
+            return Result(kStatusTooManyFailures, "Too many failed sign-ins from your address. Please wait a minute.");
+        default: return Unavailable();
+        }
+    };
+
+    if (kind == ranking::kStore && action == ranking::kActionCreate) {
+        if (Text(info.firstName).empty() || Text(info.lastName).empty() || Text(info.country).empty())
+            return Result(kStatusIncomplete, "A new user needs a first name, a last name and a country.");
+        if (!CountryKnown(Text(info.country)))
+            return Result(kStatusCountry, "The country selected is not currently supported by Toptally.");
+        std::string hash = HashPassword(password);
+        sodium_memzero(password.data(), password.size());
+        if (hash.empty()) return Unavailable();
+        Params params = {userId, hash};
+        params.insert(params.end(), details.begin(), details.end());
+        params.push_back(Now());
+        std::vector<Row> rows;
+        // ON CONFLICT DO NOTHING: of two creations of one user ID at once, exactly one wins.
+        if (!database_.Exec("INSERT INTO users (user_id, password_hash, first_name, last_name, address1, address2,"
+                            " city, country, state, zip, age_group, email, created_at)"
+                            " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)"
+                            " ON CONFLICT (user_id) DO NOTHING RETURNING user_id",
+                            params, &rows, &error))
+            return Unavailable();
+        if (rows.empty()) return Result(kStatusUserExists, "That User ID already exists.");
+        return Result(kStatusDone, "Welcome to Toptally, " + Text(info.firstName) + ".");
+    }
+
+    Row row;
+    std::uint32_t status = SignIn(userId, password, peer, &row);
+    sodium_memzero(password.data(), password.size());
+    if (status != kStatusDone) return signInReply(status);
+
+    if (kind == ranking::kRetrieve) {
+        ranking::UserInfoMessage reply{};
+        ranking::InitHeader(&reply.header, ranking::kUserInfo);
+        auto put = [](char* field, std::size_t size, const std::string& text) {
+            std::strncpy(field, text.c_str(), size - 1);
+        };
+        // The password is never sent back.
+        put(reply.userId, sizeof reply.userId, row[0]);
+        put(reply.firstName, sizeof reply.firstName, row[2]);
+        put(reply.lastName, sizeof reply.lastName, row[3]);
+        put(reply.address1, sizeof reply.address1, row[4]);
+        put(reply.address2, sizeof reply.address2, row[5]);
+        put(reply.city, sizeof reply.city, row[6]);
+        put(reply.country, sizeof reply.country, row[7]);
+        put(reply.state, sizeof reply.state, row[8]);
+        put(reply.zip, sizeof reply.zip, row[9]);
+        put(reply.ageGroup, sizeof reply.ageGroup, row[10]);
+        put(reply.email, sizeof reply.email, row[11]);
+        return Sealed(reply);
+    }
+    if (kind != ranking::kStore) return Result(kStatusDamaged, "The request kind is not known.");
+
+    switch (action) {
+    case ranking::kActionModify: {
+        if (Text(info.firstName).empty() || Text(info.lastName).empty() || Text(info.country).empty())
+            return Result(kStatusIncomplete, "A user needs a first name, a last name and a country.");
+        if (!CountryKnown(Text(info.country)))
+            return Result(kStatusCountry, "The country selected is not currently supported by Toptally.");
+        Params params = details;
+        params.push_back(userId);
+        if (!database_.Exec("UPDATE users SET first_name = $1, last_name = $2, address1 = $3, address2 = $4, city = $5,"
+                            " country = $6, state = $7, zip = $8, age_group = $9, email = $10 WHERE user_id = $11",
+                            params, nullptr, &error))
+            return Unavailable();
+        return Result(kStatusDone, "Your details are changed.");
+    }
+    case ranking::kActionChangePassword: {
+        std::string fresh = Text(info.newPassword);
+        if (fresh.empty()) return Result(kStatusIncomplete, "The new password is empty.");
+        std::string hash = HashPassword(fresh);
+        sodium_memzero(fresh.data(), fresh.size());
+        if (hash.empty()) return Unavailable();
+        if (!database_.Exec("UPDATE users SET password_hash = $1 WHERE user_id = $2", {hash, userId}, nullptr, &error))
+            return Unavailable();
+        std::lock_guard<std::mutex> lock(mutex_);
+        verified_.erase(userId);
+        return Result(kStatusDone, "Your password is changed.");
+    }
+    case ranking::kActionDelete: {
+        if (!database_.Exec("DELETE FROM results WHERE user_id = $1", {userId}, nullptr, &error) ||
+            !database_.Exec("DELETE FROM users WHERE user_id = $1", {userId}, nullptr, &error))
+            return Unavailable();
+        std::lock_guard<std::mutex> lock(mutex_);
+        verified_.erase(userId);
+        return Result(kStatusDone, "The user " + userId + " is deleted.");
+    }
+    default: return Result(kStatusDamaged, "The action is not known.");
+    }
+}
+
+std::vector<std::uint8_t> Service::CountryList(const std::vector<std::uint8_t>& request)
+{
+    ranking::CountryListRequest wanted;
+    std::memcpy(&wanted, request.data(), sizeof wanted);
+    if (Get(wanted.wanted) != ranking::kCountryListReply) return Result(kStatusDamaged, "Only the country list is kept.");
+    auto reply = std::make_unique<ranking::CountryListReply>();
+    std::memset(reply.get(), 0, sizeof *reply);
+    ranking::InitHeader(&reply->header, ranking::kCountryListReply);
+    std::size_t count = std::min<std::size_t>(countries_.size(), ranking::kMaxCountries);
+    for (std::size_t i = 0; i < count; ++i)
+        std::strncpy(reply->names[i], countries_[i].c_str(), ranking::kCountryNameSize - 1);
+    ranking::Set(&reply->count, static_cast<std::uint32_t>(count));
+    return Sealed(*reply);
+}
+
+}  // namespace server

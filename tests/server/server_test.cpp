@@ -1,0 +1,400 @@
+// The ranking server against the real libtoptally.so on loopback (every call that talks to a server), a
+// client of its own for the replies the library keeps to its dialogs (a user's details, the country
+// list), hostile clients, the sign-in limit, and the ranking pages. Over SQLite, or over the PostgreSQL
+// named by TDR_TEST_POSTGRES (tests/server/with_postgres.sh starts a throwaway cluster for it).
+#include "ranking/include/toptally.h"
+#include "ranking/messages.h"
+#include "server/countries.h"
+#include "server/database.h"
+#include "server/listener.h"
+#include "server/pages.h"
+#include "server/service.h"
+#include "tests/support/test_support.h"
+
+#include <arpa/inet.h>
+#include <dlfcn.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sodium.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A raw client: connects to the server, sends bytes, reads until the server closes (at most `waitMs`).
+struct Exchange {
+    std::vector<std::uint8_t> reply;
+    bool closed = false;  // the server closed the connection within the wait
+};
+
+int Connect(std::uint16_t port)
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+Exchange Send(std::uint16_t port, const std::vector<std::uint8_t>& bytes, int waitMs = 3000)
+{
+    Exchange result;
+    int fd = Connect(port);
+    if (fd < 0) return result;
+    if (!bytes.empty()) (void)send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    std::uint8_t buffer[16384];
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 50) <= 0) continue;
+        ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0) {
+            result.closed = true;
+            break;
+        }
+        result.reply.insert(result.reply.end(), buffer, buffer + got);
+    }
+    close(fd);
+    return result;
+}
+
+template <typename Message>
+std::vector<std::uint8_t> Sealed(Message message)
+{
+    std::vector<std::uint8_t> bytes(sizeof(Message));
+    std::memcpy(bytes.data(), &message, sizeof(Message));
+    ranking::SealMessage(bytes.data(), bytes.size());
+    return bytes;
+}
+
+std::uint32_t ReplyType(const std::vector<std::uint8_t>& reply)
+{
+    if (reply.size() < sizeof(ranking::Header)) return 0;
+    ranking::Header header;
+    std::memcpy(&header, reply.data(), sizeof header);
+    return ranking::Get(header.type);
+}
+
+ranking::ResultReply AsResult(const std::vector<std::uint8_t>& reply)
+{
+    ranking::ResultReply result{};
+    if (reply.size() == sizeof result) std::memcpy(&result, reply.data(), sizeof result);
+    return result;
+}
+
+class ServerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_GE(sodium_init(), 0);
+        const char* postgres = std::getenv("TDR_TEST_POSTGRES");
+        std::string location = postgres != nullptr ? postgres
+                                                   : (testing_support::MakeTempDir("server") / "toptally.db").string();
+        std::string error;
+        db_ = server::OpenDatabase(location, &error);
+        ASSERT_TRUE(db_) << error;
+        EXPECT_STREQ(db_->Kind(), postgres != nullptr ? "postgresql" : "sqlite");
+        if (postgres != nullptr) {
+            for (const char* table : {"results", "users", "schema_migrations"})
+                ASSERT_TRUE(db_->Exec(std::string("DROP TABLE IF EXISTS ") + table, {}, nullptr, &error)) << error;
+        }
+        ASSERT_TRUE(server::Migrate(*db_, &error)) << error;
+        ASSERT_TRUE(server::Migrate(*db_, &error)) << "a second start finds the schema ready: " << error;
+        std::vector<std::string> countries = server::LoadCountries(server::kIsoCountriesFile, &error);
+        ASSERT_FALSE(countries.empty()) << error;
+
+        pages_ = server::StartPages(*db_, "127.0.0.1", 0, &error);
+        ASSERT_NE(pages_, nullptr) << error;
+        server::ServiceOptions options;
+        options.siteUrl = "http://127.0.0.1:" + std::to_string(server::PagesPort(pages_));
+        options.hashOps = crypto_pwhash_OPSLIMIT_MIN;  // the strength is a setting; tests need speed
+        options.hashMemory = crypto_pwhash_MEMLIMIT_MIN;
+        options.failuresPerMinute = 6;
+        service_ = std::make_unique<server::Service>(*db_, countries, options);
+        server::ListenerOptions listen;
+        listen.port = 0;
+        listen.threads = 4;
+        listen.requestTimeoutMs = 400;
+        listen.maxConnections = 4000;
+        listener_ = server::StartListener(*service_, listen, &error);
+        ASSERT_NE(listener_, nullptr) << error;
+        port_ = server::ListenerPort(listener_);
+
+        library_ = dlopen(TDR_GAMEDIR "/libtoptally.so", RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library_, nullptr) << dlerror();
+        Call<TT_ActivateToptallyAPI_Function>("TT_ActivateToptallyAPI")();
+        Call<TT_EnableMessages_Function>("TT_EnableMessages")(0);
+        ASSERT_EQ(Call<TT_SetInternetInformation_Function>("TT_SetInternetInformation")("127.0.0.1", port_), 0);
+    }
+
+    void TearDown() override
+    {
+        if (library_ != nullptr) {
+            Call<TT_DeactivateToptallyAPI_Function>("TT_DeactivateToptallyAPI")();
+            dlclose(library_);
+        }
+        server::StopListener(listener_);
+        server::StopPages(pages_);
+    }
+
+    template <typename Function>
+    Function Call(const char* name)
+    {
+        return reinterpret_cast<Function>(dlsym(library_, name));
+    }
+
+    static UserRecord User(const char* id, const char* password, const char* country = "Canada")
+    {
+        UserRecord user;
+        std::memset(&user, 0, sizeof user);
+        user.size = sizeof user;
+        std::strcpy(user.userId, id);
+        std::strcpy(user.password, password);
+        std::strcpy(user.firstName, "Nib");
+        std::strcpy(user.lastName, "Bet");
+        std::strcpy(user.city, "Tundra");
+        std::strcpy(user.country, country);
+        std::strcpy(user.ageGroup, "1521");
+        std::strcpy(user.email, "nib@example.org");
+        return user;
+    }
+    static ScorePosting Posting(const char* id, const char* password, int score, const char* nickname = "Nib")
+    {
+        ScorePosting posting;
+        std::memset(&posting, 0, sizeof posting);
+        posting.size = sizeof posting;
+        std::strcpy(posting.firstText, "Tundrop");
+        std::strcpy(posting.secondText, nickname);
+        std::strcpy(posting.userId, id);
+        std::strcpy(posting.password, password);
+        posting.results[0] = score;
+        std::strcpy(posting.gameData, "level=3");
+        std::strcpy(posting.firstId, "6B29FC40-CA47-1067-B31D-00DD010662DA");
+        std::strcpy(posting.secondId, "00112233-4455-6677-8899-aabbccddeeff");
+        return posting;
+    }
+    int NewUser(const char* id, const char* password, const char* country = "Canada")
+    {
+        UserRecord user = User(id, password, country);
+        return Call<TT_SubmitUserInformation_Function>("TT_SubmitNewUserInformation")(&user, 0);
+    }
+    int Post(const char* id, const char* password, int score, const char* nickname = "Nib")
+    {
+        ScorePosting posting = Posting(id, password, score, nickname);
+        return Call<TT_PostScore_Function>("TT_PostScore")(&posting, 0);
+    }
+    // A retrieve request as the library's user dialog sends it.
+    std::vector<std::uint8_t> Retrieve(const char* id, const char* password)
+    {
+        ranking::UserInfoMessage info{};
+        ranking::InitHeader(&info.header, ranking::kUserInfo);
+        ranking::Set(&info.requestKind, ranking::kRetrieve);
+        std::strcpy(info.userId, id);
+        std::strcpy(info.password, password);
+        return Send(port_, Sealed(info)).reply;
+    }
+    ranking::ResultReply PostRaw(const char* id, const char* password, int score)
+    {
+        ranking::PostRequest post{};
+        ranking::InitHeader(&post.header, ranking::kPostRequest);
+        std::strcpy(post.userId, id);
+        std::strcpy(post.password, password);
+        std::strcpy(post.firstText, "Tundrop");
+        std::strcpy(post.secondText, id);
+        ranking::Set(&post.results[0], static_cast<std::uint32_t>(score));
+        ranking::ParseGuidText("6B29FC40-CA47-1067-B31D-00DD010662DA", 37, post.firstId);
+        return AsResult(Send(port_, Sealed(post)).reply);
+    }
+
+    std::unique_ptr<server::Database> db_;
+    std::unique_ptr<server::Service> service_;
+    server::Listener* listener_ = nullptr;
+    server::Pages* pages_ = nullptr;
+    std::uint16_t port_ = 0;
+    void* library_ = nullptr;
+};
+
+TEST_F(ServerTest, AccountsAreMadeChangedAndDeletedThroughTheLibrary)
+{
+    EXPECT_EQ(NewUser("nibbet", "first-pass"), 0);
+    EXPECT_NE(NewUser("nibbet", "other-pass"), 0) << "the user ID exists";
+    EXPECT_NE(NewUser("frosty", "pass", "Atlantis"), 0) << "a country not in the list";
+
+    UserRecord changed = User("nibbet", "first-pass");
+    std::strcpy(changed.city, "Snowdrift");
+    EXPECT_EQ(Call<TT_SubmitUserInformation_Function>("TT_SubmitModifiedUserInformation")(&changed, 0), 0);
+    std::vector<std::uint8_t> reply = Retrieve("nibbet", "first-pass");
+    ASSERT_EQ(ReplyType(reply), ranking::kUserInfo);
+    ranking::UserInfoMessage details;
+    std::memcpy(&details, reply.data(), sizeof details);
+    EXPECT_STREQ(details.city, "Snowdrift");
+    EXPECT_STREQ(details.country, "Canada");
+    EXPECT_STREQ(details.password, "") << "a password is never sent back";
+
+    auto change = Call<TT_ChangeUserPassword_Function>("TT_ChangeUserPassword");
+    EXPECT_EQ(change("nibbet", "first-pass", "second-pass", 0), 0);
+    EXPECT_NE(change("nibbet", "first-pass", "third-pass", 0), 0) << "the old password no longer works";
+    EXPECT_EQ(AsResult(Retrieve("nibbet", "first-pass")).status.bytes[0], server::kStatusBadPassword);
+
+    std::vector<server::Row> rows;
+    std::string error;
+    ASSERT_TRUE(db_->Exec("SELECT password_hash FROM users WHERE user_id = $1", {"nibbet"}, &rows, &error)) << error;
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].rfind("$argon2id$", 0), 0u);
+    EXPECT_EQ(rows[0][0].find("second-pass"), std::string::npos);
+
+    EXPECT_EQ(Call<TT_DeleteUser_Function>("TT_DeleteUser")("nibbet", "second-pass", 0), 0);
+    EXPECT_EQ(ranking::Get(AsResult(Retrieve("nibbet", "second-pass")).status), server::kStatusUnknownUser);
+}
+
+TEST_F(ServerTest, ResultsRankPerGameAndALowerOneIsNotPosted)
+{
+    ASSERT_EQ(NewUser("ann", "pa55-ann"), 0);
+    ASSERT_EQ(NewUser("bob", "pa55-bob"), 0);
+    ASSERT_EQ(NewUser("cid", "pa55-cid"), 0);
+    EXPECT_EQ(Post("ann", "pa55-ann", 5000), 0);
+    EXPECT_EQ(Post("bob", "pa55-bob", 9000), 0);
+    EXPECT_EQ(Post("ann", "pa55-ann", 4000), TT_STATUS_NOT_POSTED) << "it would lower ann's ranking";
+    // (A rejected user ID or password makes the library ask the player to edit it even with messages off;
+    // the server's answers to those are checked on the wire.)
+    EXPECT_EQ(ranking::Get(PostRaw("ann", "wrong", 4000).status), server::kStatusBadPassword);
+    EXPECT_EQ(ranking::Get(PostRaw("nobody", "x", 4000).status), server::kStatusUnknownUser);
+
+    ranking::ResultReply reply = PostRaw("cid", "pa55-cid", 7000);
+    EXPECT_EQ(ranking::Get(reply.status), server::kStatusDone);
+    EXPECT_STREQ(reply.text, "You are 2nd of 3 players of Tundrop.");
+    EXPECT_EQ(std::string(reply.address).rfind("http://127.0.0.1:", 0), 0u);
+    EXPECT_NE(std::string(reply.address).find("/players/cid"), std::string::npos);
+
+    std::vector<server::Row> rows;
+    std::string error;
+    ASSERT_TRUE(db_->Exec("SELECT user_id, score FROM results ORDER BY score DESC", {}, &rows, &error)) << error;
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], (server::Row{"bob", "9000"}));
+    EXPECT_EQ(rows[2], (server::Row{"ann", "5000"})) << "the lower posting changed nothing";
+}
+
+TEST_F(ServerTest, TheCountryListComesFromTheIsoCodes)
+{
+    ranking::CountryListRequest request{};
+    ranking::InitHeader(&request.header, ranking::kCountryListRequest);
+    ranking::Set(&request.wanted, ranking::kCountryListReply);
+    std::vector<std::uint8_t> reply = Send(port_, Sealed(request)).reply;
+    ASSERT_EQ(reply.size(), sizeof(ranking::CountryListReply));
+    auto list = std::make_unique<ranking::CountryListReply>();
+    std::memcpy(list.get(), reply.data(), sizeof *list);
+    std::uint32_t count = ranking::Get(list->count);
+    EXPECT_GE(count, 240u);
+    EXPECT_LE(count, 250u);
+    bool canada = false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        EXPECT_LE(std::strlen(list->names[i]), 50u);
+        canada = canada || std::strcmp(list->names[i], "Canada") == 0;
+    }
+    EXPECT_TRUE(canada);
+}
+
+TEST_F(ServerTest, HostileClientsAreRefusedOrCutOffAndOthersStillServed)
+{
+    ranking::CountryListRequest request{};
+    ranking::InitHeader(&request.header, ranking::kCountryListRequest);
+    ranking::Set(&request.wanted, ranking::kCountryListReply);
+    std::vector<std::uint8_t> good = Sealed(request);
+
+    std::vector<std::uint8_t> wrongCheck = good;
+    wrongCheck[4] ^= 0x5A;
+    Exchange damaged = Send(port_, wrongCheck);
+    EXPECT_EQ(ranking::Get(AsResult(damaged.reply).status), server::kStatusDamaged);
+
+    std::vector<std::uint8_t> wrongMagic = good;
+    wrongMagic[8] = 0x46;
+    Exchange magic = Send(port_, wrongMagic);
+    EXPECT_TRUE(magic.closed);
+    EXPECT_TRUE(magic.reply.empty());
+
+    std::vector<std::uint8_t> garbage(300);
+    randombytes_buf(garbage.data(), garbage.size());
+    EXPECT_TRUE(Send(port_, garbage).reply.empty());
+
+    std::vector<std::uint8_t> longer = good;
+    longer.resize(good.size() + 5000, 0x41);
+    EXPECT_EQ(ReplyType(Send(port_, longer).reply), ranking::kCountryListReply) << "the extra bytes are not read";
+
+    // A request that stops halfway, and a silent client: both cut off at the request's time limit.
+    auto start = std::chrono::steady_clock::now();
+    std::vector<std::uint8_t> half(good.begin(), good.begin() + 10);
+    Exchange cut = Send(port_, half, 3000);
+    EXPECT_TRUE(cut.closed);
+    EXPECT_TRUE(cut.reply.empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+
+    // A thousand connections held open do not keep an honest client out.
+    std::vector<int> idle;
+    for (int i = 0; i < 1000; ++i) {
+        int fd = Connect(port_);
+        if (fd >= 0) idle.push_back(fd);
+    }
+    EXPECT_EQ(idle.size(), 1000u);
+    EXPECT_EQ(ReplyType(Send(port_, good).reply), ranking::kCountryListReply);
+    for (int fd : idle) close(fd);
+    EXPECT_EQ(ReplyType(Send(port_, good).reply), ranking::kCountryListReply);
+}
+
+TEST_F(ServerTest, RepeatedFailedSignInsFromOneAddressAreHeldOff)
+{
+    ASSERT_EQ(NewUser("dee", "right-pass"), 0);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(ranking::Get(PostRaw("dee", "wrong-pass", 10).status), server::kStatusBadPassword);
+    ranking::ResultReply held = PostRaw("dee", "right-pass", 10);
+    EXPECT_EQ(ranking::Get(held.status), server::kStatusTooManyFailures);
+    EXPECT_NE(std::string(held.text).find("wait"), std::string::npos);
+}
+
+TEST_F(ServerTest, TheRankingPageListsPlayersInOrderWithNamesEscaped)
+{
+    ASSERT_EQ(NewUser("ann", "pa55-ann"), 0);
+    ASSERT_EQ(NewUser("bob", "pa55-bob"), 0);
+    ASSERT_EQ(Post("ann", "pa55-ann", 300, "<script>alert('x')</script>"), 0);
+    ASSERT_EQ(Post("bob", "pa55-bob", 900, "Bob & Co"), 0);
+
+    httplib::Client http("127.0.0.1", server::PagesPort(pages_));
+    auto table = http.Get("/games/6b29fc40-ca47-1067-b31d-00dd010662da");
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->status, 200);
+    const std::string& html = table->body;
+    EXPECT_EQ(html.find("<script>"), std::string::npos);
+    std::size_t bob = html.find("Bob &amp; Co");
+    std::size_t ann = html.find("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;");
+    ASSERT_NE(bob, std::string::npos);
+    ASSERT_NE(ann, std::string::npos);
+    EXPECT_LT(bob, ann) << "the better player first";
+
+    auto player = http.Get("/games/6b29fc40-ca47-1067-b31d-00dd010662da/players/ann");
+    ASSERT_TRUE(player);
+    EXPECT_NE(player->body.find("is number 2 of 2 with 300 points"), std::string::npos);
+    EXPECT_EQ(http.Get("/games/no-such-game")->status, 404);
+}
+
+TEST(ServerText, OrdinalsAndThousands)
+{
+    const struct {
+        long long n;
+        const char* ordinal;
+    } cases[] = {{1, "1st"}, {2, "2nd"}, {3, "3rd"}, {4, "4th"}, {11, "11th"}, {12, "12th"}, {13, "13th"},
+                 {17, "17th"}, {21, "21st"}, {112, "112th"}, {2311, "2,311th"}, {1000000, "1,000,000th"}};
+    for (const auto& c : cases) EXPECT_EQ(server::Ordinal(c.n), c.ordinal) << c.n;
+    EXPECT_EQ(server::EscapeHtml("<a href=\"x\">'&'</a>"), "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;");
+}
+
+}  // namespace
