@@ -165,10 +165,29 @@ TEST_F(EditorScreen, ClicksPlaceAndRefuseThroughTheLoop)
     EXPECT_TRUE(Sprites[editor::kDeleteFrameSprite].Shown);
     EXPECT_TRUE(HasMessage(messages, "Warning:|You can not delete this Ice Tessel.\nMove the place Nibbet Starts."));
     // The Delete key waits while the pointer is off the board, then deletes where it points.
+    Point(530, 430, true);  // delete mode off again
+    Pass();
+    ClickCell(12, 3);
+    Pass();
+    ASSERT_EQ(levels::LayoutCell(Layout, 12, 3), '.');
     Point(600, 470);
     Key(platform::kKeyDelete);
     Pass();
     EXPECT_EQ(shell::KeyDownCode, platform::kKeyDelete);
+    ClickCell(12, 3);
+    shell::Clicked = 0;
+    Pass();
+    EXPECT_EQ(shell::KeyDownCode, 0);
+    EXPECT_EQ(levels::LayoutCell(Layout, 12, 3), ' ');
+
+    // X tells the pointer's position in two messages.
+    messages.clear();
+    Point(123, 234);
+    Key('X');
+    Pass();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "X:|123");
+    EXPECT_EQ(messages[1], "Y:|234");
 }
 
 TEST_F(EditorScreen, TheLandingToolOfABirdwayIgnoresTheStrip)
