@@ -23,11 +23,11 @@ void BusyRound()
             if (levels::IsPlace(x, y)) levels::SetLayoutCell(layout, x, y, '.');
     layout.ballStarts = levels::kMaxBallStarts;
     for (int n = 0; n < layout.ballStarts; ++n) layout.ballStart[n] = {2 * n + 1, 2};
-    layout.spinners = levels::kMaxSpinners;
-    for (int n = 0; n < layout.spinners; ++n) layout.spinner[n] = {{2 * n + 1, 4}, 'G', {2 * n + 1, 6}};
+    layout.birdCount = levels::kMaxBirds;
+    for (int n = 0; n < layout.birdCount; ++n) layout.birds[n] = {{2 * n + 1, 4}, 'G', {2 * n + 1, 6}};
     layout.startNibbet = {5, 2};
-    layout.startUgg = {1, 10};
-    layout.startWW = {39, 10};
+    layout.leftIcyStart = {1, 10};
+    layout.rightIcyStart = {39, 10};
     editor::MarkPerches(layout);
     editor::ResetHistory();
 }
