@@ -190,21 +190,6 @@ struct ProfileFile {
     std::string_view Value(const Line& line) const { return Text(line).substr(line.valueStart); }
 };
 
-// True when the text holds nothing but blanks and line endings.
-bool IsBlankText(std::string_view text)
-{
-    for (char c : text)
-        if (!IsBlank(c) && c != '\n') return false;
-    return true;
-}
-
-// The last physical line of a record's text (a run of Other lines holds several).
-std::string_view LastPhysicalLine(std::string_view text)
-{
-    std::size_t end = text.find_last_of("\r\n");
-    return end == std::string_view::npos ? text : text.substr(end + 1);
-}
-
 void ParseLine(std::string_view text, Line& line)
 {
     line.kind = LineKind::Other;
@@ -537,18 +522,10 @@ bool ApplyWrite(ProfileFile& file, std::string_view sectionName, const char* key
     auto makeLine = [&](const std::string& text) { return AppendLine(file, text, file.newline); };
     if (!found) {
         if (!value) return true;
+        // A new section follows the previous section's last line directly ("[A]\r\nk=v\r\n[B]\r\n"), as
+        // the files of the level format are written; blank lines a file already has stay as they are.
         Line* last = LastLine(file);
         if (last && last->ending == Ending::None) last->ending = file.newline;
-        bool hasContent = false;
-        for (const Line& line : file.preamble) hasContent |= !IsBlankText(file.Text(line));
-        hasContent |= !file.sections.empty();
-        if (hasContent && !IsBlankText(LastPhysicalLine(file.Text(*LastLine(file))))) {
-            Line blank = makeLine("");
-            if (file.sections.empty())
-                file.preamble.push_back(blank);
-            else
-                file.sections.back().body.push_back(blank);
-        }
         Section section;
         section.header = makeLine("[" + std::string(sectionName) + "]");
         section.body.push_back(makeLine(keyName + "=" + newValue));

@@ -50,7 +50,7 @@ TEST(LevelSet, NewSetHasTheKnownContentInItsKeyOrder)
     for (int level = 1; level <= 8; ++level) {
         for (int round = 1; round <= 4; ++round) {
             int k = 4 * (level - 1) + (round - 1);
-            expected += "\r\n[Level" + std::to_string(level) + "Round" + std::to_string(round) + "]\r\n";
+            expected += "[Level" + std::to_string(level) + "Round" + std::to_string(round) + "]\r\n";
             for (int row = 1; row <= 10; ++row)
                 expected += "Line" + std::string(row < 10 ? "0" : "") + std::to_string(row) + "=" + FortyA() + "\r\n";
             for (const char* key : {"StartWWX", "StartWWY", "StartUggX", "StartUggY", "StartNibbetX", "StartNibbetY",

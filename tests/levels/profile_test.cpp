@@ -145,8 +145,12 @@ TEST(Profile, WritesKeepEveryOtherLine)
          "; set\r\n[A]\r\nKey = new\r\n; note\r\nStale5=1\r\n"},
         // A new key goes after the last key of its section.
         {"[A]\nx=1\n\n[B]\ny=2\n", "A", "z", "3", "[A]\nx=1\nz=3\n\n[B]\ny=2\n"},
-        // A new section goes at the end, after a blank line; the file's LF line ends are kept.
-        {"[A]\nx=1\n", "B", "y", "2", "[A]\nx=1\n\n[B]\ny=2\n"},
+        // A new section goes at the end, right after the last line; the file's LF line ends are kept.
+        {"[A]\nx=1\n", "B", "y", "2", "[A]\nx=1\n[B]\ny=2\n"},
+        {"[A]\r\nkey1=string1", "App2", "k", "v", "[A]\r\nkey1=string1\r\n[App2]\r\nk=v\r\n"},
+        // Blank lines the file already has are kept, and none is added.
+        {"[A]\nx=1\n\n", "B", "y", "2", "[A]\nx=1\n\n[B]\ny=2\n"},
+        {"; about\n\n", "B", "y", "2", "; about\n\n[B]\ny=2\n"},
         // A last line without its line end gets one first.
         {"[A]\r\nx=1", "A", "y", "2", "[A]\r\nx=1\r\ny=2\r\n"},
         // New files use CR LF.
