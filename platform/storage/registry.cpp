@@ -365,7 +365,7 @@ std::string SerialiseHive(const RegKey& root, RegistryKey rootHandle)
     return out;
 }
 
-int g_write_failures = 0;  // tests: writes still to fail
+int g_writeFailures = 0;  // tests: writes still to fail
 
 // Temporary files of the naming used before (registry-*.reg.tmp-PID), left by a crash. Writes happen with
 // the hive locked, when no other process is writing this hive, so every one of them is stale.
@@ -390,8 +390,8 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& content)
 {
     RemoveOldTemporaryFiles(path);
     bool fail = false;
-    if (g_write_failures > 0) {
-        --g_write_failures;
+    if (g_writeFailures > 0) {
+        --g_writeFailures;
         fail = true;
     }
     return ReplaceFileContents(path, content, 0600, fail) == 0;
@@ -604,9 +604,9 @@ struct OpenKey {
 
 std::recursive_mutex g_mutex;           // serialises every call of this module
 std::map<RegistryKey, OpenKey> g_keys;  // open handles
-RegistryKey g_next_handle = 1;
+RegistryKey g_nextHandle = 1;
 std::unique_ptr<HiveSession> g_batch;  // the open batch's session (lock held), or null
-int g_batch_depth = 0;
+int g_batchDepth = 0;
 
 // The session an operation works in: the open batch's for its hive, or one of its own.
 struct SessionRef {
@@ -638,10 +638,10 @@ bool Resolve(RegistryKey handle, OpenKey* out)
 
 RegistryKey NewHandle(const OpenKey& key)
 {
-    while (g_next_handle == 0 || g_keys.count(g_next_handle) != 0 || g_next_handle >= 0x80000000u) {
-        g_next_handle = g_next_handle >= 0x80000000u ? 1 : g_next_handle + 1;
+    while (g_nextHandle == 0 || g_keys.count(g_nextHandle) != 0 || g_nextHandle >= 0x80000000u) {
+        g_nextHandle = g_nextHandle >= 0x80000000u ? 1 : g_nextHandle + 1;
     }
-    RegistryKey handle = g_next_handle++;
+    RegistryKey handle = g_nextHandle++;
     g_keys[handle] = key;
     return handle;
 }
@@ -911,14 +911,14 @@ RegistryResult BeginRegistryBatch(RegistryKey key)
     if (!Resolve(key, &open)) return kRegistryInvalidHandle;
     if (g_batch != nullptr) {
         if (g_batch->rootHandle != open.hive) return kRegistryInvalidParameter;
-        ++g_batch_depth;
+        ++g_batchDepth;
         return kRegistryOk;
     }
     auto session = std::make_unique<HiveSession>(open.hive);
     if (!session->ok) return kRegistryAccessDenied;
     session->batched = true;
     g_batch = std::move(session);
-    g_batch_depth = 1;
+    g_batchDepth = 1;
     return kRegistryOk;
 }
 
@@ -926,7 +926,7 @@ RegistryResult EndRegistryBatch()
 {
     std::lock_guard<std::recursive_mutex> guard(g_mutex);
     if (g_batch == nullptr) return kRegistryInvalidParameter;
-    if (--g_batch_depth > 0) return kRegistryOk;
+    if (--g_batchDepth > 0) return kRegistryOk;
     std::unique_ptr<HiveSession> session = std::move(g_batch);
     session->batched = false;
     bool written = !session->dirty || session->Commit();
@@ -946,7 +946,7 @@ std::string RegistryHivePath(RegistryKey root) { return HivePath(root); }
 void SetRegistryWriteFailuresForTest(int count)
 {
     std::lock_guard<std::recursive_mutex> guard(g_mutex);
-    g_write_failures = count;
+    g_writeFailures = count;
 }
 
 }  // namespace platform

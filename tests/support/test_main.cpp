@@ -12,10 +12,10 @@
 namespace testing_support {
 
 namespace {
-std::filesystem::path g_temp_root;
+std::filesystem::path g_tempRoot;
 }
 
-std::filesystem::path TempRoot() { return g_temp_root; }
+std::filesystem::path TempRoot() { return g_tempRoot; }
 
 }  // namespace testing_support
 
@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(root / "runtime");
     std::filesystem::create_directories(root / "data");
     std::filesystem::permissions(root / "runtime", std::filesystem::perms::owner_all);
-    testing_support::g_temp_root = root;
+    testing_support::g_tempRoot = root;
 
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
