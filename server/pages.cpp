@@ -1,6 +1,8 @@
 // The ranking pages on cpp-httplib.
 #include "server/pages.h"
 
+#include "server/service.h"
+
 #include <httplib.h>
 
 #include <thread>
@@ -30,22 +32,6 @@ std::string EscapeHtml(const std::string& text)
 }
 
 namespace {
-
-std::string UrlPart(const std::string& text)
-{
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 
 std::string Page(const std::string& title, const std::string& body)
 {
@@ -77,7 +63,7 @@ Pages* StartPages(Database& database, const std::string& address, std::uint16_t 
             return Fail(response, 503, "The rankings are not available just now");
         std::string body = "<table><tr><th>Game</th><th>Players</th></tr>\n";
         for (const Row& row : rows)
-            body += "<tr><td><a href=\"/games/" + UrlPart(row[0]) + "\">" + EscapeHtml(row[1]) + "</a></td><td class=n>" +
+            body += "<tr><td><a href=\"/games/" + UrlEncode(row[0]) + "\">" + EscapeHtml(row[1]) + "</a></td><td class=n>" +
                     EscapeHtml(row[2]) + "</td></tr>\n";
         body += "</table>\n";
         response.set_content(Page("Toptally rankings", body), "text/html; charset=utf-8");
@@ -103,8 +89,8 @@ Pages* StartPages(Database& database, const std::string& address, std::uint16_t 
                            "<tr><th>Place</th><th>Player</th><th>Score</th></tr>\n";
         long long place = (page - 1) * kPlayersPerPage;
         for (const Row& row : rows)
-            body += "<tr><td class=n>" + std::to_string(++place) + "</td><td><a href=\"/games/" + UrlPart(game) +
-                    "/players/" + UrlPart(row[2]) + "\">" + EscapeHtml(row[0]) + "</a></td><td class=n>" +
+            body += "<tr><td class=n>" + std::to_string(++place) + "</td><td><a href=\"/games/" + UrlEncode(game) +
+                    "/players/" + UrlEncode(row[2]) + "\">" + EscapeHtml(row[0]) + "</a></td><td class=n>" +
                     EscapeHtml(row[1]) + "</td></tr>\n";
         body += "</table>\n<p>";
         if (page > 1) body += "<a href=\"?page=" + std::to_string(page - 1) + "\">Better players</a> ";
@@ -127,7 +113,7 @@ Pages* StartPages(Database& database, const std::string& address, std::uint16_t 
         const Row& r = rows[0];
         std::string body = "<p id=\"place\">" + EscapeHtml(r[0]) + " is number " + EscapeHtml(r[3]) + " of " +
                            EscapeHtml(r[4]) + " with " + EscapeHtml(r[1]) + " points.</p>\n<p><a href=\"/games/" +
-                           UrlPart(game) + "\">The whole table</a></p>\n";
+                           UrlEncode(game) + "\">The whole table</a></p>\n";
         response.set_content(Page(r[2] + ": " + r[0], body), "text/html; charset=utf-8");
     });
 
