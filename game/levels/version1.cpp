@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/levels/profile_keys.h"
+#include "game/levels/round_io.h"
 #include "platform/storage/profile.h"
 
 namespace levels {
@@ -70,17 +71,17 @@ void ConvertVersion1Round()
     const int level = Set.currentLevel;
     const int round = Set.currentRound;
     if (level < 1 || level > kLevels || round < 1 || round > kRoundsPerLevel) return;
-    const char* path = Set.path;
-    char section[16];
-    SectionName(level, round, section);
 
+    // The marks fill the round in memory; the set's own round writer then writes it, so that a converted
+    // section has exactly the keys and key order of a saved one.
     RoundLayout& scratch = Layout;
     scratch.ballStarts = 0;
     int birds = 0;
-    for (int y = 1; y <= kVersion1Rows; ++y) {
-        char line[kColumns + 1];
-        std::memset(line, 'A', kColumns);
+    for (int y = 1; y <= kRows; ++y) {
+        char* line = scratch.lines[y - 1];
+        std::memset(line, ' ', kColumns);
         line[kColumns] = '\0';
+        if (y > kVersion1Rows) continue;
         const char* row = Version1.rows[level - 1][round - 1][y - 1];
         for (int c = 0; c < kVersion1Columns && row[c] != '\0'; ++c) {
             char mark = row[c];
@@ -104,43 +105,21 @@ void ConvertVersion1Round()
                 if (n > scratch.ballStarts) scratch.ballStarts = n;
             }
         }
-        char key[8];
-        std::snprintf(key, sizeof key, "Line%02d", y);
-        platform::WriteProfileString(section, key, line, path);
     }
-    for (int y = kVersion1Rows + 1; y <= kRows; ++y) {
-        char key[8];
-        std::snprintf(key, sizeof key, "Line%02d", y);
-        platform::WriteProfileString(section, key, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", path);
-    }
-    for (int n = 1; n <= scratch.ballStarts; ++n) {
-        WriteNumberedInt(section, "BallStartX", n, scratch.ballStart[n - 1].x, path);
-        WriteNumberedInt(section, "BallStartY", n, scratch.ballStart[n - 1].y, path);
-    }
-    WriteInt(section, "StartWWX", scratch.rightIcyStart.x, path);
-    WriteInt(section, "StartWWY", scratch.rightIcyStart.y, path);
-    WriteInt(section, "StartUggX", scratch.leftIcyStart.x, path);
-    WriteInt(section, "StartUggY", scratch.leftIcyStart.y, path);
-    WriteInt(section, "StartNibbetX", scratch.startNibbet.x, path);
-    WriteInt(section, "StartNibbetY", scratch.startNibbet.y, path);
     for (int j = 1; j <= birds; ++j) {
-        BirdPlacement& bird = scratch.birds[j - 1];
-        bird.kind = 'R';
-        bird.landing = scratch.startNibbet;  // every converted bird lands on Nibbet's start tessel
-        WriteNumberedInt(section, "SpinStartX", j, bird.perch.x, path);
-        WriteNumberedInt(section, "SpinStartY", j, bird.perch.y, path);
-        char key[32];
-        std::snprintf(key, sizeof key, "SpinType%c", static_cast<char>('0' + j));
-        platform::WriteProfileString(section, key, "R", path);
-        WriteNumberedInt(section, "SpinStopX", j, bird.landing.x, path);
-        WriteNumberedInt(section, "SpinStopY", j, bird.landing.y, path);
+        scratch.birds[j - 1].kind = 'R';
+        scratch.birds[j - 1].landing = scratch.startNibbet;  // every converted bird lands on Nibbet's start
     }
     scratch.birdCount = birds;
-    WriteInt(section, "BallStarts", scratch.ballStarts, path);
-    WriteInt(section, "Spinners", birds, path);
-    WriteInt(section, "TesselShape", BlankTesselShape(level, round), path);
-    WriteInt(section, "Background", BlankBackground(level, round), path);
-    WriteInt(section, "BackgroundColor", BlankBackgroundColor(level, round), path);
+    scratch.tesselShape = BlankTesselShape(level, round);
+    scratch.background = BlankBackground(level, round);
+    scratch.backgroundColor = BlankBackgroundColor(level, round);
+
+    LevelSet header;
+    header.mustScroll = 0;
+    SetText(header.name, kTextLength, "Version 1 Levels");
+    SetText(header.author, kTextLength, kDefaultAuthor);
+    WriteRound(Set.path, header, level, round, scratch);
 }
 
 void WriteConvertedSet()

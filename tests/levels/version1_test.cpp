@@ -127,6 +127,45 @@ TEST(Version1, ConversionExamples)
     EXPECT_EQ(Int(path, "Level8Round4", "TesselShape"), 32 % 11);  // k = 31: 31 mod 11 + 1
 }
 
+// A converted section has the keys of a saved round in the saved order: the lines, the snow balls, the
+// Icys' and Nibbet's starts, the birds, then the counts and the looks.
+TEST(Version1, ConvertedSectionsHaveTheSavedKeyOrder)
+{
+    std::vector<std::vector<std::string>> rounds(1, std::vector<std::string>(7, ""));
+    rounds[0][0] = "..Q.U..W";
+    rounds[0][1] = "*.1.*.3";
+    std::string path = Convert(Version1Text(rounds), "v1-order");
+    std::string text = testing_support::ReadFileText(path);
+
+    auto keysOf = [&](const std::string& section) {
+        std::vector<std::string> keys;
+        std::size_t at = text.find("[" + section + "]\r\n");
+        if (at == std::string::npos) return keys;
+        at = text.find('\n', at) + 1;
+        while (at < text.size() && text[at] != '[') {
+            std::size_t end = text.find('\n', at);
+            std::string line = text.substr(at, end - at);
+            keys.push_back(line.substr(0, line.find('=')));
+            at = end == std::string::npos ? text.size() : end + 1;
+        }
+        return keys;
+    };
+    std::vector<std::string> expected = {"MustScroll", "By", "Name", "Version"};
+    EXPECT_EQ(keysOf("Options"), expected);
+
+    expected.clear();
+    for (int row = 1; row <= 10; ++row) expected.push_back((row < 10 ? "Line0" : "Line") + std::to_string(row));
+    for (const char* key :
+         {"BallStartX1", "BallStartY1", "BallStartX2", "BallStartY2",  "BallStartX3",  "BallStartY3",    "StartWWX",
+          "StartWWY",    "StartUggX",   "StartUggY",   "StartNibbetX", "StartNibbetY", "SpinStartX1",    "SpinStartY1",
+          "SpinType1",   "SpinStopX1",  "SpinStopY1",  "SpinStartX2",  "SpinStartY2",  "SpinType2",      "SpinStopX2",
+          "SpinStopY2",  "BallStarts",  "Spinners",    "TesselShape",  "Background",   "BackgroundColor"}) {
+        expected.push_back(key);
+    }
+    EXPECT_EQ(keysOf("Level1Round1"), expected);
+    EXPECT_EQ(text.find("\r\n\r\n"), std::string::npos) << "no blank line between sections";
+}
+
 TEST(Version1, AtMostTenBirdsPerRound)
 {
     std::vector<std::vector<std::string>> rounds(1, std::vector<std::string>(7, ""));
