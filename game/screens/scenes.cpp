@@ -90,10 +90,10 @@ void PlayLevelScene(int level)
     ShowCentred(4, 400, 380, 57);
     ShowCentred(5, 398, 378, 57 + level);
     // The demonstration board: a diamond of four tessels.
-    ShowCentred(10, 320, 100, kUnchangedTessel);
-    ShowCentred(11, 290, 138, kUnchangedTessel);
-    ShowCentred(12, 350, 138, kUnchangedTessel);
-    ShowCentred(13, 320, 176, kUnchangedTessel);
+    ShowCentred(kFirstDemoTessel, 320, 100, kUnchangedTessel);
+    ShowCentred(kFirstDemoTessel + 1, 290, 138, kUnchangedTessel);
+    ShowCentred(kFirstDemoTessel + 2, 350, 138, kUnchangedTessel);
+    ShowCentred(kFirstDemoTessel + 3, 320, 176, kUnchangedTessel);
     display::HideSprite(200);
 
     char scene = SceneOfLevel(level);
