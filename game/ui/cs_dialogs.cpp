@@ -7,6 +7,7 @@
 #include "game/audio/sounds.h"
 #include "game/display/device.h"
 #include "game/ui/message_dialogs.h"
+#include "platform/system/utf8.h"
 
 namespace ui {
 
@@ -180,11 +181,8 @@ int RunStartDialog() { return ui::RunGameDialog(StartDialogTemplate(), StartDial
 
 int CutAtCharacter(const char* text, int bytes)
 {
-    int length = static_cast<int>(std::strlen(text));
-    if (length <= bytes) return length;
-    // Back off over continuation bytes so the cut never lands inside a character.
-    while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
-    return bytes;
+    if (bytes <= 0) return 0;
+    return static_cast<int>(platform::Utf8CutLength(text, std::strlen(text), static_cast<std::size_t>(bytes)));
 }
 
 const DialogTemplate& EditPropertiesTemplate()

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/display/device.h"
+#include "platform/system/utf8.h"
 #include "platform/video/window.h"
 
 namespace ui {
@@ -30,7 +31,7 @@ int TextLines(const char* text)
             lines += 1 + (column > 0 ? (column - 1) / 44 : 0);
             column = 0;
             if (*p == '\0') break;
-        } else if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) {
+        } else if (!platform::IsUtf8Continuation(*p)) {
             ++column;
         }
     }

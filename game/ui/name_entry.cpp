@@ -4,6 +4,7 @@
 #include "game/display/device.h"
 #include "game/settings/settings.h"
 #include "game/ui/message_dialogs.h"
+#include "platform/system/utf8.h"
 
 namespace ui {
 
@@ -30,10 +31,7 @@ platform::DialogTemplate MakeTemplate()
 // Cuts to `limit` bytes at a whole character.
 std::string Cut(const std::string& text, std::size_t limit)
 {
-    if (text.size() <= limit) return text;
-    std::size_t length = limit;
-    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
-    return text.substr(0, length);
+    return text.substr(0, platform::Utf8CutLength(text.data(), text.size(), limit));
 }
 
 }  // namespace

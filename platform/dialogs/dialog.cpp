@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/dialogs/imgui_glue.h"
 #include "platform/system/clock.h"
@@ -1065,8 +1066,7 @@ void TypeTextForTest(Dialog* dialog, int id, const char* text)
     if (index < 0 || text == nullptr) return;
     if (dialog->focus != index) MoveFocus(dialog, index, false);
     for (const char* p = text; *p != '\0';) {
-        std::size_t length = 1;
-        while (p[length] != '\0' && (static_cast<unsigned char>(p[length]) & 0xC0) == 0x80) ++length;
+        std::size_t length = Utf8SequenceLength(p, std::strlen(p), 0);
         std::string character(p, length);
         p += length;
         DialogControl& control = dialog->controls[static_cast<std::size_t>(index)];

@@ -85,7 +85,7 @@ void DrawLine(ImDrawList* draw, ImFont* font, ImVec2 at, const std::string& line
     draw->AddText(font, font->FontSize, at, colour, line.c_str(), line.c_str() + line.size());
     if (mnemonic >= 0 && mnemonic < static_cast<int>(line.size())) {
         std::size_t next = static_cast<std::size_t>(mnemonic) + 1;
-        while (next < line.size() && (static_cast<unsigned char>(line[next]) & 0xC0) == 0x80) ++next;
+        while (next < line.size() && IsUtf8Continuation(line[next])) ++next;
         float x0 = at.x + TextWidth(font, line, 0, static_cast<std::size_t>(mnemonic));
         float x1 = at.x + TextWidth(font, line, 0, next);
         float y = at.y + font->FontSize;
@@ -377,8 +377,8 @@ int EditCallback(ImGuiInputTextCallbackData* data)
     if (data->EventFlag == ImGuiInputTextFlags_CallbackAlways) {
         if (control->limit > 0 && data->BufTextLen > control->limit) {
             // Pasted past the limit: cut at the last whole character that fits.
-            int cut = control->limit;
-            while (cut > 0 && (static_cast<unsigned char>(data->Buf[cut]) & 0xC0) == 0x80) --cut;
+            int cut = static_cast<int>(Utf8CutLength(data->Buf, static_cast<std::size_t>(data->BufTextLen),
+                                                     static_cast<std::size_t>(control->limit)));
             data->DeleteChars(cut, data->BufTextLen - cut);
             state->maxText = true;
         }

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/dialogs/msgbox.h"
+#include "platform/system/utf8.h"
 #include "platform/video/window.h"
 
 namespace platform {
@@ -34,14 +35,7 @@ std::string Lower(std::string text)
     return text;
 }
 
-int Utf8Columns(const std::string& text)
-{
-    int count = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) ++count;
-    }
-    return count;
-}
+int Utf8Columns(const std::string& text) { return Utf8Length(text); }
 
 // Splits "id rest" at the first blank.
 void SplitIdentity(const std::string& text, std::string* id, std::string* rest)
