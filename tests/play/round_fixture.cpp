@@ -16,7 +16,6 @@
 #include "platform/dialogs/msgbox.h"
 #include "platform/storage/libraries.h"
 #include "platform/system/clock.h"
-#include "platform/video/png.h"
 #include "platform/video/video.h"
 #include "platform/video/window.h"
 #include "tests/support/test_support.h"
@@ -164,15 +163,6 @@ void RoundTest::PostSystemChar(char letter)
     m.kind = platform::MessageKind::SystemChar;
     m.character = letter;
     platform::PostMessage(m);
-}
-
-bool Capture(const std::string& name)
-{
-    std::vector<std::uint8_t> rgb;
-    if (!platform::CaptureShownPicture(&rgb) || rgb.size() < 640u * 480u * 3u) return false;
-    std::filesystem::path dir = std::filesystem::path(TDR_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(dir);
-    return platform::WritePng((dir / (name + ".png")).string(), 640, 480, 3, rgb.data());
 }
 
 }  // namespace round_fixture

@@ -41,7 +41,4 @@ protected:
     static void PostSystemChar(char letter);
 };
 
-// Writes the shown picture to build-test/screenshots/NAME.png. False when nothing could be captured.
-bool Capture(const std::string& name);
-
 }  // namespace round_fixture

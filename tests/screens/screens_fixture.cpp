@@ -1,6 +1,6 @@
 #include "tests/screens/screens_fixture.h"
 
-#include <filesystem>
+#include <set>
 
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
@@ -14,8 +14,8 @@
 #include "platform/dialogs/msgbox.h"
 #include "platform/system/clock.h"
 #include "platform/video/joystick.h"
-#include "platform/video/png.h"
 #include "platform/video/video.h"
+#include "tests/support/golden.h"
 #include "tests/support/test_support.h"
 
 namespace screens_test {
@@ -28,6 +28,7 @@ namespace {
 Script g_script;
 ScreenTest::DialogScript g_dialogScript;
 int g_pass = 0;
+std::set<std::string> g_captured;  // the names compared so far (each name is one picture)
 Recorded* g_recorded = nullptr;
 
 void Observe()
@@ -159,11 +160,9 @@ void ScreenTest::PostClick(int pointerX, int pointerY)
 
 void ScreenTest::Capture(const std::string& name)
 {
-    std::vector<std::uint8_t> rgb;
-    if (!platform::CaptureShownPicture(&rgb)) return;
-    std::filesystem::path dir = std::filesystem::path(TDR_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(dir);
-    platform::WritePng((dir / (name + ".png")).string(), 640, 480, 3, rgb.data());
+    // A script's condition may hold on several passes running; the first of them is the golden one.
+    if (!g_captured.insert(name).second) return;
+    testing_support::ExpectShownPictureMatchesGolden(name);
 }
 
 }  // namespace screens_test

@@ -43,7 +43,7 @@ protected:
     static void PostClick(int pointerX, int pointerY);
     static void MovePointer(int pointerX, int pointerY);
 
-    // Writes the picture shown to build-test/screenshots/NAME.png.
+    // Compares the picture shown with the golden tests/golden/NAME.png (the first capture of a name only).
     static void Capture(const std::string& name);
 
     static Recorded recorded;
