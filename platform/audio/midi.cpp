@@ -138,6 +138,8 @@ int g_warming = 0;  // warm-ups running: the renderer leaves the synthesiser alo
 int g_silence = 0;  // for the renderer: 1 all notes off, 2 and controllers reset
 MidiEventProbe g_probe = nullptr;
 void* g_probeUser = nullptr;
+std::atomic<MidiWarmUpProbe> g_warmUpProbe{nullptr};
+std::atomic<void*> g_warmUpProbeUser{nullptr};
 float g_scratch[2 * kScratchFrames];
 
 bool IsOpen(MidiStream* stream)
@@ -235,8 +237,11 @@ std::vector<WarmUp> AssignSparesLocked(const std::vector<int>& presets)
 
 void WarmPresets(fluid_synth_t* synth, int soundFont, const std::vector<WarmUp>& warmUps)
 {
-    for (const WarmUp& w : warmUps)
+    MidiWarmUpProbe probe = g_warmUpProbe.load();
+    for (const WarmUp& w : warmUps) {
         fluid_synth_program_select(synth, w.channel, soundFont, w.preset / 128, w.preset % 128);
+        if (probe) probe(w.preset, w.channel, g_warmUpProbeUser.load());
+    }
 }
 
 void LoadSynthesiser(std::vector<std::string> candidates, int rate)
@@ -748,6 +753,12 @@ bool WaitMidiSynthReady(std::uint32_t milliseconds)
     g_loadChanged.wait_for(lock, std::chrono::milliseconds(milliseconds),
                            [] { return g_load == LoadState::Ready || g_load == LoadState::Failed; });
     return g_load == LoadState::Ready;
+}
+
+void SetMidiWarmUpProbe(MidiWarmUpProbe probe, void* user)
+{
+    g_warmUpProbeUser = user;
+    g_warmUpProbe = probe;
 }
 
 void SetMidiEventProbe(MidiEventProbe probe, void* user)

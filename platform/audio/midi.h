@@ -128,6 +128,10 @@ bool WaitMidiSynthReady(std::uint32_t milliseconds);
 using MidiEventProbe = void (*)(std::uint64_t frame, std::uint8_t status, std::uint8_t data1, std::uint8_t data2,
                                 void* user);
 void SetMidiEventProbe(MidiEventProbe probe, void* user);
+// Every preset warm-up (bank x 128 + program) with the spare channel it is selected on, on the thread
+// that warms it; null removes it.
+using MidiWarmUpProbe = void (*)(int preset, int channel, void* user);
+void SetMidiWarmUpProbe(MidiWarmUpProbe probe, void* user);
 // Holds back every done message of every stream while `on` (a stop that times out); releasing delivers.
 void HoldMidiDoneMessages(bool on);
 // Waits (real time) until every done message of the stream has been delivered and its callback has
