@@ -1,6 +1,7 @@
 #include "tests/play/round_fixture.h"
 
 #include "game/board/board.h"
+#include "game/display/bitmaps.h"
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
 #include "game/display/sprites.h"
@@ -92,6 +93,9 @@ void RoundTest::SetUpTestSuite()
     }
     platform::SetWindowProcedure(shell::WindowProcedure);
     if (!platform::DisplayExists()) {
+        // As start-up does: the palette picture must be known before the display reads it, or the
+        // display keeps its fallback colour cube and every picture converts against the wrong colours.
+        display::RegisterProgramPictures();
         ASSERT_TRUE(display::SetUpDisplay());
     }
     if (shell::GraphicsLibrary == nullptr) {

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "game/display/bitmaps.h"
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
 #include "game/display/sprites.h"
@@ -72,6 +73,9 @@ void ScreenTest::SetUpTestSuite()
     }
     platform::SetWindowProcedure(shell::WindowProcedure);
     if (!platform::DisplayExists()) {
+        // As start-up does: the palette picture must be known before the display reads it, or the
+        // display keeps its fallback colour cube and every picture converts against the wrong colours.
+        display::RegisterProgramPictures();
         ASSERT_TRUE(display::SetUpDisplay());
         testing_support::ScopedCurrentDir gamedir(testing_support::GameDir());
         display::LoadResourceLibraries();
