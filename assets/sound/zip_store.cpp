@@ -1,95 +1,73 @@
 #include "assets/sound/zip_store.h"
 
+#include <zip.h>
+
 namespace sound_gen {
 
 namespace {
 
 // 1 January 2000, 00:00, in the archive's DOS date and time fields.
-constexpr std::uint16_t kDosTime = 0;
-constexpr std::uint16_t kDosDate = ((2000 - 1980) << 9) | (1 << 5) | 1;
+constexpr zip_uint16_t kDosTime = 0;
+constexpr zip_uint16_t kDosDate = ((2000 - 1980) << 9) | (1 << 5) | 1;
 
-std::uint32_t Crc32(const std::vector<std::uint8_t>& bytes)
+// The archive libzip wrote into `buffer`, read back whole.
+std::vector<std::uint8_t> ReadBack(zip_source_t* buffer)
 {
-    static std::uint32_t table[256];
-    static bool ready = false;
-    if (!ready) {
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[n] = c;
-        }
-        ready = true;
-    }
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::uint8_t b : bytes) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
-}
-
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
+    std::vector<std::uint8_t> out;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(buffer, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) return out;
+    if (zip_source_open(buffer) != 0) return out;
+    out.resize(static_cast<std::size_t>(stat.size));
+    zip_int64_t read = zip_source_read(buffer, out.data(), stat.size);
+    zip_source_close(buffer);
+    if (read != static_cast<zip_int64_t>(stat.size)) out.clear();
+    return out;
 }
 
 }  // namespace
 
+// libzip writes it, as it writes the picture archive: every entry stored, with one fixed time stamp and
+// the same attributes, so the same entries always give the same bytes.
 std::vector<std::uint8_t> StoredZip(const std::vector<ZipEntry>& entries)
 {
     std::vector<std::uint8_t> out;
-    std::vector<std::uint8_t> central;
-    for (const ZipEntry& entry : entries) {
-        const std::uint32_t crc = Crc32(entry.bytes);
-        const std::uint32_t size = static_cast<std::uint32_t>(entry.bytes.size());
-        const std::uint32_t offset = static_cast<std::uint32_t>(out.size());
-        Put32(out, 0x04034B50);  // local file header
-        Put16(out, 10);          // version needed: 1.0, stored
-        Put16(out, 0);           // flags
-        Put16(out, 0);           // method: stored
-        Put16(out, kDosTime);
-        Put16(out, kDosDate);
-        Put32(out, crc);
-        Put32(out, size);
-        Put32(out, size);
-        Put16(out, static_cast<std::uint32_t>(entry.name.size()));
-        Put16(out, 0);  // no extra field
-        out.insert(out.end(), entry.name.begin(), entry.name.end());
-        out.insert(out.end(), entry.bytes.begin(), entry.bytes.end());
-
-        Put32(central, 0x02014B50);  // central directory header
-        Put16(central, 0x0314);      // made by: Unix, 2.0
-        Put16(central, 10);
-        Put16(central, 0);
-        Put16(central, 0);
-        Put16(central, kDosTime);
-        Put16(central, kDosDate);
-        Put32(central, crc);
-        Put32(central, size);
-        Put32(central, size);
-        Put16(central, static_cast<std::uint32_t>(entry.name.size()));
-        Put16(central, 0);               // extra
-        Put16(central, 0);               // comment
-        Put16(central, 0);               // disk
-        Put16(central, 0);               // internal attributes
-        Put32(central, 0100644u << 16);  // external attributes: a regular file, rw-r--r--
-        Put32(central, offset);
-        central.insert(central.end(), entry.name.begin(), entry.name.end());
+    // libzip writes no file for an archive without entries; an empty archive is its end record alone.
+    if (entries.empty()) return {0x50, 0x4B, 0x05, 0x06, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (buffer == nullptr) return out;
+    zip_source_keep(buffer);  // kept past zip_close, to read the archive back
+    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    if (archive == nullptr) {
+        zip_source_free(buffer);
+        zip_source_free(buffer);
+        return out;
     }
-    const std::uint32_t centralOffset = static_cast<std::uint32_t>(out.size());
-    out.insert(out.end(), central.begin(), central.end());
-    Put32(out, 0x06054B50);  // end of central directory
-    Put16(out, 0);
-    Put16(out, 0);
-    Put16(out, static_cast<std::uint32_t>(entries.size()));
-    Put16(out, static_cast<std::uint32_t>(entries.size()));
-    Put32(out, static_cast<std::uint32_t>(central.size()));
-    Put32(out, centralOffset);
-    Put16(out, 0);
+    bool ok = true;
+    for (const ZipEntry& entry : entries) {
+        zip_source_t* source = zip_source_buffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
+        zip_int64_t index = source ? zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
+            if (source) zip_source_free(source);
+            ok = false;
+            break;
+        }
+        auto at = static_cast<zip_uint64_t>(index);
+        zip_set_file_compression(archive, at, ZIP_CM_STORE, 0);
+        zip_file_set_dostime(archive, at, kDosTime, kDosDate, 0);
+        zip_file_set_external_attributes(archive, at, 0, ZIP_OPSYS_UNIX, 0100644u << 16);
+    }
+    if (!ok) {
+        zip_discard(archive);
+    } else if (zip_close(archive) != 0) {
+        zip_discard(archive);
+    } else {
+        out = ReadBack(buffer);
+    }
+    zip_source_free(buffer);
+    zip_error_fini(&error);
     return out;
 }
 

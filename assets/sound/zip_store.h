@@ -1,4 +1,4 @@
-// A zip archive writer for the generated resource library: entries stored uncompressed, in the order
+// The zip archive of the generated resource library, written by libzip: entries stored uncompressed, in the order
 // given, all with one fixed time stamp and no extra fields, so the same entries always give the same bytes.
 #pragma once
 
