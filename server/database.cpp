@@ -85,6 +85,11 @@ public:
     {
         sqlite3* db = connections_.Get(error);
         if (db == nullptr) return false;
+        // SQLite lets one writer in at a time; left to its busy handler, waiting writers sleep and poll, which
+        // costs milliseconds per posting under load. The process's own writers queue on a mutex instead (the
+        // busy handler still covers other processes). Reads run beside them: WAL never blocks a reader.
+        std::unique_lock<std::mutex> writing(writer_, std::defer_lock);
+        if (!IsRead(sql)) writing.lock();
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
             if (error) *error = sqlite3_errmsg(db);
@@ -116,7 +121,10 @@ public:
     }
 
 private:
+    static bool IsRead(const std::string& sql) { return sql.compare(0, 7, "SELECT ") == 0; }
+
     PerThread<sqlite3*> connections_;
+    std::mutex writer_;
 };
 
 // --- PostgreSQL. -------------------------------------------------------------------------------------------
