@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The ranking server's load benchmark: toptally-load against toptally-server on loopback, 100 and 1000
+# clients, over SQLite (one server process) and over PostgreSQL (a throwaway cluster, two server processes
+# sharing it). Build without sanitizers first (the `build` folder, RelWithDebInfo); the figures are in
+# docs/RANKING.md.
+#   server/load.sh [BUILD_DIR] [POSTINGS]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../build}" && pwd)
+postings=${2:-20000}
+work=$(mktemp -d /tmp/tdr-load.XXXXXX)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Starts a server on free loopback ports and prints its protocol port.
+start_server() {
+  local name=$1 database=$2
+  "$build/toptally-server" --listen 127.0.0.1:0 --http 127.0.0.1:0 --database "$database" >"$work/$name.out" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do
+    port=$(sed -n 's/.*protocol on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/$name.out")
+    [[ -n $port ]] && { echo "$port"; return; }
+    sleep 0.1
+  done
+  cat "$work/$name.out" >&2
+  return 1
+}
+
+run_load() {
+  local label=$1 servers=$2
+  for clients in 100 1000; do
+    echo "== $label, $clients clients"
+    "$build/toptally-load" --server "$servers" --clients "$clients" --postings "$postings" --seconds 120 \
+      --prefix "c$clients"
+  done
+}
+
+if [[ ${TDR_LOAD_POSTGRES_INNER:-} != 1 ]]; then
+  port=$(start_server sqlite "$work/toptally.db")
+  run_load "SQLite, one server" "127.0.0.1:$port"
+  # The same over PostgreSQL: this script again, inside a throwaway cluster.
+  TDR_LOAD_POSTGRES_INNER=1 "$here/../tests/server/with_postgres.sh" "$0" "$build" "$postings"
+else
+  first=$(start_server pg1 "$TDR_TEST_POSTGRES")
+  second=$(start_server pg2 "$TDR_TEST_POSTGRES")
+  run_load "PostgreSQL, two servers" "127.0.0.1:$first,127.0.0.1:$second"
+fi
