@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "game/display/bitmaps.h"
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
 #include "game/display/sprites.h"
@@ -84,6 +85,9 @@ void EditorScreen::SetUpTestSuite()
     }
     platform::SetWindowProcedure(shell::WindowProcedure);
     if (!platform::DisplayExists()) {
+        // As start-up does: the program's own pictures (the palette ALL2) before the display, which takes
+        // its colours from them.
+        display::RegisterProgramPictures();
         ASSERT_TRUE(display::SetUpDisplay());
         testing_support::ScopedCurrentDir gamedir(testing_support::GameDir());
         display::LoadResourceLibraries();
