@@ -14,6 +14,7 @@
 // best is there. Every loop is bounded: a count of postings, a time limit, and a timeout per transaction.
 // Only loopback addresses are accepted.
 #include "ranking/messages.h"
+#include "server/service.h"
 
 #include <asio.hpp>
 
@@ -35,6 +36,7 @@ namespace {
 
 using asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
+using server::Sealed;
 
 const char* kUsage =
     "usage: toptally-load --server ADDR:PORT[,ADDR:PORT...] [options]\n"
@@ -73,14 +75,6 @@ bool ParseTargets(const std::string& text, std::vector<Target>* targets)
     return !targets->empty();
 }
 
-template <typename Message>
-std::vector<std::uint8_t> Sealed(const Message& message)
-{
-    std::vector<std::uint8_t> bytes(sizeof(Message));
-    std::memcpy(bytes.data(), &message, sizeof(Message));
-    ranking::SealMessage(bytes.data(), bytes.size());
-    return bytes;
-}
 
 template <std::size_t N>
 void Put(char (&field)[N], const std::string& text)

@@ -25,14 +25,6 @@ std::int64_t NowMs()
 
 std::string Now() { return std::to_string(std::time(nullptr)); }
 
-template <typename Message>
-std::vector<std::uint8_t> Sealed(const Message& message)
-{
-    std::vector<std::uint8_t> bytes(sizeof(Message));
-    std::memcpy(bytes.data(), &message, sizeof(Message));
-    ranking::SealMessage(bytes.data(), bytes.size());
-    return bytes;
-}
 
 std::vector<std::uint8_t> Result(std::uint32_t status, const std::string& text, const std::string& address = "")
 {

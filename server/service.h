@@ -13,9 +13,11 @@
 // Thread-safe: the listener calls Handle from any of its threads.
 #pragma once
 
+#include "ranking/messages.h"
 #include "server/database.h"
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -75,6 +77,16 @@ private:
     std::map<std::string, std::string> verified_;  // user ID -> keyed hash of (stored hash, password)
     std::map<std::string, std::deque<std::int64_t>> failures_;  // address -> times of recent failures (ms)
 };
+
+// A message's bytes with its check value set, ready to send.
+template <typename Message>
+std::vector<std::uint8_t> Sealed(const Message& message)
+{
+    std::vector<std::uint8_t> bytes(sizeof(Message));
+    std::memcpy(bytes.data(), &message, sizeof(Message));
+    ranking::SealMessage(bytes.data(), bytes.size());
+    return bytes;
+}
 
 // "17th" and "2,311".
 std::string Ordinal(long long n);

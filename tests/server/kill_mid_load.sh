@@ -6,28 +6,9 @@
 set -euo pipefail
 server=$1 load=$2
 dir=$(mktemp -d /tmp/tdr-kill.XXXXXX)
-pid=""
-cleanup() {
-  if [[ -n $pid ]]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-  rm -rf "$dir"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/server_process.sh"
 
-start() {
-  : >"$dir/server.out"
-  "$server" --listen 127.0.0.1:0 --http 127.0.0.1:0 --database "$dir/toptally.db" --hash-memory 1 --hash-ops 1 \
-    >"$dir/server.out" 2>&1 &
-  pid=$!
-  for _ in $(seq 100); do
-    port=$(sed -n 's/.*protocol on 127.0.0.1:\([0-9]*\).*/\1/p' "$dir/server.out")
-    [[ -n $port ]] && return
-    sleep 0.05
-  done
-  cat "$dir/server.out"
-  exit 1
-}
-
-start
+start_server
 timeout 30 "$load" --server "127.0.0.1:$port" --clients 20 --postings 20000 --seconds 4 --log "$dir/acked" \
   >"$dir/load.out" 2>&1 &
 loader=$!
@@ -42,5 +23,5 @@ wait "$pid" 2>/dev/null || true
 wait "$loader" || true
 cat "$dir/load.out"
 [[ -s $dir/acked ]] || { echo "no posting was acknowledged before the kill"; exit 1; }
-start
+start_server
 timeout 60 "$load" --server "127.0.0.1:$port" --verify "$dir/acked"

@@ -8,22 +8,8 @@ server=$1 load=$2
 browser=$(command -v chromium || true)
 [[ -n $browser ]] || { echo "chromium is not installed: skipped"; exit 77; }
 dir=$(mktemp -d /tmp/tdr-page.XXXXXX)
-pid=""
-cleanup() {
-  if [[ -n $pid ]]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-  rm -rf "$dir"
-}
-trap cleanup EXIT
-"$server" --listen 127.0.0.1:0 --http 127.0.0.1:0 --database "$dir/toptally.db" --hash-memory 1 --hash-ops 1 \
-  >"$dir/server.out" 2>&1 &
-pid=$!
-for _ in $(seq 100); do
-  grep -q "protocol on" "$dir/server.out" && break
-  sleep 0.05
-done
-port=$(sed -n 's/.*protocol on 127.0.0.1:\([0-9]*\).*/\1/p' "$dir/server.out")
-http=$(sed -n 's/.*pages on 127.0.0.1:\([0-9]*\).*/\1/p' "$dir/server.out")
-[[ -n $port && -n $http ]] || { cat "$dir/server.out"; exit 1; }
+source "$(dirname "$0")/server_process.sh"
+start_server
 # The nickname is the user ID: "<i>&x-0" ... "<i>&x-2".
 timeout 30 "$load" --server "127.0.0.1:$port" --clients 3 --postings 12 --prefix '<i>&x' >/dev/null
 timeout 60 "$browser" --headless --no-sandbox --disable-gpu --user-data-dir="$dir/profile" \
