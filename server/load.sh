@@ -17,14 +17,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts a server on free loopback ports and prints its protocol port.
+# Starts a server on free loopback ports; its protocol port goes to `port`. (Not in a subshell: the
+# server's process ID must reach `pids` for the cleanup.)
 start_server() {
   local name=$1 database=$2
   "$build/toptally-server" --listen 127.0.0.1:0 --http 127.0.0.1:0 --database "$database" >"$work/$name.out" 2>&1 &
   pids+=($!)
   for _ in $(seq 50); do
     port=$(sed -n 's/.*protocol on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/$name.out")
-    [[ -n $port ]] && { echo "$port"; return; }
+    [[ -n $port ]] && return
     sleep 0.1
   done
   cat "$work/$name.out" >&2
@@ -41,12 +42,14 @@ run_load() {
 }
 
 if [[ ${TDR_LOAD_POSTGRES_INNER:-} != 1 ]]; then
-  port=$(start_server sqlite "$work/toptally.db")
+  start_server sqlite "$work/toptally.db"
   run_load "SQLite, one server" "127.0.0.1:$port"
   # The same over PostgreSQL: this script again, inside a throwaway cluster.
   TDR_LOAD_POSTGRES_INNER=1 "$here/../tests/server/with_postgres.sh" "$0" "$build" "$postings"
 else
-  first=$(start_server pg1 "$TDR_TEST_POSTGRES")
-  second=$(start_server pg2 "$TDR_TEST_POSTGRES")
+  start_server pg1 "$TDR_TEST_POSTGRES"
+  first=$port
+  start_server pg2 "$TDR_TEST_POSTGRES"
+  second=$port
   run_load "PostgreSQL, two servers" "127.0.0.1:$first,127.0.0.1:$second"
 fi
