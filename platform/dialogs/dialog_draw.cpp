@@ -419,7 +419,10 @@ bool DrawTextField(Context& c, ImVec2 min, ImVec2 max, bool* maxText)
         ImGui::ClearActiveID();
         active = false;
     }
-    if (c.focused && c.interactive && !active) {
+    // Taking the keyboard back is asked only while no other item holds the mouse: a button pressed before
+    // this field is drawn would otherwise lose its click to it, the queued focus move coming a frame late.
+    bool otherHeld = ImGui::GetActiveID() != 0 && ImGui::IsMouseDown(ImGuiMouseButton_Left);
+    if (c.focused && c.interactive && !active && !otherHeld) {
         ImGui::SetCursorScreenPos(min);
         ImGui::SetKeyboardFocusHere();
         control.selectionPending = true;

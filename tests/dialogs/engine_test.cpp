@@ -316,19 +316,21 @@ struct Script {
 
 void ScriptHook(Dialog* top, int frame, void* user) { static_cast<Script*>(user)->step(top, frame); }
 
+// A mouse message of the kind at the middle of the rectangle.
+void PostMouse(MessageKind kind, const Rect& rect)
+{
+    Message message;
+    message.kind = kind;
+    message.x = (rect.left + rect.right) / 2;
+    message.y = (rect.top + rect.bottom) / 2;
+    PostMessage(message);
+}
+
 void PostClick(const Rect& rect)
 {
-    Message move;
-    move.kind = MessageKind::MouseMove;
-    move.x = (rect.left + rect.right) / 2;
-    move.y = (rect.top + rect.bottom) / 2;
-    PostMessage(move);
-    Message down = move;
-    down.kind = MessageKind::LeftButtonDown;
-    PostMessage(down);
-    Message up = move;
-    up.kind = MessageKind::LeftButtonUp;
-    PostMessage(up);
+    PostMouse(MessageKind::MouseMove, rect);
+    PostMouse(MessageKind::LeftButtonDown, rect);
+    PostMouse(MessageKind::LeftButtonUp, rect);
 }
 
 void PostKey(int key)
@@ -404,6 +406,45 @@ TEST_F(ScriptedDialog, ClicksTypingAndTimersReachTheProcedureAndThePictureIsCapt
     EXPECT_GT(title[2], 100);
     const std::uint8_t* client = &picture[(200 * static_cast<std::size_t>(width) + 20) * 3];
     EXPECT_GT(client[0], 200);
+}
+
+// A player's click holds the button down for a few frames. A focused edit drawn after the button must not
+// take the mouse back from it meanwhile: the click reaches the button and moves the focus to it.
+TEST_F(ScriptedDialog, AHeldClickOnAButtonBeforeTheFocusedEditReachesTheButton)
+{
+    DialogTemplate form;
+    form.name = "BUTTONS";
+    form.title = "Buttons";
+    form.width = 300;
+    form.height = 120;
+    form.controls = {
+        {300, ControlKind::PushButton, "&Index", 10, 10, 80, 24, 0},
+        {200, ControlKind::Edit, "", 10, 50, 150, 20, 0},
+        {kDialogIdCancel, ControlKind::PushButton, "Close", 200, 80, 70, 24, 0},
+    };
+    Recorder recorder;
+    recorder.extra = [](Dialog* d, const DialogMessage& m) {
+        if (m.kind == DialogMessageKind::Init) SetFocusControl(d, 200);
+        return 0;
+    };
+    int focusAfter = 0;
+    Script script;
+    script.step = [&](Dialog* top, int frame) {
+        if (frame == 3) {
+            PostMouse(MessageKind::MouseMove, GetControlRect(top, 300));
+            PostMouse(MessageKind::LeftButtonDown, GetControlRect(top, 300));
+        }
+        if (frame == 8) PostMouse(MessageKind::LeftButtonUp, GetControlRect(top, 300));
+        if (frame == 14) {
+            focusAfter = GetFocusControl(top);
+            EndDialog(top, kDialogIdCancel);
+        }
+        if (frame > 200) EndDialog(top, -99);
+    };
+    SetDialogFrameHook(ScriptHook, &script);
+    EXPECT_EQ(RunModalDialog(form, RecordingProcedure, &recorder, DialogOwner::OwnWindow), kDialogIdCancel);
+    EXPECT_NE(std::find(recorder.log.begin(), recorder.log.end(), "command 300/0"), recorder.log.end());
+    EXPECT_EQ(focusAfter, 300);
 }
 
 TEST_F(ScriptedDialog, TheSameScriptGivesTheSamePicture)
