@@ -121,6 +121,7 @@ void LoadSettings()
     ReadFlag(key, "BackgroundAllowed", &s.backgroundAllowed);
     ReadFlag(key, "SnowAllowed", &s.snowAllowed);
     ReadFlag(key, "ScrollingAllowed", &s.scrollingAllowed);
+    ReadFlag(key, "WindowMode", &s.windowed);  // ours, beside the original values: missing, full screen
 
     for (int i = 0; i < kScoreEntries; ++i) {
         std::string name;
@@ -162,6 +163,7 @@ void SaveSettings()
     flag("BackgroundAllowed", s.backgroundAllowed);
     flag("SnowAllowed", s.snowAllowed);
     flag("ScrollingAllowed", s.scrollingAllowed);
+    flag("WindowMode", s.windowed);
     for (int i = 0; i < kScoreEntries; ++i) {
         long long score = Scores.entries[i].score < 0 ? 0 : Scores.entries[i].score;
         platform::SetRegistryString(key, Numbered("Toptally", i).c_str(), std::to_string(score).c_str());

@@ -86,19 +86,28 @@ bool ParseCommandLine(int argc, const char* const* argv, StartOptions* options, 
 {
     *options = StartOptions{};
     *error = nullptr;
-    if (argc <= 1) return true;
-    if (std::strcmp(argv[1], "--round") != 0 || argc != 4) {
-        *error = "usage: tdr95 [--round LEVEL ROUND]";
-        return false;
+    constexpr const char* kUsage = "usage: tdr95 [--window] [--round LEVEL ROUND]";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--window") == 0 && !options->windowed) {
+            options->windowed = 1;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--round") != 0 || options->roundLevel != 0 || i + 2 >= argc) {
+            *options = StartOptions{};
+            *error = kUsage;
+            return false;
+        }
+        int level = NumberIn(argv[i + 1], 1, levels::kLevels);
+        int round = NumberIn(argv[i + 2], 1, levels::kRoundsPerLevel);
+        if (level < 0 || round < 0) {
+            *options = StartOptions{};
+            *error = "tdr95: LEVEL is 1 to 8 and ROUND 1 to 4";
+            return false;
+        }
+        options->roundLevel = level;
+        options->roundRound = round;
+        i += 2;
     }
-    int level = NumberIn(argv[2], 1, levels::kLevels);
-    int round = NumberIn(argv[3], 1, levels::kRoundsPerLevel);
-    if (level < 0 || round < 0) {
-        *error = "tdr95: LEVEL is 1 to 8 and ROUND 1 to 4";
-        return false;
-    }
-    options->roundLevel = level;
-    options->roundRound = round;
     return true;
 }
 
@@ -172,6 +181,12 @@ int RunProgram(const StartOptions& options)
 
     // 6. Settings: the stored settings and the score table from the registry.
     settings::LoadSettings();
+    // The window mode: --window starts in one and is kept, as Alt+Enter's choice is.
+    if (options.windowed && !settings::Settings.windowed) {
+        settings::Settings.windowed = 1;
+        settings::SaveSettings();
+    }
+    platform::SetWindowed(settings::Settings.windowed != 0);
     //    A damaged settings file, or settings that cannot be saved, is told once, in the game's message dialog.
     std::string notice = settings::TakeSettingsNotice();
     if (!notice.empty()) ui::ShowMessage(notice.c_str(), "Settings");

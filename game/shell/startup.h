@@ -10,10 +10,11 @@ namespace shell {
 struct StartOptions {
     int roundLevel = 0;  // 0: the normal start
     int roundRound = 0;
+    int windowed = 0;    // --window: start in a window (and keep that in the settings)
 };
 
 // Reads the command line into `options`. False (with `error` naming the problem) when it holds anything
-// but nothing or "--round LEVEL ROUND" with numbers in range.
+// "--window" and "--round LEVEL ROUND" with numbers in range, each at most once, in any order.
 bool ParseCommandLine(int argc, const char* const* argv, StartOptions* options, const char** error);
 
 // The whole program: start-up, mode loop, exit. Returns 0 in every case.

@@ -161,6 +161,13 @@ long WindowProcedure(const platform::Message& message)
             SendKeyDown(platform::kKeyF10);
             return 1;
         }
+        if (message.command == platform::kSystemCommandToggleWindow) {
+            // Alt+Enter is no menu key: it switches the mode at once, and the choice is kept.
+            settings::Settings.windowed = platform::IsWindowed() ? 0 : 1;
+            platform::SetWindowed(settings::Settings.windowed != 0);
+            settings::SaveSettings();
+            return 1;
+        }
         if (message.command == platform::kSystemCommandClose) {
             PlayClickSound();
             QuitRequested = 1;

@@ -36,6 +36,7 @@ std::deque<Message> g_queue;
 bool g_minimised = false;
 bool g_altAlone = false;  // Alt is down and no other key was pressed since
 bool g_confined = false;
+bool g_windowed = false;      // a window of the desktop rather than the whole screen
 volatile std::sig_atomic_t g_closeSignalled = 0;   // a close command is owed to the queue
 volatile std::sig_atomic_t g_closeSignalSeen = 0;  // a signal asked to close (stays set)
 
@@ -158,6 +159,11 @@ void TranslateKeyDown(const SDL_KeyboardEvent& event)
     if (alt) {
         if (key == kKeyF4) {
             Enqueue(SystemCommand(kSystemCommandClose));
+            return;
+        }
+        if (key == kKeyReturn) {
+            // Alt+Enter switches between full screen and a window; held down, it switches once.
+            if (event.repeat == 0) Enqueue(SystemCommand(kSystemCommandToggleWindow));
             return;
         }
         Enqueue(KeyMessage(MessageKind::SystemKeyDown, key, shift));
@@ -402,6 +408,10 @@ bool CreateMainWindow(const char* title, WindowProcedure procedure)
     g_minimised = false;
     g_altAlone = false;
     SDL_ShowCursor(SDL_DISABLE);
+    if (g_windowed) {  // asked for before the window existed
+        g_windowed = false;
+        SetWindowed(true);
+    }
     return true;
 }
 
@@ -520,7 +530,8 @@ void HideSystemCursor()
 
 void ConfinePointer(int left, int top, int right, int bottom)
 {
-    if (g_window == nullptr) return;
+    // In a window the pointer stays free to leave it, even while a dialog is open.
+    if (g_window == nullptr || g_windowed) return;
     SDL_Rect rect;
     int x0 = 0;
     int y0 = 0;
@@ -542,6 +553,37 @@ void ReleasePointerConfinement()
     SDL_SetWindowMouseRect(g_window, nullptr);
     g_confined = false;
 }
+
+void SetWindowed(bool windowed)
+{
+    if (g_window == nullptr) {
+        g_windowed = windowed;
+        return;
+    }
+    if (windowed == g_windowed) return;
+    if (windowed) {
+        ReleasePointerConfinement();
+        SDL_SetWindowFullscreen(g_window, 0);
+        // The largest whole scale of the picture that fits the desktop's usable area, at least 1.
+        SDL_Rect usable{0, 0, kPictureWidth, kPictureHeight};
+        int display = SDL_GetWindowDisplayIndex(g_window);
+        if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+            usable = SDL_Rect{0, 0, kPictureWidth, kPictureHeight};
+        }
+        int scale = std::max(1, std::min((usable.w - 16) / kPictureWidth, (usable.h - 48) / kPictureHeight));
+        SDL_SetWindowResizable(g_window, SDL_TRUE);
+        SDL_SetWindowMinimumSize(g_window, kPictureWidth / 2, kPictureHeight / 2);
+        SDL_SetWindowSize(g_window, kPictureWidth * scale, kPictureHeight * scale);
+        SDL_SetWindowPosition(g_window, SDL_WINDOWPOS_CENTERED_DISPLAY(std::max(display, 0)),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(std::max(display, 0)));
+    } else {
+        SDL_SetWindowFullscreen(g_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    g_windowed = windowed;
+    NotifyWindowNeedsPresent();
+}
+
+bool IsWindowed() { return g_windowed; }
 
 int ScreenWidth() { return kPictureWidth; }
 int ScreenHeight() { return kPictureHeight; }

@@ -49,6 +49,7 @@ constexpr std::uint32_t kLastMouseMessage = 0x0209;
 // System command codes.
 constexpr int kSystemCommandClose = 0xF060;    // window close, Alt+F4
 constexpr int kSystemCommandKeyMenu = 0xF100;  // Alt alone, Alt+letter without a system character meaning
+constexpr int kSystemCommandToggleWindow = 0xF1F0;  // Alt+Enter: full screen / window (a command of our own)
 
 // One window message. Each kind uses the fields its comment names; the others are zero.
 struct Message {
@@ -105,6 +106,12 @@ void SetMinimisedForTest(bool minimised);
 void HideSystemCursor();
 void ConfinePointer(int left, int top, int right, int bottom);
 void ReleasePointerConfinement();
+
+// Full screen (the start) or a window: the window shows the picture at the largest whole scale that fits
+// the desktop, can be resized and keeps the picture letterboxed; in a window ConfinePointer does nothing,
+// so the pointer may always leave it. Called before the main window exists, it is remembered for it.
+void SetWindowed(bool windowed);
+bool IsWindowed();
 
 // The size the game treats as "the screen" (the system's screen metrics): always 640 x 480, since the
 // picture is scaled to the real display.

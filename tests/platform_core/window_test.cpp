@@ -317,3 +317,43 @@ TEST_F(WindowTest, QuitMessageIsQueuedAndNotDispatched)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, AltEnterAsksForTheOtherModeAndAWindowNeverConfinesThePointer)
+{
+    // Alt+Enter: our own system command once, even held down; no menu press on the Alt release.
+    PushKey(true, SDLK_LALT, KMOD_LALT);
+    PushKey(true, SDLK_RETURN, KMOD_LALT);
+    SDL_Event repeat{};
+    repeat.type = SDL_KEYDOWN;
+    repeat.key.keysym.sym = SDLK_RETURN;
+    repeat.key.keysym.mod = KMOD_LALT;
+    repeat.key.repeat = 1;
+    SDL_PushEvent(&repeat);
+    PushKey(false, SDLK_RETURN, KMOD_LALT);
+    PushKey(false, SDLK_LALT);
+    std::vector<platform::Message> got = Take();
+    int toggles = 0;
+    for (const platform::Message& message : got) {
+        EXPECT_FALSE(message.kind == MessageKind::SystemCommand && message.command == platform::kSystemCommandKeyMenu);
+        if (message.kind == MessageKind::SystemCommand && message.command == platform::kSystemCommandToggleWindow) ++toggles;
+    }
+    EXPECT_EQ(toggles, 1);
+
+    SDL_Window* window = platform::MainSdlWindow();
+    platform::SetWindowed(true);
+    EXPECT_TRUE(platform::IsWindowed());
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    platform::ConfinePointer(10, 10, 100, 100);
+    EXPECT_EQ(SDL_GetWindowMouseRect(window), nullptr);
+
+    platform::SetWindowed(false);
+    EXPECT_FALSE(platform::IsWindowed());
+    EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    platform::ConfinePointer(10, 10, 100, 100);
+    EXPECT_NE(SDL_GetWindowMouseRect(window), nullptr);
+    platform::ReleasePointerConfinement();
+}
+
+}  // namespace
