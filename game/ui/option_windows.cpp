@@ -140,8 +140,7 @@ const platform::DialogTemplate& OptionWindowTemplate(int window)
 {
     static const platform::DialogTemplate choice =
         MakeWindow(kChoiceWindow, "Tundrop Options", "Choose an option:", kChoiceButtons);
-    static const platform::DialogTemplate game =
-        MakeWindow(kGameWindow, "Game Options", "The game waits while this window is open.", kGameButtons);
+    static const platform::DialogTemplate game = MakeWindow(kGameWindow, "Options", "The game waits.", kGameButtons);
     static const platform::DialogTemplate editor =
         MakeWindow(kEditorWindow, "Construction Set Options", "Choose an option:", kEditorButtons);
     static const platform::DialogTemplate frontEnd =
