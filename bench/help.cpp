@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/help.h"
+#include "platform/dialogs/help.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ void LayOutLongestTopic(benchmark::State& state)
     platform::ParseHelpText(ShippedText(), &file, &error);
     int longest = 0;
     for (std::size_t i = 0; i < file.topics.size(); ++i) {
-        if (file.topics[i].source.size() > file.topics[static_cast<std::size_t>(longest)].source.size()) longest = static_cast<int>(i);
+        if (file.topics[i].source.size() > file.topics[static_cast<std::size_t>(longest)].source.size())
+            longest = static_cast<int>(i);
     }
     for (auto _ : state) benchmark::DoNotOptimize(platform::LayOutHelpTopic(file, longest, 50));
 }

@@ -10,7 +10,7 @@ namespace shell {
 struct StartOptions {
     int roundLevel = 0;  // 0: the normal start
     int roundRound = 0;
-    int windowed = 0;    // --window: start in a window (and keep that in the settings)
+    int windowed = 0;  // --window: start in a window (and keep that in the settings)
 };
 
 // Reads the command line into `options`. False (with `error` naming the problem) when it holds anything

@@ -36,7 +36,7 @@ std::deque<Message> g_queue;
 bool g_minimised = false;
 bool g_altAlone = false;  // Alt is down and no other key was pressed since
 bool g_confined = false;
-bool g_windowed = false;      // a window of the desktop rather than the whole screen
+bool g_windowed = false;                           // a window of the desktop rather than the whole screen
 volatile std::sig_atomic_t g_closeSignalled = 0;   // a close command is owed to the queue
 volatile std::sig_atomic_t g_closeSignalSeen = 0;  // a signal asked to close (stays set)
 

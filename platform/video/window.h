@@ -47,8 +47,8 @@ constexpr std::uint32_t kFirstMouseMessage = 0x0200;
 constexpr std::uint32_t kLastMouseMessage = 0x0209;
 
 // System command codes.
-constexpr int kSystemCommandClose = 0xF060;    // window close, Alt+F4
-constexpr int kSystemCommandKeyMenu = 0xF100;  // Alt alone, Alt+letter without a system character meaning
+constexpr int kSystemCommandClose = 0xF060;         // window close, Alt+F4
+constexpr int kSystemCommandKeyMenu = 0xF100;       // Alt alone, Alt+letter without a system character meaning
 constexpr int kSystemCommandToggleWindow = 0xF1F0;  // Alt+Enter: full screen / window (a command of our own)
 
 // One window message. Each kind uses the fields its comment names; the others are zero.

@@ -337,7 +337,8 @@ TEST_F(WindowTest, AltEnterAsksForTheOtherModeAndAWindowNeverConfinesThePointer)
     int toggles = 0;
     for (const platform::Message& message : got) {
         EXPECT_FALSE(message.kind == MessageKind::SystemCommand && message.command == platform::kSystemCommandKeyMenu);
-        if (message.kind == MessageKind::SystemCommand && message.command == platform::kSystemCommandToggleWindow) ++toggles;
+        if (message.kind == MessageKind::SystemCommand && message.command == platform::kSystemCommandToggleWindow)
+            ++toggles;
     }
     EXPECT_EQ(toggles, 1);
 

@@ -8,7 +8,7 @@
 #include "game/shell/shell_state.h"
 #include "game/shell/startup.h"
 #include "game/shell/window_proc.h"
-#include "platform/window.h"
+#include "platform/video/window.h"
 
 namespace {
 
