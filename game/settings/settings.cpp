@@ -146,6 +146,17 @@ void LoadSettings()
     if (batched) platform::EndRegistryBatch();
 }
 
+int StoredGraphicAcceleration()
+{
+    int accelerated = 1;
+    platform::RegistryKey key = 0;
+    if (platform::OpenRegistryKey(platform::kRegistryCurrentUser, kSettingsKey, &key) != platform::kRegistryOk)
+        return accelerated;
+    ReadFlag(key, "GraphicAcceleration", &accelerated);
+    platform::CloseRegistryKey(key);
+    return accelerated;
+}
+
 void SaveSettings()
 {
     platform::RegistryKey key = 0;

@@ -64,6 +64,9 @@ std::string TakeSettingsNotice();
 // Writes the stored settings and the score table back into the existing key. Failures are silent: when
 // the key cannot be opened nothing is saved; a value that cannot be written leaves the others written.
 void SaveSettings();
+// The stored "Hardware Acceleration" flag on its own, read before the main window exists (its renderer is
+// chosen then; the setting takes effect at the next start). 1, the default, when nothing is stored.
+int StoredGraphicAcceleration();
 
 // A score enters the table only above the fifth entry, in a game with the standard options (all five
 // difficulty switches on, at most 4 lives, no unlimited lives) and no cheat.

@@ -163,7 +163,9 @@ int RunProgram(const StartOptions& options)
     audio::currentSong = "qrx_ttl.mid";
 
     // 3. The window class: our window procedure; the hourglass, icon and brush are the platform's.
-    // 4. The main window, full screen, topmost. No message when it cannot be made.
+    // 4. The main window, full screen, topmost. No message when it cannot be made. Its renderer follows
+    //    the stored "Hardware Acceleration" setting.
+    platform::SetHardwareRenderingWanted(settings::StoredGraphicAcceleration() != 0);
     if (!platform::CreateMainWindow(kWindowTitle, WindowProcedure)) {
         ShutDown();
         return 0;

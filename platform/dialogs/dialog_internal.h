@@ -68,6 +68,8 @@ struct DialogWindow {
     std::vector<std::uint8_t> lastPicture;  // RGB of the last presented frame
     int pictureWidth = 0;
     int pictureHeight = 0;
+    std::uint64_t presentedFingerprint = 0;  // of the draw data last presented (glue::DrawDataFingerprint)
+    bool presentNeeded = true;               // nothing presented yet, or the window was exposed or resized
 };
 
 // Something the drawing noticed (a click, a change); delivered after the frame, never while ImGui draws.

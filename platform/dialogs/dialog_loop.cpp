@@ -25,7 +25,11 @@ namespace platform {
 
 namespace {
 
-constexpr std::uint32_t kFrameMilliseconds = 16;
+// The game's own pass: a dialog is drawn at the pace of the screen behind it. A frame is presented only
+// when its picture changed (the draw data's fingerprint differs, or input arrived), so an idle dialog
+// costs next to nothing.
+constexpr std::uint32_t kFrameMilliseconds = 55;
+std::uint64_t g_main_presented_fingerprint = 0;  // of the dialogs over the main window, last presented
 
 DialogFrameHook g_hook = nullptr;
 DialogEndCheck g_end_check = nullptr;
@@ -55,6 +59,7 @@ int OwnEventWatch(void*, SDL_Event* event)
     }
     for (Dialog* dialog : DialogStack()) {
         if (dialog->window != nullptr && dialog->window->windowId == windowId && windowId != 0) {
+            if (event->type == SDL_WINDOWEVENT) dialog->window->presentNeeded = true;
             if (event->type != SDL_TEXTINPUT) {
                 g_own_events.push_back(*event);
                 break;
@@ -282,6 +287,7 @@ bool IsInputMessage(MessageKind kind)
 
 // What one frame has already taken, to spread presses and releases over frames.
 struct FrameInput {
+    bool inputArrived = false;  // the frame took input: it is presented even if it looks the same
     bool buttonChanged = false;
     std::vector<int> keysPressed;
     bool quit = false;
@@ -313,6 +319,7 @@ bool FocusedIsTextField(const Dialog* dialog)
 // One input message for the top dialog: its keyboard rules first, ImGui for the rest.
 void FeedInput(Dialog* dialog, const Message& message, FrameInput* frame)
 {
+    frame->inputArrived = true;
     bool drawn = !dialog->testOnly;
     ImGuiIO* io = drawn && ImGui::GetCurrentContext() != nullptr ? &ImGui::GetIO() : nullptr;
     int originX = dialog->window != nullptr ? dialog->left : 0;
@@ -432,7 +439,7 @@ void ReadMessages(Dialog* top, FrameInput* frame)
 
 // --- Drawing ----------------------------------------------------------------------------------------------
 
-void DrawOwnWindow(Dialog* dialog, bool interactive, bool capture)
+void DrawOwnWindow(Dialog* dialog, bool interactive, bool capture, bool inputArrived)
 {
     DialogWindow* own = dialog->window;
     Rect rect = GetDialogRect(dialog);
@@ -447,6 +454,13 @@ void DrawOwnWindow(Dialog* dialog, bool interactive, bool capture)
     glue::NewFrame(width, height);
     DrawDialog(dialog, 0, 0, interactive);
     ImGui::Render();
+    std::uint64_t fingerprint = glue::DrawDataFingerprint(ImGui::GetDrawData());
+    if (!capture && !inputArrived && !own->presentNeeded && fingerprint == own->presentedFingerprint) {
+        ImGui::SetCurrentContext(previous);
+        return;
+    }
+    own->presentedFingerprint = fingerprint;
+    own->presentNeeded = false;
     SDL_SetRenderTarget(own->renderer, nullptr);
     SDL_SetRenderDrawColor(own->renderer, 22, 48, 88, 255);
     SDL_RenderClear(own->renderer);
@@ -468,12 +482,14 @@ void DrawOwnWindow(Dialog* dialog, bool interactive, bool capture)
     ImGui::SetCurrentContext(previous);
 }
 
-void DrawFrame(Dialog* top)
+void DrawFrame(Dialog* top, bool inputArrived)
 {
     bool capture = g_hook != nullptr;
     // Dialogs with windows of their own.
     for (Dialog* dialog : DialogStack()) {
-        if (dialog->window != nullptr && !dialog->testOnly) DrawOwnWindow(dialog, dialog == top, capture);
+        if (dialog->window != nullptr && !dialog->testOnly) {
+            DrawOwnWindow(dialog, dialog == top, capture, inputArrived && dialog == top);
+        }
     }
     // Dialogs over the main window, oldest first, only the innermost taking input.
     if (AnyDialogOverMainWindow() && MainWindowExists()) {
@@ -485,8 +501,10 @@ void DrawFrame(Dialog* top)
                 DrawDialog(dialog, dialog->left, dialog->top, dialog == top);
         }
         ImGui::Render();
+        std::uint64_t fingerprint = glue::DrawDataFingerprint(ImGui::GetDrawData());
         SetOverlayDrawer(DrawMainOverlay);
-        PresentOverlayFrame();
+        PresentOverlayFrame(inputArrived || fingerprint != g_main_presented_fingerprint);
+        g_main_presented_fingerprint = fingerprint;
         ImGui::SetCurrentContext(previous);
     }
 }
@@ -508,7 +526,7 @@ void RunFrame(Dialog* top, int frameNumber, FrameInput* frame)
         if (std::find(DialogStack().begin(), DialogStack().end(), dialog) != DialogStack().end()) DeliverTimers(dialog);
     }
     if (top->ended) return;
-    DrawFrame(top);
+    DrawFrame(top, frame->inputArrived);
     DeliverUiEvents(top);
     ImGui::SetCurrentContext(context);
     ImGui::GetIO().MouseWheel = 0;
@@ -639,7 +657,7 @@ bool PumpModelessDialog(Dialog* dialog)
         RunFrame(dialog, dialog->frameCounter++, &frame);
     } else {
         DeliverTimers(dialog);
-        if (!dialog->ended) DrawFrame(TopDialog());
+        if (!dialog->ended) DrawFrame(TopDialog(), false);
     }
     return !dialog->ended;
 }

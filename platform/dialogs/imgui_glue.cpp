@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/video/keys.h"
@@ -132,7 +133,9 @@ void SetClipboard(void*, const char* text)
 
 GlueTexture* NewTexture(int width, int height, const std::uint8_t* rgba)
 {
+    static std::uint64_t serials = 0;
     auto* texture = new GlueTexture;
+    texture->serial = ++serials;
     texture->width = width;
     texture->height = height;
     if (rgba != nullptr && width > 0 && height > 0) {
@@ -315,6 +318,59 @@ void RenderDrawData(ImDrawData* data, SDL_Renderer* renderer)
         }
     }
     SDL_RenderSetClipRect(renderer, clipped ? &oldClip : nullptr);
+}
+
+namespace {
+
+// FNV-1a, 64 bits, taken eight bytes at a step: a dialog's draw data is tens of kilobytes, hashed in
+// microseconds, and a changed dialog changes its vertices in many places.
+struct Fingerprint {
+    std::uint64_t value = 14695981039346656037ULL;
+    void Add(const void* bytes, std::size_t size)
+    {
+        const auto* p = static_cast<const unsigned char*>(bytes);
+        std::size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            value = (value ^ word) * 1099511628211ULL;
+        }
+        for (; i < size; ++i) value = (value ^ p[i]) * 1099511628211ULL;
+    }
+    template <typename T>
+    void AddValue(const T& v)
+    {
+        Add(&v, sizeof v);
+    }
+};
+
+}  // namespace
+
+std::uint64_t DrawDataFingerprint(const ImDrawData* data)
+{
+    Fingerprint print;
+    if (data == nullptr) return print.value;
+    print.AddValue(data->DisplayPos);
+    print.AddValue(data->DisplaySize);
+    print.AddValue(data->CmdListsCount);
+    for (int n = 0; n < data->CmdListsCount; ++n) {
+        const ImDrawList* list = data->CmdLists[n];
+        print.Add(list->VtxBuffer.Data, static_cast<std::size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
+        print.Add(list->IdxBuffer.Data, static_cast<std::size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
+        for (const ImDrawCmd& command : list->CmdBuffer) {
+            print.AddValue(command.ClipRect);
+            print.AddValue(command.VtxOffset);
+            print.AddValue(command.IdxOffset);
+            print.AddValue(command.ElemCount);
+            const auto* texture = reinterpret_cast<const GlueTexture*>(command.GetTexID());
+            print.AddValue(texture);
+            if (texture != nullptr) {
+                print.AddValue(texture->serial);
+                print.AddValue(texture->version);
+            }
+        }
+    }
+    return print.value;
 }
 
 }  // namespace platform::glue

@@ -22,6 +22,7 @@ struct GlueTexture {
     std::vector<std::uint8_t> rgba;
     bool smooth = true;  // linear scaling (pictures); the font atlas is drawn 1:1 and nearest
     std::uint32_t version = 1;
+    std::uint64_t serial = 0;  // unique over the process's textures, so a reused address is told apart
     struct Upload {
         SDL_Renderer* renderer = nullptr;
         SDL_Texture* texture = nullptr;
@@ -50,5 +51,10 @@ void NewFrame(int width, int height);
 
 // Draws ImGui's draw data with the renderer into its current target.
 void RenderDrawData(ImDrawData* data, SDL_Renderer* renderer);
+
+// A hash of everything the draw data would draw: vertices, indices, commands, and which texture (and its
+// version) each command uses. Two frames with the same fingerprint draw the same picture, so the dialog
+// loops present a frame only when it changes.
+std::uint64_t DrawDataFingerprint(const ImDrawData* data);
 
 }  // namespace platform::glue

@@ -24,8 +24,10 @@ using OverlayDrawer = void (*)();
 void SetOverlayDrawer(OverlayDrawer drawer);
 
 // Presents again the last converted game picture with the overlay over it, without touching the back
-// buffer: the frame of a dialog loop, while the game's loops are suspended.
-void PresentOverlayFrame();
+// buffer: the frame of a dialog loop, while the game's loops are suspended. With `overlayChanged` false
+// (the dialogs would draw what they drew last) nothing is presented unless the window needs drawing again
+// (exposed, resized, new textures) or the last present did not show this overlay.
+void PresentOverlayFrame(bool overlayChanged = true);
 
 // Maps a window-pixel position to picture pixels (letterboxing undone).
 void WindowToPicture(int windowX, int windowY, int* pictureX, int* pictureY);

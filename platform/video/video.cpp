@@ -36,11 +36,12 @@ struct DisplayState {
     Surface* back = nullptr;
     bool paletteExists = false;
     Palette palette{};
-    std::uint32_t colours[256] = {};  // the palette as ARGB8888
+    std::uint32_t colours[256] = {};  // the palette as XRGB8888 (the top byte is set and ignored)
     Palette shownPalette{};           // the palette of the last flip
     bool lost = false;                // every surface is lost until a restore succeeds
     int pendingFailures = 0;          // restore attempts that still fail (tests)
     int flipCount = 0;
+    int presentCount = 0;
     bool dialogSurface = false;
     bool bytewise = false;  // benchmark: keyed copies a byte at a time
 };
@@ -51,6 +52,9 @@ std::unordered_set<Surface*> g_surfaces;
 SDL_Texture* g_picture = nullptr;  // streaming texture: the converted game picture
 SDL_Texture* g_target = nullptr;   // 640 x 480 render target: picture and overlay
 bool g_pictureFilled = false;
+bool g_targetCurrent = false;  // the render target holds the last presented picture
+bool g_windowDamaged = true;   // exposed, resized or new textures: the whole window is drawn again
+bool g_overlayShown = false;   // the last present drew the overlay over the picture
 // What the window shows, to leave out presents that would show the same again (a still screen costs
 // nothing then, which matters where the window's scaling is done in software).
 std::vector<std::uint8_t> g_presentedIndices;
@@ -164,16 +168,20 @@ bool EnsureTextures()
     SDL_Renderer* renderer = MainRenderer();
     if (renderer == nullptr) return false;
     if (g_picture == nullptr) {
-        g_picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+        // XRGB8888 is the window's own format on X11 and what GL takes as it is: no conversion per pixel.
+        g_picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
         if (g_picture == nullptr) return false;
         SDL_SetTextureScaleMode(g_picture, SDL_ScaleModeNearest);
         g_pictureFilled = false;
         g_presentNeeded = true;
+        g_windowDamaged = true;
     }
     if (g_target == nullptr) {
-        g_target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
+        g_target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
         if (g_target == nullptr) return false;
-        SDL_SetTextureScaleMode(g_target, SDL_ScaleModeLinear);
+        // Nearest: the game's pixels stay crisp, and linear filtering in software costs twice the frame.
+        SDL_SetTextureScaleMode(g_target, SDL_ScaleModeNearest);
+        g_targetCurrent = false;
     }
     return true;
 }
@@ -225,7 +233,17 @@ bool SameColoursInUse(const Palette a, const Palette b)
     return true;
 }
 
-// Draws the picture and the overlay into the render target and copies it letterboxed to the window.
+// Whether the renderer keeps what it drew in the window between presents (SDL's software renderer draws
+// into the window's own framebuffer), so that the letterbox bars need drawing only once.
+bool RendererKeepsWindow(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && info.name != nullptr && std::strcmp(info.name, "software") == 0;
+}
+
+// Copies the picture letterboxed to the window: through the render target, with the overlay drawn over it,
+// while dialogs are open (and always headless, where the render target is what tests capture); otherwise
+// straight from the picture's texture, one full-frame copy fewer.
 void PresentTarget()
 {
     SDL_Renderer* renderer = MainRenderer();
@@ -239,15 +257,25 @@ void PresentTarget()
             g_pictureFilled = true;
         }
     }
-    SDL_SetRenderTarget(renderer, g_target);
-    SDL_RenderCopy(renderer, g_picture, nullptr, nullptr);
-    if (g_overlay != nullptr) g_overlay();
-    SDL_SetRenderTarget(renderer, nullptr);
+    const bool throughTarget = Headless() || g_overlay != nullptr;
+    if (throughTarget) {
+        SDL_SetRenderTarget(renderer, g_target);
+        SDL_RenderCopy(renderer, g_picture, nullptr, nullptr);
+        if (g_overlay != nullptr) g_overlay();
+        SDL_SetRenderTarget(renderer, nullptr);
+    }
+    g_targetCurrent = throughTarget;
+    g_overlayShown = g_overlay != nullptr;
+    ++g_display.presentCount;
+    const bool damaged = g_windowDamaged;
+    g_windowDamaged = false;
     // Headless nobody sees the window: the render target is the picture (tests capture it), and the
     // scaled copy in software would cost more than the whole frame.
     if (Headless()) return;
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    if (damaged || !RendererKeepsWindow(renderer)) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
     int width = kWidth;
     int height = kHeight;
     if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0 || width <= 0 || height <= 0) {
@@ -260,7 +288,7 @@ void PresentTarget()
     dest.h = static_cast<int>(kHeight * scale);
     dest.x = (width - dest.w) / 2;
     dest.y = (height - dest.h) / 2;
-    SDL_RenderCopy(renderer, g_target, nullptr, &dest);
+    SDL_RenderCopy(renderer, throughTarget ? g_target : g_picture, nullptr, &dest);
     SDL_RenderPresent(renderer);
 }
 
@@ -554,14 +582,21 @@ void FlipToDialogSurface() { g_display.dialogSurface = true; }
 
 void SetOverlayDrawer(OverlayDrawer drawer)
 {
+    if (drawer != g_overlay) g_overlayShown = false;
     g_overlay = drawer;
     g_presentNeeded = true;
 }
 
-void NotifyWindowNeedsPresent() { g_presentNeeded = true; }
-
-void PresentOverlayFrame()
+void NotifyWindowNeedsPresent()
 {
+    g_presentNeeded = true;
+    g_windowDamaged = true;
+}
+
+void PresentOverlayFrame(bool overlayChanged)
+{
+    // The same dialogs over the same picture in an undamaged window: the window shows it already.
+    if (!overlayChanged && g_overlayShown && !g_windowDamaged) return;
     PresentTarget();
     g_presentNeeded = true;  // the next flip draws the game picture again, without the dialogs' frame
 }
@@ -622,7 +657,9 @@ bool CaptureShownPicture(std::vector<std::uint8_t>* rgb)
     if (rgb == nullptr || g_display.front == nullptr) return false;
     rgb->assign(static_cast<std::size_t>(kWidth) * kHeight * 3, 0);
     SDL_Renderer* renderer = MainRenderer();
-    if (renderer != nullptr && g_target != nullptr && g_pictureFilled) {
+    // The render target holds the picture whenever it was drawn through it (headless always); else the
+    // conversion below gives the same colours.
+    if (renderer != nullptr && g_target != nullptr && g_pictureFilled && g_targetCurrent) {
         SDL_Texture* previous = SDL_GetRenderTarget(renderer);
         SDL_SetRenderTarget(renderer, g_target);
         int ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb->data(), kWidth * 3);
@@ -653,6 +690,8 @@ bool CaptureShownIndices(std::vector<std::uint8_t>* indices, Palette palette)
 }
 
 int FlipCount() { return g_display.flipCount; }
+
+int PresentCount() { return g_display.presentCount; }
 
 void UseBytewiseKeyedCopiesForBenchmark(bool bytewise) { g_display.bytewise = bytewise; }
 

@@ -113,6 +113,8 @@ bool CaptureShownPicture(std::vector<std::uint8_t>* rgb);
 bool CaptureShownIndices(std::vector<std::uint8_t>* indices, Palette palette);
 // Number of flips since the display was created (tests count composed frames with it).
 int FlipCount();
+// The pictures presented so far (flips and dialog frames that showed something new): tests.
+int PresentCount();
 // Benchmark: keyed copies a byte at a time instead of a machine word at a time (to measure the gain).
 void UseBytewiseKeyedCopiesForBenchmark(bool bytewise);
 

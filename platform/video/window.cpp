@@ -386,6 +386,60 @@ int VirtualKeyFromSdl(int sdlKeycode) { return VirtualKey(static_cast<SDL_Keycod
 
 // --- The window. -----------------------------------------------------------------------------------------
 
+namespace {
+
+bool g_hardwareWanted = true;
+
+// Whether the renderer draws through a GL that is only a CPU rasteriser. Read while its context is current.
+bool OnSoftwareRasteriser(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return false;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString == nullptr) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+    if (name == nullptr) return false;
+    for (const char* rasteriser : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+        if (std::strstr(name, rasteriser) != nullptr) return true;
+    }
+    return false;
+}
+
+// SDL's software renderer with the window's own framebuffer: without the hint SDL would put that
+// framebuffer through a GL texture again.
+SDL_Renderer* CreateSoftwareRenderer(SDL_Window* window)
+{
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+SDL_Renderer* CreateMainRenderer(SDL_Window* window)
+{
+    const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (chosen != nullptr && chosen[0] != '\0') {
+        if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE)) return renderer;
+    } else if (g_hardwareWanted) {
+        SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+        if (renderer != nullptr && !OnSoftwareRasteriser(renderer)) return renderer;
+        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    }
+    return CreateSoftwareRenderer(window);
+}
+
+}  // namespace
+
+void SetHardwareRenderingWanted(bool wanted) { g_hardwareWanted = wanted; }
+
+const char* MainRendererName()
+{
+    SDL_RendererInfo info;
+    if (g_renderer == nullptr || SDL_GetRendererInfo(g_renderer, &info) != 0 || info.name == nullptr) return "";
+    return info.name;
+}
+
 bool CreateMainWindow(const char* title, WindowProcedure procedure)
 {
     if (g_window != nullptr) return false;
@@ -401,8 +455,7 @@ bool CreateMainWindow(const char* title, WindowProcedure procedure)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
-    g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_TARGETTEXTURE);
-    if (g_renderer == nullptr) g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_SOFTWARE);
+    g_renderer = CreateMainRenderer(g_window);
     g_procedure = procedure;
     g_queue.clear();
     g_minimised = false;

@@ -71,7 +71,16 @@ using WindowProcedure = long (*)(const Message& message);
 
 // Creates the one main window (full-screen desktop, title as given) and registers its procedure.
 // Headless (SDL's dummy driver) the window exists but shows nothing. Returns false when it cannot be made.
+//
+// The renderer: SDL's GL renderer when GL runs on a graphics card; SDL's software renderer drawing straight
+// into the window (no GL underneath) when GL is only a software rasteriser (llvmpipe, softpipe, swrast), as
+// under Xvfb or without a GPU driver, where GL costs ten times the CPU; and the software renderer always
+// when hardware rendering is not wanted (SetHardwareRenderingWanted(false) before the window is made: the
+// game's "Hardware Acceleration" setting). A renderer named in SDL_RENDER_DRIVER by the user is kept.
 bool CreateMainWindow(const char* title, WindowProcedure procedure);
+void SetHardwareRenderingWanted(bool wanted);
+// The name of the main window's renderer ("opengl", "software"), empty without one: for measurements.
+const char* MainRendererName();
 bool MainWindowExists();
 // Replaces the window procedure (tests, and code that wraps the game's procedure); returns the old one.
 WindowProcedure SetWindowProcedure(WindowProcedure procedure);

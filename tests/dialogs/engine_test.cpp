@@ -577,7 +577,8 @@ TEST_F(ScriptedDialog, EveryKindOfControlIsDrawnAndTakesTheMouse)
         PostClick(r);
     };
     script.step = [&](Dialog* top, int frame) {
-        if (frame == 4) CaptureDialogWindowPicture(top, &picture, &width, &height);
+        // The picture drawn at 110 ms: the animation (50 ms a frame) shows its first frame again.
+        if (frame == 3) CaptureDialogWindowPicture(top, &picture, &width, &height);
         if (frame == 5) {
             Rect list = GetControlRect(top, 20);
             PostClick(

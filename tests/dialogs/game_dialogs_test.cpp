@@ -334,6 +334,27 @@ TEST_F(OverAGameFrame, TheMessageDialogGrowsWithItsText)
     }
 }
 
+TEST_F(OverAGameFrame, ADialogIsPacedToTheGamesPassAndPresentedOnlyWhenItChangesOrTakesInput)
+{
+    std::vector<std::uint32_t> times;
+    std::vector<int> presents;  // before each frame is drawn
+    Script script;
+    script.step = [&](Dialog* top, int frame) {
+        times.push_back(Milliseconds());
+        presents.push_back(PresentCount());
+        if (frame == 10) PostKey(kKeyTab);
+        if (frame == 20) EndDialog(top, 0);
+    };
+    SetDialogFrameHook(ScriptHook, &script);
+    ui::ShowMessage("Nothing moves in this box.", "Warning:");
+    ASSERT_EQ(times.size(), 21u);
+    for (std::size_t i = 1; i < times.size(); ++i) EXPECT_EQ(times[i] - times[i - 1], 55u) << "frame " << i;
+    EXPECT_GT(presents[4], presents[0]) << "the box is shown";
+    EXPECT_EQ(presents[10], presents[4]) << "an unchanged box is not presented again";
+    EXPECT_GT(presents[11], presents[10]) << "a frame that took input is presented";
+    EXPECT_EQ(presents[20], presents[14]);
+}
+
 TEST_F(OverAGameFrame, TheNameEntryReplacesTheSelectedNameByWhatIsTyped)
 {
     std::vector<std::uint8_t> shown;
