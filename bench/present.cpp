@@ -12,11 +12,11 @@
 #include <ctime>
 
 #include "game/display/device.h"
-#include "platform/clock.h"
-#include "platform/dialog.h"
-#include "platform/msgbox.h"
-#include "platform/video.h"
-#include "platform/window.h"
+#include "platform/system/clock.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/dialogs/msgbox.h"
+#include "platform/video/video.h"
+#include "platform/video/window.h"
 
 namespace {
 
