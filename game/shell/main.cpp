@@ -1,9 +1,24 @@
-// The program entry of tdr95. The game runs in its game directory; the one command line it reads is
-// `--round LEVEL ROUND`, which starts straight into a round of the default set.
+// The program entry of tdr95. The game runs in its game directory. The command line may start straight
+// into a round of the default set (`--round LEVEL ROUND`), record the game (`--record FILE`), show a
+// recorded game (`--play FILE`) or time its playback (`--timedemo FILE`), optionally without a window
+// (`--headless`).
+#include "game/replay/replay.h"
 #include "game/shell/startup.h"
+#include "platform/dialogs/msgbox.h"
 #include "platform/video/window.h"
 
 #include <cstdio>
+
+namespace {
+
+// Without a window nobody can answer a message box: it is printed and answered with its first button.
+int PrintMessageBox(const platform::RecordedMessageBox& box)
+{
+    std::fprintf(stderr, "tdr95: %s %s\n", box.caption.c_str(), box.text.c_str());
+    return box.buttons == platform::MessageBoxButtons::YesNo ? platform::kMessageBoxYes : platform::kMessageBoxOk;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -13,7 +28,36 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", error);
         return 2;
     }
+    replay::Recording recording;
+    if (options.playPath != nullptr) {
+        std::string problem;
+        if (!replay::LoadRecording(options.playPath, &recording, &problem) ||
+            !replay::CheckPlayable(recording, "default.tdr", &problem)) {
+            std::fprintf(stderr, "tdr95: cannot play %s: %s\n", options.playPath, problem.c_str());
+            return 1;
+        }
+        options.recording = &recording;
+    }
+    if (options.headless) {
+        platform::UseHeadlessDrivers();
+        platform::SetMessageBoxHook(PrintMessageBox);
+    }
     shell::RunProgram(options);
     platform::CloseWindowSystem();
+    if (options.recording == nullptr) return 0;
+
+    const replay::PlaybackResult& result = shell::LastPlayback;
+    if (options.timedemo) {
+        double seconds = shell::LastPlaybackSeconds;
+        std::printf("passes %d\nwall time %.3f s\npasses per second %.0f\n", result.passes, seconds,
+                    seconds > 0 ? result.passes / seconds : 0.0);
+        std::printf("score %lld\nlevel %d\nround %d\nlives %d\nfinal frame %08x\n", result.final.score,
+                    result.final.level, result.final.round, result.final.lives, result.finalFrameChecksum);
+    }
+    if (result.desyncPass >= 0) {
+        std::fprintf(stderr, "tdr95: desync at pass %d of %s: %s\n", result.desyncPass, options.playPath,
+                     result.desyncWhat.c_str());
+        return 3;
+    }
     return 0;
 }

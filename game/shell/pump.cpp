@@ -16,6 +16,8 @@ std::uint32_t NextPassTime = 0;
 int MusicStoppedWhileMinimised = 0;
 void (*PauseScreen)() = nullptr;
 void (*PassObserver)() = nullptr;
+bool (*PassInput)() = nullptr;
+void (*PassInputTaken)(bool dispatched) = nullptr;
 
 namespace {
 
@@ -68,17 +70,22 @@ void PollJoystick()
     if (platform::PollJoystick(&state)) ApplyJoystickReading(state.x, state.y, state.buttons);
 }
 
-void HandleMessages()
+void RunPauseIfAsked()
+{
+    if (GameMode && (PauseRequested || (JoystickPresent && JoyButton1))) {
+        if (PauseScreen != nullptr) PauseScreen();
+        PauseRequested = 0;
+    }
+}
+
+// True when a message of any kind was dispatched after the mouse's.
+bool HandleMessages()
 {
     platform::Message message;
     if (platform::PeekMessage(&message, platform::PeekFilter::MouseOnly, true)) platform::DispatchMessage(message);
-    if (platform::PeekMessage(&message, platform::PeekFilter::Any, true)) {
-        platform::DispatchMessage(message);
-        if (GameMode && (PauseRequested || (JoystickPresent && JoyButton1))) {
-            if (PauseScreen != nullptr) PauseScreen();
-            PauseRequested = 0;
-        }
-    }
+    if (!platform::PeekMessage(&message, platform::PeekFilter::Any, true)) return false;
+    platform::DispatchMessage(message);
+    return true;
 }
 
 // Parks the program while the window is minimised: the queue is still served (so the player can bring
@@ -133,16 +140,18 @@ void PumpFrame(int pointerMode)
     platform::ReleasePointerConfinement();
     platform::HideSystemCursor();
 
-    // 2. The joystick, rebuilt every pass.
-    PollJoystick();
+    // 2. The joystick, rebuilt every pass (a replay's recorded state instead: step 4).
+    if (PassInput == nullptr) PollJoystick();
 
     // 3. The pointer sprite.
     MovePointer(pointerMode);
 
     // 4. At most two messages, a mouse message first; never waiting for one. A close asked for by SIGINT
     //    or SIGTERM ends the program even if a dialog open at the time took the close command itself.
-    HandleMessages();
+    bool dispatched = PassInput != nullptr ? PassInput() : HandleMessages();
     if (platform::CloseWasSignalled()) QuitRequested = 1;
+    if (PassInputTaken != nullptr) PassInputTaken(dispatched);
+    if (dispatched) RunPauseIfAsked();
 
     // 4a. An option window asked for by those messages opens here, in the screen's own pass; inside an
     //     option window's action or another inner loop it waits for that pass.

@@ -24,6 +24,14 @@ extern void (*PauseScreen)();
 // time or pass of a screen loop and capture what the screen shows. Null in the program.
 extern void (*PassObserver)();
 
+// Replays. `PassInput`, when set, stands in for the joystick poll and the window's messages of a pass: it
+// leaves the input state a recorded pass left and returns whether that pass dispatched a message (the
+// pause screen is asked for only then). `PassInputTaken`, when set, is called in every pass right after
+// the messages, with that answer: the input state the game acts on from here is the pass's record. Null in
+// normal play.
+extern bool (*PassInput)();
+extern void (*PassInputTaken)(bool dispatched);
+
 // One pass. `pointerMode`: 0 the arrow, 1-4 the hop arrows, 6-17 the Construction Set's tools, other
 // values leave the pointer sprite as it is; -50 or less also skips the pacing.
 void PumpFrame(int pointerMode);

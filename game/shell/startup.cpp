@@ -2,6 +2,8 @@
 // numbered block.
 #include "game/shell/startup.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -82,31 +84,49 @@ void EndGame() { play::TheGame.lives = 0; }
 
 }  // namespace
 
+replay::PlaybackResult LastPlayback;
+double LastPlaybackSeconds = 0;
+
 bool ParseCommandLine(int argc, const char* const* argv, StartOptions* options, const char** error)
 {
     *options = StartOptions{};
     *error = nullptr;
-    constexpr const char* kUsage = "usage: tdr95 [--window] [--round LEVEL ROUND]";
+    constexpr const char* kUsage =
+        "usage: tdr95 [--window] [--round LEVEL ROUND] [--record FILE | --play FILE | --timedemo FILE] [--headless]";
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--window") == 0 && !options->windowed) {
+        const char* arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (std::strcmp(arg, "--round") == 0 && i + 2 < argc && options->roundLevel == 0) {
+            int level = NumberIn(argv[i + 1], 1, levels::kLevels);
+            int round = NumberIn(argv[i + 2], 1, levels::kRoundsPerLevel);
+            if (level < 0 || round < 0) {
+                *error = "tdr95: LEVEL is 1 to 8 and ROUND 1 to 4";
+                *options = StartOptions{};
+                return false;
+            }
+            options->roundLevel = level;
+            options->roundRound = round;
+            i += 2;
+        } else if (std::strcmp(arg, "--record") == 0 && hasValue && options->recordPath == nullptr) {
+            options->recordPath = argv[++i];
+        } else if ((std::strcmp(arg, "--play") == 0 || std::strcmp(arg, "--timedemo") == 0) && hasValue &&
+                   options->playPath == nullptr) {
+            options->timedemo = std::strcmp(arg, "--timedemo") == 0;
+            options->playPath = argv[++i];
+        } else if (std::strcmp(arg, "--window") == 0 && !options->windowed) {
             options->windowed = 1;
-            continue;
-        }
-        if (std::strcmp(argv[i], "--round") != 0 || options->roundLevel != 0 || i + 2 >= argc) {
-            *options = StartOptions{};
+        } else if (std::strcmp(arg, "--headless") == 0 && !options->headless) {
+            options->headless = true;
+        } else {
             *error = kUsage;
-            return false;
-        }
-        int level = NumberIn(argv[i + 1], 1, levels::kLevels);
-        int round = NumberIn(argv[i + 2], 1, levels::kRoundsPerLevel);
-        if (level < 0 || round < 0) {
             *options = StartOptions{};
-            *error = "tdr95: LEVEL is 1 to 8 and ROUND 1 to 4";
             return false;
         }
-        options->roundLevel = level;
-        options->roundRound = round;
-        i += 2;
+    }
+    if (options->recordPath != nullptr && options->playPath != nullptr) {
+        *error = "tdr95: a game is either recorded or played back";
+        *options = StartOptions{};
+        return false;
     }
     return true;
 }
@@ -232,7 +252,8 @@ int RunProgram(const StartOptions& options)
 
     // 18. PlayIntro: the maker's logo. 19. ChooseMode: sets GameMode, EditorMode or QuitRequested.
     //     `--round` goes straight to its round instead.
-    if (options.roundLevel == 0) {
+    bool straightIntoAGame = options.roundLevel != 0 || options.recordPath != nullptr || options.recording != nullptr;
+    if (!straightIntoAGame) {
         screens::PlayIntro();
         screens::ChooseMode();
     }
@@ -249,7 +270,26 @@ int RunProgram(const StartOptions& options)
 
     // 22. Mode loop: RunGameFrontEnd while GameMode, StartConstructionSet while EditorMode, until
     //     QuitRequested. `--round` plays from that round instead and the program ends with the game.
-    if (options.roundLevel != 0 && !QuitRequested) {
+    //     A recorded game is played from its round, on the simulated clock, and the program ends with it.
+    if (options.recording != nullptr && !QuitRequested) {
+        auto start = std::chrono::steady_clock::now();
+        replay::BeginPlayback(*options.recording, !options.timedemo);
+        PlayFromRound(options.recording->startLevel, options.recording->startRound);
+        LastPlayback = replay::EndPlayback();
+        LastPlaybackSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        QuitRequested = 1;
+    } else if (options.recordPath != nullptr && !QuitRequested) {
+        int level = options.roundLevel != 0 ? options.roundLevel : 1;
+        int round = options.roundLevel != 0 ? options.roundRound : 1;
+        std::string error;
+        if (replay::BeginRecording(options.recordPath, levels::Set.path, level, round, true, &error)) {
+            PlayFromRound(level, round);
+            if (!replay::EndRecording(&error)) std::fprintf(stderr, "tdr95: %s\n", error.c_str());
+        } else {
+            std::fprintf(stderr, "tdr95: %s\n", error.c_str());
+        }
+        QuitRequested = 1;
+    } else if (options.roundLevel != 0 && !QuitRequested) {
         PlayFromRound(options.roundLevel, options.roundRound);
         QuitRequested = 1;
     } else {

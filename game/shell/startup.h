@@ -2,19 +2,33 @@
 // ShutDown. Game thread.
 #pragma once
 
+#include "game/replay/replay.h"
+
 namespace shell {
 
 // What the command line asked for. `tdr95 --round LEVEL ROUND` starts straight into that round of the
 // default set (level 1..8, round 1..4) after start-up, instead of the screens of the front end; the
 // game then goes on through the following rounds while they are won and the program ends with it.
+// `--record FILE` records the game (from round 1 of level 1, or from `--round`) into FILE; `--play FILE`
+// shows a recorded game at its pace, `--timedemo FILE` plays it as fast as it can and prints its figures;
+// `--headless` shows no window.
 struct StartOptions {
     int roundLevel = 0;  // 0: the normal start
     int roundRound = 0;
     int windowed = 0;  // --window: start in a window (and keep that in the settings)
+    const char* recordPath = nullptr;
+    const char* playPath = nullptr;
+    bool timedemo = false;
+    bool headless = false;
+    const replay::Recording* recording = nullptr;  // the file of --play or --timedemo, loaded and checked
 };
 
-// Reads the command line into `options`. False (with `error` naming the problem) when it holds anything
-// "--window" and "--round LEVEL ROUND" with numbers in range, each at most once, in any order.
+// The playback of the last --play or --timedemo, and its wall time in seconds.
+extern replay::PlaybackResult LastPlayback;
+extern double LastPlaybackSeconds;
+
+// Reads the command line into `options`. False (with `error` naming the problem) for anything but the
+// options above and "--window", each at most once, in any order, with numbers in range; --record excludes --play and --timedemo.
 bool ParseCommandLine(int argc, const char* const* argv, StartOptions* options, const char** error);
 
 // The whole program: start-up, mode loop, exit. Returns 0 in every case.

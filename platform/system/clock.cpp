@@ -16,6 +16,9 @@ namespace {
 
 std::atomic<bool> g_simulated{false};
 std::atomic<std::uint32_t> g_simulatedNow{0};
+std::atomic<bool> g_realPace{false};
+std::uint32_t g_paceStart = 0;         // simulated reading at the pace's anchor
+std::int64_t g_paceAnchorNanos = 0;    // real instant of that reading
 
 std::int64_t MonotonicNanoseconds()
 {
@@ -41,6 +44,22 @@ void SleepUntilNanoseconds(std::int64_t target)
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr) == EINTR) {}
 }
 
+// Paced simulated clock: sleeps until the real clock has caught up with the simulated reading (a late
+// pass is not made up for: the anchor moves with it).
+void KeepPace()
+{
+    if (!g_realPace.load()) return;
+    std::int64_t target =
+        g_paceAnchorNanos + static_cast<std::int64_t>(g_simulatedNow.load() - g_paceStart) * 1000000LL;
+    std::int64_t now = MonotonicNanoseconds();
+    if (target > now) {
+        SleepUntilNanoseconds(target);
+    } else {
+        g_paceStart = g_simulatedNow.load();
+        g_paceAnchorNanos = now;
+    }
+}
+
 }  // namespace
 
 std::uint32_t Milliseconds()
@@ -53,6 +72,7 @@ void SleepMilliseconds(std::uint32_t duration)
 {
     if (g_simulated.load()) {
         g_simulatedNow.fetch_add(duration);
+        KeepPace();
         return;
     }
     SleepUntilNanoseconds(MonotonicNanoseconds() + static_cast<std::int64_t>(duration) * 1000000LL);
@@ -64,6 +84,7 @@ void WaitUntil(std::uint32_t deadline)
         std::uint32_t now = g_simulatedNow.load();
         std::int32_t ahead = static_cast<std::int32_t>(deadline - now);
         if (ahead > 0) g_simulatedNow.store(deadline);
+        KeepPace();
         return;
     }
     std::int64_t elapsed = ElapsedMilliseconds();
@@ -73,14 +94,19 @@ void WaitUntil(std::uint32_t deadline)
     SleepUntilNanoseconds(StartNanoseconds() + (elapsed + ahead) * 1000000LL);
 }
 
-void UseSimulatedClock(bool simulated, std::uint32_t start)
+void UseSimulatedClock(bool simulated, std::uint32_t start, bool realPace)
 {
     g_simulatedNow.store(start);
+    g_paceStart = start;
+    g_paceAnchorNanos = MonotonicNanoseconds();
+    g_realPace.store(simulated && realPace);
     g_simulated.store(simulated);
 }
 
 bool ClockIsSimulated() { return g_simulated.load(); }
 
 void AdvanceSimulatedClock(std::uint32_t duration) { g_simulatedNow.fetch_add(duration); }
+
+void SetSimulatedClock(std::uint32_t now) { g_simulatedNow.store(now); }
 
 }  // namespace platform

@@ -20,9 +20,13 @@ void SleepMilliseconds(std::uint32_t duration);
 void WaitUntil(std::uint32_t deadline);
 
 // Switches between the real and the simulated clock. The simulated clock starts at `start`.
-void UseSimulatedClock(bool simulated, std::uint32_t start = 0);
+// `realPace`: the simulated clock's sleeps and waits also take their time on the real clock (a recorded
+// or replayed game is shown at its pace while every reading stays a function of the game's own waits).
+void UseSimulatedClock(bool simulated, std::uint32_t start = 0, bool realPace = false);
 bool ClockIsSimulated();
 // Moves the simulated clock forward (tests: time that "passes" while nothing waits).
 void AdvanceSimulatedClock(std::uint32_t duration);
+// Sets the simulated clock to a reading (a replay puts back the clock a recording read).
+void SetSimulatedClock(std::uint32_t now);
 
 }  // namespace platform

@@ -145,4 +145,8 @@ void FocusMainWindow();
 // Ends the window system at program exit (after the main window is gone or was never made).
 void CloseWindowSystem();
 
+// Before the window exists: no window shown and no sound played (SDL's dummy video and audio drivers),
+// for runs that only compute, such as a timedemo.
+void UseHeadlessDrivers();
+
 }  // namespace platform

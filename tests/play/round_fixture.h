@@ -39,6 +39,10 @@ protected:
     // A message through the queue, dispatched by the next pump pass.
     static void PostKey(int key, bool up);
     static void PostSystemChar(char letter);
+
+public:
+    // PostKey for helpers outside the fixture (a pass observer that plays).
+    static void PostKeyForTest(int key, bool up) { PostKey(key, up); }
 };
 
 }  // namespace round_fixture

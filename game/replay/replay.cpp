@@ -1,0 +1,557 @@
+#include "game/replay/replay.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "game/play/game.h"
+#include "game/settings/settings.h"
+#include "game/shell/pump.h"
+#include "game/shell/random.h"
+#include "game/shell/shell_state.h"
+#include "game/shell/window_proc.h"
+#include "platform/system/clock.h"
+#include "platform/video/keys.h"
+#include "platform/video/video.h"
+#include "platform/video/window.h"
+
+#ifndef TDR_BUILD_VERSION
+#define TDR_BUILD_VERSION "unknown"
+#endif
+
+namespace replay {
+
+namespace {
+
+constexpr char kMagic[4] = {'T', 'D', 'R', 'R'};
+constexpr char kTrailerMagic[4] = {'T', 'E', 'N', 'D'};
+constexpr int kClockField = kPassFields - 1;
+constexpr int kAddedPointsField = kPassFields - 4;
+constexpr int kEndedGameField = kPassFields - 3;
+constexpr int kDispatchedField = kPassFields - 2;
+constexpr std::size_t kMaxPasses = 1u << 24;  // far beyond any game (over ten days of play)
+
+// The input fields of a pass, as the shell holds them; the last four are the replay's own.
+int* const kInputFields[kPassFields - 4] = {
+    &shell::KeyDownCode,    &shell::KeyDownControl,      &shell::KeyUpCode,          &shell::RawKeys,
+    &shell::PointerX,       &shell::PointerY,            &shell::Clicked,            &shell::PointerShown,
+    &shell::JoystickPresent, &shell::JoyUp,              &shell::JoyDown,            &shell::JoyLeft,
+    &shell::JoyRight,       &shell::JoyButton1,          &shell::JoyButton2,         &shell::PauseRequested,
+    &shell::ResetRequested, &shell::QuickStartRequested, &shell::StartGameRequested, &shell::FinishRoundRequested,
+    &shell::InputMode,      &shell::MenuRequested,       &shell::QuitRequested,      &shell::GameMode,
+    &shell::GameInProgress,
+};
+
+int* const kSettingFields[kPlaySettings] = {
+    &settings::Settings.soundAllowed,       &settings::Settings.voiceAllowed,
+    &settings::Settings.midiAllowed,        &settings::Settings.backgroundAllowed,
+    &settings::Settings.snowAllowed,        &settings::Settings.scrollingAllowed,
+    &settings::Settings.fullFrameRate,      &settings::Settings.backgroundType,
+    &settings::Settings.unlimitedLives,     &settings::Settings.jumpOnTesselsTwice,
+    &settings::Settings.changeTesselsBack,  &settings::Settings.rightIcy,
+    &settings::Settings.leftIcy,            &settings::Settings.seal,
+    &settings::Settings.lives,              &settings::Settings.cheatUsed,
+};
+
+// --- The byte stream. ------------------------------------------------------------------------------------
+
+void PutVarint(std::vector<std::uint8_t>* out, std::uint64_t value)
+{
+    while (value >= 0x80) {
+        out->push_back(static_cast<std::uint8_t>(value | 0x80));
+        value >>= 7;
+    }
+    out->push_back(static_cast<std::uint8_t>(value));
+}
+void PutSigned(std::vector<std::uint8_t>* out, std::int64_t value)
+{
+    PutVarint(out, (static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63));
+}
+void PutText(std::vector<std::uint8_t>* out, const std::string& text)
+{
+    PutVarint(out, text.size());
+    out->insert(out->end(), text.begin(), text.end());
+}
+
+struct Reader {
+    const std::vector<std::uint8_t>& bytes;
+    std::size_t at = 0;
+    bool failed = false;
+
+    std::uint64_t Varint()
+    {
+        std::uint64_t value = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            if (at >= bytes.size()) break;
+            std::uint8_t byte = bytes[at++];
+            value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+            if ((byte & 0x80) == 0) return value;
+        }
+        failed = true;
+        return 0;
+    }
+    std::int64_t Signed()
+    {
+        std::uint64_t raw = Varint();
+        return static_cast<std::int64_t>(raw >> 1) ^ -static_cast<std::int64_t>(raw & 1);
+    }
+    std::int32_t Int32()
+    {
+        std::int64_t value = Signed();
+        if (value < INT32_MIN || value > INT32_MAX) failed = true;
+        return failed ? 0 : static_cast<std::int32_t>(value);
+    }
+    std::string Text()
+    {
+        std::uint64_t size = Varint();
+        if (failed || size > bytes.size() - at) {
+            failed = true;
+            return {};
+        }
+        std::string text(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+        at += size;
+        return text;
+    }
+    bool Magic(const char (&magic)[4])
+    {
+        if (bytes.size() - at < 4) return failed = true, false;
+        for (char c : magic)
+            if (bytes[at++] != static_cast<std::uint8_t>(c)) return failed = true, false;
+        return true;
+    }
+};
+
+std::uint32_t Fnv32(const std::uint8_t* data, std::size_t size, std::uint32_t hash = 2166136261u)
+{
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+    return hash;
+}
+
+// --- The session: one recording or one playback at a time. -----------------------------------------------
+
+enum class Mode { None, Recording, Playing };
+
+struct Session {
+    Mode mode = Mode::None;
+    std::string path;
+    Recording recording;
+    std::size_t pass = 0;  // passes taken so far
+    Pass previous;
+    std::int32_t pendingPoints = 0;
+    std::int32_t pendingEnd = 0;
+    void (*gameAddToScore)(int) = nullptr;  // the running game's hooks, wrapped
+    void (*gameEndRunningGame)() = nullptr;
+    std::int32_t savedSettings[kPlaySettings] = {};
+    PlaybackResult result;
+};
+
+Session g_session;
+
+std::uint32_t Checkpoint()
+{
+    std::uint32_t hash = ShownFrameChecksum();
+    std::uint32_t state[3] = {shell::RndState, static_cast<std::uint32_t>(play::TheGame.score),
+                              static_cast<std::uint32_t>(play::TheGame.lives)};
+    return Fnv32(reinterpret_cast<const std::uint8_t*>(state), sizeof state, hash);
+}
+
+// The command keys that act at once (Alt+S, F2) reach the running game through its hooks; a recorded game
+// notes them in its pass, a replayed one applies them from there.
+void RecordPoints(int points) { g_session.pendingPoints += points; }
+void RecordEnd() { g_session.pendingEnd = 1; }
+
+void WrapGameHooks()
+{
+    if (shell::Hooks.AddToScore != RecordPoints) {
+        g_session.gameAddToScore = shell::Hooks.AddToScore;
+        if (shell::Hooks.AddToScore != nullptr) shell::Hooks.AddToScore = RecordPoints;
+    }
+    if (shell::Hooks.EndRunningGame != RecordEnd) {
+        g_session.gameEndRunningGame = shell::Hooks.EndRunningGame;
+        if (shell::Hooks.EndRunningGame != nullptr) shell::Hooks.EndRunningGame = RecordEnd;
+    }
+}
+
+void ApplyHookEffects(std::int32_t points, std::int32_t ended)
+{
+    if (points != 0 && g_session.gameAddToScore != nullptr) g_session.gameAddToScore(points);
+    if (ended != 0 && g_session.gameEndRunningGame != nullptr) g_session.gameEndRunningGame();
+}
+
+void TakePass(bool dispatched)
+{
+    Session& s = g_session;
+    std::size_t interval = static_cast<std::size_t>(s.recording.checkpointInterval);
+    if ((s.recording.passes.size() + 1) % interval == 0) s.recording.checkpoints.push_back(Checkpoint());
+    Pass pass;
+    for (int i = 0; i < kPassFields - 4; ++i) pass.field[i] = *kInputFields[i];
+    pass.field[kAddedPointsField] = s.pendingPoints;
+    pass.field[kEndedGameField] = s.pendingEnd;
+    pass.field[kDispatchedField] = dispatched ? 1 : 0;
+    pass.field[kClockField] = static_cast<std::int32_t>(platform::Milliseconds());
+    ApplyHookEffects(s.pendingPoints, s.pendingEnd);
+    s.pendingPoints = 0;
+    s.pendingEnd = 0;
+    WrapGameHooks();
+    if (s.recording.passes.size() < kMaxPasses) s.recording.passes.push_back(pass);
+}
+
+// The viewer of a playback may stop it with Esc, F12 or by closing the window; every other message is
+// dropped (the recording holds the input).
+bool ViewerQuits()
+{
+    platform::Message message;
+    bool quit = false;
+    while (platform::PeekMessage(&message, platform::PeekFilter::Any, true)) {
+        if (message.kind == platform::MessageKind::Destroy) quit = true;
+        if (message.kind == platform::MessageKind::KeyDown &&
+            (message.key == platform::kKeyEscape || message.key == platform::kKeyF12))
+            quit = true;
+    }
+    return quit;
+}
+
+void NoteDesync(const char* what)
+{
+    if (g_session.result.desyncPass >= 0) return;
+    g_session.result.desyncPass = static_cast<int>(g_session.pass);
+    g_session.result.desyncWhat = what;
+}
+
+bool FeedPass()
+{
+    Session& s = g_session;
+    const Recording& r = s.recording;
+    WrapGameHooks();
+    std::size_t interval = static_cast<std::size_t>(r.checkpointInterval);
+    if ((s.pass + 1) % interval == 0) {
+        std::size_t index = s.pass / interval;
+        if (index < r.checkpoints.size() && r.checkpoints[index] != Checkpoint()) NoteDesync("frame checkpoint");
+    }
+    if (ViewerQuits()) s.result.stoppedByUser = true;
+    if (s.pass >= r.passes.size() || s.result.stoppedByUser) {
+        // Past the recording's end the game is over for the player: nothing more is pressed.
+        if (s.pass >= r.passes.size() && !s.result.stoppedByUser) NoteDesync("the game outlasted its recording");
+        shell::QuitRequested = 1;
+        ++s.pass;
+        return false;
+    }
+    const Pass& pass = r.passes[s.pass];
+    for (int i = 0; i < kPassFields - 4; ++i) *kInputFields[i] = pass.field[i];
+    if (static_cast<std::uint32_t>(pass.field[kClockField]) != platform::Milliseconds())
+        platform::SetSimulatedClock(static_cast<std::uint32_t>(pass.field[kClockField]));
+    ApplyHookEffects(pass.field[kAddedPointsField], pass.field[kEndedGameField]);
+    ++s.pass;
+    return pass.field[kDispatchedField] != 0;
+}
+
+void RecordedPassTaken(bool dispatched) { TakePass(dispatched); }
+
+Figures CurrentFigures()
+{
+    return Figures{play::TheGame.score, play::TheGame.level, play::TheGame.round, play::TheGame.lives};
+}
+
+void StartClockAndState(bool realPace)
+{
+    platform::UseSimulatedClock(true, 0, realPace);
+    shell::NextPassTime = 0;
+    shell::PointerTick = 0;
+}
+
+}  // namespace
+
+const char* BuildVersion() { return TDR_BUILD_VERSION; }
+
+bool HashFile(const std::string& path, std::uint64_t* hash)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::uint64_t h = 14695981039346656037ull;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        for (std::streamsize i = 0; i < in.gcount(); ++i)
+            h = (h ^ static_cast<std::uint8_t>(buffer[i])) * 1099511628211ull;
+        if (!in) break;
+    }
+    *hash = h;
+    return true;
+}
+
+std::vector<std::uint8_t> Encode(const Recording& r)
+{
+    std::vector<std::uint8_t> out(std::begin(kMagic), std::end(kMagic));
+    PutVarint(&out, static_cast<std::uint64_t>(r.formatVersion));
+    PutText(&out, r.buildVersion);
+    PutText(&out, r.levelSetName);
+    PutVarint(&out, r.levelSetHash);
+    for (std::int32_t value : r.settings) PutSigned(&out, value);
+    PutVarint(&out, r.randomState);
+    PutVarint(&out, static_cast<std::uint64_t>(r.startLevel));
+    PutVarint(&out, static_cast<std::uint64_t>(r.startRound));
+    PutVarint(&out, static_cast<std::uint64_t>(r.checkpointInterval));
+
+    // Passes: a token of (count << 1) is a run of `count` passes equal to the one before (the clock having
+    // moved by the same step); (mask << 1) | 1 is a pass whose fields in `mask` changed (the clock as a
+    // change of its step), their new values following. 0 ends the passes.
+    Pass before;
+    std::int64_t step = 0;
+    std::uint64_t run = 0;
+    for (const Pass& pass : r.passes) {
+        std::int64_t thisStep = static_cast<std::int64_t>(static_cast<std::uint32_t>(pass.field[kClockField]) -
+                                                          static_cast<std::uint32_t>(before.field[kClockField]));
+        thisStep = static_cast<std::int32_t>(thisStep);
+        std::uint64_t mask = 0;
+        for (int i = 0; i < kClockField; ++i)
+            if (pass.field[i] != before.field[i]) mask |= 1ull << i;
+        if (thisStep != step) mask |= 1ull << kClockField;
+        if (mask == 0) {
+            ++run;
+        } else {
+            if (run > 0) PutVarint(&out, run << 1);
+            run = 0;
+            PutVarint(&out, (mask << 1) | 1);
+            for (int i = 0; i < kClockField; ++i)
+                if ((mask >> i) & 1) PutSigned(&out, pass.field[i]);
+            if ((mask >> kClockField) & 1) PutSigned(&out, thisStep - step);
+        }
+        step = thisStep;
+        before = pass;
+    }
+    if (run > 0) PutVarint(&out, run << 1);
+    PutVarint(&out, 0);
+
+    out.insert(out.end(), std::begin(kTrailerMagic), std::end(kTrailerMagic));
+    PutVarint(&out, r.passes.size());
+    PutSigned(&out, r.final.score);
+    PutSigned(&out, r.final.level);
+    PutSigned(&out, r.final.round);
+    PutSigned(&out, r.final.lives);
+    PutVarint(&out, r.checkpoints.size());
+    for (std::uint32_t checkpoint : r.checkpoints) PutVarint(&out, checkpoint);
+    return out;
+}
+
+bool Decode(const std::vector<std::uint8_t>& bytes, Recording* recording, std::string* error)
+{
+    Reader in{bytes};
+    Recording r;
+    if (!in.Magic(kMagic)) {
+        *error = "not a recorded game";
+        return false;
+    }
+    std::uint64_t version = in.Varint();
+    if (in.failed || version != kFormatVersion) {
+        *error = "a recorded game of format " + std::to_string(version) + "; this build reads format " +
+                 std::to_string(kFormatVersion);
+        return false;
+    }
+    r.buildVersion = in.Text();
+    r.levelSetName = in.Text();
+    r.levelSetHash = in.Varint();
+    for (std::int32_t& value : r.settings) value = in.Int32();
+    r.randomState = static_cast<std::uint32_t>(in.Varint());
+    r.startLevel = static_cast<int>(in.Varint());
+    r.startRound = static_cast<int>(in.Varint());
+    r.checkpointInterval = static_cast<int>(in.Varint());
+    if (in.failed || r.startLevel < 1 || r.startLevel > 8 || r.startRound < 1 || r.startRound > 4 ||
+        r.checkpointInterval < 1 || r.checkpointInterval > 1 << 20) {
+        *error = "the recording's header is damaged";
+        return false;
+    }
+
+    Pass current;
+    std::int64_t step = 0;
+    for (;;) {
+        std::uint64_t token = in.Varint();
+        if (in.failed) break;
+        if (token == 0) break;
+        if ((token & 1) == 0) {
+            std::uint64_t run = token >> 1;
+            if (run > kMaxPasses - r.passes.size()) {
+                in.failed = true;
+                break;
+            }
+            for (std::uint64_t i = 0; i < run; ++i) {
+                current.field[kClockField] = static_cast<std::int32_t>(
+                    static_cast<std::uint32_t>(current.field[kClockField]) + static_cast<std::uint32_t>(step));
+                r.passes.push_back(current);
+            }
+            continue;
+        }
+        std::uint64_t mask = token >> 1;
+        if (mask >> kPassFields != 0 || r.passes.size() >= kMaxPasses) {
+            in.failed = true;
+            break;
+        }
+        for (int i = 0; i < kClockField; ++i)
+            if ((mask >> i) & 1) current.field[i] = in.Int32();
+        if ((mask >> kClockField) & 1) step = static_cast<std::int32_t>(step + in.Int32());
+        current.field[kClockField] = static_cast<std::int32_t>(static_cast<std::uint32_t>(current.field[kClockField]) +
+                                                               static_cast<std::uint32_t>(step));
+        r.passes.push_back(current);
+    }
+    std::uint64_t passes = 0;
+    if (!in.failed && in.Magic(kTrailerMagic)) passes = in.Varint();
+    r.final.score = in.Signed();
+    r.final.level = in.Int32();
+    r.final.round = in.Int32();
+    r.final.lives = in.Int32();
+    std::uint64_t count = in.Varint();
+    if (in.failed || passes != r.passes.size() ||
+        count != r.passes.size() / static_cast<std::uint64_t>(r.checkpointInterval)) {
+        *error = "the recording is cut short or damaged (no whole trailer)";
+        return false;
+    }
+    for (std::uint64_t i = 0; i < count && !in.failed; ++i) r.checkpoints.push_back(static_cast<std::uint32_t>(in.Varint()));
+    if (in.failed || in.at != bytes.size()) {
+        *error = "the recording's trailer is damaged";
+        return false;
+    }
+    *recording = std::move(r);
+    return true;
+}
+
+bool SaveRecording(const std::string& path, const Recording& recording, std::string* error)
+{
+    std::vector<std::uint8_t> bytes = Encode(recording);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+bool LoadRecording(const std::string& path, Recording* recording, std::string* error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = "cannot read " + path;
+        return false;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!Decode(bytes, recording, error)) {
+        *error = path + ": " + *error;
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+std::string FileNameOf(const std::string& path)
+{
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+bool CheckPlayable(const Recording& recording, const std::string& levelSetPath, std::string* error)
+{
+    if (recording.buildVersion != BuildVersion()) {
+        *error = "recorded by version " + recording.buildVersion + " of the game; this is version " +
+                 BuildVersion() + ", which would play it differently";
+        return false;
+    }
+    std::uint64_t hash = 0;
+    if (!HashFile(levelSetPath, &hash)) {
+        *error = "recorded on the level set " + recording.levelSetName + ", which cannot be read here";
+        return false;
+    }
+    if (FileNameOf(levelSetPath) != recording.levelSetName || hash != recording.levelSetHash) {
+        *error = "recorded on another level set (" + recording.levelSetName + " with other rounds)";
+        return false;
+    }
+    return true;
+}
+
+bool BeginRecording(const std::string& path, const std::string& levelSetPath, int level, int round, bool realPace,
+                    std::string* error)
+{
+    Session& s = g_session;
+    s = Session{};
+    Recording& r = s.recording;
+    r.buildVersion = BuildVersion();
+    r.levelSetName = FileNameOf(levelSetPath);
+    if (!HashFile(levelSetPath, &r.levelSetHash)) {
+        *error = "cannot read the level set " + levelSetPath;
+        return false;
+    }
+    for (int i = 0; i < kPlaySettings; ++i) r.settings[i] = *kSettingFields[i];
+    r.randomState = shell::RndState;
+    r.startLevel = level;
+    r.startRound = round;
+    s.path = path;
+    s.mode = Mode::Recording;
+    StartClockAndState(realPace);
+    shell::PassInputTaken = RecordedPassTaken;
+    return true;
+}
+
+bool EndRecording(std::string* error)
+{
+    Session& s = g_session;
+    shell::PassInputTaken = nullptr;
+    if (s.mode != Mode::Recording) return false;
+    s.mode = Mode::None;
+    if (shell::Hooks.AddToScore == RecordPoints) shell::Hooks.AddToScore = s.gameAddToScore;
+    if (shell::Hooks.EndRunningGame == RecordEnd) shell::Hooks.EndRunningGame = s.gameEndRunningGame;
+    s.recording.final = CurrentFigures();
+    return s.path.empty() || SaveRecording(s.path, s.recording, error);
+}
+
+const Recording& CurrentRecording() { return g_session.recording; }
+
+void BeginPlayback(const Recording& recording, bool realPace)
+{
+    Session& s = g_session;
+    s = Session{};
+    s.recording = recording;
+    for (int i = 0; i < kPlaySettings; ++i) {
+        s.savedSettings[i] = *kSettingFields[i];
+        *kSettingFields[i] = recording.settings[i];
+    }
+    shell::RndState = recording.randomState;
+    s.mode = Mode::Playing;
+    StartClockAndState(realPace);
+    shell::PassInput = FeedPass;
+}
+
+PlaybackResult EndPlayback()
+{
+    Session& s = g_session;
+    shell::PassInput = nullptr;
+    if (shell::Hooks.AddToScore == RecordPoints) shell::Hooks.AddToScore = s.gameAddToScore;
+    if (shell::Hooks.EndRunningGame == RecordEnd) shell::Hooks.EndRunningGame = s.gameEndRunningGame;
+    PlaybackResult result = s.result;
+    // The last pass fed is the recording's end; the pass after it only found the game over.
+    result.passes = static_cast<int>(std::min(s.pass, s.recording.passes.size()));
+    result.final = CurrentFigures();
+    result.finalFrameChecksum = ShownFrameChecksum();
+    if (!result.stoppedByUser && result.desyncPass < 0) {
+        if (s.pass < s.recording.passes.size()) {
+            result.desyncPass = static_cast<int>(s.pass);
+            result.desyncWhat = "the game ended before its recording";
+        } else if (!(result.final == s.recording.final)) {
+            result.desyncPass = static_cast<int>(s.recording.passes.size());
+            result.desyncWhat = "the final score, level, round or lives";
+        }
+    }
+    for (int i = 0; i < kPlaySettings; ++i) *kSettingFields[i] = s.savedSettings[i];
+    s.mode = Mode::None;
+    return result;
+}
+
+std::uint32_t ShownFrameChecksum()
+{
+    std::vector<std::uint8_t> rgb;
+    if (!platform::CaptureShownPicture(&rgb) || rgb.empty()) return 0;
+    return Fnv32(rgb.data(), rgb.size());
+}
+
+}  // namespace replay

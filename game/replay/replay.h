@@ -1,0 +1,101 @@
+// Recorded games: a game played from a round, recorded pass by pass, and played back exactly.
+//
+// What a recording captures: everything the game reads from outside the program while it plays. The
+// header holds the format and build version, the level set's file name and a hash of its content, every
+// setting that changes play, the random draw's state and the round the game starts at. Then, for every
+// pass of the frame pump, the input state the pump leaves after its messages (keys, pointer, clicks,
+// joystick flags, the command keys' requests, the points and game ends the command keys apply at once)
+// and the clock's reading. A recorded or replayed game runs on the simulated clock (paced to the real one
+// when shown), so the clock moves only by the game's own waits and the state is a function of the file.
+// The trailer holds the final figures and a checkpoint every `kCheckpointInterval` passes: a hash of the
+// frame shown then, of the random state and of the score.
+//
+// Game thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace replay {
+
+constexpr int kFormatVersion = 1;
+constexpr int kCheckpointInterval = 16;  // passes between two checkpoints
+
+// The input state of one pass, field by field (the order is the file's).
+constexpr int kPassFields = 29;
+struct Pass {
+    std::int32_t field[kPassFields] = {};
+};
+
+// The figures a game ends with.
+struct Figures {
+    long long score = 0;
+    int level = 0;
+    int round = 0;
+    int lives = 0;
+    bool operator==(const Figures&) const = default;
+};
+
+// The settings that change play, in the file's order.
+constexpr int kPlaySettings = 16;
+
+struct Recording {
+    int formatVersion = kFormatVersion;
+    std::string buildVersion;
+    std::string levelSetName;  // the set's file name, without its folder
+    std::uint64_t levelSetHash = 0;
+    std::int32_t settings[kPlaySettings] = {};
+    std::uint32_t randomState = 1;
+    int startLevel = 1;
+    int startRound = 1;
+    int checkpointInterval = kCheckpointInterval;
+    std::vector<Pass> passes;
+    Figures final;
+    std::vector<std::uint32_t> checkpoints;  // at the start of passes N-1, 2N-1, ... (N the interval)
+};
+
+// The build's version, as written into recordings.
+const char* BuildVersion();
+
+// FNV-1a over a file's bytes; false when it cannot be read.
+bool HashFile(const std::string& path, std::uint64_t* hash);
+
+// The compact file: a run of unchanged passes is a few bytes.
+std::vector<std::uint8_t> Encode(const Recording& recording);
+// False (with a message) for anything but a whole recording of this format version.
+bool Decode(const std::vector<std::uint8_t>& bytes, Recording* recording, std::string* error);
+
+bool SaveRecording(const std::string& path, const Recording& recording, std::string* error);
+bool LoadRecording(const std::string& path, Recording* recording, std::string* error);
+
+// Whether the recording can be played here: the same build and the level set at `levelSetPath` the one it
+// was recorded on. False with a message naming what differs.
+bool CheckPlayable(const Recording& recording, const std::string& levelSetPath, std::string* error);
+
+// Recording: from BeginRecording (the clock, random state and settings are taken then, the simulated clock
+// switched on, paced when `realPace`) to EndRecording, which adds the trailer and writes the file.
+bool BeginRecording(const std::string& path, const std::string& levelSetPath, int level, int round,
+                    bool realPace, std::string* error);
+bool EndRecording(std::string* error);
+// The recording made so far (tests).
+const Recording& CurrentRecording();
+
+// Playback: BeginPlayback applies the recording's settings and random state, switches to the simulated
+// clock (paced when `realPace`) and feeds the frame pump from the recording; the game is then played from
+// the recording's round. EndPlayback compares the end with the trailer and puts the settings back.
+struct PlaybackResult {
+    int passes = 0;              // passes played
+    int desyncPass = -1;         // first pass where the game and the recording differ, or -1
+    std::string desyncWhat;      // what differed there
+    bool stoppedByUser = false;  // the viewer quit before the end
+    Figures final;
+    std::uint32_t finalFrameChecksum = 0;
+};
+void BeginPlayback(const Recording& recording, bool realPace);
+PlaybackResult EndPlayback();
+
+// A hash of the picture shown last (FNV-1a over its RGB bytes); 0 when nothing can be captured.
+std::uint32_t ShownFrameChecksum();
+
+}  // namespace replay
