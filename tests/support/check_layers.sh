@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Fails when a game folder includes a header of a folder above it: dependencies run one way, shell ->
-# screens and editor -> play -> board -> display, audio, levels, forcefeedback -> ui -> settings ->
+# screens, editor and replay -> play -> board -> display, audio, levels, forcefeedback -> ui -> settings ->
 # platform. Folders of one rank may include each other. A call that must go "up" is a hook the upper
 # folder sets.
 root=${1:-.}
 rank() {
   case $1 in
     shell) echo 7 ;;
-    screens|editor) echo 6 ;;
+    screens|editor|replay) echo 6 ;;
     play) echo 5 ;;
     board) echo 4 ;;
     display|audio|levels|forcefeedback) echo 3 ;;
@@ -20,7 +20,7 @@ rank() {
 # random draw and window procedure are read from every folder; the game loop and scoring start the
 # level scenes; the dialogs flip the display, play the click and read the level set. A pair leaves the
 # list when its last include goes; a pair not listed fails.
-known="audio>shell board>shell display>shell editor>shell levels>shell play>shell play>screens screens>shell
+known="audio>shell board>shell display>shell editor>shell levels>shell play>shell play>screens replay>shell screens>shell
        ui>audio ui>display ui>levels ui>shell"
 status=0
 for dir in "$root"/game/*/; do
