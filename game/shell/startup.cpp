@@ -222,12 +222,12 @@ int RunProgram(const StartOptions& options)
     // 9. The pointer picture "SMOUSE" into image 300, black transparent.
     display::LoadImageSlot(display::kPointerImage, "SMOUSE");
 
-    // 10. The level set's path "default.tdr" in the current directory (wired in by the level set concern);
+    // 10. The level set's path "default.tdr" in the start directory;
     //     musicFolder: the start directory with a trailing separator.
     audio::musicFolder = StartDirectory();
     levels::SetText(levels::Set.path, levels::kPathLength, (StartDirectory() + "default.tdr").c_str());
 
-    // 11. LoadRound for level 1, round 1 (wired in by the level set concern).
+    // 11. LoadRound for level 1, round 1.
     levels::Set.currentLevel = 1;
     levels::Set.currentRound = 1;
     levels::LoadRound();
@@ -262,7 +262,7 @@ int RunProgram(const StartOptions& options)
     display::ClearAllSprites();
     display::PresentIfDue();
 
-    // 21. Unless quitting: LoadCatalogue, then LoadEffectSet (sound concern).
+    // 21. Unless quitting: LoadCatalogue, then LoadEffectSet.
     if (!QuitRequested) {
         display::LoadCatalogue();
         audio::LoadEffectSet();
