@@ -22,6 +22,7 @@
 #include "platform/video/video.h"
 #include "platform/video/window.h"
 #include "tests/support/golden.h"
+#include "tests/support/game_display.h"
 #include "tests/support/test_support.h"
 
 namespace editor_test {
@@ -80,20 +81,9 @@ void DialogFrame(platform::Dialog* top, int frame, void*)
 void EditorScreen::SetUpTestSuite()
 {
     platform::SetMessageBoxHook(AnswerBox);
-    if (!platform::MainWindowExists()) {
-        ASSERT_TRUE(platform::CreateMainWindow("editor test", shell::WindowProcedure));
-    }
-    platform::SetWindowProcedure(shell::WindowProcedure);
-    if (!platform::DisplayExists()) {
-        // As start-up does: the program's own pictures (the palette ALL2) before the display, which takes
-        // its colours from them.
-        display::RegisterProgramPictures();
-        ASSERT_TRUE(display::SetUpDisplay());
-        testing_support::ScopedCurrentDir gamedir(testing_support::GameDir());
-        display::LoadResourceLibraries();
-        ASSERT_NE(shell::GraphicsLibrary, nullptr);
-        display::LoadCatalogue();
-    }
+    bool first = !platform::DisplayExists();
+    testing_support::OpenGameDisplay("editor test");
+    if (first && !HasFatalFailure()) display::LoadCatalogue();
 }
 
 void EditorScreen::SetUp()

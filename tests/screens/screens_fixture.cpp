@@ -17,6 +17,7 @@
 #include "platform/video/joystick.h"
 #include "platform/video/video.h"
 #include "tests/support/golden.h"
+#include "tests/support/game_display.h"
 #include "tests/support/test_support.h"
 
 namespace screens_test {
@@ -68,19 +69,7 @@ void DialogFrame(platform::Dialog* top, int frame, void*)
 void ScreenTest::SetUpTestSuite()
 {
     platform::SetMessageBoxHook(AnswerBox);
-    if (!platform::MainWindowExists()) {
-        ASSERT_TRUE(platform::CreateMainWindow("screens test", shell::WindowProcedure));
-    }
-    platform::SetWindowProcedure(shell::WindowProcedure);
-    if (!platform::DisplayExists()) {
-        // As start-up does: the palette picture must be known before the display reads it, or the
-        // display keeps its fallback colour cube and every picture converts against the wrong colours.
-        display::RegisterProgramPictures();
-        ASSERT_TRUE(display::SetUpDisplay());
-        testing_support::ScopedCurrentDir gamedir(testing_support::GameDir());
-        display::LoadResourceLibraries();
-        ASSERT_NE(shell::GraphicsLibrary, nullptr);
-    }
+    testing_support::OpenGameDisplay("screens test");
 }
 
 void ScreenTest::SetUp()
