@@ -13,21 +13,7 @@
 #include "game/settings/settings.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/midi.h"
-
-namespace {
-
-void Put16(std::ofstream& out, int value)
-{
-    char b[2] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
-    out.write(b, 2);
-}
-
-void Put32(std::ofstream& out, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-}  // namespace
+#include "platform/storage/little_endian.h"
 
 int main(int argc, char** argv)
 {
@@ -59,20 +45,25 @@ int main(int argc, char** argv)
         if (audio::Music.stream) platform::WaitMidiDispatcherIdle(audio::Music.stream, 1000);
     }
     audio::CloseMusic();
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+    // The RIFF WAVE header: PCM, stereo, 16 bits at the device's rate, then the samples.
     std::uint32_t bytes = static_cast<std::uint32_t>(pcm.size() * 2);
-    out.write("RIFF", 4);
-    Put32(out, 36 + bytes);
-    out.write("WAVEfmt ", 8);
-    Put32(out, 16);
-    Put16(out, 1);
-    Put16(out, 2);
-    Put32(out, static_cast<std::uint32_t>(rate));
-    Put32(out, static_cast<std::uint32_t>(rate * 4));
-    Put16(out, 4);
-    Put16(out, 16);
-    out.write("data", 4);
-    Put32(out, bytes);
+    std::vector<std::uint8_t> header;
+    auto tag = [&header](const char* text) { header.insert(header.end(), text, text + 4); };
+    tag("RIFF");
+    platform::AppendLittleEndian(header, 36 + bytes, 4);
+    tag("WAVE");
+    tag("fmt ");
+    platform::AppendLittleEndian(header, 16, 4);
+    platform::AppendLittleEndian(header, 1, 2);  // PCM
+    platform::AppendLittleEndian(header, 2, 2);  // stereo
+    platform::AppendLittleEndian(header, static_cast<std::uint32_t>(rate), 4);
+    platform::AppendLittleEndian(header, static_cast<std::uint32_t>(rate * 4), 4);
+    platform::AppendLittleEndian(header, 4, 2);
+    platform::AppendLittleEndian(header, 16, 2);
+    tag("data");
+    platform::AppendLittleEndian(header, bytes, 4);
+    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
     out.write(reinterpret_cast<const char*>(pcm.data()), bytes);
     return out ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/storage/little_endian.h"
+
 namespace sound_gen {
 
 int Frames(double seconds) { return static_cast<int>(std::lround(seconds * kRate)); }
@@ -120,18 +122,6 @@ void NormaliseLoudness(Clip& clip, float targetRms, float ceiling)
 
 namespace {
 
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
 void PutTag(std::vector<std::uint8_t>& out, const char* tag)
 {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
@@ -153,21 +143,22 @@ std::vector<std::uint8_t> WaveImage(const Clip& clip)
     std::vector<std::uint8_t> out;
     out.reserve(44 + dataBytes + 1);
     PutTag(out, "RIFF");
-    Put32(out, 36 + dataBytes + (dataBytes & 1));
+    platform::AppendLittleEndian(out, 36 + dataBytes + (dataBytes & 1), 4);
     PutTag(out, "WAVE");
     PutTag(out, "fmt ");
-    Put32(out, 16);
-    Put16(out, 1);  // PCM
-    Put16(out, 1);  // mono
-    Put32(out, kRate);
-    Put32(out, kRate * 2);
-    Put16(out, 2);
-    Put16(out, 16);
+    platform::AppendLittleEndian(out, 16, 4);
+    platform::AppendLittleEndian(out, 1, 2);  // PCM
+    platform::AppendLittleEndian(out, 1, 2);  // mono
+    platform::AppendLittleEndian(out, kRate, 4);
+    platform::AppendLittleEndian(out, kRate * 2, 4);
+    platform::AppendLittleEndian(out, 2, 2);
+    platform::AppendLittleEndian(out, 16, 2);
     PutTag(out, "data");
-    Put32(out, dataBytes);
+    platform::AppendLittleEndian(out, dataBytes, 4);
     for (float s : clip) {
         const long v = std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f);
-        Put16(out, static_cast<std::uint32_t>(static_cast<std::uint16_t>(static_cast<std::int16_t>(v))));
+        platform::AppendLittleEndian(
+            out, static_cast<std::uint32_t>(static_cast<std::uint16_t>(static_cast<std::int16_t>(v))), 2);
     }
     return out;
 }

@@ -7,23 +7,15 @@
 #include "platform/audio/audio_device.h"
 #include "platform/audio/sound.h"
 #include "platform/storage/libraries.h"
+#include "platform/storage/little_endian.h"
 #include "tests/support/test_support.h"
 
 namespace sound_test {
 
 namespace {
 
-void Put16(Bytes& out, std::uint32_t v)
-{
-    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-}
-
-void Put32(Bytes& out, std::uint32_t v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
+void Put16(Bytes& out, std::uint32_t v) { platform::AppendLittleEndian(out, v, 2); }
+void Put32(Bytes& out, std::uint32_t v) { platform::AppendLittleEndian(out, v, 4); }
 
 }  // namespace
 
