@@ -1,5 +1,7 @@
 #include "tests/pictures/fixtures.h"
 
+#include "assets/sound/zip_store.h"
+
 namespace pictures_fixtures {
 
 void Put16(std::vector<std::uint8_t>* out, std::size_t at, std::uint32_t value)
@@ -82,84 +84,11 @@ std::vector<std::uint8_t> SolidBmp(int width, int height, std::uint8_t red, std:
     return EncodeBmp(spec);
 }
 
-namespace {
-
-std::uint32_t Crc32(const std::vector<std::uint8_t>& bytes)
-{
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::uint8_t b : bytes) {
-        crc ^= b;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void Append16(std::vector<std::uint8_t>* out, std::uint32_t v)
-{
-    out->push_back(static_cast<std::uint8_t>(v));
-    out->push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void Append32(std::vector<std::uint8_t>* out, std::uint32_t v)
-{
-    Append16(out, v & 0xFFFF);
-    Append16(out, v >> 16);
-}
-
-}  // namespace
-
 std::vector<std::uint8_t> MakeZip(const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& entries)
 {
-    std::vector<std::uint8_t> out;
-    std::vector<std::uint8_t> central;
-    for (const auto& [name, data] : entries) {
-        const std::uint32_t crc = Crc32(data);
-        const std::uint32_t offset = static_cast<std::uint32_t>(out.size());
-        const std::uint32_t size = static_cast<std::uint32_t>(data.size());
-        Append32(&out, 0x04034b50);
-        Append16(&out, 20);
-        Append16(&out, 0);     // flags
-        Append16(&out, 0);     // stored
-        Append16(&out, 0);     // time
-        Append16(&out, 0x21);  // date: 1980-01-01
-        Append32(&out, crc);
-        Append32(&out, size);
-        Append32(&out, size);
-        Append16(&out, static_cast<std::uint32_t>(name.size()));
-        Append16(&out, 0);
-        out.insert(out.end(), name.begin(), name.end());
-        out.insert(out.end(), data.begin(), data.end());
-
-        Append32(&central, 0x02014b50);
-        Append16(&central, 20);
-        Append16(&central, 20);
-        Append16(&central, 0);
-        Append16(&central, 0);
-        Append16(&central, 0);
-        Append16(&central, 0x21);
-        Append32(&central, crc);
-        Append32(&central, size);
-        Append32(&central, size);
-        Append16(&central, static_cast<std::uint32_t>(name.size()));
-        Append16(&central, 0);  // extra
-        Append16(&central, 0);  // comment
-        Append16(&central, 0);  // disk
-        Append16(&central, 0);  // internal attributes
-        Append32(&central, 0);  // external attributes
-        Append32(&central, offset);
-        central.insert(central.end(), name.begin(), name.end());
-    }
-    const std::uint32_t centralOffset = static_cast<std::uint32_t>(out.size());
-    out.insert(out.end(), central.begin(), central.end());
-    Append32(&out, 0x06054b50);
-    Append16(&out, 0);
-    Append16(&out, 0);
-    Append16(&out, static_cast<std::uint32_t>(entries.size()));
-    Append16(&out, static_cast<std::uint32_t>(entries.size()));
-    Append32(&out, static_cast<std::uint32_t>(central.size()));
-    Append32(&out, centralOffset);
-    Append16(&out, 0);
-    return out;
+    std::vector<sound_gen::ZipEntry> stored;
+    for (const auto& [name, data] : entries) stored.push_back({name, data});
+    return sound_gen::StoredZip(stored);
 }
 
 void GreyPalette(platform::Palette out)

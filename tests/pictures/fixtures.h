@@ -30,7 +30,7 @@ std::vector<std::uint8_t> SolidBmp(int width, int height, std::uint8_t red, std:
 void Put16(std::vector<std::uint8_t>* out, std::size_t at, std::uint32_t value);
 void Put32(std::vector<std::uint8_t>* out, std::size_t at, std::uint32_t value);
 
-// A zip archive of stored entries (name, bytes), in order.
+// A zip archive of stored entries (name, bytes), in order, written by the generated libraries' zip writer.
 std::vector<std::uint8_t> MakeZip(const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& entries);
 
 // A palette whose entry i is (i, i, i): every grey level has exactly one entry.
