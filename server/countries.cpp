@@ -6,16 +6,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/system/utf8.h"
+
 namespace server {
 
 namespace {
 
 std::string CutToBytes(const std::string& text, std::size_t most)
 {
-    if (text.size() <= most) return text;
-    std::size_t end = most;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end);
+    return text.substr(0, platform::Utf8CutLength(text.data(), text.size(), most));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/storage/registry.h"
+#include "platform/system/utf8.h"
 
 namespace settings {
 
@@ -78,11 +79,7 @@ int ReadNumber(platform::RegistryKey key, const char* name, int minimum, int max
 void CopyName(char* entry, const char* name, std::size_t limit)
 {
     // Cut at a whole character, so a UTF-8 name never ends in half a letter.
-    std::size_t length = std::strlen(name);
-    if (length > limit) {
-        length = limit;
-        while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
-    }
+    std::size_t length = platform::Utf8CutLength(name, std::strlen(name), limit);
     std::memcpy(entry, name, length);
     entry[length] = '\0';
 }
