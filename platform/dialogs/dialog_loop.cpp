@@ -29,19 +29,19 @@ namespace {
 // when its picture changed (the draw data's fingerprint differs, or input arrived), so an idle dialog
 // costs next to nothing.
 constexpr std::uint32_t kFrameMilliseconds = 55;
-std::uint64_t g_main_presented_fingerprint = 0;  // of the dialogs over the main window, last presented
+std::uint64_t g_mainPresentedFingerprint = 0;  // of the dialogs over the main window, last presented
 
 DialogFrameHook g_hook = nullptr;
-DialogEndCheck g_end_check = nullptr;
-void* g_hook_user = nullptr;
-ImGuiContext* g_main_context = nullptr;  // the dialogs over the main window
-bool g_ctrl_down = false;
-bool g_shift_down = false;
+DialogEndCheck g_endCheck = nullptr;
+void* g_hookUser = nullptr;
+ImGuiContext* g_mainContext = nullptr;  // the dialogs over the main window
+bool g_ctrlDown = false;
+bool g_shiftDown = false;
 
 // SDL events of our own windows, taken as SDL queues them (the main window's event loop ignores them).
-std::vector<SDL_Event> g_own_events;
-bool g_watch_installed = false;
-int g_own_windows = 0;
+std::vector<SDL_Event> g_ownEvents;
+bool g_watchInstalled = false;
+int g_ownWindows = 0;
 
 int OwnEventWatch(void*, SDL_Event* event)
 {
@@ -61,7 +61,7 @@ int OwnEventWatch(void*, SDL_Event* event)
         if (dialog->window != nullptr && dialog->window->windowId == windowId && windowId != 0) {
             if (event->type == SDL_WINDOWEVENT) dialog->window->presentNeeded = true;
             if (event->type != SDL_TEXTINPUT) {
-                g_own_events.push_back(*event);
+                g_ownEvents.push_back(*event);
                 break;
             }
             // One event per character, as the main window's queue has them: a message holds one.
@@ -72,7 +72,7 @@ int OwnEventWatch(void*, SDL_Event* event)
                 SDL_Event single = *event;
                 std::memcpy(single.text.text, typed + at, size);
                 single.text.text[size] = '\0';
-                g_own_events.push_back(single);
+                g_ownEvents.push_back(single);
                 at += size;
             }
             break;
@@ -83,30 +83,30 @@ int OwnEventWatch(void*, SDL_Event* event)
 
 ImGuiContext* MainContext()
 {
-    if (g_main_context == nullptr) g_main_context = glue::CreateContext();
-    return g_main_context;
+    if (g_mainContext == nullptr) g_mainContext = glue::CreateContext();
+    return g_mainContext;
 }
 
 // The main window's renderer our textures were made for, told apart by the window's SDL identity
 // (never reused, unlike an address): a main window made again (tests) gets fresh textures.
-std::uint32_t g_main_window_id = 0;
-SDL_Renderer* g_main_renderer = nullptr;
+std::uint32_t g_mainWindowId = 0;
+SDL_Renderer* g_mainRenderer = nullptr;
 
 void TrackMainRenderer()
 {
     std::uint32_t id = MainSdlWindow() != nullptr ? SDL_GetWindowID(MainSdlWindow()) : 0;
-    if (id == g_main_window_id && MainRenderer() == g_main_renderer) return;
-    if (g_main_renderer != nullptr) glue::AbandonRenderer(g_main_renderer);
-    g_main_window_id = id;
-    g_main_renderer = MainRenderer();
+    if (id == g_mainWindowId && MainRenderer() == g_mainRenderer) return;
+    if (g_mainRenderer != nullptr) glue::AbandonRenderer(g_mainRenderer);
+    g_mainWindowId = id;
+    g_mainRenderer = MainRenderer();
 }
 
 void DrawMainOverlay()
 {
     TrackMainRenderer();
-    if (g_main_context == nullptr || MainRenderer() == nullptr) return;
+    if (g_mainContext == nullptr || MainRenderer() == nullptr) return;
     ImGuiContext* previous = ImGui::GetCurrentContext();
-    ImGui::SetCurrentContext(g_main_context);
+    ImGui::SetCurrentContext(g_mainContext);
     glue::RenderDrawData(ImGui::GetDrawData(), MainRenderer());
     ImGui::SetCurrentContext(previous);
 }
@@ -139,10 +139,10 @@ bool OpenDialogWindow(Dialog* dialog)
     own->windowId = SDL_GetWindowID(own->window);
     own->context = glue::CreateContext();
     dialog->window = own;
-    ++g_own_windows;
-    if (!g_watch_installed) {
+    ++g_ownWindows;
+    if (!g_watchInstalled) {
         SDL_AddEventWatch(OwnEventWatch, nullptr);
-        g_watch_installed = true;
+        g_watchInstalled = true;
     }
     SDL_StartTextInput();
     return true;
@@ -162,10 +162,10 @@ void CloseDialogWindow(Dialog* dialog)
     SDL_DestroyRenderer(own->renderer);
     SDL_DestroyWindow(own->window);
     delete own;
-    if (--g_own_windows == 0 && g_watch_installed) {
+    if (--g_ownWindows == 0 && g_watchInstalled) {
         SDL_DelEventWatch(OwnEventWatch, nullptr);
-        g_watch_installed = false;
-        g_own_events.clear();
+        g_watchInstalled = false;
+        g_ownEvents.clear();
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -181,12 +181,12 @@ bool GetMainWindowRect(Rect* rect)
     return true;
 }
 
-void SetDialogEndCheck(DialogEndCheck check) { g_end_check = check; }
+void SetDialogEndCheck(DialogEndCheck check) { g_endCheck = check; }
 
 void SetDialogFrameHook(DialogFrameHook hook, void* user)
 {
     g_hook = hook;
-    g_hook_user = user;
+    g_hookUser = user;
 }
 
 bool CaptureDialogWindowPicture(const Dialog* dialog, std::vector<std::uint8_t>* rgb, int* width, int* height)
@@ -343,11 +343,11 @@ void FeedInput(Dialog* dialog, const Message& message, FrameInput* frame)
         break;
     case MessageKind::KeyDown: {
         frame->keysPressed.push_back(message.key);
-        if (message.key == kKeyShift) g_shift_down = true;
-        if (message.key == kKeyControl) g_ctrl_down = true;
+        if (message.key == kKeyShift) g_shiftDown = true;
+        if (message.key == kKeyControl) g_ctrlDown = true;
         if (message.key == kKeyShift || message.key == kKeyControl || message.key == kKeyAlt) break;
-        bool shift = message.shift || g_shift_down;
-        if (!g_ctrl_down && HandleDialogKey(dialog, message.key, shift, false)) break;
+        bool shift = message.shift || g_shiftDown;
+        if (!g_ctrlDown && HandleDialogKey(dialog, message.key, shift, false)) break;
         if (dialog->testOnly && message.key == kKeyBackspace && FocusedIsTextField(dialog)) {
             TypeTextForTest(dialog, dialog->controls[static_cast<std::size_t>(dialog->focus)].source.id, "\b");
         }
@@ -358,15 +358,15 @@ void FeedInput(Dialog* dialog, const Message& message, FrameInput* frame)
     }
     case MessageKind::KeyUp:
         frame->keysPressed.push_back(message.key);
-        if (message.key == kKeyShift) g_shift_down = false;
-        if (message.key == kKeyControl) g_ctrl_down = false;
+        if (message.key == kKeyShift) g_shiftDown = false;
+        if (message.key == kKeyControl) g_ctrlDown = false;
         if (io != nullptr && message.key > 0 && message.key < 512) io->KeysDown[message.key] = false;
         break;
     case MessageKind::Char:
-        if (dialog->testOnly && FocusedIsTextField(dialog) && !g_ctrl_down) {
+        if (dialog->testOnly && FocusedIsTextField(dialog) && !g_ctrlDown) {
             // No drawing, so no ImGui field: typed the way the test API types.
             TypeTextForTest(dialog, dialog->controls[static_cast<std::size_t>(dialog->focus)].source.id, message.text);
-        } else if (io != nullptr && FocusedIsTextField(dialog) && !g_ctrl_down) {
+        } else if (io != nullptr && FocusedIsTextField(dialog) && !g_ctrlDown) {
             unsigned char first = static_cast<unsigned char>(message.text[0]);
             if (first >= 0x20 && first != 0x7F) io->AddInputCharactersUTF8(message.text);
         }
@@ -375,8 +375,8 @@ void FeedInput(Dialog* dialog, const Message& message, FrameInput* frame)
     default: break;
     }
     if (io != nullptr) {
-        io->KeyCtrl = g_ctrl_down;
-        io->KeyShift = g_shift_down;
+        io->KeyCtrl = g_ctrlDown;
+        io->KeyShift = g_shiftDown;
         io->KeyAlt = false;
     }
 }
@@ -386,7 +386,7 @@ void ReadMessages(Dialog* top, FrameInput* frame)
     if (top->window != nullptr) {
         SDL_PumpEvents();  // our own window's events arrive through the event watch
         std::vector<SDL_Event> events;
-        events.swap(g_own_events);
+        events.swap(g_ownEvents);
         std::size_t used = 0;
         for (; used < events.size(); ++used) {
             const SDL_Event& event = events[used];
@@ -410,7 +410,7 @@ void ReadMessages(Dialog* top, FrameInput* frame)
             }
         }
         if (used < events.size())
-            g_own_events.insert(g_own_events.begin(), events.begin() + static_cast<std::ptrdiff_t>(used), events.end());
+            g_ownEvents.insert(g_ownEvents.begin(), events.begin() + static_cast<std::ptrdiff_t>(used), events.end());
     }
     // The window queue: scripted input, and the main window's own messages.
     for (int count = 0; count < 256 && !top->ended; ++count) {
@@ -503,8 +503,8 @@ void DrawFrame(Dialog* top, bool inputArrived)
         ImGui::Render();
         std::uint64_t fingerprint = glue::DrawDataFingerprint(ImGui::GetDrawData());
         SetOverlayDrawer(DrawMainOverlay);
-        PresentOverlayFrame(inputArrived || fingerprint != g_main_presented_fingerprint);
-        g_main_presented_fingerprint = fingerprint;
+        PresentOverlayFrame(inputArrived || fingerprint != g_mainPresentedFingerprint);
+        g_mainPresentedFingerprint = fingerprint;
         ImGui::SetCurrentContext(previous);
     }
 }
@@ -512,7 +512,7 @@ void DrawFrame(Dialog* top, bool inputArrived)
 // One frame of the loop of `top`: hook, messages, timers, drawing, notifications.
 void RunFrame(Dialog* top, int frameNumber, FrameInput* frame)
 {
-    if (g_hook != nullptr) g_hook(top, frameNumber, g_hook_user);
+    if (g_hook != nullptr) g_hook(top, frameNumber, g_hookUser);
     if (top->ended) return;
     ImGuiContext* context = top->window != nullptr ? top->window->context : MainContext();
     ImGuiContext* previous = ImGui::GetCurrentContext();
@@ -546,7 +546,7 @@ void Activate(Dialog* dialog, bool active)
 // The game draws its own pointer and hides the system's (for the whole process: SDL's pointer is not
 // per window). While dialogs are open the game's loops are suspended, so the system pointer is shown for
 // them, over the game or in their own windows, and its state put back when the last one closes.
-int g_cursor_before = -1;  // SDL_ShowCursor state before the first dialog, or -1
+int g_cursorBefore = -1;  // SDL_ShowCursor state before the first dialog, or -1
 
 bool AnyDrawnDialog()
 {
@@ -559,8 +559,8 @@ bool AnyDrawnDialog()
 void PushOnStack(Dialog* dialog)
 {
     DialogStack().push_back(dialog);
-    if (!dialog->testOnly && g_cursor_before < 0 && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
-        g_cursor_before = SDL_ShowCursor(SDL_QUERY);
+    if (!dialog->testOnly && g_cursorBefore < 0 && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        g_cursorBefore = SDL_ShowCursor(SDL_QUERY);
         SDL_ShowCursor(SDL_ENABLE);
     }
 }
@@ -571,8 +571,8 @@ void RemoveFromStack(Dialog* dialog)
     stack.erase(std::remove(stack.begin(), stack.end(), dialog), stack.end());
     if (!AnyDialogOverMainWindow()) SetOverlayDrawer(nullptr);
     if (!AnyDrawnDialog()) {
-        if (g_cursor_before >= 0 && SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(g_cursor_before);
-        g_cursor_before = -1;
+        if (g_cursorBefore >= 0 && SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(g_cursorBefore);
+        g_cursorBefore = -1;
     }
 }
 
@@ -614,7 +614,7 @@ int RunModalDialog(const DialogTemplate& dialogTemplate, DialogProcedure procedu
     int frameNumber = 0;
     while (!dialog->ended) {
         // A close asked for by a signal ends every dialog, even one shown before the game's own check is set.
-        if (CloseWasSignalled() || (g_end_check != nullptr && g_end_check())) {
+        if (CloseWasSignalled() || (g_endCheck != nullptr && g_endCheck())) {
             EndDialog(dialog, 0);
             break;
         }

@@ -16,7 +16,7 @@ namespace {
 
 std::vector<GlueTexture*> g_textures;  // every live texture, so a renderer's uploads can be dropped
 ImFontAtlas* g_atlas = nullptr;        // shared by every context
-GlueTexture* g_font_texture = nullptr;
+GlueTexture* g_fontTexture = nullptr;
 
 constexpr int kFontSizes[] = {12, 14, 16, 18, 22};
 constexpr int kFontSizeCount = static_cast<int>(sizeof kFontSizes / sizeof kFontSizes[0]);
@@ -57,9 +57,9 @@ void BuildAtlas()
     int width = 0;
     int height = 0;
     g_atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
-    g_font_texture = NewTexture(width, height, pixels);
-    g_font_texture->smooth = false;
-    g_atlas->SetTexID(reinterpret_cast<ImTextureID>(g_font_texture));
+    g_fontTexture = NewTexture(width, height, pixels);
+    g_fontTexture->smooth = false;
+    g_atlas->SetTexID(reinterpret_cast<ImTextureID>(g_fontTexture));
 }
 
 ImVec4 Colour(int r, int g, int b, int a = 255)
