@@ -6,9 +6,9 @@
 
 #include "game/audio/music.h"
 #include "game/audio/sounds.h"
-#include "game/display/device.h"
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
+#include "game/ui/game_dialog.h"
 #include "game/ui/message_dialogs.h"
 #include "platform/video/window.h"
 
@@ -185,7 +185,7 @@ const platform::DialogTemplate& SoundSettingsDialogTemplate()
 
 int SoundSettingsProcedure(platform::Dialog* dialog, const platform::DialogMessage& message, void*)
 {
-    display::FlipToGdi();
+    ui::FlipToGdi();
     switch (message.kind) {
     case platform::DialogMessageKind::Init:
         ui::CentreDialog(dialog);

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "game/display/device.h"
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
+#include "game/ui/game_dialog.h"
 #include "game/ui/message_dialogs.h"
 #include "platform/audio/sound.h"
 #include "platform/storage/libraries.h"
@@ -345,7 +345,7 @@ const char* SoundErrorText(std::int32_t result, int allowNoDriver)
 
 void SoundErrorBox(const char* title, const char* text)
 {
-    display::FlipToGdi();
+    ui::FlipToGdi();
     // The two-button message dialog; which button was pressed does not matter.
     ui::AskYesNo(text, title);
     platform::ReleasePointerConfinement();

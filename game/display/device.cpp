@@ -166,8 +166,6 @@ void ReportDirectDrawError(platform::VideoResult result, const char* step)
                              platform::MessageBoxButtons::Ok, true);
 }
 
-void FlipToGdi() { platform::FlipToDialogSurface(); }
-
 platform::VideoResult RestoreAllSurfaces()
 {
     // 1. The palette and the primary surface.

@@ -31,9 +31,6 @@ const char* DirectDrawErrorText(platform::VideoResult result);
 // Message box over the main window: caption "Error: " + step, the result's text. Nothing for result 0.
 void ReportDirectDrawError(platform::VideoResult result, const char* step);
 
-// Called just before a dialog opens and by every dialog procedure on each message, so dialogs are seen.
-void FlipToGdi();
-
 // Restores everything after a loss: the palette and the primary surface, the notice box "GRBOX" on a
 // black screen, every catalogue picture (display::RestoreCatalogueSurfaces), then hides the notice.
 // Returns the result of restoring the primary surface (kVideoOk when it came back).

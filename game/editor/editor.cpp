@@ -20,6 +20,7 @@
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
 #include "game/ui/cs_dialogs.h"
+#include "game/ui/game_dialog.h"
 #include "game/ui/message_dialogs.h"
 #include "game/ui/option_windows.h"
 #include "game/ui/select_dialogs.h"
@@ -110,7 +111,7 @@ void LookKey(int key)
                                                       : &Layout.background;
     if (!ui::LookDialogMemory.testPending) State.lookBefore = Layout;
     ui::LookTarget target{look, field, &Set.roundSaved, LookPreview};
-    display::FlipToGdi();
+    ui::FlipToGdi();
     int result = ui::RunLookDialog(target);
     AfterDialog();
     if (look == ui::Look::TesselShape) {

@@ -6,11 +6,11 @@
 #include <string>
 #include <system_error>
 
-#include "game/display/device.h"
 #include "game/levels/levelset.h"
 #include "game/levels/round_io.h"
 #include "game/levels/set_dialogs_internal.h"
 #include "game/shell/shell_state.h"
+#include "game/ui/game_dialog.h"
 #include "platform/dialogs/filedialog.h"
 #include "platform/storage/profile.h"
 
@@ -41,7 +41,7 @@ bool AskForSetFile(const char* title, bool open, std::string* chosen)
     request.fileMustExist = open;
     request.overwritePrompt = !open;
     request.maxPathLength = kPathLength - 1;  // the 260-character buffer with its terminator
-    display::FlipToGdi();
+    ui::FlipToGdi();
     return platform::ShowFileDialog(request, chosen);
 }
 

@@ -1,6 +1,6 @@
 #include "game/ui/about_box.h"
 
-#include "game/display/device.h"
+#include "game/ui/game_dialog.h"
 #include "game/ui/message_dialogs.h"
 
 namespace ui {
@@ -40,7 +40,7 @@ const platform::DialogTemplate& AboutBoxTemplate()
 
 int AboutBoxProcedure(platform::Dialog* dialog, const platform::DialogMessage& message, void*)
 {
-    display::FlipToGdi();
+    ui::FlipToGdi();
     switch (message.kind) {
     case platform::DialogMessageKind::Init: ui::CentreDialog(dialog); return 1;
     case platform::DialogMessageKind::Command:

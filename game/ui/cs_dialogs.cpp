@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/audio/sounds.h"
-#include "game/display/device.h"
+#include "game/ui/game_dialog.h"
 #include "game/ui/message_dialogs.h"
 #include "platform/system/utf8.h"
 
@@ -159,7 +159,7 @@ const DialogTemplate& StartDialogTemplate()
 
 int StartDialogProcedure(platform::Dialog* dialog, const platform::DialogMessage& message, void*)
 {
-    display::FlipToGdi();
+    ui::FlipToGdi();
     if (message.kind == platform::DialogMessageKind::Init) {
         ui::CentreDialog(dialog);
         return 1;
@@ -199,7 +199,7 @@ const DialogTemplate& AboutSetTemplate()
 
 int EditPropertiesProcedure(platform::Dialog* dialog, const platform::DialogMessage& message, void* user)
 {
-    display::FlipToGdi();
+    ui::FlipToGdi();
     const SetProperties& props = *static_cast<const SetProperties*>(user);
     switch (message.kind) {
     case platform::DialogMessageKind::Init:
@@ -239,7 +239,7 @@ int EditPropertiesProcedure(platform::Dialog* dialog, const platform::DialogMess
 
 int AboutSetProcedure(platform::Dialog* dialog, const platform::DialogMessage& message, void* user)
 {
-    display::FlipToGdi();
+    ui::FlipToGdi();
     const SetProperties& props = *static_cast<const SetProperties*>(user);
     switch (message.kind) {
     case platform::DialogMessageKind::Init: ShowProperties(dialog, props); return 1;
@@ -295,7 +295,7 @@ const DialogTemplate& LookDialogTemplate(Look look)
 
 int LookDialogProcedure(platform::Dialog* dialog, const platform::DialogMessage& message, void* user)
 {
-    display::FlipToGdi();
+    ui::FlipToGdi();
     LookTarget& target = *static_cast<LookTarget*>(user);
     const LookInfo& info = InfoOf(target.look);
     int last = info.firstButton + info.choices - 1;

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "game/audio/sounds.h"
-#include "game/display/device.h"
 #include "game/shell/shell_state.h"
+#include "platform/video/video.h"
 #include "platform/video/window.h"
 
 namespace ui {
+
+void FlipToGdi() { platform::FlipToDialogSurface(); }
 
 void PlayClick() { audio::PlayEffect(audio::kSlotButton); }
 
@@ -54,7 +56,7 @@ int RunGameDialog(const platform::DialogTemplate& dialogTemplate, platform::Dial
 {
     // Every loop of the game ends once it is quitting; its dialogs too (they answer 0 then).
     platform::SetDialogEndCheck([] { return shell::QuitRequested != 0; });
-    display::FlipToGdi();
+    ui::FlipToGdi();
     int result = platform::RunModalDialog(dialogTemplate, procedure, user, platform::DialogOwner::MainWindow);
     platform::ReleasePointerConfinement();
     return result;

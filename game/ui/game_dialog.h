@@ -14,6 +14,9 @@
 
 namespace ui {
 
+// Shows the dialog surface over the game's picture: called just before a dialog opens and by every dialog
+// procedure on each message, so dialogs are seen.
+void FlipToGdi();
 // The click of every button (slot 36), only while sound effects are on.
 void PlayClick();
 // A text for a static control shown as it stands: every "&" doubled, so none becomes a mnemonic.

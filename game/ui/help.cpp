@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "game/display/device.h"
 #include "game/shell/shell_state.h"
+#include "game/ui/game_dialog.h"
 #include "platform/dialogs/help.h"
 #include "platform/storage/libraries.h"
 #include "platform/video/window.h"
@@ -15,7 +15,7 @@ namespace {
 
 void Open(platform::HelpCommand command)
 {
-    display::FlipToGdi();
+    ui::FlipToGdi();
     platform::ShowHelp(HelpFilePath().c_str(), command);
     platform::ReleasePointerConfinement();
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include "game/ui/game_dialog.h"
 
-#include "game/display/device.h"
 #include "platform/system/utf8.h"
 #include "platform/video/window.h"
 
@@ -65,7 +65,7 @@ platform::DialogTemplate MakeTemplate(int number, bool yesNo)
 
 int MessageProcedure(platform::Dialog* dialog, const platform::DialogMessage& message, bool yesNo)
 {
-    display::FlipToGdi();
+    ui::FlipToGdi();
     switch (message.kind) {
     case platform::DialogMessageKind::Init:
         CentreDialog(dialog);

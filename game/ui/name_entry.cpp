@@ -1,8 +1,8 @@
 #include "game/ui/name_entry.h"
 
 #include "game/audio/sounds.h"
-#include "game/display/device.h"
 #include "game/settings/settings.h"
+#include "game/ui/game_dialog.h"
 #include "game/ui/message_dialogs.h"
 #include "platform/system/utf8.h"
 
@@ -44,7 +44,7 @@ const platform::DialogTemplate& NameEntryTemplate()
 
 int NameEntryProcedure(platform::Dialog* dialog, const platform::DialogMessage& message, void* user)
 {
-    display::FlipToGdi();
+    ui::FlipToGdi();
     auto* name = static_cast<std::string*>(user);
     switch (message.kind) {
     case platform::DialogMessageKind::Init:

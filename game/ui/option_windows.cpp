@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "game/audio/sounds.h"
-#include "game/display/device.h"
 #include "game/display/sprites.h"
 #include "game/levels/levelset.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
 #include "game/ui/about_box.h"
 #include "game/ui/cs_dialogs.h"
+#include "game/ui/game_dialog.h"
 #include "game/ui/help.h"
 #include "game/ui/message_dialogs.h"
 #include "game/ui/settings_dialogs.h"
@@ -155,7 +155,7 @@ const platform::DialogTemplate& OptionWindowTemplate(int window)
 
 int OptionWindowProcedure(platform::Dialog* dialog, const platform::DialogMessage& message, void*)
 {
-    display::FlipToGdi();
+    ui::FlipToGdi();
     switch (message.kind) {
     case platform::DialogMessageKind::Init: ui::CentreDialog(dialog); return 1;
     case platform::DialogMessageKind::Command:

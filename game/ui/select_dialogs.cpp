@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/display/device.h"
+#include "game/ui/game_dialog.h"
 #include "game/ui/message_dialogs.h"
 
 namespace ui {
@@ -63,7 +63,7 @@ platform::DialogTemplate SelectTemplate(bool levels, const char* prompt)
 
 int SelectProcedure(platform::Dialog* dialog, const platform::DialogMessage& message, void* user)
 {
-    display::FlipToGdi();
+    ui::FlipToGdi();
     auto* state = static_cast<SelectState*>(user);
     if (state == nullptr) return 0;
     switch (message.kind) {

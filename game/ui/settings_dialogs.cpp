@@ -1,6 +1,7 @@
 // Sections: 1. shared pieces  2. the chooser  3. graphic effects  4. game options  5. exit confirmation
 // 6. score table.
 #include "game/ui/settings_dialogs.h"
+#include "game/ui/game_dialog.h"
 
 #include <cstdio>
 #include <string>
@@ -9,7 +10,6 @@
 #include "game/audio/songs.h"
 #include "game/audio/sounds.h"
 #include "game/display/bitmaps.h"
-#include "game/display/device.h"
 #include "game/levels/levelset.h"
 #include "game/levels/set_actions.h"
 #include "game/settings/settings.h"
@@ -34,7 +34,7 @@ bool IsCommand(const DialogMessage& message) { return message.kind == DialogMess
 // Returns true for the creation message.
 bool Begin(Dialog* dialog, const DialogMessage& message)
 {
-    display::FlipToGdi();
+    ui::FlipToGdi();
     if (message.kind != DialogMessageKind::Init) return false;
     ui::CentreDialog(dialog);
     return true;
