@@ -1,0 +1,35 @@
+// A round of the default set started as a game started there would: the level's rules and snow ball
+// slots, the settings' lives, the creatures of the game options.
+#pragma once
+
+#include <string>
+
+#include "game/levels/levelset.h"
+#include "game/play/game.h"
+#include "game/play/round.h"
+#include "game/screens/scenes.h"
+#include "game/shell/shell_state.h"
+#include "tests/support/test_support.h"
+
+namespace default_round {
+
+inline std::string SetPath() { return (testing_support::GameDir() / "default.tdr").string(); }
+
+inline void UseDefaultSet() { levels::SetText(levels::Set.path, levels::kPathLength, SetPath().c_str()); }
+
+inline bool Start(int level, int round)
+{
+    UseDefaultSet();
+    shell::GameMode = 1;
+    shell::GameInProgress = 1;
+    play::ResetGame();
+    play::TheGame.level = level;
+    play::TheGame.round = round;
+    screens::SceneRules rules = screens::RulesOfScene(screens::SceneOfLevel(level));
+    play::TheGame.jumpTwice = rules.jumpTwice;
+    play::TheGame.changeBack = rules.changeBack;
+    play::TheGame.ballSlots = level > 4 ? 3 : rules.ballSlots;
+    return play::StartRound();
+}
+
+}  // namespace default_round
