@@ -25,12 +25,12 @@
 #include "game/screens/front_end.h"
 #include "game/screens/scenes.h"
 #include "game/settings/settings.h"
+#include "game/shell/commands.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
 #include "game/ui/help.h"
 #include "game/ui/message_dialogs.h"
-#include "game/ui/option_windows.h"
 #include "platform/dialogs/msgbox.h"
 #include "platform/storage/libraries.h"
 #include "platform/system/instance.h"
@@ -191,7 +191,7 @@ int RunProgram(const StartOptions& options)
         return 0;
     }
     // The command keys' actions: the option windows, the exit confirmation, the help.
-    ui::InstallCommandHooks();
+    InstallCommandHooks();
     editor::InstallEditorHooks();
 
     // 5. Display device, with its six steps; a failure has been reported by then. The program's own

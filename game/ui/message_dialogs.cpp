@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
-#include "game/ui/game_dialog.h"
 
+#include "game/ui/game_dialog.h"
 #include "platform/system/utf8.h"
 #include "platform/video/window.h"
 

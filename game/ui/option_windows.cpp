@@ -2,25 +2,13 @@
 
 #include <vector>
 
-#include "game/audio/sounds.h"
-#include "game/display/sprites.h"
-#include "game/levels/levelset.h"
-#include "game/shell/shell_state.h"
-#include "game/shell/window_proc.h"
-#include "game/ui/about_box.h"
-#include "game/ui/cs_dialogs.h"
 #include "game/ui/game_dialog.h"
-#include "game/ui/help.h"
-#include "game/ui/message_dialogs.h"
-#include "game/ui/settings_dialogs.h"
 
 namespace ui {
 
 OptionWindowHooks Hooks;
 
 namespace {
-
-OptionWindowHook g_hook = nullptr;
 
 struct Button {
     int id;
@@ -118,23 +106,7 @@ platform::DialogTemplate MakeWindow(int number, const char* title, const char* h
     return dialog;
 }
 
-void Speaking(const char* clip, void (*show)())
-{
-    audio::LoadSoundSlot(audio::kSlotScratchVoice, clip);
-    audio::PlayVoice(audio::kSlotScratchVoice);
-    show();
-    audio::ReleaseSoundSlot(audio::kSlotScratchVoice);
-}
-
 }  // namespace
-
-int OptionWindowForState()
-{
-    if (shell::GameInProgress) return kGameWindow;
-    if (shell::EditorMode) return kEditorWindow;
-    if (shell::GameMode) return kFrontEndWindow;
-    return kChoiceWindow;
-}
 
 const platform::DialogTemplate& OptionWindowTemplate(int window)
 {
@@ -164,77 +136,6 @@ int OptionWindowProcedure(platform::Dialog* dialog, const platform::DialogMessag
         return 1;
     default: return 0;
     }
-}
-
-void CarryOutOptionButton(int window, int button)
-{
-    switch (button) {
-    case kPlayGame: shell::KeyDownCode = 'G'; break;
-    case kEnterConstructionSet: shell::KeyDownCode = 'C'; break;
-    case kGraphicsAndSound: GraphicsAndSound(); break;
-    case kGameOptions: Speaking("vc3", [] { GameOptionsDialog(); }); break;
-    case kAboutGame: Speaking("vc6", ui::ShowAboutBox); break;
-    case kExitGame: ConfirmExit(); break;
-    case kAboutSet: {
-        SetProperties properties;
-        properties.name = levels::Set.name;
-        properties.author = levels::Set.author;
-        properties.mustScroll = &levels::Set.mustScroll;
-        properties.roundSaved = &levels::Set.roundSaved;
-        RunAboutSet(properties);
-        break;
-    }
-    case kViewHighScores: ScoreTableDialog(); break;
-    case kHelp: OpenHelpFinder(); break;
-    case kConstructionSet:
-        shell::GameMode = 0;
-        shell::EditorMode = 1;
-        break;
-    case kPauseGame: shell::PauseRequested = 1; break;
-    case kResetGame: shell::ResetRequested = 1; break;
-    case kGoToGame:
-        if (window != kEditorWindow) break;
-        shell::EditorMode = 0;
-        shell::GameMode = 1;
-        break;
-    case kEditProperties:
-    case kChangeTesselShape:
-    case kChangeBackgroundStyle:
-    case kChangeBackgroundColour:
-    case kCreateNewSet:
-    case kLoadSet:
-    case kSaveSet:
-    case kSaveSetAs:
-    case kUndoEdit:
-    case kRedoEdit:
-    case kTryRound:
-        if (window == kEditorWindow && Hooks.EditorButton != nullptr) Hooks.EditorButton(button);
-        break;
-    default: break;  // "Close This Window"
-    }
-}
-
-void OpenOptionWindow()
-{
-    if (shell::QuitRequested) return;
-    // The window and its action are one piece: an F10 that a loop inside the action takes waits for the
-    // screen's own pass.
-    shell::BeginInnerLoop();
-    int window = OptionWindowForState();
-    int button = g_hook != nullptr ? g_hook(window)
-                                   : ui::RunGameDialog(OptionWindowTemplate(window), OptionWindowProcedure, nullptr);
-    display::PresentIfDue();
-    CarryOutOptionButton(window, button);
-    shell::EndInnerLoop();
-}
-
-void SetOptionWindowHook(OptionWindowHook hook) { g_hook = hook; }
-
-void InstallCommandHooks()
-{
-    shell::Hooks.ConfirmExit = [] { ConfirmExit(); };
-    shell::Hooks.OpenMenu = OpenOptionWindow;
-    shell::Hooks.OpenHelp = OpenHelpContents;
 }
 
 }  // namespace ui

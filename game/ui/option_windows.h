@@ -1,12 +1,7 @@
 // The four option windows the player opens with F10, the right mouse button, the Apps key or Alt: one for
 // the Game / Construction Set choice screen (101), one for the game front end (138), one during a game
-// (109) and one in the Construction Set (111). Each window only returns the pressed button; the caller
-// presents the screen once and carries out the button's action (CarryOutOptionButton).
-//
-// Nesting: an option window never opens inside another one or inside its action. The window procedure
-// only asks for a window (shell::MenuRequested); the frame pump opens it when no option window, no
-// action and no inner loop (shell::BeginInnerLoop) is running, so an F10 taken by a loop that pumps
-// frames inside an action waits for the current screen's own pass.
+// (109) and one in the Construction Set (111). Each window only returns the pressed button; opening the
+// window of the state and carrying out its buttons' actions is the shell's (game/shell/commands.h).
 //
 // Game thread only.
 #pragma once
@@ -54,25 +49,9 @@ struct OptionWindowHooks {
 };
 extern OptionWindowHooks Hooks;
 
-// The window of the current state: 109 while a game is in progress, else 111 in the Construction Set,
-// else 138 in the game front end, else 101 (the choice screen).
-int OptionWindowForState();
 const platform::DialogTemplate& OptionWindowTemplate(int window);
 // Every option window's procedure: on creation CentreDialog; any button clicks and closes the window with
 // its identity. Escape closes it as "Close This Window".
 int OptionWindowProcedure(platform::Dialog* dialog, const platform::DialogMessage& message, void* user);
-
-// F10 and the rest: unless quitting, the window of the state, one presented frame, then the action.
-void OpenOptionWindow();
-// The action of one button of a window (1 and 2, "Close This Window", do nothing).
-void CarryOutOptionButton(int window, int button);
-
-// Tests: the window is answered by the hook (with the window's number) instead of being shown.
-using OptionWindowHook = int (*)(int window);
-void SetOptionWindowHook(OptionWindowHook hook);
-
-// Fills shell::Hooks with the option windows, the exit confirmation and the help; start-up calls it once.
-// (The running game's hooks, its score and its end, are the game's own.)
-void InstallCommandHooks();
 
 }  // namespace ui

@@ -1,7 +1,6 @@
 // Sections: 1. shared pieces  2. the chooser  3. graphic effects  4. game options  5. exit confirmation
 // 6. score table.
 #include "game/ui/settings_dialogs.h"
-#include "game/ui/game_dialog.h"
 
 #include <cstdio>
 #include <string>
@@ -9,11 +8,8 @@
 
 #include "game/audio/songs.h"
 #include "game/audio/sounds.h"
-#include "game/display/bitmaps.h"
-#include "game/levels/levelset.h"
-#include "game/levels/set_actions.h"
 #include "game/settings/settings.h"
-#include "game/shell/shell_state.h"
+#include "game/ui/game_dialog.h"
 #include "game/ui/message_dialogs.h"
 
 namespace ui {
@@ -149,11 +145,11 @@ DialogTemplate MakeExit()
     return dialog;
 }
 
-// The program's icon: Nibbet's standing picture from the graphics library, black clear.
-void ShowProgramIcon(Dialog* dialog)
+// The program's icon the caller read (null: none), black clear.
+void ShowProgramIcon(Dialog* dialog, const platform::Bitmap* icon)
 {
-    platform::Bitmap bitmap;
-    if (!display::LoadNamedBitmap("Q0", &bitmap) || bitmap.width <= 0 || bitmap.height <= 0) return;
+    if (icon == nullptr || icon->width <= 0 || icon->height <= 0) return;
+    const platform::Bitmap& bitmap = *icon;
     platform::DialogImage image;
     image.width = bitmap.width;
     image.height = bitmap.height;
@@ -334,10 +330,10 @@ const DialogTemplate& ExitTemplate()
     return dialog;
 }
 
-int ExitProcedure(Dialog* dialog, const DialogMessage& message, void*)
+int ExitProcedure(Dialog* dialog, const DialogMessage& message, void* user)
 {
     if (Begin(dialog, message)) {
-        ShowProgramIcon(dialog);
+        ShowProgramIcon(dialog, static_cast<const platform::Bitmap*>(user));
         platform::SetFocusControl(dialog, platform::kDialogIdCancel);  // "&No" is the safe answer
         return 0;
     }
@@ -349,17 +345,11 @@ int ExitProcedure(Dialog* dialog, const DialogMessage& message, void*)
     return 1;
 }
 
-int ConfirmExit()
+int AskToExit(const platform::Bitmap* icon)
 {
-    int answer = RunSpeakingDialog("vc4", audio::kSlotScratchVoice, ExitTemplate(), ExitProcedure);
-    if (answer != platform::kDialogIdOk) return platform::kDialogIdCancel;
-    // The save question's No settles the round, so the Construction Set does not ask again as it ends; a
-    // save that fails is told and the program stays, so the edits are not lost.
-    if (shell::EditorMode && levels::ConfirmSaveRound() == ui::kYes && !levels::Set.roundSaved) {
-        return platform::kDialogIdCancel;
-    }
-    shell::QuitRequested = 1;
-    return platform::kDialogIdOk;
+    int answer = RunSpeakingDialog("vc4", audio::kSlotScratchVoice, ExitTemplate(), ExitProcedure,
+                                   const_cast<platform::Bitmap*>(icon));  // the procedure only reads it
+    return answer == platform::kDialogIdOk ? platform::kDialogIdOk : platform::kDialogIdCancel;
 }
 
 const DialogTemplate& ScoreTableTemplate()
@@ -395,11 +385,11 @@ int ScoreTableProcedure(Dialog* dialog, const DialogMessage& message, void*)
 void ScoreTableDialog() { RunSpeakingDialog("LTT", audio::kSlotScoreTable, ScoreTableTemplate(), ScoreTableProcedure); }
 
 int RunSpeakingDialog(const char* clip, int slot, const DialogTemplate& dialogTemplate,
-                      platform::DialogProcedure procedure)
+                      platform::DialogProcedure procedure, void* user)
 {
     audio::LoadSoundSlot(slot, clip);
     audio::PlayVoice(slot);
-    int result = ui::RunGameDialog(dialogTemplate, procedure, nullptr);
+    int result = ui::RunGameDialog(dialogTemplate, procedure, user);
     audio::ReleaseSoundSlot(slot);
     return result;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/dialogs/dialog.h"
+#include "platform/storage/bitmap.h"
 
 namespace ui {
 
@@ -49,9 +50,10 @@ int GameOptionsDialog();
 // --- Exit confirmation (130). -----------------------------------------------------------------------------
 constexpr int kExitDialog = 130;
 constexpr int kExitIcon = 1040;
-// Speaks "vc4"; on "&Yes" in the Construction Set with the round unsaved asks whether to save it (and saves
-// it on Yes), then sets shell::QuitRequested. "&No" (the default button) does nothing. Returns 1 or 2.
-int ConfirmExit();
+// Speaks "vc4" and asks whether to quit, showing `icon` (the program's icon; null: none). Returns 1 for
+// "&Yes", 2 for "&No" (the default button) and for a dialog closed otherwise. What a Yes does (the
+// Construction Set's save question, the quit) is shell::ConfirmExit's.
+int AskToExit(const platform::Bitmap* icon);
 
 // --- Score table (136). -----------------------------------------------------------------------------------
 constexpr int kScoreTableDialog = 136;
@@ -72,9 +74,9 @@ int GameOptionsProcedure(platform::Dialog* dialog, const platform::DialogMessage
 int ExitProcedure(platform::Dialog* dialog, const platform::DialogMessage& message, void* user);
 int ScoreTableProcedure(platform::Dialog* dialog, const platform::DialogMessage& message, void* user);
 
-// A dialog that speaks: the clip into `slot`, PlayVoice, the dialog, the slot released. Returns the
-// dialog's result.
+// A dialog that speaks: the clip into `slot`, PlayVoice, the dialog (its procedure given `user`), the slot
+// released. Returns the dialog's result.
 int RunSpeakingDialog(const char* clip, int slot, const platform::DialogTemplate& dialogTemplate,
-                      platform::DialogProcedure procedure);
+                      platform::DialogProcedure procedure, void* user = nullptr);
 
 }  // namespace ui

@@ -10,6 +10,7 @@
 #include "game/levels/levelset.h"
 #include "game/levels/round_io.h"
 #include "game/settings/settings.h"
+#include "game/shell/commands.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
@@ -21,8 +22,8 @@
 #include "platform/system/clock.h"
 #include "platform/video/video.h"
 #include "platform/video/window.h"
-#include "tests/support/golden.h"
 #include "tests/support/game_display.h"
+#include "tests/support/golden.h"
 #include "tests/support/test_support.h"
 
 namespace editor_test {
@@ -109,7 +110,7 @@ void EditorScreen::SetUp()
     setPath = folder + "/edited.tdr";
     ASSERT_TRUE(levels::WriteNewSetFileTo(setPath.c_str()));
     levels::SetText(levels::Set.path, levels::kPathLength, setPath.c_str());
-    ui::InstallCommandHooks();
+    shell::InstallCommandHooks();
     editor::InstallEditorHooks();
     shell::EditorMode = 1;
 }

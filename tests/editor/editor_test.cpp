@@ -19,6 +19,7 @@
 #include "game/play/game.h"
 #include "game/play/round.h"
 #include "game/settings/settings.h"
+#include "game/shell/commands.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
 #include "game/ui/cs_dialogs.h"
@@ -462,7 +463,7 @@ void LeaveAfterAnEdit()
         } else if (g_leave == Leave::CloseWindow) {
             shell::QuitRequested = 1;
         } else {
-            ui::ConfirmExit();  // its dialog answered Yes by the fixture; it asks about the edits itself
+            shell::ConfirmExit();  // its dialog answered Yes by the fixture; it asks about the edits itself
         }
     }
 }
@@ -541,13 +542,13 @@ TEST_F(EditorScreen, AnF10DuringALevelSwitchWaitsForTheEditorsOwnPass)
     g_windowsOpened = 0;
     g_answerWith = ui::kLoadSet;  // the window's action would load another set over the switch
     files.push_back("");
-    ui::SetOptionWindowHook(AnswerOptionWindow);
+    shell::SetOptionWindowHook(AnswerOptionWindow);
     g_phase = 1;
     shell::PassObserver = PressF10DuringTheSwitch;
     Point(340, 430, true);
     Pass();
     shell::PassObserver = nullptr;
-    ui::SetOptionWindowHook(nullptr);
+    shell::SetOptionWindowHook(nullptr);
     EXPECT_EQ(g_phase, 2);
     ASSERT_EQ(g_windowsOpened, 1);
     EXPECT_EQ(g_targetAtOpen, 88 + 4 * 4);  // opened after the switch had rebuilt the new round
@@ -559,7 +560,7 @@ TEST_F(EditorScreen, TheOptionWindowsButtonsReachTheEditor)
     editor::EnterConstructionSet();
     ClickCell(10, 3);
     Pass();
-    ui::SetOptionWindowHook(AnswerOptionWindow);
+    shell::SetOptionWindowHook(AnswerOptionWindow);
     struct Case {
         int button;
         int keyAfter;
@@ -574,11 +575,11 @@ TEST_F(EditorScreen, TheOptionWindowsButtonsReachTheEditor)
     for (const Case& c : cases) {
         shell::KeyDownCode = 0;
         g_answerWith = c.button;
-        ui::OpenOptionWindow();
+        shell::OpenOptionWindow();
         EXPECT_EQ(shell::KeyDownCode, c.keyAfter) << c.button;
         EXPECT_EQ(levels::LayoutCell(Layout, 10, 3), c.cellAfter) << c.button;
     }
-    ui::SetOptionWindowHook(nullptr);
+    shell::SetOptionWindowHook(nullptr);
 }
 
 int g_trialTessels;
@@ -691,7 +692,7 @@ TEST_F(EditorScreen, CapturesOfTheEditorAndItsDialogs)
              Point(340, 430, true);
              Pass();
          }},
-        {"option_window", [] { ui::OpenOptionWindow(); }},
+        {"option_window", [] { shell::OpenOptionWindow(); }},
         {"start", [] { ui::RunStartDialog(); }},
     };
     for (const Shot& shot : shots) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/settings/settings.h"
+#include "game/shell/commands.h"
 #include "game/shell/shell_state.h"
 #include "game/ui/option_windows.h"
 #include "game/ui/settings_dialogs.h"
@@ -104,7 +105,7 @@ TEST_F(Captures, EveryOptionWindow)
         shell::GameMode = c.gameMode;
         shell::EditorMode = c.editorMode;
         shell::GameInProgress = c.inProgress;
-        Capture(c.name, [] { ui::OpenOptionWindow(); });
+        Capture(c.name, [] { shell::OpenOptionWindow(); });
     }
 }
 
@@ -118,7 +119,7 @@ TEST_F(Captures, EverySettingsDialog)
         [](Dialog* dialog) { PressKeyForTest(dialog, kKeyTab); });
     settings::Settings.lives = 10;
     Capture("game_options_137", [] { ui::GameOptionsDialog(); });
-    Capture("exit_130", [] { ui::ConfirmExit(); });
+    Capture("exit_130", [] { shell::ConfirmExit(); });
     EXPECT_EQ(shell::QuitRequested, 0);
     const char* names[] = {"Frosty", "Nibbet", "A & B", "Zevoz", "Icy"};
     for (int i = 0; i < settings::kScoreEntries; ++i) {

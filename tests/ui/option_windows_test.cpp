@@ -9,6 +9,7 @@
 #include "game/audio/sounds.h"
 #include "game/levels/levelset.h"
 #include "game/settings/settings.h"
+#include "game/shell/commands.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
@@ -34,7 +35,7 @@ protected:
         shell::ResetShellState();
         settings::Settings = settings::GameSettings{};
         platform::UseSimulatedClock(true, 10000);
-        ui::InstallCommandHooks();
+        shell::InstallCommandHooks();
         g_asked.clear();
         ui::SetMessageDialogHook([](const char* text, const char* title, bool) {
             g_asked.push_back(std::string(title) + "|" + text);
@@ -43,7 +44,7 @@ protected:
     }
     void TearDown() override
     {
-        ui::SetOptionWindowHook(nullptr);
+        shell::SetOptionWindowHook(nullptr);
         ui::Hooks = ui::OptionWindowHooks{};
         shell::Hooks = shell::CommandHooks{};
         ui::SetMessageDialogHook(nullptr);
@@ -85,7 +86,7 @@ TEST_F(OptionWindows, EachStateHasItsWindowWithItsButtons)
         shell::GameMode = c.gameMode;
         shell::EditorMode = c.editorMode;
         shell::GameInProgress = c.inProgress;
-        int window = ui::OptionWindowForState();
+        int window = shell::OptionWindowForState();
         EXPECT_EQ(window, c.window);
         EXPECT_EQ(ButtonIds(ui::OptionWindowTemplate(window)), c.buttons) << window;
         EXPECT_EQ(ui::OptionWindowTemplate(window).number, window);
@@ -167,7 +168,7 @@ TEST_F(OptionWindows, TheActionsOfTheButtons)
         shell::EditorMode = c.window == ui::kEditorWindow ? 1 : 0;
         editorButtons.clear();
         opened.clear();
-        ui::CarryOutOptionButton(c.window, c.button);
+        shell::CarryOutOptionButton(c.window, c.button);
         std::string seen;
         if (shell::KeyDownCode != 0) seen = std::string("key ") + static_cast<char>(shell::KeyDownCode);
         if (c.window != ui::kEditorWindow && shell::EditorMode && !shell::GameMode) seen = "editor";
@@ -186,7 +187,7 @@ TEST_F(OptionWindows, AnF10InsideAnActionWaitsForTheScreensOwnPass)
     static int depthSeen = 0;
     opened = 0;
     depthSeen = 0;
-    ui::SetOptionWindowHook([](int) {
+    shell::SetOptionWindowHook([](int) {
         ++opened;
         if (opened == 1) {
             // The action pumps frames (a dissolve); the player presses F10 meanwhile.
@@ -332,7 +333,7 @@ TEST_F(WithSounds, TheExitConfirmationSpeaksAndQuitsOnlyOnYes)
         Clicks clicks;
         clicks.ids = {c.button};
         platform::SetDialogFrameHook(ClickInTurn, &clicks);
-        ui::ConfirmExit();
+        shell::ConfirmExit();
         EXPECT_EQ(clicks.dialogsSeen, std::vector<int>{ui::kExitDialog});
         EXPECT_EQ(clicks.slot7Loaded, std::vector<int>{1}) << "vc4 is in slot 7 while the dialog is open";
         EXPECT_EQ(audio::Sounds.slots[audio::kSlotScratchVoice].buffer, nullptr) << "and released after";

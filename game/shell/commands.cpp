@@ -1,0 +1,130 @@
+#include "game/shell/commands.h"
+
+#include "game/audio/sounds.h"
+#include "game/display/bitmaps.h"
+#include "game/display/sprites.h"
+#include "game/levels/levelset.h"
+#include "game/levels/set_actions.h"
+#include "game/shell/shell_state.h"
+#include "game/shell/window_proc.h"
+#include "game/ui/about_box.h"
+#include "game/ui/cs_dialogs.h"
+#include "game/ui/game_dialog.h"
+#include "game/ui/help.h"
+#include "game/ui/message_dialogs.h"
+#include "game/ui/option_windows.h"
+#include "game/ui/settings_dialogs.h"
+#include "platform/storage/bitmap.h"
+
+namespace shell {
+
+namespace {
+
+OptionWindowHook g_hook = nullptr;
+
+void Speaking(const char* clip, void (*show)())
+{
+    audio::LoadSoundSlot(audio::kSlotScratchVoice, clip);
+    audio::PlayVoice(audio::kSlotScratchVoice);
+    show();
+    audio::ReleaseSoundSlot(audio::kSlotScratchVoice);
+}
+
+}  // namespace
+
+int OptionWindowForState()
+{
+    if (GameInProgress) return ui::kGameWindow;
+    if (EditorMode) return ui::kEditorWindow;
+    if (GameMode) return ui::kFrontEndWindow;
+    return ui::kChoiceWindow;
+}
+
+void CarryOutOptionButton(int window, int button)
+{
+    switch (button) {
+    case ui::kPlayGame: KeyDownCode = 'G'; break;
+    case ui::kEnterConstructionSet: KeyDownCode = 'C'; break;
+    case ui::kGraphicsAndSound: ui::GraphicsAndSound(); break;
+    case ui::kGameOptions: Speaking("vc3", [] { ui::GameOptionsDialog(); }); break;
+    case ui::kAboutGame: Speaking("vc6", ui::ShowAboutBox); break;
+    case ui::kExitGame: ConfirmExit(); break;
+    case ui::kAboutSet: {
+        ui::SetProperties properties;
+        properties.name = levels::Set.name;
+        properties.author = levels::Set.author;
+        properties.mustScroll = &levels::Set.mustScroll;
+        properties.roundSaved = &levels::Set.roundSaved;
+        ui::RunAboutSet(properties);
+        break;
+    }
+    case ui::kViewHighScores: ui::ScoreTableDialog(); break;
+    case ui::kHelp: ui::OpenHelpFinder(); break;
+    case ui::kConstructionSet:
+        GameMode = 0;
+        EditorMode = 1;
+        break;
+    case ui::kPauseGame: PauseRequested = 1; break;
+    case ui::kResetGame: ResetRequested = 1; break;
+    case ui::kGoToGame:
+        if (window != ui::kEditorWindow) break;
+        EditorMode = 0;
+        GameMode = 1;
+        break;
+    case ui::kEditProperties:
+    case ui::kChangeTesselShape:
+    case ui::kChangeBackgroundStyle:
+    case ui::kChangeBackgroundColour:
+    case ui::kCreateNewSet:
+    case ui::kLoadSet:
+    case ui::kSaveSet:
+    case ui::kSaveSetAs:
+    case ui::kUndoEdit:
+    case ui::kRedoEdit:
+    case ui::kTryRound:
+        if (window == ui::kEditorWindow && ui::Hooks.EditorButton != nullptr) ui::Hooks.EditorButton(button);
+        break;
+    default: break;  // "Close This Window"
+    }
+}
+
+void OpenOptionWindow()
+{
+    if (QuitRequested) return;
+    // The window and its action are one piece: an F10 that a loop inside the action takes waits for the
+    // screen's own pass.
+    BeginInnerLoop();
+    int window = OptionWindowForState();
+    int button = g_hook != nullptr
+                     ? g_hook(window)
+                     : ui::RunGameDialog(ui::OptionWindowTemplate(window), ui::OptionWindowProcedure, nullptr);
+    display::PresentIfDue();
+    CarryOutOptionButton(window, button);
+    EndInnerLoop();
+}
+
+void SetOptionWindowHook(OptionWindowHook hook) { g_hook = hook; }
+
+void InstallCommandHooks()
+{
+    Hooks.ConfirmExit = [] { ConfirmExit(); };
+    Hooks.OpenMenu = OpenOptionWindow;
+    Hooks.OpenHelp = ui::OpenHelpContents;
+}
+
+int ConfirmExit()
+{
+    // The program's icon: Nibbet's standing picture from the graphics library.
+    platform::Bitmap icon;
+    bool hasIcon = display::LoadNamedBitmap("Q0", &icon);
+    if (ui::AskToExit(hasIcon ? &icon : nullptr) != platform::kDialogIdOk) return platform::kDialogIdCancel;
+    // The save question's No settles the round, so the Construction Set does not ask again as it ends; a
+    // save that fails is told and the program stays, so the edits are not lost.
+    if (EditorMode && levels::ConfirmSaveRound() == ui::kYes && !levels::Set.roundSaved) {
+        return platform::kDialogIdCancel;
+    }
+    QuitRequested = 1;
+    return platform::kDialogIdOk;
+}
+
+}  // namespace shell

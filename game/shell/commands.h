@@ -1,0 +1,37 @@
+// What the option windows and the exit confirmation do. Their dialogs are game/ui's and only answer which
+// button was pressed; carrying the answer out reaches the run state, the level set, the voices and the
+// Construction Set, so it is the shell's, beside the command keys that ask for it.
+//
+// Nesting: an option window never opens inside another one or inside its action. The window procedure
+// only asks for a window (MenuRequested); the frame pump opens it when no option window, no action and no
+// inner loop (BeginInnerLoop) is running, so an F10 taken by a loop that pumps frames inside an action
+// waits for the current screen's own pass.
+//
+// Game thread only.
+#pragma once
+
+namespace shell {
+
+// The window of the current state: 109 while a game is in progress, else 111 in the Construction Set,
+// else 138 in the game front end, else 101 (the choice screen).
+int OptionWindowForState();
+
+// F10 and the rest: unless quitting, the window of the state, one presented frame, then the action.
+void OpenOptionWindow();
+// The action of one button of a window (1 and 2, "Close This Window", do nothing).
+void CarryOutOptionButton(int window, int button);
+
+// Tests: the window is answered by the hook (with the window's number) instead of being shown.
+using OptionWindowHook = int (*)(int window);
+void SetOptionWindowHook(OptionWindowHook hook);
+
+// The exit confirmation (130) with the program's icon; on "&Yes" in the Construction Set with the round
+// unsaved it asks whether to save it (and saves it on Yes), then sets QuitRequested. "&No" does nothing.
+// Returns 1 or 2.
+int ConfirmExit();
+
+// Fills Hooks with the option windows, the exit confirmation and the help; start-up calls it once. (The
+// running game's hooks, its score and its end, are the game's own.)
+void InstallCommandHooks();
+
+}  // namespace shell
