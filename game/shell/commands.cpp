@@ -14,6 +14,7 @@
 #include "game/ui/message_dialogs.h"
 #include "game/ui/option_windows.h"
 #include "game/ui/settings_dialogs.h"
+#include "platform/dialogs/dialog.h"
 #include "platform/storage/bitmap.h"
 
 namespace shell {
@@ -107,6 +108,8 @@ void SetOptionWindowHook(OptionWindowHook hook) { g_hook = hook; }
 
 void InstallCommandHooks()
 {
+    // Every loop of the game ends once it is quitting; its dialogs too (they answer 0 then).
+    platform::SetDialogEndCheck([] { return QuitRequested != 0; });
     Hooks.ConfirmExit = [] { ConfirmExit(); };
     Hooks.OpenMenu = OpenOptionWindow;
     Hooks.OpenHelp = ui::OpenHelpContents;

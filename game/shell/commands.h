@@ -30,8 +30,9 @@ void SetOptionWindowHook(OptionWindowHook hook);
 // Returns 1 or 2.
 int ConfirmExit();
 
-// Fills Hooks with the option windows, the exit confirmation and the help; start-up calls it once. (The
-// running game's hooks, its score and its end, are the game's own.)
+// Fills Hooks with the option windows, the exit confirmation and the help, and has every dialog end once
+// QuitRequested is set; start-up calls it once. (The running game's hooks, its score and its end, are the
+// game's own.)
 void InstallCommandHooks();
 
 }  // namespace shell

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "game/audio/sounds.h"
-#include "game/shell/shell_state.h"
 #include "platform/video/video.h"
 #include "platform/video/window.h"
 
@@ -54,8 +53,6 @@ void CentreDialog(platform::Dialog* dialog)
 
 int RunGameDialog(const platform::DialogTemplate& dialogTemplate, platform::DialogProcedure procedure, void* user)
 {
-    // Every loop of the game ends once it is quitting; its dialogs too (they answer 0 then).
-    platform::SetDialogEndCheck([] { return shell::QuitRequested != 0; });
     ui::FlipToGdi();
     int result = platform::RunModalDialog(dialogTemplate, procedure, user, platform::DialogOwner::MainWindow);
     platform::ReleasePointerConfinement();

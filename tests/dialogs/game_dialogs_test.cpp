@@ -2,7 +2,9 @@
 // score and the About box; and their pictures over a game frame, compared with tests/golden/.
 #include "game/audio/sounds.h"
 #include "game/settings/settings.h"
+#include "game/shell/commands.h"
 #include "game/shell/shell_state.h"
+#include "game/shell/window_proc.h"
 #include "game/ui/about_box.h"
 #include "game/ui/message_dialogs.h"
 #include "game/ui/name_entry.h"
@@ -452,8 +454,11 @@ TEST_F(OverAGameFrame, TheAboutBoxClosesByItsButtonOnly)
 TEST_F(OverAGameFrame, AQuitRequestReachesTheWindowProcedureAndEndsTheDialogs)
 {
     shell::QuitRequested = 0;
+    shell::InstallCommandHooks();  // as start-up does: every dialog ends once the game quits
     Script script;
+    int lastFrame = 0;
     script.step = [&](Dialog* top, int frame) {
+        lastFrame = frame;
         if (frame == 2) {
             Message close;
             close.kind = MessageKind::SystemCommand;
@@ -465,7 +470,10 @@ TEST_F(OverAGameFrame, AQuitRequestReachesTheWindowProcedureAndEndsTheDialogs)
     SetDialogFrameHook(ScriptHook, &script);
     EXPECT_EQ(ui::AskYesNo("Save it?", "Warning:"), ui::kNo);  // ended, not answered: No
     EXPECT_EQ(shell::QuitRequested, 1);
+    EXPECT_LT(lastFrame, 100) << "the quit ended the dialog, not the script";
     shell::QuitRequested = 0;
+    shell::Hooks = shell::CommandHooks{};
+    SetDialogEndCheck(nullptr);
 }
 
 }  // namespace
