@@ -219,6 +219,11 @@ bool GetMainWindowRect(Rect* rect);
 // A control's rectangle in picture pixels (tests click with it); empty for an unknown id.
 Rect GetControlRect(const Dialog* dialog, int id);
 
+// What a dialog draws text with, for procedures that lay out text themselves: the width in picture pixels
+// of one line in the dialog's font, and the width a list box row's text has beside its scroll bar.
+int DialogTextWidth(const Dialog* dialog, const char* text);
+int ListBoxTextWidth(const Dialog* dialog, int id);
+
 // --- Control operations -------------------------------------------------------------------------------------
 // Unknown ids are ignored (getters give empty or zero values), as the system's operations fail quietly.
 

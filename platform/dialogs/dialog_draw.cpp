@@ -573,6 +573,9 @@ void DrawComboBox(Context& c)
     ImGui::PopFont();
 }
 
+constexpr int kListPadding = 2;
+constexpr int kListScrollBar = 12;
+
 void DrawListBox(Context& c)
 {
     DialogControl& control = *c.control;
@@ -581,7 +584,8 @@ void DrawListBox(Context& c)
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ImGui::ColorConvertU32ToFloat4(control.enabled ? kField : kFieldReadOnly));
     ImGui::PushStyleColor(ImGuiCol_Border, ImGui::ColorConvertU32ToFloat4(c.focused ? kFocus : kEdge));
     ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, 1.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(2, 2));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(kListPadding, kListPadding));
+    ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, static_cast<float>(kListScrollBar));
     ImGui::BeginDisabled(!c.interactive);
     float rowHeight = c.font->FontSize + (kListRowHeight - 14);
     if (ImGui::BeginChild("##list", ImVec2(c.max.x - c.min.x, c.max.y - c.min.y), true)) {
@@ -606,7 +610,7 @@ void DrawListBox(Context& c)
     }
     ImGui::EndChild();
     ImGui::EndDisabled();
-    ImGui::PopStyleVar(2);
+    ImGui::PopStyleVar(3);
     ImGui::PopStyleColor(2);
     ImGui::PopFont();
 }
@@ -831,6 +835,22 @@ void DrawDialog(Dialog* dialog, int originX, int originY, bool interactive)
         }
     }
     ImGui::End();
+}
+
+int DialogTextWidth(const Dialog* dialog, const char* text)
+{
+    if (dialog == nullptr || text == nullptr) return 0;
+    ImFont* font = glue::FontForPixels(glue::PixelsForPoints(dialog->source.fontSize), false);
+    return static_cast<int>(std::ceil(font->CalcTextSizeA(font->FontSize, 1e9f, 0.0f, text).x));
+}
+
+int ListBoxTextWidth(const Dialog* dialog, int id)
+{
+    int index = dialog != nullptr ? ControlIndex(dialog, id) : -1;
+    if (index < 0) return 0;
+    // The list's child window: a border of 1 inside a padding of kListPadding on each side, then the bar.
+    const DialogControl& control = dialog->controls[static_cast<std::size_t>(index)];
+    return std::max(0, control.source.width - 2 * kListPadding - kListScrollBar - 2);
 }
 
 }  // namespace platform

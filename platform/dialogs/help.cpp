@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 #include "platform/dialogs/msgbox.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr const char* kHeader = "TUNDROP HELP 1";
 constexpr std::uintmax_t kMaxHelpFileSize = 4u << 20;
-constexpr int kTextColumns = 50;  // characters of a topic line in the viewer's 396 pixels
 
 std::string Trim(const std::string& text)
 {
@@ -29,13 +29,68 @@ std::string Trim(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-std::string Lower(std::string text)
+// --- Letters beyond ASCII: the typed words and the help's text are UTF-8 ---
+
+// The code points of UTF-8 text; a byte that starts no valid sequence stands for itself.
+std::u32string Decode(const std::string& text)
 {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
+    std::u32string out;
+    for (std::size_t at = 0; at < text.size();) {
+        auto lead = static_cast<unsigned char>(text[at]);
+        std::size_t size = Utf8SequenceLength(text.data(), text.size(), at);
+        int expected = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        if (expected == 0 || static_cast<std::size_t>(expected) != size) {
+            out.push_back(lead);
+            ++at;
+            continue;
+        }
+        char32_t point = expected == 1 ? lead : expected == 2 ? lead & 0x1F : expected == 3 ? lead & 0x0F : lead & 0x07;
+        for (std::size_t i = 1; i < size; ++i) point = (point << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+        out.push_back(point);
+        at += size;
+    }
+    return out;
 }
 
-int Utf8Columns(const std::string& text) { return Utf8Length(text); }
+// The small letter of a capital of the Latin (ASCII, Latin-1, Latin Extended-A), Greek or Cyrillic alphabets.
+char32_t FoldLetter(char32_t c)
+{
+    if (c >= 'A' && c <= 'Z') return c + 0x20;
+    if (c < 0xC0) return c;
+    if (c <= 0xDE) return c == 0xD7 ? c : c + 0x20;
+    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return c | 1;
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) != 0 ? c + 1 : c;
+    if (c == 0x178) return 0xFF;
+    if ((c >= 0x391 && c <= 0x3A9 && c != 0x3A2) || (c >= 0x410 && c <= 0x42F)) return c + 0x20;
+    if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+    return c;
+}
+
+std::u32string Fold(const std::string& text)
+{
+    std::u32string folded = Decode(text);
+    for (char32_t& c : folded) c = FoldLetter(c);
+    return folded;
+}
+
+// Letters and digits make words: ASCII's, and every character past Latin-1's signs except the general
+// punctuation, arrows, shapes and other symbols (the viewer's bullets and arrows among them).
+bool IsWordCharacter(char32_t c)
+{
+    if (c < 0x80) return std::isalnum(static_cast<int>(c)) != 0;
+    if (c < 0xC0 || c == 0xD7 || c == 0xF7) return false;
+    if (c >= 0x2000 && c <= 0x2BFF) return false;
+    return !(c >= 0x3000 && c <= 0x303F);
+}
+
+int CapitalCount(const std::string& text)
+{
+    int count = 0;
+    for (char32_t c : Decode(text)) count += FoldLetter(c) != c ? 1 : 0;
+    return count;
+}
+
+int Utf8Columns(const std::string& text, const void*) { return Utf8Length(text); }
 
 // Splits "id rest" at the first blank.
 void SplitIdentity(const std::string& text, std::string* id, std::string* rest)
@@ -46,17 +101,17 @@ void SplitIdentity(const std::string& text, std::string* id, std::string* rest)
     *rest = blank == std::string::npos ? "" : Trim(trimmed.substr(blank));
 }
 
-// Greedy word wrap; `first` starts the first line, `indent` the others.
-void Wrap(const std::string& text, int columns, const std::string& first, const std::string& indent,
-          std::vector<HelpLine>* out)
+// Greedy word wrap to `width` as `measure` counts it; `first` starts the first line, `indent` the others.
+// A word wider than a whole line stands on a line of its own.
+void Wrap(const std::string& text, int width, HelpTextMeasure measure, const void* context, const std::string& first,
+          const std::string& indent, std::vector<HelpLine>* out)
 {
     std::istringstream words(text);
     std::string word;
     std::string line = first;
     bool empty = true;
     while (words >> word) {
-        int width = Utf8Columns(line) + (empty ? 0 : 1) + Utf8Columns(word);
-        if (!empty && width > columns) {
+        if (!empty && measure(line + ' ' + word, context) > width) {
             out->push_back({line, -1});
             line = indent;
             empty = true;
@@ -128,13 +183,18 @@ int FindHelpTopic(const HelpFile& file, const std::string& id)
 
 // --- 2. Laying out a topic ---------------------------------------------------------------------------------------
 
-std::vector<HelpLine> LayOutHelpTopic(const HelpFile& file, int topic, int columns)
+std::vector<HelpLine> LayOutHelpTopic(const HelpFile& file, int topic, int width, HelpTextMeasure measure,
+                                      const void* context)
 {
+    if (measure == nullptr) measure = Utf8Columns;
     std::vector<HelpLine> out;
+    auto wrap = [&](const std::string& text, const std::string& first, const std::string& indent) {
+        Wrap(text, width, measure, context, first, indent, &out);
+    };
     if (topic < 0 || topic >= static_cast<int>(file.topics.size())) return out;
     std::string paragraph;
     auto endParagraph = [&] {
-        if (!paragraph.empty()) Wrap(paragraph, columns, "", "", &out);
+        if (!paragraph.empty()) wrap(paragraph, "", "");
         paragraph.clear();
     };
     auto blankLine = [&] {
@@ -148,10 +208,10 @@ std::vector<HelpLine> LayOutHelpTopic(const HelpFile& file, int topic, int colum
         } else if (line[0] == '#') {
             endParagraph();
             blankLine();
-            Wrap("\xE2\x96\xA0 " + Trim(line.substr(1)), columns, "", "   ", &out);  // a square before it
+            wrap("\xE2\x96\xA0 " + Trim(line.substr(1)), "", "   ");  // a square before it
         } else if (line.rfind("- ", 0) == 0) {
             endParagraph();
-            Wrap(Trim(line.substr(2)), columns, "\xE2\x80\xA2 ", "   ", &out);  // a bullet
+            wrap(Trim(line.substr(2)), "\xE2\x80\xA2 ", "   ");  // a bullet
         } else if (line[0] == '@') {
             endParagraph();
             std::string id;
@@ -160,7 +220,7 @@ std::vector<HelpLine> LayOutHelpTopic(const HelpFile& file, int topic, int colum
             int target = FindHelpTopic(file, id);
             if (label.empty()) label = target >= 0 ? file.topics[static_cast<std::size_t>(target)].title : id;
             std::size_t first = out.size();
-            Wrap(label, columns - 2, target >= 0 ? "\xE2\x86\x92 " : "", "   ", &out);  // an arrow before links
+            wrap(label, target >= 0 ? "\xE2\x86\x92 " : "", "   ");  // an arrow before links
             for (std::size_t i = first; i < out.size(); ++i) out[i].link = target;
         } else {
             if (!paragraph.empty()) paragraph += ' ';
@@ -176,25 +236,58 @@ std::vector<HelpLine> LayOutHelpTopic(const HelpFile& file, int topic, int colum
 
 std::vector<HelpIndexEntry> HelpIndex(const HelpFile& file)
 {
-    std::vector<HelpIndexEntry> index;
+    struct Spelling {
+        std::string text;
+        int uses = 0;
+        int first = 0;  // the order met
+    };
+    struct Merged {
+        std::vector<Spelling> spellings;
+        std::vector<int> topics;
+    };
+    std::map<std::u32string, Merged> merged;
+    int met = 0;
+    auto add = [&](const std::string& keyword, int topic) {
+        Merged& entry = merged[Fold(keyword)];
+        auto spelling = std::find_if(entry.spellings.begin(), entry.spellings.end(),
+                                     [&](const Spelling& s) { return s.text == keyword; });
+        if (spelling == entry.spellings.end()) {
+            entry.spellings.push_back({keyword, 0, met++});
+            spelling = entry.spellings.end() - 1;
+        }
+        ++spelling->uses;
+        if (std::find(entry.topics.begin(), entry.topics.end(), topic) == entry.topics.end()) {
+            entry.topics.push_back(topic);
+        }
+    };
     for (std::size_t i = 0; i < file.topics.size(); ++i) {
         int topic = static_cast<int>(i);
-        index.push_back({file.topics[i].title, topic});
-        for (const std::string& keyword : file.topics[i].keywords) index.push_back({keyword, topic});
+        add(file.topics[i].title, topic);
+        for (const std::string& keyword : file.topics[i].keywords) add(keyword, topic);
     }
-    std::stable_sort(index.begin(), index.end(), [](const HelpIndexEntry& a, const HelpIndexEntry& b) {
-        return Lower(a.keyword) < Lower(b.keyword);
-    });
-    return index;
+    std::vector<HelpIndexEntry> index;
+    for (auto& [folded, entry] : merged) {
+        const Spelling& chosen =
+            *std::min_element(entry.spellings.begin(), entry.spellings.end(), [](const Spelling& a, const Spelling& b) {
+                if (a.uses != b.uses) return a.uses > b.uses;
+                int capitalsA = CapitalCount(a.text);
+                int capitalsB = CapitalCount(b.text);
+                if (capitalsA != capitalsB) return capitalsA > capitalsB;
+                return a.first < b.first;
+            });
+        std::sort(entry.topics.begin(), entry.topics.end());
+        index.push_back({chosen.text, entry.topics});
+    }
+    return index;  // the map's order is the folded one
 }
 
 std::vector<int> FindHelpWords(const HelpFile& file, const std::string& words)
 {
-    std::vector<std::string> wanted;
+    std::vector<std::u32string> wanted;
     {
-        std::string word;
-        for (char c : Lower(words)) {
-            if (std::isalnum(static_cast<unsigned char>(c)) || (static_cast<unsigned char>(c) & 0x80) != 0) {
+        std::u32string word;
+        for (char32_t c : Fold(words)) {
+            if (IsWordCharacter(c)) {
                 word += c;
             } else if (!word.empty()) {
                 wanted.push_back(word);
@@ -205,33 +298,33 @@ std::vector<int> FindHelpWords(const HelpFile& file, const std::string& words)
     }
     if (wanted.empty()) return {};
     // A wanted word matches a word of the text that starts with it.
-    auto contains = [](const std::string& lowerText, const std::string& word) {
-        for (std::size_t at = lowerText.find(word); at != std::string::npos; at = lowerText.find(word, at + 1)) {
-            if (at == 0 || !std::isalnum(static_cast<unsigned char>(lowerText[at - 1]))) return true;
+    auto contains = [](const std::u32string& foldedText, const std::u32string& word) {
+        for (std::size_t at = foldedText.find(word); at != std::u32string::npos; at = foldedText.find(word, at + 1)) {
+            if (at == 0 || !IsWordCharacter(foldedText[at - 1])) return true;
         }
         return false;
     };
     // Four tiers, best first: every word in the title; in one index entry; the words as typed, side by
     // side in the text; every word somewhere in the topic. Inside a tier, the order of the contents.
-    std::string phrase;
-    for (const std::string& word : wanted) phrase += (phrase.empty() ? "" : " ") + word;
+    std::u32string phrase;
+    for (const std::u32string& word : wanted) phrase += (phrase.empty() ? U"" : U" ") + word;
     std::vector<int> tiers[4];
     for (std::size_t i = 0; i < file.topics.size(); ++i) {
         const HelpTopic& topic = file.topics[i];
-        std::string title = Lower(topic.title);
-        std::string all = title;
+        std::u32string title = Fold(topic.title);
+        std::u32string all = title;
         bool inKeyword = false;
         for (const std::string& keyword : topic.keywords) {
-            std::string lower = Lower(keyword);
-            all += "\n" + lower;
+            std::u32string folded = Fold(keyword);
+            all += U"\n" + folded;
             bool every = true;
-            for (const std::string& word : wanted) every = every && contains(lower, word);
+            for (const std::u32string& word : wanted) every = every && contains(folded, word);
             inKeyword = inKeyword || every;
         }
-        for (const std::string& line : topic.source) all += "\n" + Lower(line);
+        for (const std::string& line : topic.source) all += U"\n" + Fold(line);
         bool inTitle = true;
         bool inAll = true;
-        for (const std::string& word : wanted) {
+        for (const std::u32string& word : wanted) {
             inTitle = inTitle && contains(title, word);
             inAll = inAll && contains(all, word);
         }
@@ -271,12 +364,18 @@ DialogTemplate MakeViewer()
     return dialog;
 }
 
+int DrawnWidth(const std::string& text, const void* dialog)
+{
+    return DialogTextWidth(static_cast<const Dialog*>(dialog), text.c_str());
+}
+
 void ShowTopic(Dialog* dialog, HelpViewer* viewer, int topic, bool remember)
 {
     if (topic < 0 || topic >= static_cast<int>(viewer->file->topics.size())) return;
     if (remember && viewer->topic >= 0 && viewer->topic != topic) viewer->history.push_back(viewer->topic);
     viewer->topic = topic;
-    viewer->lines = LayOutHelpTopic(*viewer->file, topic, kTextColumns);
+    // Wrapped to the pane as it draws its rows: beside its scroll bar, in the dialog's font.
+    viewer->lines = LayOutHelpTopic(*viewer->file, topic, ListBoxTextWidth(dialog, kHelpTopicText), DrawnWidth, dialog);
     SetControlText(dialog, kHelpTopicTitle, viewer->file->topics[static_cast<std::size_t>(topic)].title.c_str());
     ClearListItems(dialog, kHelpTopicText);
     for (const HelpLine& line : viewer->lines) AddListItem(dialog, kHelpTopicText, line.text.c_str());
@@ -299,12 +398,19 @@ void FillList(Dialog* dialog, HelpViewer* viewer)
         int shown = viewer->topic >= 0 ? viewer->topic : 0;
         SelectListItem(dialog, kHelpList, shown);
     } else if (viewer->page == kIndexPage) {
-        std::string prefix = Lower(Trim(typed));
+        // An entry of several topics leads to the first; its topics follow it, indented, one a line.
+        std::u32string prefix = Fold(Trim(typed));
         int first = -1;
         for (const HelpIndexEntry& entry : HelpIndex(file)) {
             int item = AddListItem(dialog, kHelpList, entry.keyword.c_str());
-            viewer->listTopics.push_back(entry.topic);
-            if (first < 0 && !prefix.empty() && Lower(entry.keyword).rfind(prefix, 0) == 0) first = item;
+            viewer->listTopics.push_back(entry.topics.front());
+            if (first < 0 && !prefix.empty() && Fold(entry.keyword).rfind(prefix, 0) == 0) first = item;
+            if (entry.topics.size() < 2) continue;
+            for (int topic : entry.topics) {
+                std::string line = "    " + file.topics[static_cast<std::size_t>(topic)].title;
+                AddListItem(dialog, kHelpList, line.c_str());
+                viewer->listTopics.push_back(topic);
+            }
         }
         if (first >= 0) SelectListItem(dialog, kHelpList, first);
     } else {

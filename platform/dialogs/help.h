@@ -53,17 +53,23 @@ struct HelpLine {
     std::string text;
     int link = -1;  // the linked topic, or -1
 };
-// The topic's lines wrapped to `columns` characters (headings and bullets included; unknown link targets
-// are shown as plain text).
-std::vector<HelpLine> LayOutHelpTopic(const HelpFile& file, int topic, int columns);
+// How wide a line of text is drawn, in the units of the width it must fit.
+using HelpTextMeasure = int (*)(const std::string& text, const void* context);
+// The topic's lines wrapped to `width` (headings and bullets included; unknown link targets are shown as
+// plain text). Without a measure the width is in characters.
+std::vector<HelpLine> LayOutHelpTopic(const HelpFile& file, int topic, int width, HelpTextMeasure measure = nullptr,
+                                      const void* context = nullptr);
 
 struct HelpIndexEntry {
     std::string keyword;
-    int topic = 0;
+    std::vector<int> topics;  // in the order of the contents
 };
-// Every index entry and topic title, sorted without regard to case (ties by topic order).
+// Every index entry and topic title once, sorted without regard to case. Entries that differ only in
+// case are one, with the topics of all of them; it is spelled as most of them are, on a tie as the one
+// with the most capitals (names and keys keep theirs), then as the first met.
 std::vector<HelpIndexEntry> HelpIndex(const HelpFile& file);
-// The topics containing every word of `words` (whole or as the start of a word, without regard to case):
+// The topics containing every word of `words` (whole or as the start of a word, without regard to case;
+// letters beyond ASCII are letters, and Latin, Greek and Cyrillic capitals match their small letters):
 // those with every word in the title first, then in one index entry, then with the words side by side,
 // then the rest, each group in the order of the contents. No words: none.
 std::vector<int> FindHelpWords(const HelpFile& file, const std::string& words);

@@ -23,6 +23,7 @@
 #include "platform/video/window.h"
 #include "tests/support/display.h"
 #include "tests/support/golden.h"
+#include "tests/support/input.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -142,6 +143,39 @@ TEST_F(Captures, TheHelpViewer)
             ClickControlForTest(dialog, kHelpIndexButton);
             TypeTextForTest(dialog, kHelpWordField, "Birdway");
         });
+}
+
+TEST_F(Captures, TheFinderTakesTypedLettersBeyondAscii)
+{
+    std::filesystem::path dir = testing_support::MakeTempDir("help");
+    testing_support::WriteFileText(dir / "help.rez",
+                                   "TUNDROP HELP 1\n= a Plain\nNothing here.\n= b Caf\xC3\xA9\nZo\xC3\xAB"
+                                   " waits at the \xC3\xBC"
+                                   "ber-caf\xC3\xA9.\n");
+    struct Seen {
+        std::string field;
+        std::string found;
+    } seen;
+    SetDialogFrameHook(
+        [](Dialog* top, int frame, void* user) {
+            auto* s = static_cast<Seen*>(user);
+            if (frame == 2)
+                testing_support::PostText(
+                    "ZO\xC3\x8B \xC3\xBC"
+                    "b");  // "ZOË üb", as SDL types it
+            if (frame == 12) {
+                s->field = GetControlText(top, kHelpWordField);
+                if (GetListItemCount(top, kHelpList) > 0) s->found = GetListItemText(top, kHelpList, 0);
+                EndDialog(top, kDialogIdCancel);
+            }
+        },
+        &seen);
+    EXPECT_TRUE(ShowHelp((dir / "help.rez").c_str(), HelpCommand::Finder));
+    SetDialogFrameHook(nullptr, nullptr);
+    EXPECT_EQ(seen.field,
+              "ZO\xC3\x8B \xC3\xBC"
+              "b");
+    EXPECT_EQ(seen.found, "Caf\xC3\xA9");
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ const char* const kSmallFile =
     "@ birds The birds\n"
     "@ nowhere A lost link\n"
     "= birds Carrier Birds\n"
-    "% Birdy, pelican\n"
+    "% Birdy, pelican, welcome\n"
     "# Kinds\n"
     "- A Birdy flies once and is gone for good after its single flight over the board.\n"
     "@ start\n"
@@ -56,7 +56,7 @@ TEST(HelpFile, TopicsLinesAndLinks)
     HelpFile file = Parse(kSmallFile);
     ASSERT_EQ(file.topics.size(), 3u);  // the repeated identity keeps the first topic
     EXPECT_EQ(file.topics[0].title, "Welcome");
-    EXPECT_EQ(file.topics[1].keywords, (std::vector<std::string>{"Birdy", "pelican"}));
+    EXPECT_EQ(file.topics[1].keywords, (std::vector<std::string>{"Birdy", "pelican", "welcome"}));
 
     std::vector<platform::HelpLine> start = platform::LayOutHelpTopic(file, 0, 40);
     ASSERT_EQ(start.size(), 3u);
@@ -105,7 +105,7 @@ TEST(HelpFile, IndexAndFinder)
     for (const auto& entry : index) keywords.push_back(entry.keyword);
     EXPECT_EQ(keywords,
               (std::vector<std::string>{"Birdy", "Carrier Birds", "hello", "pelican", "The Icys", "Welcome"}));
-    EXPECT_EQ(index[0].topic, 1);
+    EXPECT_EQ(index[0].topics, std::vector<int>{1});
 
     struct Case {
         const char* words;
@@ -151,6 +151,66 @@ TEST(HelpFile, TheShippedFileIsWholeAndEveryTopicIsReached)
     std::vector<int> found = platform::FindHelpWords(file, "no sound");
     ASSERT_GT(found.size(), 1u);
     EXPECT_EQ(found.front(), platform::FindHelpTopic(file, "trouble"));
+}
+
+TEST(HelpFile, WrapsToTheWidthAsTheMeasureCountsIt)
+{
+    // Wide letters: "m" counts 3, every other character 1. A line never passes the width, and every line
+    // but a paragraph's last could not take the next word.
+    HelpFile file = Parse("TUNDROP HELP 1\n= t T\nmm a mm a aaaa mmm a a a mmmmmmmmmmmm a\n");
+    auto measure = [](const std::string& text, const void*) {
+        int width = 0;
+        for (char c : text) width += c == 'm' ? 3 : 1;
+        return width;
+    };
+    EXPECT_EQ(Texts(platform::LayOutHelpTopic(file, 0, 12, measure)),
+              (std::vector<std::string>{"mm a", "mm a", "aaaa", "mmm a", "a a", "mmmmmmmmmmmm", "a"}));
+}
+
+TEST(HelpFile, TheIndexKeepsOneEntryForWordsThatDifferOnlyInCase)
+{
+    HelpFile file = Parse(
+        "TUNDROP HELP 1\n"
+        "= a Welcome\n% about, Birdway, F10, snow ball, Snow Ball\n"
+        "= b About birds\n% About, birdway, Birdway, f10, snow ball\n"
+        "= c Other\n% birdway, welcome\n");
+    std::vector<std::string> keywords;
+    std::vector<std::vector<int>> topics;
+    for (const auto& entry : platform::HelpIndex(file)) {
+        keywords.push_back(entry.keyword);
+        topics.push_back(entry.topics);
+    }
+    // Most used spelling first ("snow ball"), then the one with capitals ("About", "Birdway", "F10").
+    EXPECT_EQ(keywords,
+              (std::vector<std::string>{"About", "About birds", "Birdway", "F10", "Other", "snow ball", "Welcome"}));
+    EXPECT_EQ(topics, (std::vector<std::vector<int>>{{0, 1}, {1}, {0, 1, 2}, {0, 1}, {2}, {0, 1}, {0, 2}}));
+}
+
+TEST(HelpFile, TheFinderMatchesLettersBeyondAscii)
+{
+    HelpFile file = Parse(
+        "TUNDROP HELP 1\n"
+        "= a Caf\xC3\xA9\nZo\xC3\xAB sits \xC3\xBC"
+        "ber the ice all \xC3\x89T\xC3\x89.\n"
+        "= b Plain\nA bergy bit of ice.\n");
+    struct Case {
+        const char* words;
+        std::vector<int> topics;
+    };
+    const Case cases[] = {
+        {"caf\xC3\xA9", {0}},        // "café"
+        {"CAF\xC3\x89", {0}},        // "CAFÉ": the capital matches its small letter
+        {"\xC3\xA9t\xC3\xA9", {0}},  // "été" finds "ÉTÉ"
+        {"zo\xC3\xAB", {0}},         // "zoë"
+        {"\xC3\x9C"
+         "ber",
+         {0}},                         // "Über"
+        {"ber", {1}},                  // not inside "über": only "bergy" starts so
+        {"caf", {0}},                  // the start of "café"
+        {"\xC3\xAB", {}},              // "ë" starts no word
+        {"\xE2\x80\xA2 ice", {0, 1}},  // a bullet is no letter
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::FindHelpWords(file, c.words), c.topics) << c.words;
 }
 
 class HelpViewer : public testing::Test {
@@ -202,10 +262,20 @@ TEST_F(HelpViewer, ContentsIndexFinderLinksAndBack)
 
     // The index: every entry; typing selects the first that starts so, and shows its topic.
     ClickControlForTest(dialog, kHelpIndexButton);
-    EXPECT_EQ(Items(dialog, kHelpList).size(), 6u);
+    EXPECT_EQ(Items(dialog, kHelpList).size(), 8u);  // six entries, "Welcome" with its two topics
     TypeTextForTest(dialog, kHelpWordField, "pel");
     EXPECT_EQ(GetListItemText(dialog, kHelpList, GetListSelection(dialog, kHelpList)), "pelican");
     Choose(dialog, kHelpList, GetListSelection(dialog, kHelpList), kNotifyListSelectionChange);
+    EXPECT_EQ(GetControlText(dialog, kHelpTopicTitle), "Carrier Birds");
+
+    // The index: an entry of several topics is followed by them, indented; each leads to its topic.
+    ClickControlForTest(dialog, kHelpIndexButton);
+    TypeTextForTest(dialog, kHelpWordField, "wel");
+    int welcome = GetListSelection(dialog, kHelpList);
+    EXPECT_EQ(GetListItemText(dialog, kHelpList, welcome), "Welcome");
+    EXPECT_EQ(GetListItemText(dialog, kHelpList, welcome + 1), "    Welcome");
+    EXPECT_EQ(GetListItemText(dialog, kHelpList, welcome + 2), "    Carrier Birds");
+    Choose(dialog, kHelpList, welcome + 2, kNotifyListSelectionChange);
     EXPECT_EQ(GetControlText(dialog, kHelpTopicTitle), "Carrier Birds");
 
     // The finder: the topics with every typed word.
@@ -227,6 +297,38 @@ TEST_F(HelpViewer, ContentsIndexFinderLinksAndBack)
     EXPECT_TRUE(IsControlShown(dialog, kHelpWordField));
     EXPECT_EQ(GetFocusControl(dialog), kHelpWordField);
     EXPECT_EQ(GetControlText(dialog, kHelpTopicTitle), "The Icys");
+    DestroyDialogForTest(dialog);
+}
+
+TEST_F(HelpViewer, TopicsFillTheWidthOfTheirPane)
+{
+    using namespace platform;
+    file_ = Parse(testing_support::ReadFileText(testing_support::GameDir() / shell::kHelpFileName));
+    Dialog* dialog = Open(HelpCommand::Contents);
+    const int width = ListBoxTextWidth(dialog, kHelpTopicText);
+    EXPECT_GT(width, 360);  // the pane is 400 pixels wide
+    int wrapped = 0;
+    for (int topic = 0; topic < static_cast<int>(file_.topics.size()); ++topic) {
+        Choose(dialog, kHelpList, topic, kNotifyListSelectionChange);
+        const std::vector<HelpLine>& lines = viewer_.lines;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_LE(DialogTextWidth(dialog, lines[i].text.c_str()), width) << lines[i].text;
+            // A line followed by more of its paragraph could not have taken the next word. Lines after a
+            // heading's, bullet's or link's first are indented; a paragraph's are not.
+            if (i + 1 == lines.size()) continue;
+            const std::string& line = lines[i].text;
+            const std::string& next = lines[i + 1].text;
+            bool marked = line.rfind("\xE2", 0) == 0 || line.rfind("   ", 0) == 0;
+            bool continues =
+                !line.empty() && !next.empty() && next.rfind("\xE2", 0) != 0 && (next.rfind("   ", 0) == 0) == marked;
+            if (!continues) continue;
+            std::size_t start = next.find_first_not_of(' ');
+            std::string word = next.substr(start, next.find(' ', start) - start);
+            EXPECT_GT(DialogTextWidth(dialog, (line + " " + word).c_str()), width) << line;
+            ++wrapped;
+        }
+    }
+    EXPECT_GT(wrapped, 50);
     DestroyDialogForTest(dialog);
 }
 
