@@ -452,6 +452,22 @@ bool HandleMnemonic(Dialog* dialog, int character)
     return false;
 }
 
+bool HandleTypedCharacter(Dialog* dialog, const char* text)
+{
+    if (text == nullptr || text[0] == '\0' || text[1] != '\0') return false;
+    auto character = static_cast<unsigned char>(text[0]);
+    if (!std::isalnum(character)) return false;
+    // Controls that take typed characters keep them: edits, combo boxes, list boxes.
+    if (dialog->focus >= 0) {
+        const DialogControl& focused = dialog->controls[static_cast<std::size_t>(dialog->focus)];
+        ControlKind kind = focused.source.kind;
+        if (focused.enabled &&
+            (kind == ControlKind::Edit || kind == ControlKind::ComboBox || kind == ControlKind::ListBox))
+            return false;
+    }
+    return HandleMnemonic(dialog, character);
+}
+
 bool HandleDialogKey(Dialog* dialog, int key, bool shift, bool alt)
 {
     if (alt) {
@@ -1103,7 +1119,13 @@ void TypeTextForTest(Dialog* dialog, int id, const char* text)
 
 void PressKeyForTest(Dialog* dialog, int key, bool shift, bool alt)
 {
-    if (dialog != nullptr) HandleDialogKey(dialog, key, shift, alt);
+    if (dialog == nullptr) return;
+    if (HandleDialogKey(dialog, key, shift, alt) || alt) return;
+    // A letter or digit alone: the character it types.
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) {
+        char typed[2] = {static_cast<char>(key >= 'A' && key <= 'Z' && !shift ? key - 'A' + 'a' : key), '\0'};
+        HandleTypedCharacter(dialog, typed);
+    }
 }
 
 }  // namespace platform

@@ -26,7 +26,9 @@
 // where the dialog has a control with that id or the template says kDialogEscapeCancels (the game's
 // message and yes/no dialogs therefore ignore it); Alt+letter presses (or focuses, for edits and combos)
 // the control whose text has "&" before that letter ("&&" is a literal "&"); the control just before a
-// static text's place in the template order gets the focus for the static's mnemonic ("&User ID:").
+// static text's place in the template order gets the focus for the static's mnemonic ("&User ID:"). The
+// letter alone does the same while the focus is on a control that takes no typing (a button, a check or
+// radio box, none): edits, combo boxes and list boxes keep their typed letters.
 //
 // Game thread only (the thread that runs the dialogs; the ranking library's calling thread).
 #pragma once

@@ -118,6 +118,9 @@ bool TakesFocus(const DialogControl& control);
 // Keyboard handling; true when the key was used (not to be fed to the edit fields).
 bool HandleDialogKey(Dialog* dialog, int key, bool shift, bool alt);
 bool HandleMnemonic(Dialog* dialog, int character);
+// A character typed with no modifier: where the focus takes no typing (a button, a check box, none), a
+// letter or digit presses the control it is the mnemonic of, as Alt with it would. True when it did.
+bool HandleTypedCharacter(Dialog* dialog, const char* text);
 void HandleCloseRequest(Dialog* dialog);
 void DeliverUiEvents(Dialog* dialog);
 void DeliverTimers(Dialog* dialog);

@@ -363,6 +363,7 @@ void FeedInput(Dialog* dialog, const Message& message, FrameInput* frame)
         if (io != nullptr && message.key > 0 && message.key < 512) io->KeysDown[message.key] = false;
         break;
     case MessageKind::Char:
+        if (!g_ctrlDown && HandleTypedCharacter(dialog, message.text)) break;
         if (dialog->testOnly && FocusedIsTextField(dialog) && !g_ctrlDown) {
             // No drawing, so no ImGui field: typed the way the test API types.
             TypeTextForTest(dialog, dialog->controls[static_cast<std::size_t>(dialog->focus)].source.id, message.text);

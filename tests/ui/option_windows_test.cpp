@@ -3,6 +3,7 @@
 // score table.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "platform/system/clock.h"
 #include "platform/video/keys.h"
 #include "platform/video/window.h"
+#include "tests/support/input.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -121,6 +123,43 @@ TEST_F(OptionWindows, AnyButtonClosesTheWindowWithItsIdentityAndEscapeIsClose)
         EXPECT_TRUE(platform::DialogHasEnded(dialog, &result)) << window;
         EXPECT_EQ(result, platform::kDialogIdCancel);
         platform::DestroyDialogForTest(dialog);
+    }
+}
+
+// The letter after the label's "&", as typed.
+char MnemonicLetter(const std::string& label)
+{
+    for (std::size_t i = 0; i + 1 < label.size(); ++i) {
+        if (label[i] == '&' && label[i + 1] != '&') return static_cast<char>(std::tolower(label[i + 1]));
+        if (label[i] == '&') ++i;
+    }
+    return 0;
+}
+
+TEST_F(OptionWindows, AButtonsUnderlinedLetterAlonePressesIt)
+{
+    // Typed as the player types it (a Char message through the dialog loop), small or capital.
+    struct Typed {
+        std::string text;
+    } typed;
+    platform::SetDialogFrameHook(
+        [](Dialog* top, int frame, void* user) {
+            if (frame == 2) testing_support::PostText(static_cast<Typed*>(user)->text.c_str());
+            if (frame > 20) platform::EndDialog(top, -1);
+        },
+        &typed);
+    for (int window : {ui::kChoiceWindow, ui::kGameWindow, ui::kEditorWindow, ui::kFrontEndWindow}) {
+        const platform::DialogTemplate& dialog = ui::OptionWindowTemplate(window);
+        for (const platform::ControlTemplate& control : dialog.controls) {
+            if (control.kind != platform::ControlKind::PushButton) continue;
+            char letter = MnemonicLetter(control.text);
+            ASSERT_NE(letter, 0) << control.text;
+            typed.text = std::string(1, control.id % 2 == 0 ? static_cast<char>(std::toupper(letter)) : letter);
+            EXPECT_EQ(platform::RunModalDialog(dialog, ui::OptionWindowProcedure, nullptr), control.id)
+                << window << " " << control.text;
+        }
+        typed.text = "q";  // no button's letter
+        EXPECT_EQ(platform::RunModalDialog(dialog, ui::OptionWindowProcedure, nullptr), -1) << window;
     }
 }
 
