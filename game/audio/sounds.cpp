@@ -313,6 +313,20 @@ void PlayEffectLooping(int slot)
     if (settings::Settings.soundAllowed) PlaySoundSlotLooping(slot);
 }
 
+void WithVoice(int slot, const char* clip, const std::function<void()>& during)
+{
+    LoadSoundSlot(slot, clip);
+    PlayVoice(slot);
+    during();
+    ReleaseSoundSlot(slot);
+}
+
+void InstallDialogSounds()
+{
+    ui::SoundHooks.click = [] { PlayEffect(kSlotButton); };
+    ui::SoundHooks.effect = PlayEffect;
+}
+
 void LoadEffectSet()
 {
     for (int slot = kFirstEffectSlot; slot <= kLastEffectSlot; ++slot)

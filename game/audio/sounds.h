@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace platform {
 struct SoundDevice;
@@ -92,6 +93,13 @@ void PlayEffect(int slot);
 void PlayVoice(int slot);
 // PlaySoundSlotLooping, gated like PlayEffect (the flight of a carrier bird).
 void PlayEffectLooping(int slot);
+
+// A voice clip that goes with a dialog: `clip` into `slot`, PlayVoice, `during` (the dialog), then the slot
+// emptied again.
+void WithVoice(int slot, const char* clip, const std::function<void()>& during);
+// Gives the game's dialogs their sounds (ui::SoundHooks: the click of slot 36, the effects); start-up calls
+// it once.
+void InstallDialogSounds();
 
 // Loads slots 10 to 26 with the effect set; a failed load leaves that slot empty, the others still load.
 void LoadEffectSet();

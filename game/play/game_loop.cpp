@@ -64,7 +64,7 @@ void PlayGame()
     if (TheGame.lives <= 0 && !TheRound.setUpFailed) {
         if (settings::ScoreQualifies(TheGame.score)) {
             NewBestScore();
-            ui::ScoreTableDialog();  // with its voice clip "LTT"
+            ShowScoreTable();  // with its voice clip "LTT" and its song
             screens::ShowGameOver();
         } else if (shell::QuitRequested) {
             // nothing more

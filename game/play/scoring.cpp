@@ -20,6 +20,7 @@
 #include "game/shell/shell_state.h"
 #include "game/ui/message_dialogs.h"
 #include "game/ui/name_entry.h"
+#include "game/ui/settings_dialogs.h"
 #include "platform/video/window.h"
 
 namespace play {
@@ -193,6 +194,14 @@ void NewBestScore()
     std::string name = ui::EnterHighScoreName();
     audio::ReleaseSoundSlot(audio::kSlotBestScore);
     settings::InsertScore(TheGame.score, name.c_str());
+}
+
+void ShowScoreTable()
+{
+    audio::WithVoice(audio::kSlotScoreTable, "LTT", [] {
+        audio::BeginScoreTableSong();
+        if (ui::ScoreTableDialog() == platform::kDialogIdOk) audio::EndScoreTableSong();
+    });
 }
 
 }  // namespace play

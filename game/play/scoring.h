@@ -41,6 +41,10 @@ void CompleteRound();
 // A new best score: the song, the voice, the name entry, then the score into the table (saved).
 void NewBestScore();
 
+// The score table (dialog 136) with its voice "LTT" and its own song: on opening, outside the
+// Construction Set, the current song is put aside; "Return to Game" brings it back.
+void ShowScoreTable();
+
 constexpr int kBirdBonus = 1250;
 
 }  // namespace play

@@ -1,10 +1,15 @@
 #include "game/shell/commands.h"
 
+#include <functional>
+
+#include "game/audio/songs.h"
 #include "game/audio/sounds.h"
 #include "game/display/bitmaps.h"
 #include "game/display/sprites.h"
 #include "game/levels/levelset.h"
 #include "game/levels/set_actions.h"
+#include "game/play/scoring.h"
+#include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
 #include "game/ui/about_box.h"
@@ -23,12 +28,10 @@ namespace {
 
 OptionWindowHook g_hook = nullptr;
 
-void Speaking(const char* clip, void (*show)())
+// The dialogs of the option windows that speak use the scratch voice slot.
+void Speaking(const char* clip, const std::function<void()>& show)
 {
-    audio::LoadSoundSlot(audio::kSlotScratchVoice, clip);
-    audio::PlayVoice(audio::kSlotScratchVoice);
-    show();
-    audio::ReleaseSoundSlot(audio::kSlotScratchVoice);
+    audio::WithVoice(audio::kSlotScratchVoice, clip, show);
 }
 
 }  // namespace
@@ -46,7 +49,7 @@ void CarryOutOptionButton(int window, int button)
     switch (button) {
     case ui::kPlayGame: KeyDownCode = 'G'; break;
     case ui::kEnterConstructionSet: KeyDownCode = 'C'; break;
-    case ui::kGraphicsAndSound: ui::GraphicsAndSound(); break;
+    case ui::kGraphicsAndSound: GraphicsAndSound(); break;
     case ui::kGameOptions: Speaking("vc3", [] { ui::GameOptionsDialog(); }); break;
     case ui::kAboutGame: Speaking("vc6", ui::ShowAboutBox); break;
     case ui::kExitGame: ConfirmExit(); break;
@@ -56,10 +59,10 @@ void CarryOutOptionButton(int window, int button)
         properties.author = levels::Set.author;
         properties.mustScroll = &levels::Set.mustScroll;
         properties.roundSaved = &levels::Set.roundSaved;
-        ui::RunAboutSet(properties);
+        Speaking("vc7", [&properties] { ui::RunAboutSet(properties); });
         break;
     }
-    case ui::kViewHighScores: ui::ScoreTableDialog(); break;
+    case ui::kViewHighScores: play::ShowScoreTable(); break;
     case ui::kHelp: ui::OpenHelpFinder(); break;
     case ui::kConstructionSet:
         GameMode = 0;
@@ -104,6 +107,18 @@ void OpenOptionWindow()
     EndInnerLoop();
 }
 
+void GraphicsAndSound()
+{
+    int choice = ui::ChooseGraphicsOrSound();
+    if (choice == ui::kGraphicEffectsSetup) {
+        ui::GraphicEffectsDialog();
+        settings::SaveSettings();
+    } else if (choice == ui::kSoundEffectsSetup) {
+        audio::SoundSettingsDialog();
+        settings::SaveSettings();
+    }
+}
+
 void SetOptionWindowHook(OptionWindowHook hook) { g_hook = hook; }
 
 void InstallCommandHooks()
@@ -120,7 +135,9 @@ int ConfirmExit()
     // The program's icon: Nibbet's standing picture from the graphics library.
     platform::Bitmap icon;
     bool hasIcon = display::LoadNamedBitmap("Q0", &icon);
-    if (ui::AskToExit(hasIcon ? &icon : nullptr) != platform::kDialogIdOk) return platform::kDialogIdCancel;
+    int answer = platform::kDialogIdCancel;
+    Speaking("vc4", [&] { answer = ui::AskToExit(hasIcon ? &icon : nullptr); });
+    if (answer != platform::kDialogIdOk) return platform::kDialogIdCancel;
     // The save question's No settles the round, so the Construction Set does not ask again as it ends; a
     // save that fails is told and the program stays, so the edits are not lost.
     if (EditorMode && levels::ConfirmSaveRound() == ui::kYes && !levels::Set.roundSaved) {

@@ -21,6 +21,9 @@ void OpenOptionWindow();
 // The action of one button of a window (1 and 2, "Close This Window", do nothing).
 void CarryOutOptionButton(int window, int button);
 
+// "Graphics && Sound" (1002): the chooser, then the settings dialog chosen, then SaveSettings.
+void GraphicsAndSound();
+
 // Tests: the window is answered by the hook (with the window's number) instead of being shown.
 using OptionWindowHook = int (*)(int window);
 void SetOptionWindowHook(OptionWindowHook hook);

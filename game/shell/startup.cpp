@@ -190,8 +190,10 @@ int RunProgram(const StartOptions& options)
         ShutDown();
         return 0;
     }
-    // The command keys' actions: the option windows, the exit confirmation, the help.
+    // The command keys' actions (the option windows, the exit confirmation, the help) and the dialogs'
+    // sounds.
     InstallCommandHooks();
+    audio::InstallDialogSounds();
     editor::InstallEditorHooks();
 
     // 5. Display device, with its six steps; a failure has been reported by then. The program's own

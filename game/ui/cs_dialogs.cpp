@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "game/audio/sounds.h"
 #include "game/ui/game_dialog.h"
 #include "game/ui/message_dialogs.h"
 #include "platform/system/utf8.h"
@@ -264,10 +263,7 @@ int RunEditProperties(const SetProperties& properties)
 
 void RunAboutSet(const SetProperties& properties)
 {
-    audio::LoadSoundSlot(audio::kSlotScratchVoice, "vc7");
-    audio::PlayVoice(audio::kSlotScratchVoice);
     ui::RunGameDialog(AboutSetTemplate(), AboutSetProcedure, const_cast<SetProperties*>(&properties));
-    audio::ReleaseSoundSlot(audio::kSlotScratchVoice);
 }
 
 // --- The look dialogs -------------------------------------------------------------------------------------

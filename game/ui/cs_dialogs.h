@@ -37,7 +37,7 @@ struct SetProperties {
 // EDITPROPS: OK takes the texts (cut at a character boundary), Cancel keeps them; the check box flips
 // mustScroll at once either way. Returns the dialog's result.
 int RunEditProperties(const SetProperties& properties);
-// DoProps: shows the three fields, changes nothing; speaks "vc7" while open.
+// DoProps: shows the three fields, changes nothing. Its caller speaks "vc7" while it is open.
 void RunAboutSet(const SetProperties& properties);
 const platform::DialogTemplate& EditPropertiesTemplate();
 const platform::DialogTemplate& AboutSetTemplate();

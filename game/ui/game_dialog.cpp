@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "game/audio/sounds.h"
 #include "platform/video/video.h"
 #include "platform/video/window.h"
 
@@ -11,7 +10,12 @@ namespace ui {
 
 void FlipToGdi() { platform::FlipToDialogSurface(); }
 
-void PlayClick() { audio::PlayEffect(audio::kSlotButton); }
+DialogSoundHooks SoundHooks;
+
+void PlayClick()
+{
+    if (SoundHooks.click != nullptr) SoundHooks.click();
+}
 
 std::string Literal(const char* text)
 {

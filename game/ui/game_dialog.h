@@ -1,7 +1,7 @@
 // The conventions every dialog of the game follows: just before a dialog opens the display flips to the
 // dialog surface (FlipToGdi), and every dialog procedure flips again on every message; on creation the
-// procedure calls CentreDialog; every button press first plays the click (audio::PlayEffect of slot 36, only
-// while sound effects are on); after the dialog closes the pointer confinement is released; dialogs are owned
+// procedure calls CentreDialog; every button press first plays the click (PlayClick, only while sound
+// effects are on); after the dialog closes the pointer confinement is released; dialogs are owned
 // by the main window and the game's loops are suspended meanwhile. RunGameDialog does the parts around the
 // dialog.
 //
@@ -17,7 +17,16 @@ namespace ui {
 // Shows the dialog surface over the game's picture: called just before a dialog opens and by every dialog
 // procedure on each message, so dialogs are seen.
 void FlipToGdi();
-// The click of every button (slot 36), only while sound effects are on.
+// The dialogs' sounds are game/audio's, which ranks above the dialogs: audio::InstallDialogSounds fills
+// these once at start-up. A hook left null is silent. Voice clips and songs that go with a dialog are its
+// caller's to play around it.
+struct DialogSoundHooks {
+    void (*click)() = nullptr;           // the click of every button (effect slot 36)
+    void (*effect)(int slot) = nullptr;  // another effect of the sound slots
+};
+extern DialogSoundHooks SoundHooks;
+
+// The click of every button, only while sound effects are on.
 void PlayClick();
 // A text for a static control shown as it stands: every "&" doubled, so none becomes a mnemonic.
 std::string Literal(const char* text);

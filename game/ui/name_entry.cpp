@@ -1,6 +1,5 @@
 #include "game/ui/name_entry.h"
 
-#include "game/audio/sounds.h"
 #include "game/settings/settings.h"
 #include "game/ui/game_dialog.h"
 #include "game/ui/message_dialogs.h"
@@ -59,7 +58,7 @@ int NameEntryProcedure(platform::Dialog* dialog, const platform::DialogMessage& 
         return 1;
     case platform::DialogMessageKind::Command:
         if (message.control == kNameField && message.notification == platform::kNotifyEditMaxText) {
-            audio::PlayEffect(kLimitSound);
+            if (SoundHooks.effect != nullptr) SoundHooks.effect(kLimitSound);
             return 1;
         }
         if (message.control == platform::kDialogIdOk && message.notification == platform::kNotifyClicked) {

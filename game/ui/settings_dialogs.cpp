@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "game/audio/songs.h"
-#include "game/audio/sounds.h"
 #include "game/settings/settings.h"
 #include "game/ui/game_dialog.h"
 #include "game/ui/message_dialogs.h"
@@ -226,17 +224,7 @@ int ChooserProcedure(Dialog* dialog, const DialogMessage& message, void*)
     return 1;
 }
 
-void GraphicsAndSound()
-{
-    int choice = ui::RunGameDialog(ChooserTemplate(), ChooserProcedure, nullptr);
-    if (choice == kGraphicEffectsSetup) {
-        GraphicEffectsDialog();
-        settings::SaveSettings();
-    } else if (choice == kSoundEffectsSetup) {
-        audio::SoundSettingsDialog();
-        settings::SaveSettings();
-    }
-}
+int ChooseGraphicsOrSound() { return ui::RunGameDialog(ChooserTemplate(), ChooserProcedure, nullptr); }
 
 const DialogTemplate& GraphicEffectsTemplate()
 {
@@ -347,7 +335,7 @@ int ExitProcedure(Dialog* dialog, const DialogMessage& message, void* user)
 
 int AskToExit(const platform::Bitmap* icon)
 {
-    int answer = RunSpeakingDialog("vc4", audio::kSlotScratchVoice, ExitTemplate(), ExitProcedure,
+    int answer = ui::RunGameDialog(ExitTemplate(), ExitProcedure,
                                    const_cast<platform::Bitmap*>(icon));  // the procedure only reads it
     return answer == platform::kDialogIdOk ? platform::kDialogIdOk : platform::kDialogIdCancel;
 }
@@ -368,13 +356,11 @@ int ScoreTableProcedure(Dialog* dialog, const DialogMessage& message, void*)
             std::snprintf(score, sizeof score, "%llu", static_cast<unsigned long long>(entry.score));
             platform::SetControlText(dialog, kScoreValueFirst + i, score);
         }
-        audio::BeginScoreTableSong();
         return 1;
     }
     if (!IsCommand(message)) return 0;
     if (message.control == platform::kDialogIdOk) {
         ui::PlayClick();
-        audio::EndScoreTableSong();
         platform::EndDialog(dialog, platform::kDialogIdOk);
         return 1;
     }
@@ -382,16 +368,6 @@ int ScoreTableProcedure(Dialog* dialog, const DialogMessage& message, void*)
     return 1;
 }
 
-void ScoreTableDialog() { RunSpeakingDialog("LTT", audio::kSlotScoreTable, ScoreTableTemplate(), ScoreTableProcedure); }
-
-int RunSpeakingDialog(const char* clip, int slot, const DialogTemplate& dialogTemplate,
-                      platform::DialogProcedure procedure, void* user)
-{
-    audio::LoadSoundSlot(slot, clip);
-    audio::PlayVoice(slot);
-    int result = ui::RunGameDialog(dialogTemplate, procedure, user);
-    audio::ReleaseSoundSlot(slot);
-    return result;
-}
+int ScoreTableDialog() { return ui::RunGameDialog(ScoreTableTemplate(), ScoreTableProcedure, nullptr); }
 
 }  // namespace ui

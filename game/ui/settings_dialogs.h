@@ -1,7 +1,8 @@
 // The settings dialogs reached from the option windows: the "Graphics && Sound" chooser (102), the graphic
 // effects (134), the game options (137), the exit confirmation (130) and the score table (136). Each follows
-// the conventions of every game dialog (ui::RunGameDialog, CentreDialog, the click), and the ones that
-// speak load their voice clip before they open and release it after they close.
+// the conventions of every game dialog (ui::RunGameDialog, CentreDialog, the click). The voice clips and
+// the song that go with some of them, and what their answers lead to, are their callers' (game/shell's
+// commands, the end of a game in game/play).
 //
 // Game thread only. Tests drive the procedures with the dialog engine's test calls, or answer whole dialogs
 // through platform::SetDialogFrameHook.
@@ -16,8 +17,9 @@ namespace ui {
 constexpr int kChooserDialog = 102;
 constexpr int kGraphicEffectsSetup = 1009;
 constexpr int kSoundEffectsSetup = 1008;
-// Opens the chooser; either settings dialog it leads to is followed by SaveSettings.
-void GraphicsAndSound();
+// Runs the chooser: kGraphicEffectsSetup, kSoundEffectsSetup, or another value for Cancel (0 when the
+// game quit meanwhile).
+int ChooseGraphicsOrSound();
 
 // --- Graphic effects (134). -------------------------------------------------------------------------------
 constexpr int kGraphicEffectsDialog = 134;
@@ -50,7 +52,7 @@ int GameOptionsDialog();
 // --- Exit confirmation (130). -----------------------------------------------------------------------------
 constexpr int kExitDialog = 130;
 constexpr int kExitIcon = 1040;
-// Speaks "vc4" and asks whether to quit, showing `icon` (the program's icon; null: none). Returns 1 for
+// Asks whether to quit, showing `icon` (the program's icon; null: none). Returns 1 for
 // "&Yes", 2 for "&No" (the default button) and for a dialog closed otherwise. What a Yes does (the
 // Construction Set's save question, the quit) is shell::ConfirmExit's.
 int AskToExit(const platform::Bitmap* icon);
@@ -59,8 +61,9 @@ int AskToExit(const platform::Bitmap* icon);
 constexpr int kScoreTableDialog = 136;
 constexpr int kScoreNameFirst = 201;   // statics 201..205: the names of entries 1..5
 constexpr int kScoreValueFirst = 211;  // statics 211..215: their scores
-// Plays its own song while open; "Return to Game" (1) closes it and the earlier song starts again.
-void ScoreTableDialog();
+// The table; "Return to Game" (1) closes it. Returns the dialog's result. Its voice and its own song are
+// the caller's (play::ShowScoreTable).
+int ScoreTableDialog();
 
 // The templates and procedures, for tests.
 const platform::DialogTemplate& ChooserTemplate();
@@ -73,10 +76,5 @@ int GraphicEffectsProcedure(platform::Dialog* dialog, const platform::DialogMess
 int GameOptionsProcedure(platform::Dialog* dialog, const platform::DialogMessage& message, void* user);
 int ExitProcedure(platform::Dialog* dialog, const platform::DialogMessage& message, void* user);
 int ScoreTableProcedure(platform::Dialog* dialog, const platform::DialogMessage& message, void* user);
-
-// A dialog that speaks: the clip into `slot`, PlayVoice, the dialog (its procedure given `user`), the slot
-// released. Returns the dialog's result.
-int RunSpeakingDialog(const char* clip, int slot, const platform::DialogTemplate& dialogTemplate,
-                      platform::DialogProcedure procedure, void* user = nullptr);
 
 }  // namespace ui

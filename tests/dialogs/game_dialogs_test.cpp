@@ -6,6 +6,7 @@
 #include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
 #include "game/ui/about_box.h"
+#include "game/ui/game_dialog.h"
 #include "game/ui/message_dialogs.h"
 #include "game/ui/name_entry.h"
 
@@ -119,6 +120,7 @@ TEST(MessageDialogs, EveryButtonClicksOnlyWhileSoundEffectsAreOn)
 {
     platform::UseOfflineSoundDevice(true);
     ASSERT_TRUE(audio::StartSoundDevice());
+    audio::InstallDialogSounds();  // as start-up does
     std::vector<std::uint8_t> click = Click();
     ASSERT_TRUE(audio::LoadSoundSlotImage(audio::kSlotButton, click.data(), click.size()));
     for (int soundAllowed : {1, 0}) {
@@ -130,6 +132,7 @@ TEST(MessageDialogs, EveryButtonClicksOnlyWhileSoundEffectsAreOn)
         DestroyDialogForTest(dialog);
     }
     settings::Settings.soundAllowed = 1;
+    ui::SoundHooks = ui::DialogSoundHooks{};
     audio::ReleaseAllSounds();
     platform::UseOfflineSoundDevice(false);
 }

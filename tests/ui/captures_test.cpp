@@ -112,7 +112,7 @@ TEST_F(Captures, EveryOptionWindow)
 
 TEST_F(Captures, EverySettingsDialog)
 {
-    Capture("chooser_102", [] { ui::GraphicsAndSound(); });
+    Capture("chooser_102", [] { shell::GraphicsAndSound(); });
     settings::Settings.snowAllowed = 0;
     settings::Settings.backgroundType = 2;
     Capture(

@@ -14,6 +14,7 @@
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
+#include "game/ui/cs_dialogs.h"
 #include "game/ui/message_dialogs.h"
 #include "game/ui/option_windows.h"
 #include "game/ui/settings_dialogs.h"
@@ -253,7 +254,8 @@ TEST_F(OptionWindows, AnF10InsideAnActionWaitsForTheScreensOwnPass)
 struct Clicks {
     std::vector<int> ids;
     std::vector<int> dialogsSeen;  // the number of the top dialog of each click
-    std::vector<int> slot7Loaded;  // whether slot 7 held a sound at each click
+    int voiceSlot = audio::kSlotScratchVoice;
+    std::vector<int> voiceLoaded;  // whether the voice slot held a sound at each click
 };
 
 void ClickInTurn(Dialog* top, int frame, void* user)
@@ -267,7 +269,7 @@ void ClickInTurn(Dialog* top, int frame, void* user)
     int id = clicks->ids.front();
     clicks->ids.erase(clicks->ids.begin());
     clicks->dialogsSeen.push_back(platform::DialogTemplateOf(top).number);
-    clicks->slot7Loaded.push_back(audio::Sounds.slots[audio::kSlotScratchVoice].buffer != nullptr ? 1 : 0);
+    clicks->voiceLoaded.push_back(audio::Sounds.slots[clicks->voiceSlot].buffer != nullptr ? 1 : 0);
     if (id == platform::kKeyEscape) {
         platform::PressKeyForTest(top, platform::kKeyEscape);
     } else {
@@ -282,7 +284,7 @@ TEST_F(OptionWindows, FinishedWithNoBoxTickedTurnsAllFiveEffectsOffAndStoresIt)
     clicks.ids = {ui::kGraphicEffectsSetup, ui::kColourCyclingCheck, ui::kSnowCheck,      ui::kScrollingCheck,
                   ui::kFullFrameRateCheck,  ui::kAccelerationCheck,  ui::kMountainsRadio, platform::kDialogIdOk};
     platform::SetDialogFrameHook(ClickInTurn, &clicks);
-    ui::GraphicsAndSound();
+    shell::GraphicsAndSound();
     EXPECT_EQ(clicks.dialogsSeen.front(), ui::kChooserDialog);
     EXPECT_EQ(clicks.dialogsSeen.back(), ui::kGraphicEffectsDialog);
     settings::Settings = settings::GameSettings{};
@@ -293,7 +295,7 @@ TEST_F(OptionWindows, FinishedWithNoBoxTickedTurnsAllFiveEffectsOffAndStoresIt)
 
     // Cancel changes nothing.
     clicks.ids = {ui::kGraphicEffectsSetup, ui::kSnowCheck, ui::kRegularRadio, platform::kDialogIdCancel};
-    ui::GraphicsAndSound();
+    shell::GraphicsAndSound();
     EXPECT_EQ(s.snowAllowed, 0);
     EXPECT_EQ(s.backgroundType, 2);
 }
@@ -374,13 +376,36 @@ TEST_F(WithSounds, TheExitConfirmationSpeaksAndQuitsOnlyOnYes)
         platform::SetDialogFrameHook(ClickInTurn, &clicks);
         shell::ConfirmExit();
         EXPECT_EQ(clicks.dialogsSeen, std::vector<int>{ui::kExitDialog});
-        EXPECT_EQ(clicks.slot7Loaded, std::vector<int>{1}) << "vc4 is in slot 7 while the dialog is open";
+        EXPECT_EQ(clicks.voiceLoaded, std::vector<int>{1}) << "vc4 is in slot 7 while the dialog is open";
         EXPECT_EQ(audio::Sounds.slots[audio::kSlotScratchVoice].buffer, nullptr) << "and released after";
         EXPECT_EQ(shell::QuitRequested == 1, c.quits) << c.editor << c.saved << c.button;
         EXPECT_EQ(g_asked.empty() ? std::string() : g_asked.front(), c.asked);
     }
     shell::QuitRequested = 0;
     levels::Set.roundSaved = 1;
+}
+
+TEST_F(WithSounds, SpeakingButtonsHoldTheirVoiceOnlyWhileTheirDialogIsOpen)
+{
+    struct Case {
+        int window, button, dialog, slot;
+    };
+    const Case cases[] = {
+        {ui::kFrontEndWindow, ui::kViewHighScores, ui::kScoreTableDialog, audio::kSlotScoreTable},
+        {ui::kFrontEndWindow, ui::kGameOptions, ui::kGameOptionsDialog, audio::kSlotScratchVoice},
+        {ui::kChoiceWindow, ui::kAboutSet, ui::AboutSetTemplate().number, audio::kSlotScratchVoice},
+    };
+    for (const Case& c : cases) {
+        Clicks clicks;
+        clicks.ids = {platform::kDialogIdOk};
+        clicks.voiceSlot = c.slot;
+        platform::SetDialogFrameHook(ClickInTurn, &clicks);
+        shell::CarryOutOptionButton(c.window, c.button);
+        platform::SetDialogFrameHook(nullptr, nullptr);
+        EXPECT_EQ(clicks.dialogsSeen, std::vector<int>{c.dialog}) << c.button;
+        EXPECT_EQ(clicks.voiceLoaded, std::vector<int>{1}) << c.button;
+        EXPECT_EQ(audio::Sounds.slots[c.slot].buffer, nullptr) << c.button << ": released after";
+    }
 }
 
 TEST_F(WithSounds, TheScoreTableShowsTheNamesAndScores)
