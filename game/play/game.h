@@ -2,9 +2,9 @@
 // it is, the higher difficulty, the rules of the current level).
 //
 // Lifetime: reset by ResetGame when a game starts (the front end's menu, the quick start, `tdr95 --round`);
-// survives every round. Written by: the game loop and the level scenes (level, round, higherDifficulty,
-// ballSlots, the rules), scoring (score, lives, nextExtraLife: AwardPoints, the losses of the round loop).
-// Read by: the round loop, the creatures (ballSlots, round), the board drawing (through values passed).
+// survives every round. Written by: the game loop (level, round, higherDifficulty, ballSlots and the
+// rules through ApplyLevelRules), scoring (score, lives, nextExtraLife: AwardPoints, the losses of the
+// round loop). Read by: the round loop, the creatures (ballSlots, round), the board drawing (through values passed).
 // Game thread only.
 #pragma once
 
@@ -27,7 +27,31 @@ struct Game {
 extern Game TheGame;
 
 // A new game: score 0, lives from the "lives" setting, the extra life at 5000, level and round 1, the
-// normal difficulty, three ball slots and no rules (the level's scene sets those).
+// normal difficulty, three ball slots and no rules (ApplyLevelRules sets those).
 void ResetGame();
+
+// The scene of a level 1..8, which teaches its rules: 'A' (levels 1, 5), 'B' (2, 6), 'C' (3, 7), 'D' (4, 8).
+char SceneOfLevel(int level);
+
+// The scene's rules, before the options switch any off.
+struct SceneRules {
+    int ballSlots;
+    int jumpTwice;
+    int changeBack;
+};
+SceneRules RulesOfScene(char scene);
+
+// The rules of TheGame's level as its scene teaches them; the options "Jump On Tessels Twice" and "Change
+// Tessels Back" can only switch a rule off, and levels past 4 have three ball slots.
+void ApplyLevelRules();
+
+// The screens of a game that are the front end's (game/screens, which ranks above the game): the level's
+// scene before its first round, the game-over screen at its end. screens::InstallGameScreens fills them
+// at start-up; a hook left null shows nothing.
+struct GameScreens {
+    void (*levelScene)(int level) = nullptr;
+    void (*gameOver)() = nullptr;
+};
+extern GameScreens Screens;
 
 }  // namespace play

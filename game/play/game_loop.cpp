@@ -4,7 +4,6 @@
 #include "game/play/game.h"
 #include "game/play/round.h"
 #include "game/play/scoring.h"
-#include "game/screens/scenes.h"
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
@@ -65,13 +64,13 @@ void PlayGame()
         if (settings::ScoreQualifies(TheGame.score)) {
             NewBestScore();
             ShowScoreTable();  // with its voice clip "LTT" and its song
-            screens::ShowGameOver();
+            if (Screens.gameOver != nullptr) Screens.gameOver();
         } else if (shell::QuitRequested) {
             // nothing more
         } else if (shell::QuickStartRequested) {
             return;
         } else {
-            screens::ShowGameOver();
+            if (Screens.gameOver != nullptr) Screens.gameOver();
         }
     }
     if (!shell::QuickStartRequested) shell::StartGameRequested = 0;

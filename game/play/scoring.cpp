@@ -13,7 +13,6 @@
 #include "game/play/birds.h"
 #include "game/play/game.h"
 #include "game/play/round.h"
-#include "game/screens/scenes.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/random.h"
@@ -99,10 +98,8 @@ void IntroduceLevel()
         TheGame.higherDifficulty = 1;
     }
     audio::ChooseLevelSong(TheGame.level);
-    screens::PlayLevelScene(TheGame.level);
-    if (TheGame.level > 4) TheGame.ballSlots = 3;
-    if (!settings::Settings.jumpOnTesselsTwice) TheGame.jumpTwice = 0;
-    if (!settings::Settings.changeTesselsBack) TheGame.changeBack = 0;
+    if (Screens.levelScene != nullptr) Screens.levelScene(TheGame.level);
+    ApplyLevelRules();
     display::ClearAllSprites();
 }
 

@@ -28,8 +28,8 @@ namespace play {
 // without them. Stale requests from before the game (F4, Alt+I, pause) are dropped at its start.
 void PlayGame();
 
-// Before the first round of a level: the level's scene, which fixes its rules and snow ball slots (the
-// options "Jump On Tessels Twice" and "Change Tessels Back" can only switch a rule off). A level past 8
+// Before the first round of a level: the level's scene (Screens.levelScene), then the rules and snow ball
+// slots it teaches (ApplyLevelRules: the options can only switch a rule off). A level past 8
 // wraps to 1 and turns the higher difficulty on for the rest of the game.
 void IntroduceLevel();
 

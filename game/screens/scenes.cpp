@@ -55,23 +55,6 @@ void DemoHop(const Hop& hop)
 
 }  // namespace
 
-char SceneOfLevel(int level)
-{
-    int index = (level - 1) % 4;
-    if (index < 0) index += 4;
-    return static_cast<char>('A' + index);
-}
-
-SceneRules RulesOfScene(char scene)
-{
-    switch (scene) {
-    case 'B': return {3, 1, 0};
-    case 'C': return {3, 0, 1};
-    case 'D': return {3, 1, 1};
-    default: return {2, 0, 0};
-    }
-}
-
 int SceneLandingPicture(char scene, int hop)
 {
     // Rows: hops 1..5; columns: scenes A..D.
@@ -84,7 +67,6 @@ int SceneLandingPicture(char scene, int hop)
 
 void PlayLevelScene(int level)
 {
-    play::Game& game = play::TheGame;
     // The level sign.
     ShowCentred(3, 280, 340, 56);
     ShowCentred(4, 400, 380, 57);
@@ -96,11 +78,7 @@ void PlayLevelScene(int level)
     ShowCentred(kFirstDemoTessel + 3, 320, 176, kUnchangedTessel);
     display::HideSprite(200);
 
-    char scene = SceneOfLevel(level);
-    SceneRules rules = RulesOfScene(scene);
-    game.jumpTwice = rules.jumpTwice;
-    game.changeBack = rules.changeBack;
-    game.ballSlots = rules.ballSlots;
+    char scene = play::SceneOfLevel(level);
 
     ShowCentred(kDemoNibbet, 324, 64, 2);
     display::PresentIfDue();
@@ -147,6 +125,12 @@ void ShowGameOver()
     shell::Clicked = 0;
     shell::KeyUpCode = 0;
     display::HideSprite(kGameOverSprite);
+}
+
+void InstallGameScreens()
+{
+    play::Screens.levelScene = PlayLevelScene;
+    play::Screens.gameOver = ShowGameOver;
 }
 
 }  // namespace screens

@@ -4,20 +4,9 @@
 
 namespace screens {
 
-// The scene of a level 1..8: 'A' (levels 1, 5), 'B' (2, 6), 'C' (3, 7), 'D' (4, 8).
-char SceneOfLevel(int level);
-
-// The scene's rules, before the options switch any off.
-struct SceneRules {
-    int ballSlots;
-    int jumpTwice;
-    int changeBack;
-};
-SceneRules RulesOfScene(char scene);
-
 // The level sign (diamond, green ball and the level's number) over the four demonstration tessels; the
 // demonstration Nibbet (sprite 65) hops four times (scene D five), each landing changing its tessel as
-// the level's rules do. Sets play::TheGame's ballSlots and rules from the scene.
+// the level's rules (play::RulesOfScene) do.
 void PlayLevelScene(int level);
 
 // Which picture each hop of a scene leaves on the tessel it lands on (89 unchanged, 90 half, 91
@@ -27,5 +16,9 @@ int SceneLandingPicture(char scene, int hop);
 // "GAME OVER" pulsing in the middle of the screen, until a click, the joystick button, a released key,
 // a quit, the game mode left, or 15 s.
 void ShowGameOver();
+
+// Gives the game its screens (play::Screens: the level scene, the game-over screen); start-up calls it
+// once.
+void InstallGameScreens();
 
 }  // namespace screens

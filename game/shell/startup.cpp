@@ -65,15 +65,6 @@ int NumberIn(const char* text, int low, int high)
     return static_cast<int>(value);
 }
 
-// The rules of the game's level as its scene teaches them; the options can only switch a rule off.
-void SetLevelRules()
-{
-    screens::SceneRules rules = screens::RulesOfScene(screens::SceneOfLevel(play::TheGame.level));
-    play::TheGame.jumpTwice = rules.jumpTwice && settings::Settings.jumpOnTesselsTwice ? 1 : 0;
-    play::TheGame.changeBack = rules.changeBack && settings::Settings.changeTesselsBack ? 1 : 0;
-    play::TheGame.ballSlots = play::TheGame.level > 4 ? 3 : rules.ballSlots;
-}
-
 // Alt+S and F2 act on the running game, as in a game started from the menu.
 void AddPoints(int points)
 {
@@ -138,7 +129,7 @@ void PlayFromRound(int level, int round)
     play::ResetGame();
     play::TheGame.level = level;
     play::TheGame.round = round;
-    SetLevelRules();
+    play::ApplyLevelRules();
     // Alt+S and F2 reach this game through the command hooks.
     CommandHooks saved = Hooks;
     Hooks.AddToScore = AddPoints;
@@ -154,7 +145,7 @@ void PlayFromRound(int level, int round)
                 play::TheGame.level = 1;
                 play::TheGame.higherDifficulty = 1;
             }
-            SetLevelRules();
+            play::ApplyLevelRules();
         }
     }
     Hooks.AddToScore = saved.AddToScore;
@@ -190,10 +181,11 @@ int RunProgram(const StartOptions& options)
         ShutDown();
         return 0;
     }
-    // The command keys' actions (the option windows, the exit confirmation, the help) and the dialogs'
-    // sounds.
+    // The command keys' actions (the option windows, the exit confirmation, the help), the dialogs'
+    // sounds and the game's screens: what the lower layers reach through hooks.
     InstallCommandHooks();
     audio::InstallDialogSounds();
+    screens::InstallGameScreens();
     editor::InstallEditorHooks();
 
     // 5. Display device, with its six steps; a failure has been reported by then. The program's own

@@ -7,7 +7,6 @@
 #include "game/levels/levelset.h"
 #include "game/play/game.h"
 #include "game/play/round.h"
-#include "game/screens/scenes.h"
 #include "game/shell/shell_state.h"
 #include "tests/support/test_support.h"
 
@@ -25,7 +24,7 @@ inline bool Start(int level, int round)
     play::ResetGame();
     play::TheGame.level = level;
     play::TheGame.round = round;
-    screens::SceneRules rules = screens::RulesOfScene(screens::SceneOfLevel(level));
+    play::SceneRules rules = play::RulesOfScene(play::SceneOfLevel(level));
     play::TheGame.jumpTwice = rules.jumpTwice;
     play::TheGame.changeBack = rules.changeBack;
     play::TheGame.ballSlots = level > 4 ? 3 : rules.ballSlots;

@@ -62,7 +62,7 @@ TEST_F(Game, LevelScenesShowAndFixTheirRules)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         SetUp();
-        EXPECT_EQ(screens::SceneOfLevel(c.level), c.scene);
+        EXPECT_EQ(play::SceneOfLevel(c.level), c.scene);
         play::TheGame.level = c.level;
         Run([&](int pass, std::uint32_t) {
             if (c.level == 3 && pass == 60) Capture("level_scene");

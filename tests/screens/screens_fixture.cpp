@@ -7,6 +7,7 @@
 #include "game/display/device.h"
 #include "game/display/sprites.h"
 #include "game/screens/front_end.h"
+#include "game/screens/scenes.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
@@ -16,8 +17,8 @@
 #include "platform/system/clock.h"
 #include "platform/video/joystick.h"
 #include "platform/video/video.h"
-#include "tests/support/golden.h"
 #include "tests/support/game_display.h"
+#include "tests/support/golden.h"
 #include "tests/support/test_support.h"
 
 namespace screens_test {
@@ -70,6 +71,7 @@ void ScreenTest::SetUpTestSuite()
 {
     platform::SetMessageBoxHook(AnswerBox);
     testing_support::OpenGameDisplay("screens test");
+    screens::InstallGameScreens();  // a game shows its level scenes and game-over screen, as start-up has it
 }
 
 void ScreenTest::SetUp()

@@ -7,7 +7,7 @@
 #include "game/board/board.h"
 #include "game/board/setup.h"
 #include "game/levels/levelset.h"
-#include "game/screens/scenes.h"
+#include "game/play/game.h"
 #include "tools/autoplay/planner.h"
 
 int main(int argc, char** argv)
@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     levels::SetText(levels::Set.path, levels::kPathLength, path.c_str());
     int failures = 0;
     for (int level = 1; level <= levels::kLevels; ++level) {
-        screens::SceneRules scene = screens::RulesOfScene(screens::SceneOfLevel(level));
+        play::SceneRules scene = play::RulesOfScene(play::SceneOfLevel(level));
         for (int round = 1; round <= levels::kRoundsPerLevel; ++round) {
             levels::Set.currentLevel = level;
             levels::Set.currentRound = round;
