@@ -276,10 +276,11 @@ void StartConstructionSet()
     int choice = ui::RunStartDialog();
     AfterDialog();
     display::PresentIfDue();
+    // A set dialog cancelled, Escape, or the game quitting: the Construction Set is not entered.
     if (choice == ui::kStartNewSet) {
-        levels::CreateLevelSet();
+        if (!levels::CreateLevelSet()) shell::EditorMode = 0;
     } else if (choice == ui::kStartLoadSet) {
-        levels::OpenLevelSet();
+        if (!levels::OpenLevelSet()) shell::EditorMode = 0;
     } else if (choice != ui::kStartEditCurrent) {
         shell::EditorMode = 0;  // Escape, or the game quitting
     }

@@ -9,7 +9,6 @@
 #include "game/levels/levelset.h"
 #include "game/levels/round_io.h"
 #include "game/levels/set_dialogs_internal.h"
-#include "game/shell/shell_state.h"
 #include "game/ui/game_dialog.h"
 #include "platform/dialogs/filedialog.h"
 #include "platform/storage/profile.h"
@@ -69,10 +68,7 @@ int ChooseNewSetFile(const char* title)
 
 int CreateLevelSet()
 {
-    if (!ChooseNewSetFile("Save New Set of Levels as:")) {
-        shell::EditorMode = 0;  // a pending entry into the Construction Set does not happen
-        return 0;
-    }
+    if (!ChooseNewSetFile("Save New Set of Levels as:")) return 0;
     platform::BeginProfileBatch();
     ClearSetFile(Set.path);  // the player agreed to replace an existing file: it becomes the new set
     WriteNewSetFile();

@@ -16,14 +16,16 @@ constexpr const char* kSetFileFilter = "TDRX Levels (*.tdr)+*.tdr+";
 int ChooseNewSetFile(const char* title);
 
 // "New Set of Levels" / "Create New Set": asks for the file ("Save New Set of Levels as:") and writes a
-// blank set there (an existing file the player agreed to replace is replaced whole). On Cancel clears
-// shell::EditorMode and returns 0. Does not load a round: callers set level and round to 1 and LoadRound.
+// blank set there (an existing file the player agreed to replace is replaced whole). Returns 0 on Cancel
+// (the Construction Set's start then does not enter it), else 1. Does not load a round: callers set level
+// and round to 1 and LoadRound.
 int CreateLevelSet();
 
 // "Load a set of Levels": the open-file dialog, then by the file's Version: above 2 refused with a warning;
 // 1 offered for conversion (ReadVersion1Set); anything else adopted as the current set (header read).
-// Cancel clears shell::EditorMode. The rounds are loaded by the caller.
-void OpenLevelSet();
+// Returns 0 when the player cancelled the file dialog (the Construction Set's start then does not enter
+// it), else 1. The rounds are loaded by the caller.
+int OpenLevelSet();
 
 // "Save as ...": asks for a new file ("Save New Set of Levels as:") and copies the 32 rounds of the
 // current file into it (from the file, not from memory); the new file stays current, level and round are

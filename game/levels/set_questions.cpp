@@ -8,7 +8,6 @@
 #include "game/levels/set_actions.h"
 #include "game/levels/set_dialogs_internal.h"
 #include "game/levels/version1.h"
-#include "game/shell/shell_state.h"
 #include "game/ui/message_dialogs.h"
 #include "platform/storage/profile.h"
 #include "platform/video/window.h"
@@ -25,18 +24,15 @@ std::string g_version1Source;
 
 }  // namespace
 
-void OpenLevelSet()
+int OpenLevelSet()
 {
     std::string chosen;
-    if (!AskForSetFile("Load a set of Levels:", true, &chosen)) {
-        if (shell::EditorMode) shell::EditorMode = 0;
-        return;
-    }
+    if (!AskForSetFile("Load a set of Levels:", true, &chosen)) return 0;
     int version = platform::GetProfileInt("Options", "Version", 1, chosen.c_str());
     if (version > 2) {
         ui::ShowMessage("This Set of Levels requires\n a higher version of\nTundrop", "Warning:");
         audio::PlayEffect(kSoundWarning);
-        return;
+        return 1;
     }
     if (version == 1) {
         audio::LoadSoundSlot(kVoiceSlot, "vc10");
@@ -50,10 +46,11 @@ void OpenLevelSet()
             ReadHeader(Set.path, &Set);
         }
         audio::ReleaseSoundSlot(kVoiceSlot);
-        return;
+        return 1;
     }
     SetText(Set.path, kPathLength, chosen.c_str());
     ReadHeader(Set.path, &Set);
+    return 1;
 }
 
 int ReadVersion1Set(const char* path)

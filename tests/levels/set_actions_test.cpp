@@ -167,13 +167,10 @@ TEST_F(SetActions, OpenOffersToConvertAVersion1Set)
     EXPECT_EQ(testing_support::ReadFileText(old), "...Q\r\n..1.\r\n");
 }
 
-TEST_F(SetActions, CancelledOpenOrCreateLeavesTheConstructionSet)
+TEST_F(SetActions, CancelledOpenOrCreateSaysSoAndKeepsTheSet)
 {
-    levels::OpenLevelSet();
-    EXPECT_EQ(shell::EditorMode, 0);
-    shell::EditorMode = 1;
+    EXPECT_EQ(levels::OpenLevelSet(), 0);
     EXPECT_EQ(levels::CreateLevelSet(), 0);
-    EXPECT_EQ(shell::EditorMode, 0);
     EXPECT_STREQ(Set.path, current.c_str());
     EXPECT_EQ(g_fileRequests.back().title, "Save New Set of Levels as:");
 }
