@@ -81,23 +81,40 @@ int OwnEventWatch(void*, SDL_Event* event)
     return 0;
 }
 
+unsigned g_mainContextWindow = 0;  // the generation of the main window the context was made for
+
+// The pointer's place, the keys held, ImGui's memory of hovered and held items and the picture last
+// presented all belong to one main window: a main window made again (each test makes its own) starts
+// with none of them, as the first one did.
 ImGuiContext* MainContext()
 {
-    if (g_mainContext == nullptr) g_mainContext = glue::CreateContext();
+    unsigned window = MainWindowGeneration();
+    if (g_mainContext != nullptr && window != g_mainContextWindow) {
+        glue::DestroyContext(g_mainContext);
+        g_mainContext = nullptr;
+    }
+    if (g_mainContext == nullptr) {
+        g_mainContext = glue::CreateContext();
+        g_mainContextWindow = window;
+        g_ctrlDown = false;
+        g_shiftDown = false;
+        g_mainPresentedFingerprint = 0;
+    }
     return g_mainContext;
 }
 
-// The main window's renderer our textures were made for, told apart by the window's SDL identity
-// (never reused, unlike an address): a main window made again (tests) gets fresh textures.
-std::uint32_t g_mainWindowId = 0;
+// The main window's renderer our textures were made for, told apart by the main window's generation
+// (SDL's identities and the renderer's address may come again): a main window made again (tests) gets
+// fresh textures.
+unsigned g_mainWindowGeneration = 0;
 SDL_Renderer* g_mainRenderer = nullptr;
 
 void TrackMainRenderer()
 {
-    std::uint32_t id = MainSdlWindow() != nullptr ? SDL_GetWindowID(MainSdlWindow()) : 0;
-    if (id == g_mainWindowId && MainRenderer() == g_mainRenderer) return;
+    unsigned generation = MainWindowGeneration();
+    if (generation == g_mainWindowGeneration && MainRenderer() == g_mainRenderer) return;
     if (g_mainRenderer != nullptr) glue::AbandonRenderer(g_mainRenderer);
-    g_mainWindowId = id;
+    g_mainWindowGeneration = generation;
     g_mainRenderer = MainRenderer();
 }
 

@@ -15,6 +15,10 @@ namespace platform {
 // without a renderer.
 SDL_Window* MainSdlWindow();
 SDL_Renderer* MainRenderer();
+// Counts the main windows made in this process (0 before the first): what belongs to one main window
+// (its textures, the dialogs' input state) is told apart by it. SDL's window identities start again at 1
+// when its video is started again, and a renderer may be allocated at the address of the one before.
+unsigned MainWindowGeneration();
 SDL_Texture* RenderTarget();
 
 // Draws over the game picture inside the render target, every present (Flip or PresentOverlayFrame),

@@ -390,6 +390,7 @@ int VirtualKeyFromSdl(int sdlKeycode) { return VirtualKey(static_cast<SDL_Keycod
 namespace {
 
 bool g_hardwareWanted = true;
+unsigned g_windowGeneration = 0;
 
 // Whether the renderer draws through a GL that is only a CPU rasteriser. Read while its context is current.
 bool OnSoftwareRasteriser(SDL_Renderer* renderer)
@@ -456,6 +457,7 @@ bool CreateMainWindow(const char* title, WindowProcedure procedure)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
+    ++g_windowGeneration;
     g_renderer = CreateMainRenderer(g_window);
     g_procedure = procedure;
     g_queue.clear();
@@ -680,6 +682,7 @@ void InstallCloseOnSignals()
 // --- Render context. -------------------------------------------------------------------------------------
 
 SDL_Window* MainSdlWindow() { return g_window; }
+unsigned MainWindowGeneration() { return g_windowGeneration; }
 SDL_Renderer* MainRenderer() { return g_renderer; }
 
 void WindowToPicture(int windowX, int windowY, int* pictureX, int* pictureY)

@@ -293,6 +293,47 @@ TEST_F(OverAGameFrame, TheMessageDialogIsCentredAndClosedByItsButton)
     testing_support::ExpectMatchesGolden("message_dialog", shown, 640, 480);
 }
 
+// A main window made again starts with nothing of the one before: the pointer left on the OK button of
+// a message dialog on one window does not show the name entry's OK button (at the same place) hovered on
+// the next one.
+TEST_F(OverAGameFrame, ANewMainWindowKeepsNoPointerOfTheOldOne)
+{
+    auto nameEntry = [&](std::vector<std::uint8_t>* picture) {
+        Script script;
+        script.step = [&](Dialog* top, int frame) {
+            if (frame == 3) {
+                ASSERT_TRUE(CaptureShownPicture(picture));
+                PostKey(kKeyReturn);
+            }
+            if (frame > 100) EndDialog(top, -99);
+        };
+        SetDialogFrameHook(ScriptHook, &script);
+        ui::EnterHighScoreName();
+        SetDialogFrameHook(nullptr, nullptr);
+    };
+    std::vector<std::uint8_t> before;
+    nameEntry(&before);
+    TearDown();
+    SetUp();
+    Script click;
+    click.step = [&](Dialog* top, int frame) {
+        if (frame == 2) {
+            Rect ok = GetControlRect(top, kDialogIdOk);
+            testing_support::PostClick((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+        }
+        if (frame > 100) EndDialog(top, -99);
+    };
+    SetDialogFrameHook(ScriptHook, &click);
+    ui::ShowMessage("This Set of Levels requires\n a higher version of\nTundrop", "Warning:");
+    SetDialogFrameHook(nullptr, nullptr);
+    TearDown();
+    SetUp();
+    std::vector<std::uint8_t> after;
+    nameEntry(&after);
+    ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(before == after);
+}
+
 // The dialog grows with its text, so that no message the game shows is cut: each case's dialog is
 // taller than the one before, and its text static holds every line.
 TEST_F(OverAGameFrame, TheMessageDialogGrowsWithItsText)
