@@ -154,6 +154,17 @@ int StoredGraphicAcceleration()
     return accelerated;
 }
 
+int StoredWindowed()
+{
+    int windowed = 0;
+    platform::RegistryKey key = 0;
+    if (platform::OpenRegistryKey(platform::kRegistryCurrentUser, kSettingsKey, &key) != platform::kRegistryOk)
+        return windowed;
+    ReadFlag(key, "WindowMode", &windowed);
+    platform::CloseRegistryKey(key);
+    return windowed;
+}
+
 void SaveSettings()
 {
     platform::RegistryKey key = 0;

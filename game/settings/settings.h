@@ -67,6 +67,9 @@ void SaveSettings();
 // The stored "Hardware Acceleration" flag on its own, read before the main window exists (its renderer is
 // chosen then; the setting takes effect at the next start). 1, the default, when nothing is stored.
 int StoredGraphicAcceleration();
+// The stored window mode on its own, read before the main window exists, so that the window is made in
+// the mode it will have. 0 (full screen) when nothing is stored.
+int StoredWindowed();
 
 // A score enters the table only above the fifth entry, in a game with the standard options (all five
 // difficulty switches on, at most 4 lives, no unlimited lives) and no cheat.

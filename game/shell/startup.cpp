@@ -175,8 +175,10 @@ int RunProgram(const StartOptions& options)
 
     // 3. The window class: our window procedure; the hourglass, icon and brush are the platform's.
     // 4. The main window, full screen, topmost. No message when it cannot be made. Its renderer follows
-    //    the stored "Hardware Acceleration" setting.
+    //    the stored "Hardware Acceleration" setting; it is made in a window at once when --window or the
+    //    stored window mode asks for one, so a windowed start never shows full screen first.
     platform::SetHardwareRenderingWanted(settings::StoredGraphicAcceleration() != 0);
+    platform::SetWindowed(options.windowed || settings::StoredWindowed() != 0);
     if (!platform::CreateMainWindow(kWindowTitle, WindowProcedure)) {
         ShutDown();
         return 0;

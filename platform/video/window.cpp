@@ -442,6 +442,20 @@ const char* MainRendererName()
     return info.name;
 }
 
+namespace {
+
+// The largest whole scale of the picture that fits the display's usable area, at least 1.
+int WindowedScale(int display)
+{
+    SDL_Rect usable{0, 0, kPictureWidth, kPictureHeight};
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+        usable = SDL_Rect{0, 0, kPictureWidth, kPictureHeight};
+    }
+    return std::max(1, std::min((usable.w - 16) / kPictureWidth, (usable.h - 48) / kPictureHeight));
+}
+
+}  // namespace
+
 bool CreateMainWindow(const char* title, WindowProcedure procedure)
 {
     if (g_window != nullptr) return false;
@@ -451,8 +465,17 @@ bool CreateMainWindow(const char* title, WindowProcedure procedure)
     // counts as a click.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
-    g_window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kPictureWidth, kPictureHeight,
-                                SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Made in the mode asked for (SetWindowed before the window exists): a window that is to be one is
+    // never shown full screen first.
+    if (g_windowed) {
+        int scale = WindowedScale(0);
+        g_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
+                                    kPictureWidth * scale, kPictureHeight * scale, SDL_WINDOW_RESIZABLE);
+        if (g_window != nullptr) SDL_SetWindowMinimumSize(g_window, kPictureWidth / 2, kPictureHeight / 2);
+    } else {
+        g_window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kPictureWidth,
+                                    kPictureHeight, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     if (g_window == nullptr) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
@@ -464,10 +487,6 @@ bool CreateMainWindow(const char* title, WindowProcedure procedure)
     g_minimised = false;
     g_altAlone = false;
     SDL_ShowCursor(SDL_DISABLE);
-    if (g_windowed) {  // asked for before the window existed
-        g_windowed = false;
-        SetWindowed(true);
-    }
     return true;
 }
 
@@ -626,13 +645,8 @@ void SetWindowed(bool windowed)
     if (windowed) {
         ReleasePointerConfinement();
         SDL_SetWindowFullscreen(g_window, 0);
-        // The largest whole scale of the picture that fits the desktop's usable area, at least 1.
-        SDL_Rect usable{0, 0, kPictureWidth, kPictureHeight};
         int display = SDL_GetWindowDisplayIndex(g_window);
-        if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) {
-            usable = SDL_Rect{0, 0, kPictureWidth, kPictureHeight};
-        }
-        int scale = std::max(1, std::min((usable.w - 16) / kPictureWidth, (usable.h - 48) / kPictureHeight));
+        int scale = WindowedScale(display);
         SDL_SetWindowResizable(g_window, SDL_TRUE);
         SDL_SetWindowMinimumSize(g_window, kPictureWidth / 2, kPictureHeight / 2);
         SDL_SetWindowSize(g_window, kPictureWidth * scale, kPictureHeight * scale);

@@ -357,4 +357,42 @@ TEST_F(WindowTest, AltEnterAsksForTheOtherModeAndAWindowNeverConfinesThePointer)
     platform::ReleasePointerConfinement();
 }
 
+// A window asked for before the main window exists is made as one: no moment of it is full screen.
+TEST(MainWindowMode, AWindowAskedForBeforehandIsNeverFullScreen)
+{
+    for (bool windowed : {true, false}) {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0);
+        struct Seen {
+            int events = 0;
+            int fullScreen = 0;
+        } seen;
+        auto watch = [](void* user, SDL_Event* event) -> int {
+            if (event->type != SDL_WINDOWEVENT) return 0;
+            auto* s = static_cast<Seen*>(user);
+            SDL_Window* window = SDL_GetWindowFromID(event->window.windowID);
+            ++s->events;
+            if (window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) ++s->fullScreen;
+            return 0;
+        };
+        SDL_AddEventWatch(watch, &seen);
+        platform::SetWindowed(windowed);
+        ASSERT_TRUE(platform::CreateMainWindow("test", platform::DefaultWindowProcedure));
+        SDL_PumpEvents();
+        SDL_DelEventWatch(watch, &seen);
+        EXPECT_GT(seen.events, 0);  // it was shown
+        EXPECT_EQ(seen.fullScreen > 0, !windowed) << windowed;
+        EXPECT_EQ(platform::IsWindowed(), windowed);
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(platform::MainSdlWindow(), &width, &height);
+        if (windowed) {
+            EXPECT_EQ(width % 640, 0);
+            EXPECT_EQ(width * 3, height * 4);
+        }
+        platform::SetWindowed(false);
+        platform::DestroyMainWindow();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+}
+
 }  // namespace

@@ -51,6 +51,7 @@ TEST(WindowMode, AltEnterSwitchesAndTheChoiceIsKept)
     settings::Settings = settings::GameSettings{};
     settings::LoadSettings();
     ASSERT_EQ(settings::Settings.windowed, 0);  // a new key: full screen
+    EXPECT_EQ(settings::StoredWindowed(), 0);
     platform::Message toggle;
     toggle.kind = platform::MessageKind::SystemCommand;
     toggle.command = platform::kSystemCommandToggleWindow;
@@ -62,6 +63,7 @@ TEST(WindowMode, AltEnterSwitchesAndTheChoiceIsKept)
         settings::Settings = settings::GameSettings{};
         settings::LoadSettings();
         EXPECT_EQ(settings::Settings.windowed, expected);
+        EXPECT_EQ(settings::StoredWindowed(), expected);  // what the next start makes its window in
     }
     platform::SetWindowed(false);
     platform::DestroyMainWindow();
