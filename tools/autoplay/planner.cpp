@@ -213,27 +213,45 @@ int Opposite(int direction)
 struct Tour {
     Model& model;
     Solution& out;
-    std::vector<bool> seen = std::vector<bool>(static_cast<std::size_t>(kCells), false);
+    std::vector<std::vector<int>> children = std::vector<std::vector<int>>(static_cast<std::size_t>(kCells));
 
     bool Done() const { return model.TotalNeeded() == 0; }
-    bool Hop(int d)
+    void Hop(int d)
     {
-        if (Done()) return false;
+        if (Done()) return;
         model.Hop(d);
         out.moves.push_back(static_cast<char>('0' + d));
-        return true;
     }
-    void Visit()
+    // The spanning tree: for each tessel its children, as (cell index, direction from it) pairs packed in
+    // one int (index * 8 + direction).
+    void Build(int x, int y, std::vector<bool>& seen)
     {
-        int x = model.x;
-        int y = model.y;
-        for (int d = 1; d <= 4 && !Done(); ++d) {
+        for (int d = 1; d <= 4; ++d) {
             levels::Cell c = board::Neighbour(x, y, d);
             if (!board::IsTesselCode(model.At(c.x, c.y)) || seen[static_cast<std::size_t>(Index(c.x, c.y))]) continue;
             seen[static_cast<std::size_t>(Index(c.x, c.y))] = true;
+            children[static_cast<std::size_t>(Index(x, y))].push_back(Index(c.x, c.y) * 8 + d);
+            Build(c.x, c.y, seen);
+        }
+    }
+    int SubtreeNeeded(int cell) const
+    {
+        int total = model.Needed(cell % board::kColumns, cell / board::kColumns);
+        for (int child : children[static_cast<std::size_t>(cell)]) total += SubtreeNeeded(child / 8);
+        return total;
+    }
+    // Nibbet stands on `cell`; every subtree below it with work left is walked and left finished. A
+    // finished subtree is not entered: a tour made again after a dodge goes only where work is left.
+    void Visit(int cell)
+    {
+        for (int child : children[static_cast<std::size_t>(cell)]) {
+            if (Done()) return;
+            int c = child / 8;
+            int d = child % 8;
+            if (SubtreeNeeded(c) == 0) continue;
             Hop(d);
-            Visit();
-            if (model.Needed(c.x, c.y) > 0) {
+            Visit(c);
+            if (model.Needed(c % board::kColumns, c / board::kColumns) > 0) {
                 Hop(Opposite(d));
                 Hop(d);
             }
@@ -244,8 +262,10 @@ struct Tour {
     {
         int x = model.x;
         int y = model.y;
+        std::vector<bool> seen(static_cast<std::size_t>(kCells), false);
         seen[static_cast<std::size_t>(Index(x, y))] = true;
-        Visit();
+        Build(x, y, seen);
+        Visit(Index(x, y));
         if (Done() || model.Needed(x, y) == 0) return;
         for (int d = 1; d <= 4; ++d) {
             levels::Cell c = board::Neighbour(x, y, d);
@@ -258,6 +278,158 @@ struct Tour {
     }
 };
 
+// The islands of a change-back round: the groups of tessels joined by hops, which only birds link.
+// Every island but the last is left finished through a perch: Nibbet walks to the tessel beside the
+// perch and walks the tree from there, which ends there or on a neighbour; when that neighbour is not
+// beside the perch, one hop back to the tessel leaves it unfinished and the island is visited again
+// later (each visit changes the parity of its landings, so a later one ends beside the perch). The
+// island he ends on is walked last, ending anywhere.
+struct Islands {
+    Model& model;
+    Solution& out;
+    std::vector<int> island = std::vector<int>(static_cast<std::size_t>(kCells), -1);
+    int count = 0;
+
+    void Find()
+    {
+        std::fill(island.begin(), island.end(), -1);
+        count = 0;
+        for (int cell = 0; cell < kCells; ++cell) {
+            if (island[static_cast<std::size_t>(cell)] >= 0) continue;
+            if (!board::IsTesselCode(model.At(cell % board::kColumns, cell / board::kColumns))) continue;
+            std::vector<int> stack{cell};
+            island[static_cast<std::size_t>(cell)] = count;
+            while (!stack.empty()) {
+                int at = stack.back();
+                stack.pop_back();
+                for (int d = 1; d <= 4; ++d) {
+                    levels::Cell n = board::Neighbour(at % board::kColumns, at / board::kColumns, d);
+                    if (!board::IsTesselCode(model.At(n.x, n.y))) continue;
+                    int next = Index(n.x, n.y);
+                    if (island[static_cast<std::size_t>(next)] >= 0) continue;
+                    island[static_cast<std::size_t>(next)] = count;
+                    stack.push_back(next);
+                }
+            }
+            ++count;
+        }
+    }
+    int IslandOf(int x, int y) const { return island[static_cast<std::size_t>(Index(x, y))]; }
+    int Needed(int which) const
+    {
+        int total = 0;
+        for (int cell = 0; cell < kCells; ++cell)
+            if (island[static_cast<std::size_t>(cell)] == which)
+                total += model.Needed(cell % board::kColumns, cell / board::kColumns);
+        return total;
+    }
+    void Hop(int d)
+    {
+        if (model.TotalNeeded() == 0) return;
+        Edge e;
+        if (EdgeOf(model, model.x, model.y, d, {}, &e) && e.ride) out.rides += 1;
+        model.Hop(d);
+        out.moves.push_back(static_cast<char>('0' + d));
+    }
+    // Hops over the island's tessels to (tx, ty); false when it cannot be reached.
+    bool WalkTo(int tx, int ty)
+    {
+        std::vector<int> from(static_cast<std::size_t>(kCells), -1);
+        int start = Index(model.x, model.y);
+        int goal = Index(tx, ty);
+        from[static_cast<std::size_t>(start)] = 0;
+        std::vector<int> queue{start};
+        for (std::size_t at = 0; at < queue.size() && from[static_cast<std::size_t>(goal)] < 0; ++at) {
+            int cell = queue[at];
+            for (int d = 1; d <= 4; ++d) {
+                levels::Cell n = board::Neighbour(cell % board::kColumns, cell / board::kColumns, d);
+                if (!board::IsTesselCode(model.At(n.x, n.y))) continue;
+                int next = Index(n.x, n.y);
+                if (from[static_cast<std::size_t>(next)] >= 0) continue;
+                from[static_cast<std::size_t>(next)] = cell * 8 + d;
+                queue.push_back(next);
+            }
+        }
+        if (from[static_cast<std::size_t>(goal)] < 0) return false;
+        std::string hops;
+        for (int cell = goal; cell != start; cell = from[static_cast<std::size_t>(cell)] / 8)
+            hops.push_back(static_cast<char>('0' + from[static_cast<std::size_t>(cell)] % 8));
+        for (auto it = hops.rbegin(); it != hops.rend(); ++it) Hop(*it - '0');
+        return true;
+    }
+    // A perch beside island `from` whose bird lands on island `to`: the tessel beside it and the hop.
+    bool Exit(int from, int to, int* besideX, int* besideY, int* hop) const
+    {
+        for (const BirdLink& b : model.birds) {
+            if (model.At(b.perchX, b.perchY) != board::kPerch) continue;
+            if (!board::IsTesselCode(model.At(b.landingX, b.landingY)) || IslandOf(b.landingX, b.landingY) != to)
+                continue;
+            for (int d = 1; d <= 4; ++d) {
+                levels::Cell n = board::Neighbour(b.perchX, b.perchY, d);
+                if (!board::IsTesselCode(model.At(n.x, n.y)) || IslandOf(n.x, n.y) != from) continue;
+                *besideX = n.x;
+                *besideY = n.y;
+                *hop = Opposite(d);
+                return true;
+            }
+        }
+        return false;
+    }
+    // The island to fly to next: one that needs landings, else one from which such an island is reached.
+    bool NextIsland(int here, int* next) const
+    {
+        std::vector<int> via(static_cast<std::size_t>(count), -1);
+        std::vector<int> queue{here};
+        via[static_cast<std::size_t>(here)] = here;
+        for (std::size_t at = 0; at < queue.size(); ++at) {
+            int from = queue[at];
+            for (int to = 0; to < count; ++to) {
+                int x = 0, y = 0, hop = 0;
+                if (via[static_cast<std::size_t>(to)] >= 0 || !Exit(from, to, &x, &y, &hop)) continue;
+                via[static_cast<std::size_t>(to)] = from == here ? to : via[static_cast<std::size_t>(from)];
+                if (Needed(to) > 0) {
+                    *next = via[static_cast<std::size_t>(to)];
+                    return true;
+                }
+                queue.push_back(to);
+            }
+        }
+        return false;
+    }
+    bool Run()
+    {
+        Find();
+        for (int visits = 0; visits < 8 * count + 8 && model.TotalNeeded() > 0; ++visits) {
+            int here = IslandOf(model.x, model.y);
+            bool othersNeed = false;
+            for (int i = 0; i < count; ++i) othersNeed = othersNeed || (i != here && Needed(i) > 0);
+            if (!othersNeed) {
+                Tour{model, out}.Run();
+                return model.TotalNeeded() == 0;
+            }
+            int next = 0;
+            int x = 0, y = 0, hop = 0;
+            if (!NextIsland(here, &next) || !Exit(here, next, &x, &y, &hop)) return false;
+            if (!WalkTo(x, y)) return false;
+            Tour{model, out}.Run();
+            if (model.x != x || model.y != y) {
+                levels::Cell perch = board::Neighbour(x, y, hop);
+                bool beside = false;
+                for (int d = 1; d <= 4; ++d) {
+                    levels::Cell n = board::Neighbour(model.x, model.y, d);
+                    if (n.x == perch.x && n.y == perch.y) {
+                        beside = true;
+                        hop = d;
+                    }
+                }
+                if (!beside && !WalkTo(x, y)) return false;
+            }
+            Hop(hop);
+        }
+        return model.TotalNeeded() == 0;
+    }
+};
+
 }  // namespace
 
 Solution Solve(Model model)
@@ -267,11 +439,10 @@ Solution Solve(Model model)
     for (int cy = 0; cy < board::kRows; ++cy)
         for (int cx = 0; cx < board::kColumns; ++cx) tessels += board::IsTesselCode(model.At(cx, cy)) ? 1 : 0;
     if (model.rules.changeBack) {
-        Tour tour{model, s};
-        tour.Run();
-        if (model.TotalNeeded() > 0) {
+        Islands islands{model, s};
+        if (!islands.Run()) {
             s.moves.clear();
-            s.why = std::to_string(model.TotalNeeded()) + " landings needed on tessels no hop from Nibbet reaches";
+            s.why = std::to_string(model.TotalNeeded()) + " landings still needed: no walk over the islands and their birds clears the board";
             return s;
         }
         s.cleared = true;
