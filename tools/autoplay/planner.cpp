@@ -442,7 +442,8 @@ Solution Solve(Model model)
         Islands islands{model, s};
         if (!islands.Run()) {
             s.moves.clear();
-            s.why = std::to_string(model.TotalNeeded()) + " landings still needed: no walk over the islands and their birds clears the board";
+            s.why = std::to_string(model.TotalNeeded()) +
+                    " landings still needed: no walk over the islands and their birds clears the board";
             return s;
         }
         s.cleared = true;

@@ -68,8 +68,22 @@ struct Sim {
     bool gone;
 };
 
+// The chaser's aim at Nibbet's cell (as the game aims it; the game sometimes draws another way instead,
+// which the prediction leaves out: with every way as a branch he would never dare to pass it).
+int AimAt(int sx, int sy, int nx, int ny)
+{
+    if (sx < nx && sy < ny) return board::DownRight;
+    if (sx > nx && sy < ny) return board::DownLeft;
+    if (sx < nx && sy > ny) return board::UpRight;
+    if (sx > nx && sy > ny) return board::UpLeft;
+    if (sy == ny && sx != nx) return sx > nx ? board::UpLeft : board::UpRight;
+    levels::Cell up = board::Neighbour(sx, sy, board::UpLeft);
+    return board::IsTesselCode(board::CellCode(up.x, up.y)) ? board::UpLeft : board::UpRight;
+}
+
 struct Predictor {
     const Track* nibbet;
+    levels::Cell nibbetCell;  // his cell from the first update on (the target of a hop at once)
     int round;
     int firstHit = kNever;
     int lastUpdate = kHorizon;  // a perch hop is safe once he sits on the bird
@@ -155,24 +169,29 @@ struct Predictor {
         if (!s.midHop) s.chaserCountdown -= 1;
         if (s.chaserCountdown > 0) return true;
         if (s.state == play::kDeciding) {
-            bool any = false;
-            for (int d = 1; d <= 4; ++d) {
-                levels::Cell to = board::Neighbour(s.cellX, s.cellY, d);
-                if (!board::IsTesselCode(board::CellCode(to.x, to.y))) continue;
-                any = true;
-                Sim b = s;
-                b.cellX = to.x;
-                b.cellY = to.y;
-                b.state = d;
-                b.step = 0;
-                b.midHop = 1;
-                ChaserHop(b, k);
-                Run(b, k + 1);
+            int d = AimAt(s.cellX, s.cellY, nibbetCell.x, nibbetCell.y);
+            levels::Cell to = board::Neighbour(s.cellX, s.cellY, d);
+            if (!board::IsTesselCode(board::CellCode(to.x, to.y))) {
+                // Aimed at no tessel: the game draws a way at random; any passable one may come.
+                for (int other = 1; other <= 4; ++other) {
+                    levels::Cell next = board::Neighbour(s.cellX, s.cellY, other);
+                    if (!board::IsTesselCode(board::CellCode(next.x, next.y))) continue;
+                    Sim b = s;
+                    b.cellX = next.x;
+                    b.cellY = next.y;
+                    b.state = other;
+                    b.step = 0;
+                    b.midHop = 1;
+                    ChaserHop(b, k);
+                    Run(b, k + 1);
+                }
+                return false;
             }
-            if (any) return false;
-            if (Touches(s, k)) Hit(k);
-            s.chaserCountdown = 15 - 2 * round;
-            return true;
+            s.cellX = to.x;
+            s.cellY = to.y;
+            s.state = d;
+            s.step = 0;
+            s.midHop = 1;
         }
         ChaserHop(s, k);
         return true;
@@ -264,9 +283,9 @@ std::vector<Sim> DeadlyCreatures()
     return out;
 }
 
-int FirstHit(const std::vector<Sim>& creatures, const Track& track, int lastUpdate)
+int FirstHit(const std::vector<Sim>& creatures, const Track& track, levels::Cell cell, int lastUpdate)
 {
-    Predictor p{&track, play::TheGame.round};
+    Predictor p{&track, cell, play::TheGame.round};
     p.lastUpdate = lastUpdate;
     for (const Sim& s : creatures) p.Run(s, 1);
     return p.firstHit;
@@ -345,7 +364,10 @@ RoundLog& Bookkeeping()
         p.wasRiding = 0;
     }
     RoundLog& log = p.rounds.back();
-    if (game.lives < p.lastLives) log.livesLost += p.lastLives - game.lives;
+    if (game.lives < p.lastLives && !p.stopped) {
+        log.livesLost += p.lastLives - game.lives;
+        if (play::TheRound.falling) log.falls += 1;
+    }
     p.lastLives = game.lives;
     if (play::TheRound.riding && !p.wasRiding) log.rides += 1;
     p.wasRiding = play::TheRound.riding;
@@ -377,7 +399,7 @@ int Choose(RoundLog& log)
     std::vector<Sim> creatures = DeadlyCreatures();
     const display::SpriteRecord& me = display::Sprites[board::kNibbetSprite];
     Point at{me.X, me.Y};
-    int waitHit = FirstHit(creatures, Standing(at), kHorizon);
+    int waitHit = FirstHit(creatures, Standing(at), levels::Cell{model.x, model.y}, kHorizon);
 
     int hits[5] = {};
     for (int d = 1; d <= 4; ++d) {
@@ -388,7 +410,7 @@ int Choose(RoundLog& log)
             hits[d] = -1;  // a fall or no hop
             continue;
         }
-        hits[d] = FirstHit(creatures, Hopping(at, d), perch ? board::kHopSteps : kHorizon);
+        hits[d] = FirstHit(creatures, Hopping(at, d), to, perch ? board::kHopSteps : kHorizon);
     }
     if (planned != 0 && hits[planned] >= kNever) {
         p.waited = 0;
@@ -399,13 +421,22 @@ int Choose(RoundLog& log)
         log.waits += 1;
         return 0;
     }
-    // Danger on every side: the hop that meets it latest, the planned one among equals, then one that
-    // changes a tessel for the better.
+    // Danger ahead: a dodge. Among the hops clear of danger the most useful: one onto a tessel that
+    // needs a landing, the planned one, one that undoes nothing; with none clear, the hop that meets
+    // danger latest (standing still when that is later still).
+    auto usefulness = [&](int d) {
+        levels::Cell to = board::Neighbour(model.x, model.y, d);
+        if (model.Needed(to.x, to.y) > 0) return 3;
+        if (d == planned) return 2;
+        return model.rules.changeBack && board::IsTesselCode(model.At(to.x, to.y)) ? 0 : 1;
+    };
     int best = 0;
     int bestHit = waitHit;
     for (int d = 1; d <= 4; ++d) {
         if (hits[d] < 0) continue;
-        bool better = hits[d] > bestHit || (hits[d] == bestHit && (d == planned || best == 0));
+        bool clear = hits[d] >= kNever;
+        bool bestClear = best != 0 && bestHit >= kNever;
+        bool better = clear ? (!bestClear || usefulness(d) > usefulness(best)) : (!bestClear && hits[d] > bestHit);
         if (better) {
             best = d;
             bestHit = hits[d];

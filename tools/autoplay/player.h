@@ -40,6 +40,7 @@ struct RoundLog {
     std::string moves;  // one digit per hop: 1 down-left, 2 down-right, 3 up-right, 4 up-left
     int rides = 0;
     int livesLost = 0;
+    int falls = 0;  // of the lives lost, by landing off the board (the rest by a creature's touch)
     int waits = 0;  // passes he stood still because every hop was dangerous
 };
 
