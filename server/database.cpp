@@ -19,7 +19,8 @@ class PerThread {
 public:
     using Make = Handle (*)(const std::string& location, std::string* error);
     using Close = void (*)(Handle);
-    PerThread(std::string location, Make make, Close close) : location_(std::move(location)), make_(make), close_(close) {}
+    PerThread(std::string location, Make make, Close close) : location_(std::move(location)), make_(make), close_(close)
+    {}
     ~PerThread()
     {
         for (auto& [thread, handle] : handles_) close_(handle);
@@ -78,7 +79,9 @@ sqlite3* OpenSqlite(const std::string& path, std::string* error)
 
 class SqliteDatabase : public Database {
 public:
-    explicit SqliteDatabase(const std::string& path) : connections_(path, OpenSqlite, [](sqlite3* db) { sqlite3_close(db); }) {}
+    explicit SqliteDatabase(const std::string& path)
+        : connections_(path, OpenSqlite, [](sqlite3* db) { sqlite3_close(db); })
+    {}
     const char* Kind() const override { return "sqlite"; }
 
     bool Exec(const std::string& sql, const Params& params, std::vector<Row>* rows, std::string* error) override
@@ -100,7 +103,8 @@ public:
             int at = sqlite3_bind_parameter_index(statement, name.c_str());
             if (at == 0) continue;
             if (params[i])
-                sqlite3_bind_text(statement, at, params[i]->data(), static_cast<int>(params[i]->size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(statement, at, params[i]->data(), static_cast<int>(params[i]->size()),
+                                  SQLITE_TRANSIENT);
             else
                 sqlite3_bind_null(statement, at);
         }
@@ -228,8 +232,9 @@ std::unique_ptr<Database> OpenDatabase(const std::string& location, std::string*
 
 bool Migrate(Database& database, std::string* error)
 {
-    if (!database.Exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)",
-                       {}, nullptr, error))
+    if (!database.Exec(
+            "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)",
+            {}, nullptr, error))
         return false;
     std::vector<Row> rows;
     if (!database.Exec("SELECT COALESCE(MAX(version), 0) FROM schema_migrations", {}, &rows, error)) return false;

@@ -3,12 +3,12 @@
 
 #include "ranking/messages.h"
 
-#include <asio.hpp>
 #include <sys/resource.h>
+#include <asio.hpp>
 
 #include <array>
-#include <cstring>
 #include <atomic>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -86,7 +86,8 @@ private:
         reply_ = listener_.service->Handle(request_, peer_);
         if (reply_.empty()) return Close();
         auto self = shared_from_this();
-        asio::async_write(socket_, asio::buffer(reply_), [self](const asio::error_code&, std::size_t) { self->Close(); });
+        asio::async_write(socket_, asio::buffer(reply_),
+                          [self](const asio::error_code&, std::size_t) { self->Close(); });
     }
 
     void Close()
@@ -151,7 +152,8 @@ Listener* StartListener(Service& service, const ListenerOptions& options, std::s
         return nullptr;
     }
     Accept(*listener);
-    int threads = options.threads > 0 ? options.threads : std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
+    int threads =
+        options.threads > 0 ? options.threads : std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
     for (int i = 0; i < threads; ++i) listener->threads.emplace_back([l = listener.get()] { l->io.run(); });
     return listener.release();
 }

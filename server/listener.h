@@ -18,8 +18,8 @@ namespace server {
 
 struct ListenerOptions {
     std::string address = "127.0.0.1";
-    std::uint16_t port = 4545;   // 0: any free port (tests)
-    int threads = 0;             // 0: one per core, at least 4
+    std::uint16_t port = 4545;  // 0: any free port (tests)
+    int threads = 0;            // 0: one per core, at least 4
     int requestTimeoutMs = 5000;
     int maxConnections = 8192;
 };

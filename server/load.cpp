@@ -75,7 +75,6 @@ bool ParseTargets(const std::string& text, std::vector<Target>* targets)
     return !targets->empty();
 }
 
-
 template <std::size_t N>
 void Put(char (&field)[N], const std::string& text)
 {
@@ -155,7 +154,8 @@ struct Options {
     long postings = 20000;
     int seconds = 120;
     std::string prefix = "load" + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
-                                               std::chrono::system_clock::now().time_since_epoch()).count());
+                                                     std::chrono::system_clock::now().time_since_epoch())
+                                                     .count());
     std::string log;
     std::string verify;
 };
@@ -258,11 +258,13 @@ int Run(const Options& options)
     }
     std::sort(all.begin(), all.end());
     auto percentile = [&](double p) {
-        return all.empty() ? 0.0 : all[std::min(all.size() - 1, static_cast<std::size_t>(p * static_cast<double>(all.size())))];
+        return all.empty()
+                   ? 0.0
+                   : all[std::min(all.size() - 1, static_cast<std::size_t>(p * static_cast<double>(all.size())))];
     };
     std::printf("%zu postings by %d clients to %zu server(s) in %.2f s: %.0f postings/s, p50 %.2f ms, p99 %.2f ms\n",
-                all.size(), options.clients, options.targets.size(), seconds,
-                static_cast<double>(all.size()) / seconds, percentile(0.50), percentile(0.99));
+                all.size(), options.clients, options.targets.size(), seconds, static_cast<double>(all.size()) / seconds,
+                percentile(0.50), percentile(0.99));
     std::printf("statuses:");
     for (auto [status, count] : counts) std::printf(" %ld=%ld", status, count);
     std::printf(" (-1: no reply)\n");
@@ -282,14 +284,22 @@ int main(int argc, char** argv)
         }
         std::string value = argv[++i];
         bool ok = true;
-        if (option == "--server") ok = ParseTargets(value, &options.targets);
-        else if (option == "--clients") ok = (options.clients = std::atoi(value.c_str())) > 0 && options.clients <= 5000;
-        else if (option == "--postings") ok = (options.postings = std::atol(value.c_str())) > 0;
-        else if (option == "--seconds") ok = (options.seconds = std::atoi(value.c_str())) > 0;
-        else if (option == "--prefix") options.prefix = value;
-        else if (option == "--log") options.log = value;
-        else if (option == "--verify") options.verify = value;
-        else ok = false;
+        if (option == "--server")
+            ok = ParseTargets(value, &options.targets);
+        else if (option == "--clients")
+            ok = (options.clients = std::atoi(value.c_str())) > 0 && options.clients <= 5000;
+        else if (option == "--postings")
+            ok = (options.postings = std::atol(value.c_str())) > 0;
+        else if (option == "--seconds")
+            ok = (options.seconds = std::atoi(value.c_str())) > 0;
+        else if (option == "--prefix")
+            options.prefix = value;
+        else if (option == "--log")
+            options.log = value;
+        else if (option == "--verify")
+            options.verify = value;
+        else
+            ok = false;
         if (!ok) {
             std::fprintf(stderr, "toptally-load: bad option %s %s (only loopback servers)\n%s", option.c_str(),
                          value.c_str(), kUsage);

@@ -7,12 +7,12 @@
 
 #include <sodium.h>
 
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -71,18 +71,30 @@ int main(int argc, char** argv)
         }
         std::string value = argv[++i];
         bool ok = true;
-        if (option == "--listen") ok = SplitAddress(value, &listen.address, &listen.port);
-        else if (option == "--http") ok = SplitAddress(value, &httpAddress, &httpPort);
-        else if (option == "--site") site = value;
-        else if (option == "--database") database = value;
-        else if (option == "--countries") countriesFile = value;
-        else if (option == "--threads") listen.threads = std::atoi(value.c_str());
-        else if (option == "--request-timeout") listen.requestTimeoutMs = std::max(100, std::atoi(value.c_str()));
-        else if (option == "--max-connections") listen.maxConnections = std::max(1, std::atoi(value.c_str()));
-        else if (option == "--login-failures") service.failuresPerMinute = std::max(1, std::atoi(value.c_str()));
-        else if (option == "--hash-memory") service.hashMemory = static_cast<std::size_t>(std::max(1, std::atoi(value.c_str()))) << 20;
-        else if (option == "--hash-ops") service.hashOps = static_cast<unsigned long long>(std::max(1, std::atoi(value.c_str())));
-        else ok = false;
+        if (option == "--listen")
+            ok = SplitAddress(value, &listen.address, &listen.port);
+        else if (option == "--http")
+            ok = SplitAddress(value, &httpAddress, &httpPort);
+        else if (option == "--site")
+            site = value;
+        else if (option == "--database")
+            database = value;
+        else if (option == "--countries")
+            countriesFile = value;
+        else if (option == "--threads")
+            listen.threads = std::atoi(value.c_str());
+        else if (option == "--request-timeout")
+            listen.requestTimeoutMs = std::max(100, std::atoi(value.c_str()));
+        else if (option == "--max-connections")
+            listen.maxConnections = std::max(1, std::atoi(value.c_str()));
+        else if (option == "--login-failures")
+            service.failuresPerMinute = std::max(1, std::atoi(value.c_str()));
+        else if (option == "--hash-memory")
+            service.hashMemory = static_cast<std::size_t>(std::max(1, std::atoi(value.c_str()))) << 20;
+        else if (option == "--hash-ops")
+            service.hashOps = static_cast<unsigned long long>(std::max(1, std::atoi(value.c_str())));
+        else
+            ok = false;
         if (!ok) {
             std::fprintf(stderr, "toptally-server: bad option %s %s\n%s", option.c_str(), value.c_str(), kUsage);
             return 2;

@@ -63,8 +63,8 @@ Pages* StartPages(Database& database, const std::string& address, std::uint16_t 
             return Fail(response, 503, "The rankings are not available just now");
         std::string body = "<table><tr><th>Game</th><th>Players</th></tr>\n";
         for (const Row& row : rows)
-            body += "<tr><td><a href=\"/games/" + UrlEncode(row[0]) + "\">" + EscapeHtml(row[1]) + "</a></td><td class=n>" +
-                    EscapeHtml(row[2]) + "</td></tr>\n";
+            body += "<tr><td><a href=\"/games/" + UrlEncode(row[0]) + "\">" + EscapeHtml(row[1]) +
+                    "</a></td><td class=n>" + EscapeHtml(row[2]) + "</td></tr>\n";
         body += "</table>\n";
         response.set_content(Page("Toptally rankings", body), "text/html; charset=utf-8");
     });
@@ -72,7 +72,8 @@ Pages* StartPages(Database& database, const std::string& address, std::uint16_t 
     pages->http.Get(R"(/games/([^/]+))", [db](const httplib::Request& request, httplib::Response& response) {
         std::string game = request.matches[1];
         long page = 1;
-        if (request.has_param("page")) page = std::max(1L, std::strtol(request.get_param_value("page").c_str(), nullptr, 10));
+        if (request.has_param("page"))
+            page = std::max(1L, std::strtol(request.get_param_value("page").c_str(), nullptr, 10));
         if (page > 1000000) page = 1000000;
         std::vector<Row> rows;
         std::string error;
@@ -85,7 +86,8 @@ Pages* StartPages(Database& database, const std::string& address, std::uint16_t 
         db->Exec("SELECT COUNT(*), MAX(game_name) FROM results WHERE game_id = $1", {game}, &total, &error);
         if (total.empty() || total[0][0] == "0") return Fail(response, 404, "No such game");
         long long players = std::stoll(total[0][0]);
-        std::string body = "<p>" + EscapeHtml(total[0][0]) + " players</p>\n<table id=\"ranking\">"
+        std::string body = "<p>" + EscapeHtml(total[0][0]) +
+                           " players</p>\n<table id=\"ranking\">"
                            "<tr><th>Place</th><th>Player</th><th>Score</th></tr>\n";
         long long place = (page - 1) * kPlayersPerPage;
         for (const Row& row : rows)
@@ -94,12 +96,14 @@ Pages* StartPages(Database& database, const std::string& address, std::uint16_t 
                     EscapeHtml(row[1]) + "</td></tr>\n";
         body += "</table>\n<p>";
         if (page > 1) body += "<a href=\"?page=" + std::to_string(page - 1) + "\">Better players</a> ";
-        if (page * kPlayersPerPage < players) body += "<a href=\"?page=" + std::to_string(page + 1) + "\">More players</a>";
+        if (page * kPlayersPerPage < players)
+            body += "<a href=\"?page=" + std::to_string(page + 1) + "\">More players</a>";
         body += "</p>\n";
         response.set_content(Page(total[0][1], body), "text/html; charset=utf-8");
     });
 
-    pages->http.Get(R"(/games/([^/]+)/players/([^/]+))", [db](const httplib::Request& request, httplib::Response& response) {
+    pages->http.Get(R"(/games/([^/]+)/players/([^/]+))", [db](const httplib::Request& request,
+                                                              httplib::Response& response) {
         std::string game = request.matches[1];
         std::string user = httplib::detail::decode_url(request.matches[2], false);
         std::vector<Row> rows;

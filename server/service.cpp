@@ -25,7 +25,6 @@ std::int64_t NowMs()
 
 std::string Now() { return std::to_string(std::time(nullptr)); }
 
-
 std::vector<std::uint8_t> Result(std::uint32_t status, const std::string& text, const std::string& address = "")
 {
     ranking::ResultReply reply{};
@@ -67,9 +66,12 @@ std::string Ordinal(long long n)
 {
     const char* suffix = "th";
     if (n % 100 < 11 || n % 100 > 13) {
-        if (n % 10 == 1) suffix = "st";
-        else if (n % 10 == 2) suffix = "nd";
-        else if (n % 10 == 3) suffix = "rd";
+        if (n % 10 == 1)
+            suffix = "st";
+        else if (n % 10 == 2)
+            suffix = "nd";
+        else if (n % 10 == 3)
+            suffix = "rd";
     }
     return Thousands(n) + suffix;
 }
@@ -119,8 +121,8 @@ std::vector<std::uint8_t> Service::Handle(const std::vector<std::uint8_t>& reque
     std::memcpy(&header, request.data(), sizeof header);
     std::uint32_t type = Get(header.type);
     if (Get(header.magic) != ranking::kMagic || Get(header.version) < 1) return {};
-    std::size_t size = type == ranking::kPostRequest ? sizeof(ranking::PostRequest)
-                       : type == ranking::kUserInfo  ? sizeof(ranking::UserInfoMessage)
+    std::size_t size = type == ranking::kPostRequest          ? sizeof(ranking::PostRequest)
+                       : type == ranking::kUserInfo           ? sizeof(ranking::UserInfoMessage)
                        : type == ranking::kCountryListRequest ? sizeof(ranking::CountryListRequest)
                                                               : 0;
     if (size == 0 || request.size() != size) return {};
@@ -160,7 +162,8 @@ void Service::CountFailure(const std::string& peer)
 std::string Service::HashPassword(const std::string& password)
 {
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, password.data(), password.size(), options_.hashOps, options_.hashMemory) != 0) return {};
+    if (crypto_pwhash_str(hash, password.data(), password.size(), options_.hashOps, options_.hashMemory) != 0)
+        return {};
     return hash;
 }
 
@@ -386,7 +389,8 @@ std::vector<std::uint8_t> Service::CountryList(const std::vector<std::uint8_t>& 
 {
     ranking::CountryListRequest wanted;
     std::memcpy(&wanted, request.data(), sizeof wanted);
-    if (Get(wanted.wanted) != ranking::kCountryListReply) return Result(kStatusDamaged, "Only the country list is kept.");
+    if (Get(wanted.wanted) != ranking::kCountryListReply)
+        return Result(kStatusDamaged, "Only the country list is kept.");
     auto reply = std::make_unique<ranking::CountryListReply>();
     std::memset(reply.get(), 0, sizeof *reply);
     ranking::InitHeader(&reply->header, ranking::kCountryListReply);

@@ -28,21 +28,21 @@ namespace server {
 
 // Result reply statuses the server sends, beyond the ones the library knows (0, 3, 6, 9, 12, 14).
 constexpr std::uint32_t kStatusDone = 0;
-constexpr std::uint32_t kStatusDamaged = 2;          // check value, magic or fields wrong
+constexpr std::uint32_t kStatusDamaged = 2;  // check value, magic or fields wrong
 constexpr std::uint32_t kStatusUnknownUser = 3;
 constexpr std::uint32_t kStatusTooManyFailures = 4;  // sign-in failures from this address: wait a minute
 constexpr std::uint32_t kStatusBadPassword = 6;
 constexpr std::uint32_t kStatusIncomplete = 8;
 constexpr std::uint32_t kStatusUserExists = 9;
 constexpr std::uint32_t kStatusNotPosted = 12;
-constexpr std::uint32_t kStatusUnavailable = 13;     // the database failed
+constexpr std::uint32_t kStatusUnavailable = 13;  // the database failed
 constexpr std::uint32_t kStatusCountry = 14;
 
 struct ServiceOptions {
     std::string siteUrl = "http://127.0.0.1:8080";  // the ranking pages, as the players reach them
     unsigned long long hashOps = 2;                 // Argon2id: crypto_pwhash's interactive limits
     std::size_t hashMemory = 64u << 20;
-    int failuresPerMinute = 20;                     // sign-in failures one address may make in a minute
+    int failuresPerMinute = 20;  // sign-in failures one address may make in a minute
 };
 
 class Service {
@@ -73,8 +73,8 @@ private:
     std::vector<std::string> countries_;
     ServiceOptions options_;
     unsigned char cacheKey_[32];
-    std::mutex mutex_;  // the two maps below
-    std::map<std::string, std::string> verified_;  // user ID -> keyed hash of (stored hash, password)
+    std::mutex mutex_;                                          // the two maps below
+    std::map<std::string, std::string> verified_;               // user ID -> keyed hash of (stored hash, password)
     std::map<std::string, std::deque<std::int64_t>> failures_;  // address -> times of recent failures (ms)
 };
 

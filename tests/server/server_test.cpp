@@ -100,8 +100,8 @@ protected:
     {
         ASSERT_GE(sodium_init(), 0);
         const char* postgres = std::getenv("TDR_TEST_POSTGRES");
-        std::string location = postgres != nullptr ? postgres
-                                                   : (testing_support::MakeTempDir("server") / "toptally.db").string();
+        std::string location =
+            postgres != nullptr ? postgres : (testing_support::MakeTempDir("server") / "toptally.db").string();
         std::string error;
         db_ = server::OpenDatabase(location, &error);
         ASSERT_TRUE(db_) << error;
@@ -355,7 +355,8 @@ TEST_F(ServerTest, HostileClientsAreRefusedOrCutOffAndOthersStillServed)
 TEST_F(ServerTest, RepeatedFailedSignInsFromOneAddressAreHeldOff)
 {
     ASSERT_EQ(NewUser("dee", "right-pass"), 0);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(ranking::Get(PostRaw("dee", "wrong-pass", 10).status), server::kStatusBadPassword);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(ranking::Get(PostRaw("dee", "wrong-pass", 10).status), server::kStatusBadPassword);
     ranking::ResultReply held = PostRaw("dee", "right-pass", 10);
     EXPECT_EQ(ranking::Get(held.status), server::kStatusTooManyFailures);
     EXPECT_NE(std::string(held.text).find("wait"), std::string::npos);
@@ -391,8 +392,8 @@ TEST(ServerText, OrdinalsAndThousands)
     const struct {
         long long n;
         const char* ordinal;
-    } cases[] = {{1, "1st"}, {2, "2nd"}, {3, "3rd"}, {4, "4th"}, {11, "11th"}, {12, "12th"}, {13, "13th"},
-                 {17, "17th"}, {21, "21st"}, {112, "112th"}, {2311, "2,311th"}, {1000000, "1,000,000th"}};
+    } cases[] = {{1, "1st"},   {2, "2nd"},   {3, "3rd"},   {4, "4th"},     {11, "11th"},      {12, "12th"},
+                 {13, "13th"}, {17, "17th"}, {21, "21st"}, {112, "112th"}, {2311, "2,311th"}, {1000000, "1,000,000th"}};
     for (const auto& c : cases) EXPECT_EQ(server::Ordinal(c.n), c.ordinal) << c.n;
     EXPECT_EQ(server::EscapeHtml("<a href=\"x\">'&'</a>"), "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;");
 }
