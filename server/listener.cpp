@@ -39,8 +39,10 @@ std::size_t RequestSize(std::uint32_t type)
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
+    // The socket's executor is the connection's strand: its reads, its write and its deadline never run at
+    // the same time on two of the listener's threads.
     Connection(Listener& listener, tcp::socket socket)
-        : listener_(listener), socket_(std::move(socket)), deadline_(listener.io)
+        : listener_(listener), socket_(std::move(socket)), deadline_(socket_.get_executor())
     {
         ++listener_.open;
     }
@@ -52,10 +54,7 @@ public:
         tcp::endpoint remote = socket_.remote_endpoint(ignored);
         peer_ = remote.address().to_string();
         // The whole request, however it trickles in, must be here before the deadline.
-        deadline_.expires_after(std::chrono::milliseconds(listener_.options.requestTimeoutMs));
-        deadline_.async_wait([self = shared_from_this()](const asio::error_code& error) {
-            if (!error) self->Close();
-        });
+        Arm();
         request_.resize(sizeof(ranking::Header));
         auto self = shared_from_this();
         asio::async_read(socket_, asio::buffer(request_), [self](const asio::error_code& error, std::size_t) {
@@ -81,13 +80,27 @@ private:
                          });
     }
 
+    // Answering takes what it takes (a password hash, a queue of commits) and is no fault of the client's:
+    // the deadline is set anew for the reply, which the client must then take within the same time.
     void Answer()
     {
         reply_ = listener_.service->Handle(request_, peer_);
         if (reply_.empty()) return Close();
+        Arm();
         auto self = shared_from_this();
         asio::async_write(socket_, asio::buffer(reply_),
                           [self](const asio::error_code&, std::size_t) { self->Close(); });
+    }
+
+    // Closes the connection unless the deadline is set anew first. The expiry of an earlier setting may be
+    // queued already when it is set anew (it cannot be cancelled then): it finds its generation outdated.
+    void Arm()
+    {
+        unsigned generation = ++armed_;
+        deadline_.expires_after(std::chrono::milliseconds(listener_.options.requestTimeoutMs));
+        deadline_.async_wait([self = shared_from_this(), generation](const asio::error_code& error) {
+            if (!error && generation == self->armed_) self->Close();
+        });
     }
 
     void Close()
@@ -104,23 +117,25 @@ private:
     std::string peer_;
     std::vector<std::uint8_t> request_;
     std::vector<std::uint8_t> reply_;
+    unsigned armed_ = 0;  // the deadline's generation
 };
 
 void Accept(Listener& listener)
 {
-    listener.acceptor->async_accept([&listener](const asio::error_code& error, tcp::socket socket) {
-        if (error == asio::error::operation_aborted) return;
-        if (!error) {
-            socket.set_option(tcp::no_delay(true));
-            if (listener.open.load() >= listener.options.maxConnections) {
-                asio::error_code ignored;
-                socket.close(ignored);
-            } else {
-                std::make_shared<Connection>(listener, std::move(socket))->Start();
-            }
-        }
-        Accept(listener);
-    });
+    listener.acceptor->async_accept(asio::make_strand(listener.io),
+                                    [&listener](const asio::error_code& error, tcp::socket socket) {
+                                        if (error == asio::error::operation_aborted) return;
+                                        if (!error) {
+                                            socket.set_option(tcp::no_delay(true));
+                                            if (listener.open.load() >= listener.options.maxConnections) {
+                                                asio::error_code ignored;
+                                                socket.close(ignored);
+                                            } else {
+                                                std::make_shared<Connection>(listener, std::move(socket))->Start();
+                                            }
+                                        }
+                                        Accept(listener);
+                                    });
 }
 
 void RaiseDescriptorLimit()

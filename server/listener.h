@@ -3,7 +3,8 @@
 // of the header's type, then the reply, then the close.
 //
 // Limits, so that no client can hold the server: the whole request must arrive within `requestTimeoutMs`
-// of the connection (a silent or trickling client is cut off then); at most `maxConnections` are open at
+// of the connection (a silent or trickling client is cut off then), and the client must take the reply
+// within the same time once it is made (answering itself has no limit); at most `maxConnections` are open at
 // once (more are closed as soon as they are accepted); a header with a wrong magic, version or type is
 // closed at once. The file descriptor limit is raised to its hard limit at start.
 #pragma once

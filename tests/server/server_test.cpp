@@ -352,6 +352,40 @@ TEST_F(ServerTest, HostileClientsAreRefusedOrCutOffAndOthersStillServed)
     EXPECT_EQ(ReplyType(Send(port_, good).reply), ranking::kCountryListReply);
 }
 
+TEST_F(ServerTest, AnAnswerSlowerThanTheRequestTimeLimitIsStillSent)
+{
+    // The time limit is the client's to keep while it sends; an answer that takes long (here a costly
+    // password hash) goes out all the same.
+    server::ServiceOptions costly = service_->Options();
+    costly.hashOps = 16;
+    costly.hashMemory = 32u << 20;
+    server::Service slow(*db_, service_->Countries(), costly);
+    server::ListenerOptions listen;
+    listen.port = 0;
+    listen.threads = 2;
+    listen.requestTimeoutMs = 200;
+    std::string error;
+    server::Listener* listener = server::StartListener(slow, listen, &error);
+    ASSERT_NE(listener, nullptr) << error;
+
+    ranking::UserInfoMessage create{};
+    ranking::InitHeader(&create.header, ranking::kUserInfo);
+    ranking::Set(&create.requestKind, ranking::kStore);
+    ranking::Set(&create.action, ranking::kActionCreate);
+    std::strcpy(create.userId, "slowpoke");
+    std::strcpy(create.password, "a-long-hash");
+    std::strcpy(create.firstName, "Slow");
+    std::strcpy(create.lastName, "Poke");
+    std::strcpy(create.country, "Canada");
+    auto start = std::chrono::steady_clock::now();
+    Exchange answer = Send(server::ListenerPort(listener), Sealed(create), 30000);
+    auto took = std::chrono::steady_clock::now() - start;
+    server::StopListener(listener);
+    ASSERT_GT(took, std::chrono::milliseconds(listen.requestTimeoutMs)) << "the hash was too quick to test the limit";
+    ASSERT_EQ(answer.reply.size(), sizeof(ranking::ResultReply));
+    EXPECT_EQ(ranking::Get(AsResult(answer.reply).status), server::kStatusDone);
+}
+
 TEST_F(ServerTest, RepeatedFailedSignInsFromOneAddressAreHeldOff)
 {
     ASSERT_EQ(NewUser("dee", "right-pass"), 0);
