@@ -6,6 +6,8 @@ tdr_packages=(
   fonts-dejavu-core espeak-ng
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libpq-dev libasio-dev libcpp-httplib-dev nlohmann-json3-dev iso-codes postgresql
+  # The ranking page is tested in a real headless browser (about 140 MB to fetch, 40 s to install).
+  chromium
 )
 # A General MIDI soundfont for the music: FluidR3 preferred, the small TimGM6mb as the fallback.
 tdr_soundfonts=(fluid-soundfont-gm timgm6mb-soundfont)
