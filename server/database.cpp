@@ -4,103 +4,128 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <ctime>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 namespace server {
 
 namespace {
 
-// Connections per thread, made on a thread's first statement and closed with the database.
-template <typename Handle>
+bool IsRead(const std::string& sql) { return sql.compare(0, 7, "SELECT ") == 0; }
+
+// Transactions are InTransaction's: a COMMIT sent through Exec would end the writer's group of statements
+// halfway and leave it unable to say which of them were committed.
+bool IsTransactionControl(const std::string& sql)
+{
+    std::size_t start = sql.find_first_not_of(" \t\n");
+    if (start == std::string::npos) return false;
+    std::string verb;
+    for (std::size_t i = start; i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])); ++i)
+        verb += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i])));
+    return verb == "BEGIN" || verb == "COMMIT" || verb == "END" || verb == "ROLLBACK" || verb == "SAVEPOINT" ||
+           verb == "RELEASE";
+}
+
+bool RefuseTransactionControl(const std::string& sql, std::string* error)
+{
+    if (!IsTransactionControl(sql)) return false;
+    if (error) *error = "transactions are made with InTransaction, not with Exec";
+    return true;
+}
+
+// A connection per thread, made on the thread's first statement and closed with the database.
+template <typename Connection>
 class PerThread {
 public:
-    using Make = Handle (*)(const std::string& location, std::string* error);
-    using Close = void (*)(Handle);
-    PerThread(std::string location, Make make, Close close) : location_(std::move(location)), make_(make), close_(close)
-    {}
-    ~PerThread()
-    {
-        for (auto& [thread, handle] : handles_) close_(handle);
-    }
-    Handle Get(std::string* error)
+    using Make = std::unique_ptr<Connection> (*)(const std::string& location, std::string* error);
+    PerThread(std::string location, Make make) : location_(std::move(location)), make_(make) {}
+    Connection* Get(std::string* error)
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        auto found = handles_.find(std::this_thread::get_id());
-        if (found != handles_.end()) return found->second;
-        Handle handle = make_(location_, error);
-        if (handle != nullptr) handles_[std::this_thread::get_id()] = handle;
-        return handle;
+        auto found = connections_.find(std::this_thread::get_id());
+        if (found != connections_.end()) return found->second.get();
+        std::unique_ptr<Connection> made = make_(location_, error);
+        Connection* connection = made.get();
+        if (connection != nullptr) connections_[std::this_thread::get_id()] = std::move(made);
+        return connection;
     }
     // A connection that failed for good is dropped, so the thread's next statement connects anew.
     void Drop()
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        auto found = handles_.find(std::this_thread::get_id());
-        if (found == handles_.end()) return;
-        close_(found->second);
-        handles_.erase(found);
+        connections_.erase(std::this_thread::get_id());
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        connections_.clear();
     }
 
 private:
     std::string location_;
     Make make_;
-    Close close_;
     std::mutex mutex_;
-    std::map<std::thread::id, Handle> handles_;
+    std::map<std::thread::id, std::unique_ptr<Connection>> connections_;
 };
 
+// A connection keeps at most this many prepared statements; past it they are all dropped and prepared anew
+// (the server's own texts are a dozen; this only bounds a caller that builds texts).
+constexpr std::size_t kMaxPrepared = 64;
+
 // --- SQLite. -----------------------------------------------------------------------------------------------
-sqlite3* OpenSqlite(const std::string& path, std::string* error)
-{
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
-        if (error) *error = db ? sqlite3_errmsg(db) : "cannot open the database file";
-        sqlite3_close(db);
-        return nullptr;
-    }
-    sqlite3_busy_timeout(db, 10000);
-    // WAL: readers never wait for the writer. synchronous=NORMAL: a commit is on disk in the WAL before the
-    // reply goes out as far as a crash of this process is concerned (the operating system holds it); only a
-    // power loss can take the last commits back.
-    const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;";
-    char* message = nullptr;
-    if (sqlite3_exec(db, setup, nullptr, nullptr, &message) != SQLITE_OK) {
-        if (error) *error = message ? message : "cannot set the database up";
-        sqlite3_free(message);
-        sqlite3_close(db);
-        return nullptr;
-    }
-    return db;
-}
 
-class SqliteDatabase : public Database {
+// Another process on the same file (a second server, the sqlite3 shell) is waited for this long.
+constexpr int kBusyTimeoutMs = 10000;
+
+// One SQLite connection and its prepared statements.
+class SqliteConnection {
 public:
-    explicit SqliteDatabase(const std::string& path)
-        : connections_(path, OpenSqlite, [](sqlite3* db) { sqlite3_close(db); })
-    {}
-    const char* Kind() const override { return "sqlite"; }
-
-    bool Exec(const std::string& sql, const Params& params, std::vector<Row>* rows, std::string* error) override
+    static std::unique_ptr<SqliteConnection> Open(const std::string& path, std::string* error)
     {
-        sqlite3* db = connections_.Get(error);
-        if (db == nullptr) return false;
-        // SQLite lets one writer in at a time; left to its busy handler, waiting writers sleep and poll, which
-        // costs milliseconds per posting under load. The process's own writers queue on a mutex instead (the
-        // busy handler still covers other processes). Reads run beside them: WAL never blocks a reader.
-        std::unique_lock<std::mutex> writing(writer_, std::defer_lock);
-        if (!IsRead(sql)) writing.lock();
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
-            if (error) *error = sqlite3_errmsg(db);
-            return false;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            if (error) *error = db ? sqlite3_errmsg(db) : "cannot open the database file";
+            sqlite3_close(db);
+            return nullptr;
         }
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        // WAL: readers never wait for the writer. synchronous=NORMAL: a commit is in the WAL file, held by the
+        // operating system, before Exec returns, so a crash or kill of this process loses nothing that was
+        // answered; only a power loss can take the last commits back. (The checkpoints sync.)
+        const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;";
+        char* message = nullptr;
+        if (sqlite3_exec(db, setup, nullptr, nullptr, &message) != SQLITE_OK) {
+            if (error) *error = message ? message : "cannot set the database up";
+            sqlite3_free(message);
+            sqlite3_close(db);
+            return nullptr;
+        }
+        return std::unique_ptr<SqliteConnection>(new SqliteConnection(db));
+    }
+    ~SqliteConnection()
+    {
+        for (auto& [text, statement] : statements_) sqlite3_finalize(statement);
+        sqlite3_close(db_);
+    }
+    sqlite3* Handle() const { return db_; }
+
+    bool Run(const std::string& sql, const Params& params, std::vector<Row>* rows, std::string* error)
+    {
+        sqlite3_stmt* statement = Prepared(sql, error);
+        if (statement == nullptr) return false;
         for (std::size_t i = 0; i < params.size(); ++i) {
-            std::string name = "$" + std::to_string(i + 1);
-            int at = sqlite3_bind_parameter_index(statement, name.c_str());
+            char name[24];
+            std::snprintf(name, sizeof name, "$%zu", i + 1);
+            int at = sqlite3_bind_parameter_index(statement, name);
             if (at == 0) continue;
             if (params[i])
                 sqlite3_bind_text(statement, at, params[i]->data(), static_cast<int>(params[i]->size()),
@@ -119,49 +144,328 @@ public:
             rows->push_back(std::move(row));
         }
         bool ok = step == SQLITE_DONE;
-        if (!ok && error) *error = sqlite3_errmsg(db);
-        sqlite3_finalize(statement);
+        if (!ok && error) *error = sqlite3_errmsg(db_);
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
         return ok;
     }
 
 private:
-    static bool IsRead(const std::string& sql) { return sql.compare(0, 7, "SELECT ") == 0; }
+    explicit SqliteConnection(sqlite3* db) : db_(db) {}
 
-    PerThread<sqlite3*> connections_;
-    std::mutex writer_;
+    sqlite3_stmt* Prepared(const std::string& sql, std::string* error)
+    {
+        auto found = statements_.find(sql);
+        if (found != statements_.end()) return found->second;
+        if (statements_.size() >= kMaxPrepared) {
+            for (auto& [text, statement] : statements_) sqlite3_finalize(statement);
+            statements_.clear();
+        }
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement,
+                               nullptr) != SQLITE_OK) {
+            if (error) *error = sqlite3_errmsg(db_);
+            sqlite3_finalize(statement);
+            return nullptr;
+        }
+        if (statement == nullptr) {  // only a comment or white space
+            if (error) *error = "an empty statement";
+            return nullptr;
+        }
+        statements_.emplace(sql, statement);
+        return statement;
+    }
+
+    sqlite3* db_;
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 
-// --- PostgreSQL. -------------------------------------------------------------------------------------------
-PGconn* OpenPostgres(const std::string& url, std::string* error)
-{
-    PGconn* connection = PQconnectdb(url.c_str());
-    if (PQstatus(connection) != CONNECTION_OK) {
-        if (error) *error = PQerrorMessage(connection);
-        PQfinish(connection);
-        return nullptr;
-    }
-    return connection;
-}
+// The WAL is copied back into the database file by a thread of its own once it holds this many pages, so no
+// commit waits for a checkpoint and its syncs; a passive checkpoint blocks neither the writer nor the
+// readers. But the WAL starts over only once it is copied back whole while nobody reads its frames, which a
+// writer that never pauses does not allow: past the limit the writer thread itself checkpoints between two
+// groups, when no frame can be added meanwhile (most of them are copied already).
+constexpr int kCheckpointPages = 1000;
+constexpr int kWalLimitPages = 4 * kCheckpointPages;
+// Write statements committed in one transaction at most.
+constexpr std::size_t kMaxBatch = 512;
 
-class PostgresDatabase : public Database {
+class SqliteDatabase : public Database {
 public:
-    explicit PostgresDatabase(const std::string& url) : connections_(url, OpenPostgres, PQfinish) {}
-    const char* Kind() const override { return "postgresql"; }
+    static std::unique_ptr<SqliteDatabase> Open(const std::string& path, std::string* error)
+    {
+        std::unique_ptr<SqliteConnection> writer = SqliteConnection::Open(path, error);
+        if (writer == nullptr) return nullptr;
+        std::unique_ptr<SqliteConnection> checkpointer = SqliteConnection::Open(path, error);
+        if (checkpointer == nullptr) return nullptr;
+        return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(path, std::move(writer), std::move(checkpointer)));
+    }
+    ~SqliteDatabase() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        queued_.notify_all();
+        checkpointWanted_.notify_all();
+        writerThread_.join();  // it finishes every job queued before it stops
+        checkpointThread_.join();
+        readers_.Clear();
+        checkpointer_.reset();
+        writer_.reset();  // the last connection: SQLite checkpoints and removes the WAL
+    }
+    const char* Kind() const override { return "sqlite"; }
 
     bool Exec(const std::string& sql, const Params& params, std::vector<Row>* rows, std::string* error) override
     {
-        PGconn* connection = connections_.Get(error);
-        if (connection == nullptr) return false;
+        if (RefuseTransactionControl(sql, error)) return false;
+        if (std::this_thread::get_id() == writerThread_.get_id()) return writer_->Run(sql, params, rows, error);
+        if (IsRead(sql)) {
+            SqliteConnection* reader = readers_.Get(error);
+            return reader != nullptr && reader->Run(sql, params, rows, error);
+        }
+        Job job;
+        job.sql = &sql;
+        job.params = &params;
+        job.rows = rows;
+        job.error = error;
+        return Wait(job);
+    }
+
+    bool InTransaction(const Body& body, std::string* error) override
+    {
+        if (std::this_thread::get_id() == writerThread_.get_id()) {
+            if (error) *error = "a transaction inside a transaction";
+            return false;
+        }
+        Job job;
+        job.body = &body;
+        job.error = error;
+        return Wait(job);
+    }
+
+private:
+    // A write statement, or a whole transaction, for the writer thread. It lives on the stack of its caller,
+    // who waits while the writer fills it in; `done` is set and seen under `mutex_`.
+    struct Job {
+        const std::string* sql = nullptr;
+        const Params* params = nullptr;
+        std::vector<Row>* rows = nullptr;
+        const Body* body = nullptr;  // instead of sql: InTransaction
+        std::string* error = nullptr;
+        std::string failure;  // the writer's words, copied to `error` by the caller
+        bool ok = false;
+        bool done = false;
+        std::condition_variable finished;
+    };
+
+    SqliteDatabase(const std::string& path, std::unique_ptr<SqliteConnection> writer,
+                   std::unique_ptr<SqliteConnection> checkpointer)
+        : readers_(path, SqliteConnection::Open), writer_(std::move(writer)), checkpointer_(std::move(checkpointer))
+    {
+        // The writer's commits tell the checkpoint thread how long the WAL is; this replaces SQLite's own
+        // checkpoint at commit (which would run, and sync, on the writer thread).
+        sqlite3_wal_hook(writer_->Handle(), &SqliteDatabase::OnCommit, this);
+        writerThread_ = std::thread([this] { WriteLoop(); });
+        checkpointThread_ = std::thread([this] { CheckpointLoop(); });
+    }
+
+    bool Wait(Job& job)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        queue_.push_back(&job);
+        lock.unlock();
+        queued_.notify_one();
+        lock.lock();
+        job.finished.wait(lock, [&] { return job.done; });
+        if (!job.ok && job.error) *job.error = job.failure;
+        return job.ok;
+    }
+
+    void WriteLoop()
+    {
+        std::vector<Job*> batch;
+        for (;;) {
+            batch.clear();
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+                if (queue_.empty()) return;  // stopping, and nothing left
+                // A transaction of a caller's runs alone; statements run together up to the next one.
+                if (queue_.front()->body != nullptr) {
+                    batch.push_back(queue_.front());
+                    queue_.pop_front();
+                } else {
+                    while (!queue_.empty() && queue_.front()->body == nullptr && batch.size() < kMaxBatch) {
+                        batch.push_back(queue_.front());
+                        queue_.pop_front();
+                    }
+                }
+            }
+            if (batch.front()->body != nullptr)
+                RunTransaction(*batch.front());
+            else
+                RunBatch(batch);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                for (Job* job : batch) {
+                    job->done = true;
+                    job->finished.notify_one();
+                }
+            }
+            if (walLength_ >= restartAt_) RestartWal();
+        }
+    }
+
+    // The callers of the last group have their answers; the next group waits for this checkpoint and for the
+    // readers still on the old frames (a statement's time each), at most a moment: otherwise it is tried
+    // again a little later.
+    void RestartWal()
+    {
+        sqlite3* db = writer_->Handle();
+        // A checkpoint under way elsewhere is not waited for by SQLite (it answers busy at once): the
+        // background one finishes first.
+        std::lock_guard<std::mutex> checkpointing(checkpointing_);
+        sqlite3_busy_timeout(db, 100);
+        if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr) == SQLITE_OK) {
+            restartAt_ = kWalLimitPages;
+        } else {
+            restartAt_ = walLength_ + kCheckpointPages;
+        }
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    }
+
+    void Fail(Job& job, const std::string& why)
+    {
+        job.ok = false;
+        job.failure = why;
+        if (job.rows) job.rows->clear();
+    }
+
+    // The statements of `batch` in one transaction, in order: each sees the ones before it, as if they had
+    // run one after another. A failing statement undoes only itself (SQLite's statement rollback), unless it
+    // took the whole transaction with it; then the ones before it in that transaction fail too and the rest
+    // go on in a new one. Nothing counts as done before its COMMIT has returned.
+    void RunBatch(const std::vector<Job*>& batch)
+    {
+        sqlite3* db = writer_->Handle();
+        std::string error;
+        std::size_t begun = 0;  // the first job of the open transaction
+        if (!writer_->Run("BEGIN IMMEDIATE", {}, nullptr, &error)) {
+            for (Job* job : batch) Fail(*job, error);
+            return;
+        }
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            Job& job = *batch[i];
+            job.ok = writer_->Run(*job.sql, *job.params, job.rows, &job.failure);
+            if (job.ok) continue;
+            if (job.rows) job.rows->clear();
+            if (!sqlite3_get_autocommit(db)) continue;  // the transaction is still open
+            for (std::size_t j = begun; j < i; ++j)
+                Fail(*batch[j], "rolled back with another statement: " + job.failure);
+            begun = i + 1;
+            if (begun < batch.size() && !writer_->Run("BEGIN IMMEDIATE", {}, nullptr, &error)) {
+                for (std::size_t j = begun; j < batch.size(); ++j) Fail(*batch[j], error);
+                return;
+            }
+        }
+        if (begun < batch.size() && !writer_->Run("COMMIT", {}, nullptr, &error)) {
+            std::string ignored;
+            if (!sqlite3_get_autocommit(db)) writer_->Run("ROLLBACK", {}, nullptr, &ignored);
+            for (std::size_t j = begun; j < batch.size(); ++j) Fail(*batch[j], error);
+        }
+    }
+
+    void RunTransaction(Job& job)
+    {
+        sqlite3* db = writer_->Handle();
+        if (!writer_->Run("BEGIN IMMEDIATE", {}, nullptr, &job.failure)) return;
+        job.ok = (*job.body)(&job.failure) && writer_->Run("COMMIT", {}, nullptr, &job.failure);
+        std::string ignored;
+        if (!job.ok && !sqlite3_get_autocommit(db)) writer_->Run("ROLLBACK", {}, nullptr, &ignored);
+    }
+
+    static int OnCommit(void* self, sqlite3*, const char*, int pages)
+    {
+        auto* database = static_cast<SqliteDatabase*>(self);
+        database->walLength_ = pages;
+        if (pages >= kCheckpointPages) {
+            {
+                std::lock_guard<std::mutex> lock(database->mutex_);
+                database->walPages_ = pages;
+            }
+            database->checkpointWanted_.notify_one();
+        }
+        return SQLITE_OK;
+    }
+
+    void CheckpointLoop()
+    {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                checkpointWanted_.wait(lock, [&] { return stopping_ || walPages_ > 0; });
+                if (stopping_) return;
+                walPages_ = 0;
+            }
+            std::lock_guard<std::mutex> checkpointing(checkpointing_);
+            sqlite3_wal_checkpoint_v2(checkpointer_->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        }
+    }
+
+    PerThread<SqliteConnection> readers_;
+    std::unique_ptr<SqliteConnection> writer_;        // only the writer thread uses it
+    std::unique_ptr<SqliteConnection> checkpointer_;  // only the checkpoint thread uses it
+    std::mutex mutex_;                                // the queue, the jobs' completion, the fields below
+    std::mutex checkpointing_;                        // one checkpoint at a time in this process
+    std::condition_variable queued_;
+    std::condition_variable checkpointWanted_;
+    std::deque<Job*> queue_;
+    int walPages_ = 0;                // the WAL's length at the last commit that asked for a checkpoint
+    int walLength_ = 0;               // the WAL's length at the last commit (the writer thread's)
+    int restartAt_ = kWalLimitPages;  // the writer thread's
+    bool stopping_ = false;
+    std::thread writerThread_;
+    std::thread checkpointThread_;
+};
+
+// --- PostgreSQL. -------------------------------------------------------------------------------------------
+
+// One libpq connection and the statements prepared on it (named s0, s1, ... on the server).
+class PostgresConnection {
+public:
+    static std::unique_ptr<PostgresConnection> Open(const std::string& url, std::string* error)
+    {
+        PGconn* connection = PQconnectdb(url.c_str());
+        if (PQstatus(connection) != CONNECTION_OK) {
+            if (error) *error = PQerrorMessage(connection);
+            PQfinish(connection);
+            return nullptr;
+        }
+        return std::unique_ptr<PostgresConnection>(new PostgresConnection(connection));
+    }
+    ~PostgresConnection() { PQfinish(connection_); }
+    bool Broken() const { return PQstatus(connection_) != CONNECTION_OK; }
+
+    bool Run(const std::string& sql, const Params& params, std::vector<Row>* rows, std::string* error)
+    {
         std::vector<const char*> values;
+        values.reserve(params.size());
         for (const auto& p : params) values.push_back(p ? p->c_str() : nullptr);
-        PGresult* result = PQexecParams(connection, sql.c_str(), static_cast<int>(values.size()), nullptr,
-                                        values.data(), nullptr, nullptr, 0);
+        int count = static_cast<int>(values.size());
+        PGresult* result = nullptr;
+        const std::string* name = Prepared(sql, count, error);
+        if (name != nullptr)
+            result = PQexecPrepared(connection_, name->c_str(), count, values.data(), nullptr, nullptr, 0);
+        else if (!Preparable(sql))
+            result = PQexecParams(connection_, sql.c_str(), count, nullptr, values.data(), nullptr, nullptr, 0);
+        else
+            return false;
         ExecStatusType status = PQresultStatus(result);
         bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
         if (!ok) {
             if (error) *error = PQresultErrorMessage(result);
             PQclear(result);
-            if (PQstatus(connection) != CONNECTION_OK) connections_.Drop();
             return false;
         }
         if (rows != nullptr) {
@@ -176,7 +480,71 @@ public:
     }
 
 private:
-    PerThread<PGconn*> connections_;
+    explicit PostgresConnection(PGconn* connection) : connection_(connection) {}
+
+    // The statements that are worth keeping prepared; schema changes and transaction control run as they come.
+    static bool Preparable(const std::string& sql)
+    {
+        for (const char* verb : {"SELECT ", "INSERT ", "UPDATE ", "DELETE "})
+            if (sql.compare(0, 7, verb) == 0) return true;
+        return false;
+    }
+
+    // The name of `sql` prepared on this connection, null for a statement not kept prepared or (with
+    // `error` set) one that cannot be prepared.
+    const std::string* Prepared(const std::string& sql, int count, std::string* error)
+    {
+        if (!Preparable(sql)) return nullptr;
+        auto found = statements_.find(sql);
+        if (found != statements_.end()) return &found->second;
+        if (statements_.size() >= kMaxPrepared) {
+            PQclear(PQexec(connection_, "DEALLOCATE ALL"));
+            statements_.clear();
+        }
+        std::string name = "s" + std::to_string(nextName_++);
+        PGresult* result = PQprepare(connection_, name.c_str(), sql.c_str(), count, nullptr);
+        bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+        if (!ok && error) *error = PQresultErrorMessage(result);
+        PQclear(result);
+        if (!ok) return nullptr;
+        return &statements_.emplace(sql, std::move(name)).first->second;
+    }
+
+    PGconn* connection_;
+    std::unordered_map<std::string, std::string> statements_;
+    unsigned long nextName_ = 0;
+};
+
+class PostgresDatabase : public Database {
+public:
+    explicit PostgresDatabase(const std::string& url) : connections_(url, PostgresConnection::Open) {}
+    const char* Kind() const override { return "postgresql"; }
+
+    bool Exec(const std::string& sql, const Params& params, std::vector<Row>* rows, std::string* error) override
+    {
+        return !RefuseTransactionControl(sql, error) && Run(sql, params, rows, error);
+    }
+
+    bool InTransaction(const Body& body, std::string* error) override
+    {
+        if (!Run("BEGIN", {}, nullptr, error)) return false;
+        if (body(error) && Run("COMMIT", {}, nullptr, error)) return true;
+        std::string ignored;
+        Run("ROLLBACK", {}, nullptr, &ignored);
+        return false;
+    }
+
+private:
+    bool Run(const std::string& sql, const Params& params, std::vector<Row>* rows, std::string* error)
+    {
+        PostgresConnection* connection = connections_.Get(error);
+        if (connection == nullptr) return false;
+        if (connection->Run(sql, params, rows, error)) return true;
+        if (connection->Broken()) connections_.Drop();
+        return false;
+    }
+
+    PerThread<PostgresConnection> connections_;
 };
 
 // The migrations, in order: migration n brings the schema from version n - 1 to n. The same text serves
@@ -225,30 +593,39 @@ std::unique_ptr<Database> OpenDatabase(const std::string& location, std::string*
     if (location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0)
         database = std::make_unique<PostgresDatabase>(location);
     else
-        database = std::make_unique<SqliteDatabase>(location);
-    if (!database->Exec("SELECT 1", {}, nullptr, error)) return nullptr;
+        database = SqliteDatabase::Open(location, error);
+    if (!database || !database->Exec("SELECT 1", {}, nullptr, error)) return nullptr;
     return database;
 }
 
 bool Migrate(Database& database, std::string* error)
 {
-    if (!database.Exec(
-            "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)",
-            {}, nullptr, error))
-        return false;
+    // PostgreSQL's IF NOT EXISTS does not hold between two processes creating the table at the same moment:
+    // the slower one fails on the catalogue's unique key. Once the faster one has committed, a new try finds
+    // the table.
+    const char* createLog =
+        "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)";
+    bool created = false;
+    for (int attempt = 0; attempt < 5 && !created; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        created = database.Exec(createLog, {}, nullptr, error);
+    }
+    if (!created) return false;
     std::vector<Row> rows;
     if (!database.Exec("SELECT COALESCE(MAX(version), 0) FROM schema_migrations", {}, &rows, error)) return false;
     int version = rows.empty() ? 0 : std::stoi(rows[0][0]);
     for (int next = version + 1; next <= kSchemaVersion; ++next) {
-        if (!database.Exec("BEGIN", {}, nullptr, error)) return false;
         // Another server process may be migrating at the same moment: the version's primary key lets only
-        // one of them record it; the other rolls back and finds the schema ready.
-        bool ok = database.Exec("INSERT INTO schema_migrations (version, applied_at) VALUES ($1, $2)",
-                                {std::to_string(next), std::to_string(std::time(nullptr))}, nullptr, error) &&
-                  ExecScript(database, kMigrations[next - 1], error) && database.Exec("COMMIT", {}, nullptr, error);
+        // one of them record it; the other's transaction rolls back and it finds the schema ready.
+        bool ok = database.InTransaction(
+            [&](std::string* failure) {
+                return database.Exec("INSERT INTO schema_migrations (version, applied_at) VALUES ($1, $2)",
+                                     {std::to_string(next), std::to_string(std::time(nullptr))}, nullptr, failure) &&
+                       ExecScript(database, kMigrations[next - 1], failure);
+            },
+            error);
         if (!ok) {
             std::string ignored;
-            database.Exec("ROLLBACK", {}, nullptr, &ignored);
             rows.clear();
             if (database.Exec("SELECT COALESCE(MAX(version), 0) FROM schema_migrations", {}, &rows, &ignored) &&
                 !rows.empty() && std::stoi(rows[0][0]) >= next)

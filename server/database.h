@@ -2,10 +2,15 @@
 // two back ends, SQLite (one file, WAL; the default) and PostgreSQL (through libpq, for any number of server
 // processes on any number of machines). Every value is bound as a parameter, never pasted into the text.
 //
-// A Database hands each thread its own connection (SQLite connections and libpq connections are not shared
-// between threads); Exec runs one statement on the calling thread's connection.
+// Exec runs one statement as a transaction of its own; InTransaction runs several as one. Reads (statements
+// that begin with "SELECT ") run on a connection of the calling thread's own. Over PostgreSQL every statement
+// does; over SQLite, which lets one writer in at a time, every other statement goes to one writer thread that
+// commits whatever is waiting in one transaction (group commit): Exec returns only after the commit, so a
+// caller never answers for a change that could still be lost to a crash of the process. Each connection keeps
+// its statements prepared, so a statement text is parsed once per connection.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +27,11 @@ public:
     // Runs `sql` with `params`; the result rows (every column as text, NULL as "") go to `rows` when given.
     // False on any failure, with the back end's words in `error`.
     virtual bool Exec(const std::string& sql, const Params& params, std::vector<Row>* rows, std::string* error) = 0;
+    // Runs `body` in one transaction: its Exec calls see each other's changes, and all of them commit when it
+    // returns true, none when it returns false or a statement fails (`error` says why). `body` may run on
+    // another thread (SQLite's writer) and must call only this database's Exec; no nesting.
+    using Body = std::function<bool(std::string* error)>;
+    virtual bool InTransaction(const Body& body, std::string* error) = 0;
     virtual const char* Kind() const = 0;
 };
 

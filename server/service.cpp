@@ -374,9 +374,14 @@ std::vector<std::uint8_t> Service::UserInfo(const std::vector<std::uint8_t>& req
         return Result(kStatusDone, "Your password is changed.");
     }
     case ranking::kActionDelete: {
-        if (!database_.Exec("DELETE FROM results WHERE user_id = $1", {userId}, nullptr, &error) ||
-            !database_.Exec("DELETE FROM users WHERE user_id = $1", {userId}, nullptr, &error))
-            return Unavailable();
+        // Both or neither: a user is never left without his results or the results without their user.
+        bool deleted = database_.InTransaction(
+            [&](std::string* failure) {
+                return database_.Exec("DELETE FROM results WHERE user_id = $1", {userId}, nullptr, failure) &&
+                       database_.Exec("DELETE FROM users WHERE user_id = $1", {userId}, nullptr, failure);
+            },
+            &error);
+        if (!deleted) return Unavailable();
         std::lock_guard<std::mutex> lock(mutex_);
         verified_.erase(userId);
         return Result(kStatusDone, "The user " + userId + " is deleted.");
