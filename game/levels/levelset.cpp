@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "game/levels/profile_keys.h"
 #include "game/levels/round_io.h"
+#include "platform/storage/data_folders.h"
 #include "platform/storage/profile.h"
 
 namespace levels {
@@ -250,16 +252,33 @@ void LoadRound()
     ReadRound(Set.path, Set.currentLevel, Set.currentRound, &Layout, nullptr);
 }
 
-bool SaveRound() { return WriteRound(Set.path, Set, Set.currentLevel, Set.currentRound, Layout); }
+bool UsePlayerCopyOfSet()
+{
+    std::string writable = platform::PathForWriting(Set.path);
+    // A path longer than the field would be cut and name another file: refused like a failed copy.
+    if (writable.empty() || writable.size() > static_cast<std::size_t>(kPathLength)) return false;
+    if (writable != Set.path) SetText(Set.path, kPathLength, writable.c_str());
+    return true;
+}
 
-void WriteBlankRound(int level, int round) { WriteBlankRoundTo(Set.path, level, round); }
+bool SaveRound()
+{
+    return UsePlayerCopyOfSet() && WriteRound(Set.path, Set, Set.currentLevel, Set.currentRound, Layout);
+}
 
-bool WriteNewSetFile() { return WriteNewSetFileTo(Set.path); }
+void WriteBlankRound(int level, int round)
+{
+    if (UsePlayerCopyOfSet()) WriteBlankRoundTo(Set.path, level, round);
+}
+
+bool WriteNewSetFile() { return UsePlayerCopyOfSet() && WriteNewSetFileTo(Set.path); }
 
 void CopyRoundsFrom(const char* oldPath)
 {
     char newPath[kPathLength + 1];
     char oldCopy[kPathLength + 1];
+    // The new path is settled once, before the rounds go back and forth between the two files.
+    if (!UsePlayerCopyOfSet()) return;
     SetText(newPath, kPathLength, Set.path);
     SetText(oldCopy, kPathLength, oldPath);
     int level = Set.currentLevel;

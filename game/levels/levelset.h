@@ -97,6 +97,11 @@ void LoadRound();
 // The next LoadRound takes `layout` instead of reading the file, and leaves the header fields of Set as
 // they are: the Construction Set plays the round being edited this way without saving it. One load only.
 void UseLayoutForNextLoad(const RoundLayout& layout);
+// Makes Set.path a file that may be written: an installed set (platform/storage/data_folders.h) is never
+// written in place; its copy in the player's data folder is made when missing and becomes Set.path, and
+// from then on the copy is read and written. Every writer below calls it first. False when no copy can
+// be made (Set.path is then unchanged).
+bool UsePlayerCopyOfSet();
 // Writes the header and the round in memory to Set.path (one atomic write). Does not touch roundSaved.
 // False when the file could not be written; the file is then unchanged.
 bool SaveRound();

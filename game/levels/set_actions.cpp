@@ -11,6 +11,7 @@
 #include "game/levels/set_dialogs_internal.h"
 #include "game/ui/game_dialog.h"
 #include "platform/dialogs/filedialog.h"
+#include "platform/storage/data_folders.h"
 #include "platform/storage/profile.h"
 
 namespace levels {
@@ -62,6 +63,9 @@ int ChooseNewSetFile(const char* title)
 {
     std::string chosen;
     if (!AskForSetFile(title, false, &chosen)) return 0;
+    // A set named in an installed folder is made in the player's data folder instead.
+    chosen = platform::PathForWriting(chosen);
+    if (chosen.empty() || chosen.size() > static_cast<std::size_t>(kPathLength)) return 0;
     SetText(Set.path, kPathLength, chosen.c_str());
     return 1;
 }

@@ -9,6 +9,7 @@
 #include "game/levels/set_dialogs_internal.h"
 #include "game/levels/version1.h"
 #include "game/ui/message_dialogs.h"
+#include "platform/storage/data_folders.h"
 #include "platform/storage/profile.h"
 #include "platform/video/window.h"
 
@@ -73,6 +74,9 @@ int ConvertVersion1Set()
     int round = Set.currentRound;
     std::string chosen;
     bool ok = AskForSetFile("Save Converted Set As", false, &chosen);
+    if (ok) chosen = platform::PathForWriting(chosen);  // never into an installed folder
+    if (chosen.size() > static_cast<std::size_t>(kPathLength)) chosen.clear();
+    if (chosen.empty()) ok = false;
     if (ok && !g_version1Source.empty() && SameFile(chosen.c_str(), g_version1Source.c_str())) {
         // The old file is never written: converting it onto itself would lose it.
         ui::ShowMessage("The converted Set of Levels needs\na name of its own.", "Warning:");

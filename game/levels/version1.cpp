@@ -126,6 +126,7 @@ void WriteConvertedSet()
 {
     int level = Set.currentLevel;
     int round = Set.currentRound;
+    if (!UsePlayerCopyOfSet()) return;
     platform::BeginProfileBatch();
     platform::WriteProfileString("Options", "MustScroll", "N", Set.path);
     platform::WriteProfileString("Options", "By", kDefaultAuthor, Set.path);

@@ -1,4 +1,5 @@
-// The program entry of tdr95. The game runs in its game directory. The command line may start straight
+// The program entry of tdr95. The game finds its data through the data search path, from whatever folder
+// it is started in. The command line may start straight
 // into a round of the default set (`--round LEVEL ROUND`), record the game (`--record FILE`), show a
 // recorded game (`--play FILE`) or time its playback (`--timedemo FILE`), optionally without a window
 // (`--headless`).
@@ -32,7 +33,7 @@ int main(int argc, char** argv)
     if (options.playPath != nullptr) {
         std::string problem;
         if (!replay::LoadRecording(options.playPath, &recording, &problem) ||
-            !replay::CheckPlayable(recording, "default.tdr", &problem)) {
+            !replay::CheckPlayable(recording, shell::DefaultSetPath(), &problem)) {
             std::fprintf(stderr, "tdr95: cannot play %s: %s\n", options.playPath, problem.c_str());
             return 1;
         }

@@ -25,12 +25,13 @@ extern platform::ModuleHandle GraphicsLibrary;    // "TDRgr95.zip", or null
 extern platform::ModuleHandle SoundLibrary;       // "tdrsnd95.zip", or null
 extern platform::InstanceMarker* InstanceMarker;  // the single-instance marker "tdr95", or null
 
-// The start directory (musicFolder) and the current song live with the song player: audio/music.h.
+// The songs' folder (musicFolder) and the current song live with the song player: audio/music.h.
 
 // Fixed names of the program.
 constexpr const char* kWindowTitle = "Tundrop for Windows 95";
 constexpr const char* kInstanceMarkerName = "tdr95";
 constexpr const char* kHelpFileName = "VODEVO95.rez";
+constexpr const char* kDefaultSetFile = "default.tdr";  // the level set the game starts with
 
 // --- Input state. ------------------------------------------------------------------------------------------
 extern int PointerX;  // mouse position in picture pixels plus 16 (all hit tests use these)

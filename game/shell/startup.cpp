@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "game/audio/music.h"
 #include "game/audio/sounds.h"
@@ -32,6 +32,7 @@
 #include "game/ui/help.h"
 #include "game/ui/message_dialogs.h"
 #include "platform/dialogs/msgbox.h"
+#include "platform/storage/data_folders.h"
 #include "platform/storage/libraries.h"
 #include "platform/system/instance.h"
 #include "platform/video/video.h"
@@ -44,15 +45,16 @@ namespace {
 // The block the force-feedback library fills when a stick answers the probe; the game never reads it.
 unsigned char g_stickBlock[forcefeedback::kStickBlockSize] = {};
 
-// The start directory as a full path with a trailing separator.
-std::string StartDirectory()
+// A folder of the data search path: the one holding `file`, else the player's data folder (where the file
+// would be made), else the first of the path. Never the current directory.
+std::string DataFolderFor(const std::string& file)
 {
-    std::error_code error;
-    std::filesystem::path dir = std::filesystem::current_path(error);
-    if (error) return "./";
-    std::string text = dir.string();
-    if (text.empty() || text.back() != '/') text += '/';
-    return text;
+    std::string found = platform::FindDataFile(file);
+    if (!found.empty()) return found.substr(0, found.find_last_of('/') + 1);
+    std::string home = platform::PlayerDataFolder();
+    if (!home.empty()) return home;
+    std::vector<std::string> path = platform::DataSearchPath();
+    return path.empty() ? std::string("/") : path.front();
 }
 
 // A whole number in [low, high] or -1.
@@ -74,6 +76,8 @@ void AddPoints(int points)
 void EndGame() { play::TheGame.lives = 0; }
 
 }  // namespace
+
+std::string DefaultSetPath() { return DataFolderFor(kDefaultSetFile) + kDefaultSetFile; }
 
 replay::PlaybackResult LastPlayback;
 double LastPlaybackSeconds = 0;
@@ -218,10 +222,10 @@ int RunProgram(const StartOptions& options)
     // 9. The pointer picture "SMOUSE" into image 300, black transparent.
     display::LoadImageSlot(display::kPointerImage, "SMOUSE");
 
-    // 10. The level set's path "default.tdr" in the start directory;
-    //     musicFolder: the start directory with a trailing separator.
-    audio::musicFolder = StartDirectory();
-    levels::SetText(levels::Set.path, levels::kPathLength, (StartDirectory() + "default.tdr").c_str());
+    // 10. The level set "default.tdr" and musicFolder (the folder of the songs, with a trailing separator),
+    //     found through the data search path: the player's copy of the set before the installed one.
+    audio::musicFolder = DataFolderFor(audio::currentSong);
+    levels::SetText(levels::Set.path, levels::kPathLength, DefaultSetPath().c_str());
 
     // 11. LoadRound for level 1, round 1.
     levels::Set.currentLevel = 1;

@@ -2,6 +2,8 @@
 // ShutDown. Game thread.
 #pragma once
 
+#include <string>
+
 #include "game/replay/replay.h"
 
 namespace shell {
@@ -22,6 +24,10 @@ struct StartOptions {
     bool headless = false;
     const replay::Recording* recording = nullptr;  // the file of --play or --timedemo, loaded and checked
 };
+
+// The default level set's path: the first "default.tdr" of the data search path (the player's copy before
+// the installed set), else where the player's copy would be made. Start-up makes it Set.path.
+std::string DefaultSetPath();
 
 // The playback of the last --play or --timedemo, and its wall time in seconds.
 extern replay::PlaybackResult LastPlayback;

@@ -1,12 +1,12 @@
 #include "game/ui/help.h"
 
-#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "game/shell/shell_state.h"
 #include "game/ui/game_dialog.h"
 #include "platform/dialogs/help.h"
-#include "platform/storage/libraries.h"
+#include "platform/storage/data_folders.h"
 #include "platform/video/window.h"
 
 namespace ui {
@@ -24,13 +24,11 @@ void Open(platform::HelpCommand command)
 
 std::string HelpFilePath()
 {
-    std::vector<std::string> folders = platform::ResourceLibrarySearchPath();
-    for (const std::string& folder : folders) {
-        std::error_code error;
-        if (std::filesystem::is_regular_file(folder + shell::kHelpFileName, error))
-            return folder + shell::kHelpFileName;
-    }
-    return (folders.empty() ? std::string("./") : folders.front()) + shell::kHelpFileName;
+    std::string found = platform::FindDataFile(shell::kHelpFileName);
+    if (!found.empty()) return found;
+    // Missing everywhere: the name in the first folder of the path, for the viewer to say it is not there.
+    std::vector<std::string> folders = platform::DataSearchPath();
+    return (folders.empty() ? std::string("/") : folders.front()) + shell::kHelpFileName;
 }
 
 void OpenHelpContents() { Open(platform::HelpCommand::Contents); }

@@ -9,8 +9,8 @@
 
 namespace ui {
 
-// The help file's path: the first folder of the search path that holds it; when none does, the
-// program's folder (so that the message about it names where it belongs).
+// The help file's path: from the first folder of the data search path that holds it; when none does, in
+// the path's first folder (so that the message about it names a place where it belongs).
 std::string HelpFilePath();
 
 void OpenHelpContents();  // F1

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/storage/data_folders.h"
 #include "platform/storage/file_names.h"
 
 namespace platform {
@@ -333,7 +334,9 @@ bool LoadBitmapFile(const char* name, Bitmap* out)
 {
     *out = Bitmap{};
     if (name == nullptr || name[0] == '\0') return false;
-    std::string path = ResolveFileName(name);
+    // A bare name is a data file of the game, found through the data search path; never the current
+    // directory.
+    std::string path = std::strchr(name, '/') != nullptr ? ResolveFileName(name) : FindDataFile(name);
     if (path.empty()) return false;
     std::vector<std::uint8_t> bytes;
     // A picture file is at most its pixels plus headers and a full table; anything far larger is not one.

@@ -50,7 +50,8 @@ bool DecodeBitmap(const std::uint8_t* data, std::size_t size, Bitmap* out);
 // resource or it is not a bitmap.
 bool LoadBitmapResource(ModuleHandle library, const char* name, Bitmap* out);
 // A bitmap file of exactly this name (no extension added); when that does not exist, the name is matched
-// without regard to case in its folder (platform/storage/file_names.h). False when missing or not a bitmap.
+// without regard to case in its folder (platform/storage/file_names.h). A bare name (no '/') is looked for
+// in the folders of the data search path (data_folders.h). False when missing or not a bitmap.
 bool LoadBitmapFile(const char* name, Bitmap* out);
 
 // The colour of a pixel as 0x00RRGGBB (tests, tools). Out of range: 0.

@@ -14,13 +14,17 @@
 #include <zip.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 
+#include "platform/storage/data_folders.h"
 #include "platform/storage/file_names.h"
+
+#ifndef TDR_LIBS_FROM_PROGRAM
+#define TDR_LIBS_FROM_PROGRAM "../lib/tundrop"
+#endif
 
 namespace platform {
 
@@ -106,23 +110,6 @@ ModuleHandle OpenArchive(std::vector<std::uint8_t> bytes)
     return module;
 }
 
-std::string ProgramDirectory()
-{
-    char buffer[4096];
-    ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0) return {};
-    std::string path(buffer, static_cast<std::size_t>(length));
-    std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return {};
-    return path.substr(0, slash + 1);
-}
-
-std::string WithSlash(std::string folder)
-{
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    return folder;
-}
-
 // "TDRgr95.dll" -> "TDRgr95.zip": the game asks for its resource libraries by their original names.
 std::string ArchiveName(const char* name)
 {
@@ -137,34 +124,6 @@ std::vector<const ProgramResource*> g_programResources;  // into the registered 
 
 }  // namespace
 
-std::vector<std::string> ResourceLibrarySearchPath()
-{
-    std::vector<std::string> folders;
-    std::string programDir = ProgramDirectory();
-    if (!programDir.empty()) folders.push_back(programDir);
-
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    if (dataHome != nullptr && dataHome[0] == '/')
-        folders.push_back(WithSlash(dataHome) + "tundrop/");
-    else if (home != nullptr && home[0] == '/')
-        folders.push_back(WithSlash(home) + ".local/share/tundrop/");
-
-    const char* dataDirs = std::getenv("XDG_DATA_DIRS");
-    std::string dirs = (dataDirs != nullptr && dataDirs[0] != '\0') ? dataDirs : "/usr/local/share:/usr/share";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        std::size_t colon = dirs.find(':', start);
-        std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        // Relative entries are ignored, as the XDG rules ask.
-        if (!dir.empty() && dir[0] == '/') folders.push_back(WithSlash(dir) + "tundrop/");
-        if (colon == std::string::npos) break;
-        start = colon + 1;
-    }
-    folders.push_back("./");
-    return folders;
-}
-
 ModuleHandle LoadResourceLibrary(const char* name)
 {
     if (name == nullptr || name[0] == '\0') return nullptr;
@@ -173,7 +132,7 @@ ModuleHandle LoadResourceLibrary(const char* name)
     if (archive.find('/') != std::string::npos) {
         candidates.push_back(archive);
     } else {
-        for (const std::string& folder : ResourceLibrarySearchPath()) candidates.push_back(folder + archive);
+        for (const std::string& folder : DataSearchPath()) candidates.push_back(folder + archive);
     }
     for (const std::string& candidate : candidates) {
         std::string path = ResolveFileName(candidate);
@@ -193,6 +152,16 @@ ModuleHandle LoadResourceArchive(const std::uint8_t* data, std::size_t size)
     return OpenArchive(std::vector<std::uint8_t>(data, data + size));
 }
 
+std::vector<std::string> PrivateLibraryFolders()
+{
+    std::string program = ProgramFolder();
+    if (program.empty()) return {};
+    std::string installed = TDR_LIBS_FROM_PROGRAM;
+    if (installed.empty()) return {program};
+    if (installed.back() != '/') installed += '/';
+    return {program, installed[0] == '/' ? installed : program + installed};
+}
+
 std::string CodeLibraryFileName(const std::string& name)
 {
     constexpr std::size_t kDll = 4;
@@ -209,9 +178,14 @@ ModuleHandle LoadCodeLibrary(const char* name)
     void* code = nullptr;
     std::string library = CodeLibraryFileName(name);
     if (library.find('/') == std::string::npos) {
-        // The program's own folder first, as the original found libraries beside it; then the system's path.
-        std::string beside = ProgramDirectory() + library;
-        if (::access(beside.c_str(), R_OK) == 0) code = ::dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
+        // The program's own folder first, as the original found libraries beside it (a development
+        // build); then the installed game's private library folder; then the system's path.
+        for (const std::string& folder : PrivateLibraryFolders()) {
+            std::string candidate = folder + library;
+            if (::access(candidate.c_str(), R_OK) != 0) continue;
+            code = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (code != nullptr) break;
+        }
     }
     if (code == nullptr) code = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (code == nullptr) return nullptr;

@@ -15,19 +15,23 @@ namespace platform {
 struct Module;  // opaque
 using ModuleHandle = Module*;
 
-// Loads a resource library by its name (as "TDRgr95.zip"), looked for in the program's own directory, then
-// the installed data directory, then the current directory. Null when not found or not a readable archive.
+// Loads a resource library by its name (as "TDRgr95.zip") from the first folder of the data search path
+// (data_folders.h) that holds it; a path with a folder is taken as it is. Null when not found or not a
+// readable archive (a damaged first copy is not passed over for one further down).
 ModuleHandle LoadResourceLibrary(const char* name);
 // The same from an archive's bytes already in memory (tests, tools, the fuzz target). Null when the bytes are
 // not a readable archive.
 ModuleHandle LoadResourceArchive(const std::uint8_t* data, std::size_t size);
-// The folders searched by LoadResourceLibrary, in order (each ends with '/').
-std::vector<std::string> ResourceLibrarySearchPath();
 // The names of every resource of a type in a resource library, as spelt in the archive, in archive order.
 std::vector<std::string> ListResources(ModuleHandle module, const char* type);
-// Loads a code library by name (dlopen): the program's own folder first, then the system's library path.
+// Loads a code library by name (dlopen): from the first of PrivateLibraryFolders() that has it, else
+// through the system's library path.
 // A Windows name "NAME.dll" stands for "libNAME.so". Null when absent.
 ModuleHandle LoadCodeLibrary(const char* name);
+// The folders of the game's own code libraries, in order: the program's folder (a development build keeps
+// them beside the program), then the installed game's private library folder, found relative to the
+// program (PREFIX/games/tdr95 -> PREFIX/lib/<multiarch>/tundrop/). Each ends with '/'.
+std::vector<std::string> PrivateLibraryFolders();
 // The file a code library name is looked for as ("iforce.dll" -> "libiforce.so"; other names unchanged).
 std::string CodeLibraryFileName(const std::string& name);
 void FreeModule(ModuleHandle module);

@@ -152,7 +152,6 @@ TEST_F(Display, SetUpGivesTheBackBufferAndTheProgramPalette)
 
 TEST_F(Display, PaletteComesFromTheCubeAFileOrAProgramPicture)
 {
-    testing_support::ScopedCurrentDir here(testing_support::MakeTempDir("palette"));
     platform::Palette entries;
     ASSERT_EQ(display::LoadPaletteFromBitmap("NOSUCHPAL", entries), platform::kVideoOk);
     EXPECT_EQ(entries[100].red, 3 * 255 / 7);
@@ -163,7 +162,7 @@ TEST_F(Display, PaletteComesFromTheCubeAFileOrAProgramPicture)
 
     std::vector<platform::PaletteEntry> table(16);
     table[12] = {10, 20, 30, 7};
-    testing_support::WriteFileBytes("FILEPAL", BitmapFile(2, 2, 12, table));
+    testing_support::WriteFileBytes(testing_support::PlayerDataDir() / "FILEPAL", BitmapFile(2, 2, 12, table));
     ASSERT_EQ(display::LoadPaletteFromBitmap("FILEPAL", entries), platform::kVideoOk);
     EXPECT_EQ(entries[12].red, 10);
     EXPECT_EQ(entries[12].green, 20);
@@ -436,11 +435,11 @@ TEST_F(Display, BallFrameStepsIntoItsCycle)
 
 TEST_F(Display, LostSurfacesAreRestoredWithTheirPicturesAndTheSpritesKeepTheirPlaces)
 {
-    testing_support::ScopedCurrentDir here(testing_support::MakeTempDir("restore"));
+    const std::filesystem::path data = testing_support::PlayerDataDir();  // picture files are data files
     std::vector<platform::PaletteEntry> table(256);
     for (int i = 0; i < 256; ++i) table[static_cast<std::size_t>(i)] = display::LoadedPalette[i];
-    testing_support::WriteFileBytes("TESTBKG", BitmapFile(640, 480, 250, table));
-    testing_support::WriteFileBytes("TESTPIC", BitmapFile(8, 8, 252, table));
+    testing_support::WriteFileBytes(data / "TESTBKG", BitmapFile(640, 480, 250, table));
+    testing_support::WriteFileBytes(data / "TESTPIC", BitmapFile(8, 8, 252, table));
     display::SetBackgroundPicture("TESTBKG");
     ASSERT_NE(display::BackgroundSurface, nullptr);
     display::LoadImageSlot(30, "TESTPIC");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -13,6 +15,7 @@
 #include "game/levels/round_io.h"
 #include "game/levels/version1.h"
 #include "game/shell/shell_state.h"
+#include "game/shell/startup.h"
 #include "game/ui/message_dialogs.h"
 #include "platform/dialogs/filedialog.h"
 #include "platform/storage/profile.h"
@@ -265,6 +268,67 @@ TEST_F(SetActions, MissingVersion1FileIsReported)
     EXPECT_EQ(g_messages[0].title, "File Not Found");
     EXPECT_EQ(g_messages[0].text, missing);
     EXPECT_STREQ(Set.path, current.c_str());
+}
+
+// The game directory is an installed folder to these tests (XDG_DATA_DIRS, test_main.cpp): its default set
+// is never written; the first save makes the player's copy, which the game uses from then on.
+TEST_F(SetActions, AnInstalledSetIsSavedToThePlayersCopy)
+{
+    const std::string installed = std::string(std::getenv("XDG_DATA_DIRS")) + "/tundrop/default.tdr";
+    const std::string copy = std::string(std::getenv("XDG_DATA_HOME")) + "/tundrop/default.tdr";
+    const std::vector<std::uint8_t> before = testing_support::ReadFileBytes(installed);
+    ASSERT_FALSE(before.empty());
+    std::filesystem::remove(copy);  // from an earlier test of this process
+    ASSERT_EQ(shell::DefaultSetPath(), installed);
+
+    levels::SetText(Set.path, levels::kPathLength, installed.c_str());
+    Set.currentLevel = 2;
+    Set.currentRound = 3;
+    levels::LoadRound();
+    levels::RoundLayout untouched;
+    levels::ReadRound(installed.c_str(), 5, 1, &untouched, nullptr);
+    Layout.background = Layout.background % levels::kBackgrounds + 1;
+    const int edited = Layout.background;
+    Set.roundSaved = 0;
+    EXPECT_TRUE(levels::SaveRoundOrWarn());
+    EXPECT_TRUE(g_messages.empty());
+    EXPECT_STREQ(Set.path, copy.c_str());
+    EXPECT_EQ(testing_support::ReadFileBytes(installed), before);
+    EXPECT_EQ(shell::DefaultSetPath(), copy);
+
+    // The copy holds the edit and every other round as installed; a second save stays in it.
+    levels::RoundLayout read;
+    levels::ReadRound(copy.c_str(), 2, 3, &read, nullptr);
+    EXPECT_EQ(read.background, edited);
+    levels::ReadRound(copy.c_str(), 5, 1, &read, nullptr);
+    EXPECT_EQ(std::memcmp(read.lines, untouched.lines, sizeof read.lines), 0);
+    EXPECT_EQ(read.background, untouched.background);
+    levels::WriteBlankRound(8, 4);
+    EXPECT_STREQ(Set.path, copy.c_str());
+    EXPECT_EQ(testing_support::ReadFileBytes(installed), before);
+}
+
+TEST_F(SetActions, ANewSetNamedInAnInstalledFolderIsMadeInThePlayersFolder)
+{
+    const std::string folder = std::string(std::getenv("XDG_DATA_DIRS")) + "/tundrop/";
+    const std::string home = std::string(std::getenv("XDG_DATA_HOME")) + "/tundrop/";
+    const std::vector<std::uint8_t> before = testing_support::ReadFileBytes(folder + "default.tdr");
+
+    // Created anew, and saved under another name, each named in the installed folder.
+    g_fileAnswers.push_back({true, folder + "fresh.tdr"});
+    EXPECT_EQ(levels::CreateLevelSet(), 1);
+    EXPECT_STREQ(Set.path, (home + "fresh.tdr").c_str());
+    EXPECT_EQ(platform::GetProfileInt("Options", "Version", 0, Set.path), 2);
+
+    g_fileAnswers.push_back({true, folder + "default.tdr"});  // the overwrite prompt was answered yes
+    levels::SaveLevelSetAs();
+    EXPECT_STREQ(Set.path, (home + "default.tdr").c_str());
+    levels::RoundLayout read;
+    levels::ReadRound(Set.path, 1, 1, &read, nullptr);
+    EXPECT_EQ(read.tesselShape, levels::BlankTesselShape(1, 1));  // the fresh set's rounds were copied
+
+    EXPECT_FALSE(std::filesystem::exists(folder + "fresh.tdr"));
+    EXPECT_EQ(testing_support::ReadFileBytes(folder + "default.tdr"), before);
 }
 
 }  // namespace

@@ -249,8 +249,8 @@ TEST(BitmapReader, RefusesWhatIsNotASoundBitmap)
 
 TEST(BitmapFile, ExactNameFirstThenWithoutRegardToCase)
 {
-    std::filesystem::path dir = testing_support::MakeTempDir("bitmap-files");
-    testing_support::ScopedCurrentDir cwd(dir);
+    // A bare name is found through the data search path, here in the player's data folder.
+    std::filesystem::path dir = testing_support::PlayerDataDir();
     testing_support::WriteFileBytes(dir / "Q0", pictures_fixtures::SolidBmp(2, 2, 255, 0, 0));
     testing_support::WriteFileBytes(dir / "GRBOX.bmp", pictures_fixtures::SolidBmp(2, 2, 0, 255, 0));
     testing_support::WriteFileText(dir / "NOTBMP", "plain text");

@@ -110,8 +110,8 @@ protected:
     }
     void SetUp() override
     {
-        dir_ = testing_support::MakeTempDir("catalogue");
-        cwd_ = std::make_unique<testing_support::ScopedCurrentDir>(dir_);
+        // Picture files of a name are data files: the player's data folder is searched first.
+        dir_ = testing_support::PlayerDataDir();
         shell::QuitRequested = 0;
         settings::Settings.graphicAcceleration = 1;
         g_messages.clear();
@@ -125,7 +125,7 @@ protected:
         display::FreeAllImageSlots();
         for (display::ImageRecord& record : display::Images) record = display::ImageRecord{};
         UseLibrary({});
-        cwd_.reset();
+        std::filesystem::remove_all(dir_);
     }
     // Makes `entries` the graphics library (none for an empty list).
     void UseLibrary(const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& entries)
@@ -139,7 +139,6 @@ protected:
     }
 
     std::filesystem::path dir_;
-    std::unique_ptr<testing_support::ScopedCurrentDir> cwd_;
     std::vector<std::uint8_t> library_;
     PaletteColour red_{}, green_{}, other_{}, black_{};
 };
@@ -428,6 +427,8 @@ TEST_F(Catalogue, MissingLibrariesAreReportedSoundFirst)
         {false, true, {"Graphics DLL did NOT load."}},
         {true, true, {}},
     };
+    // No installed archives: the game directory is out of the search path.
+    testing_support::ScopedEnv noInstalledData("XDG_DATA_DIRS", testing_support::MakeTempDir("no-data").c_str());
     for (const Case& c : cases) {
         std::filesystem::remove(dir_ / "TDRgr95.zip");
         std::filesystem::remove(dir_ / "tdrsnd95.zip");

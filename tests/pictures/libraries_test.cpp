@@ -105,17 +105,9 @@ TEST(ResourceLibrary, DamagedArchivesFailToLoadOrLoseTheDamagedEntry)
     platform::FreeModule(library);
 }
 
-TEST(ResourceLibrary, SearchPathIsProgramDirThenDataDirsThenCurrentDir)
-{
-    std::vector<std::string> path = platform::ResourceLibrarySearchPath();
-    ASSERT_GE(path.size(), 3u);
-    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    EXPECT_EQ(path.front(), program.string() + "/");
-    EXPECT_EQ(path[1], std::string(std::getenv("XDG_DATA_HOME")) + "/tundrop/");
-    EXPECT_EQ(path.back(), "./");
-}
-
-TEST(ResourceLibrary, DllNameFindsTheArchiveAndTheDataDirComesBeforeTheCurrentDir)
+// The archives are found through the data search path: the player's data folder (XDG_DATA_HOME) before
+// the installed game directory (XDG_DATA_DIRS, see test_main.cpp), and never the current directory.
+TEST(ResourceLibrary, FoundThroughTheDataPathNeverTheCurrentDir)
 {
     std::filesystem::path cwdDir = testing_support::MakeTempDir("library-cwd");
     std::filesystem::path dataDir = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "tundrop";
@@ -123,26 +115,37 @@ TEST(ResourceLibrary, DllNameFindsTheArchiveAndTheDataDirComesBeforeTheCurrentDi
     testing_support::ScopedCurrentDir cwd(cwdDir);
     std::vector<std::uint8_t> data;
 
-    // Only in the current directory, spelt in another case than asked for.
-    testing_support::WriteFileBytes(cwdDir / "tdrgr95.zip", MakeZip({{"BITMAP/Q0.bmp", Bytes("from cwd")}}));
-    platform::ModuleHandle library = platform::LoadResourceLibrary("TDRgr95.dll");
+    // Only in the current directory: not found.
+    testing_support::WriteFileBytes(cwdDir / "extra.zip", MakeZip({{"BITMAP/Q0.bmp", Bytes("from cwd")}}));
+    EXPECT_EQ(platform::LoadResourceLibrary("Extra.dll"), nullptr);
+
+    // In the player's data folder, spelt in another case than asked for.
+    testing_support::WriteFileBytes(dataDir / "EXTRA.ZIP", MakeZip({{"BITMAP/Q0.bmp", Bytes("data home")}}));
+    platform::ModuleHandle library = platform::LoadResourceLibrary("extra.dll");
     ASSERT_NE(library, nullptr);
     EXPECT_TRUE(platform::FindResourceData(library, "BITMAP", "q0", &data));
-    EXPECT_EQ(std::string(data.begin(), data.end()), "from cwd");
+    EXPECT_EQ(std::string(data.begin(), data.end()), "data home");
     platform::FreeModule(library);
 
-    // The installed data directory wins over the current directory.
-    testing_support::WriteFileBytes(dataDir / "TDRgr95.zip", MakeZip({{"BITMAP/Q0.bmp", Bytes("installed")}}));
+    // The installed game directory's archive, while the data home has none.
+    library = platform::LoadResourceLibrary("TDRgr95.dll");
+    ASSERT_NE(library, nullptr);
+    EXPECT_FALSE(platform::ListResources(library, "BITMAP").empty());
+    platform::FreeModule(library);
+
+    // The data home's copy wins over the installed one.
+    testing_support::WriteFileBytes(dataDir / "TDRgr95.zip", MakeZip({{"BITMAP/Q0.bmp", Bytes("player's")}}));
     library = platform::LoadResourceLibrary("TDRgr95.zip");
     ASSERT_NE(library, nullptr);
     EXPECT_TRUE(platform::FindResourceData(library, "BITMAP", "Q0", &data));
-    EXPECT_EQ(std::string(data.begin(), data.end()), "installed");
+    EXPECT_EQ(std::string(data.begin(), data.end()), "player's");
     platform::FreeModule(library);
 
-    // A damaged first copy is a library that fails to load; the copy further down is not silently used.
+    // A damaged first copy is a library that fails to load; the good one further down is not silently used.
     testing_support::WriteFileBytes(dataDir / "TDRgr95.zip", Bytes("damaged"));
     EXPECT_EQ(platform::LoadResourceLibrary("TDRgr95.dll"), nullptr);
     std::filesystem::remove(dataDir / "TDRgr95.zip");
+    std::filesystem::remove(dataDir / "EXTRA.ZIP");
 }
 
 TEST(ProgramResources, FoundWithoutRegardToCaseLatestTableWins)

@@ -1,7 +1,8 @@
 // The game's main window and display as start-up leaves them, for the screen and editor tests: the game's
 // window procedure, the program's pictures registered before the display (which takes its palette from
-// them), and the resource libraries of the game directory. Header-only, so that only test programs linking
-// the game include it. Made once per process; later calls only put the window procedure back.
+// them), and the resource libraries of the game directory (found through the data search path).
+// Header-only, so that only test programs linking the game include it. Made once per process; later calls
+// only put the window procedure back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,7 +29,6 @@ inline void OpenGameDisplay(const char* windowTitle)
         // converts against the wrong colours.
         display::RegisterProgramPictures();
         ASSERT_TRUE(display::SetUpDisplay());
-        ScopedCurrentDir gamedir(GameDir());
         display::LoadResourceLibraries();
         ASSERT_NE(shell::GraphicsLibrary, nullptr);
     }

@@ -1,6 +1,7 @@
 #include "tests/support/test_support.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -43,6 +44,31 @@ std::string ReadFileText(const std::filesystem::path& path)
 
 std::filesystem::path GameDir() { return TDR_GAMEDIR; }
 std::filesystem::path SourceDir() { return TDR_SOURCE_DIR; }
+
+std::filesystem::path PlayerDataDir()
+{
+    const char* home = std::getenv("XDG_DATA_HOME");
+    std::filesystem::path dir = std::filesystem::path(home != nullptr ? home : TempRoot() / "data") / "tundrop";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name)
+{
+    if (const char* old = std::getenv(name)) previous_ = old;
+    if (value != nullptr)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (previous_)
+        setenv(name_.c_str(), previous_->c_str(), 1);
+    else
+        unsetenv(name_.c_str());
+}
 
 ScopedCurrentDir::ScopedCurrentDir(const std::filesystem::path& dir) : previous_(std::filesystem::current_path())
 {

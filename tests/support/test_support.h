@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,23 @@ std::string ReadFileText(const std::filesystem::path& path);
 // The game directory of this build (generated archives, songs, default set), and the source tree.
 std::filesystem::path GameDir();
 std::filesystem::path SourceDir();
+
+// The player's data folder of this test process ($XDG_DATA_HOME/tundrop), created. The data search path
+// finds what is put there before the game directory's files (which it finds as installed data).
+std::filesystem::path PlayerDataDir();
+
+// Runs a scope with an environment variable set to `value` (null: unset) and puts it back at its end.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> previous_;
+};
 
 // Runs a scope in another current directory and goes back at its end.
 class ScopedCurrentDir {
