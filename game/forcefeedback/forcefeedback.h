@@ -1,5 +1,5 @@
 // The force-feedback joystick: the outside library "iforce.dll" (on this system libiforce.so, found beside
-// the program first, then on the system's library path), bound by looking up its 29 entry points, and the
+// the program first, then in the installed game's private library folder, then on the system's library path), bound by looking up its 29 entry points, and the
 // operations the game calls on it.
 //
 // The game never depends on force feedback. Only a library that has all 29 names is used; while it is not

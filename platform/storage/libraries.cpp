@@ -15,6 +15,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -159,7 +160,10 @@ std::vector<std::string> PrivateLibraryFolders()
     std::string installed = TDR_LIBS_FROM_PROGRAM;
     if (installed.empty()) return {program};
     if (installed.back() != '/') installed += '/';
-    return {program, installed[0] == '/' ? installed : program + installed};
+    std::string folder =
+        std::filesystem::path(installed[0] == '/' ? installed : program + installed).lexically_normal();
+    if (folder.back() != '/') folder += '/';
+    return {program, folder};
 }
 
 std::string CodeLibraryFileName(const std::string& name)

@@ -182,8 +182,10 @@ TEST(PrivateLibraries, TheProgramsFolderThenTheInstalledLibraryFolder)
     std::vector<std::string> folders = platform::PrivateLibraryFolders();
     ASSERT_EQ(folders.size(), 2u);
     EXPECT_EQ(folders[0], platform::ProgramFolder());
-    EXPECT_EQ(folders[1].rfind(folders[0], 0), 0u) << "relative to the program: " << folders[1];
-    EXPECT_NE(folders[1].find("/tundrop/"), std::string::npos) << folders[1];
+    // Found relative to the program (the install test binds the library from there), named without detours.
+    EXPECT_EQ(folders[1].front(), '/') << folders[1];
+    EXPECT_TRUE(folders[1].ends_with("/tundrop/")) << folders[1];
+    EXPECT_EQ(folders[1].find("/../"), std::string::npos) << folders[1];
 }
 
 }  // namespace
