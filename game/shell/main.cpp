@@ -5,6 +5,7 @@
 // (`--headless`).
 #include "game/replay/replay.h"
 #include "game/shell/startup.h"
+#include "game/ui/message_dialogs.h"
 #include "platform/dialogs/msgbox.h"
 #include "platform/video/window.h"
 
@@ -17,6 +18,13 @@ int PrintMessageBox(const platform::RecordedMessageBox& box)
 {
     std::fprintf(stderr, "tdr95: %s %s\n", box.caption.c_str(), box.text.c_str());
     return box.buttons == platform::MessageBoxButtons::YesNo ? platform::kMessageBoxYes : platform::kMessageBoxOk;
+}
+
+// The game's own message and yes/no dialogs likewise: printed, and answered with their first button.
+int PrintMessageDialog(const char* text, const char* title, bool yesNo)
+{
+    std::fprintf(stderr, "tdr95: %s %s\n", title, text);
+    return yesNo ? ui::kYes : 1;
 }
 
 }  // namespace
@@ -42,6 +50,7 @@ int main(int argc, char** argv)
     if (options.headless) {
         platform::UseHeadlessDrivers();
         platform::SetMessageBoxHook(PrintMessageBox);
+        ui::SetMessageDialogHook(PrintMessageDialog);
     }
     shell::RunProgram(options);
     platform::CloseWindowSystem();
