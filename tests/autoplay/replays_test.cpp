@@ -8,6 +8,7 @@
 #include <string>
 
 #include "default_round.h"
+#include "game/display/catalogue.h"
 #include "game/replay/replay.h"
 #include "game/shell/random.h"
 #include "game/shell/shell_state.h"
@@ -41,6 +42,14 @@ std::filesystem::path FixturePath(const Game& game)
 
 class Replays : public round_fixture::RoundTest, public ::testing::WithParamInterface<Game> {
 protected:
+    // The program's start-up also loads the pointer's picture, which a round shows in mouse mode: with
+    // it, a game recorded here plays back in `tdr95 --play` and `--timedemo` frame for frame.
+    static void SetUpTestSuite()
+    {
+        RoundTest::SetUpTestSuite();
+        display::LoadImageSlot(display::kPointerImage, "SMOUSE");
+    }
+
     void TearDown() override
     {
         autoplay::StopPlaying();
