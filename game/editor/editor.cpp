@@ -273,6 +273,10 @@ void AnimateArrows()
 void StartConstructionSet()
 {
     display::ClearAllSprites();
+    // The cleared screen is shown before the dialog opens over it: the dialog sits over the last picture
+    // shown, which would otherwise still be the screen the player left (the menu, its scrolling score
+    // row caught between two passes).
+    display::ComposeFrame();
     int choice = ui::RunStartDialog();
     AfterDialog();
     display::PresentIfDue();

@@ -7,9 +7,13 @@
 
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"
+#include "game/editor/editor.h"
 #include "game/screens/front_end.h"
+#include "game/shell/commands.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
+#include "game/shell/window_proc.h"
+#include "game/ui/option_windows.h"
 #include "game/ui/select_dialogs.h"
 #include "platform/system/clock.h"
 #include "platform/video/joystick.h"
@@ -295,6 +299,39 @@ TEST_F(FrontEnd, LastScoreShowsItsLastSixDigits)
         for (int k = 1; k <= 6; ++k) shown += static_cast<char>('0' + display::SpriteImageNo(80 + k) - 77);
         EXPECT_EQ(shown, c.digits) << c.score;
     }
+}
+
+// "Construction Set" in the menu's option window: the menu ends, and the Construction Set's start dialog
+// opens over a screen of its own, with nothing of the menu (its score row) left behind it.
+TEST_F(FrontEnd, TheConstructionSetsStartDialogOpenedFromTheMenu)
+{
+    screens::FrontEnd.LastScore = 4250;
+    OnDialog([&](platform::Dialog* top, int frame) {
+        const platform::DialogTemplate& shown = platform::DialogTemplateOf(top);
+        if (shown.number == ui::kFrontEndWindow) {
+            if (frame == 1) platform::ClickControlForTest(top, ui::kConstructionSet);
+            return;
+        }
+        if (frame == 2) Capture("editor_start_from_menu");
+        if (frame == 3) platform::EndDialog(top, platform::kDialogIdCancel);
+    });
+    shell::InstallCommandHooks();  // F10 opens the option window
+    bool menuShown = false;
+    Run([&](int pass, std::uint32_t) {
+        if (pass == 5) PostKeyPress(platform::kKeySpace);  // the title ends
+        if (screens::FrontEnd.MenuActive && !menuShown) {
+            menuShown = true;
+            PostKeyPress(platform::kKeyF10);
+        }
+        if (pass == 2000) shell::QuitRequested = 1;
+    });
+    screens::RunGameFrontEnd();
+    shell::Hooks = shell::CommandHooks{};
+    ASSERT_TRUE(menuShown);
+    EXPECT_EQ(shell::EditorMode, 1);
+    EXPECT_EQ(shell::QuitRequested, 0);
+    editor::StartConstructionSet();
+    EXPECT_EQ(shell::GameMode, 1);
 }
 
 }  // namespace
