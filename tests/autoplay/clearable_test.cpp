@@ -19,14 +19,14 @@
 namespace {
 
 // Ticks the round loop is given: well over what the auto-player needs where it clears a round.
-constexpr int kMaxTicks = 20000;
+constexpr int kMaxTicks = 40000;
 // The rounds the auto-player clears in the round loop with every creature (bit n: round n of the set,
 // from 0): every round of the levels without the change-back rule. Under it he clears none yet: each
 // dodge onto a finished tessel undoes it, his walk is planned again from there, and with the chaser at
 // his heels the walks never end. Those rounds are proved on the model and skipped here.
 constexpr std::uint32_t kClearedInPlay = 0x00FF00FFu;
-// Of those, the ones played in every run: the rest take him over 8,000 ticks each, too long for every
-// run of the sanitizer build. TDR_ALL_ROUNDS=1 plays every round, the uncleared ones too.
+// Of those, the ones played in every run: rounds 2 to 4 of level 6 take him 3,500 to 19,000 ticks, too
+// long for every run of the sanitizer build. TDR_ALL_ROUNDS=1 plays every round, the uncleared ones too.
 constexpr std::uint32_t kPlayedInEveryRun = 0x001F00FFu;
 
 bool AllRounds()

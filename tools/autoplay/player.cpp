@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kNever = 1 << 20;
 constexpr int kTouch = 14;       // the game's touch: closer than this in x and in y
-constexpr int kMargin = 6;       // kept clear beyond it
+constexpr int kMargin = 2;       // kept clear beyond it
 constexpr int kWaitSafe = 17;    // standing still for a pass is safe when danger is further off than a hop
 constexpr int kMaxWait = 80;     // passes of waiting after which the least dangerous hop is taken anyway
 constexpr int kChaserPerch = 4;  // hops to a perch worth the detour while the chaser is out
