@@ -30,7 +30,6 @@ extern platform::InstanceMarker* InstanceMarker;  // the single-instance marker 
 // Fixed names of the program.
 constexpr const char* kWindowTitle = "Tundrop for Windows 95";
 constexpr const char* kInstanceMarkerName = "tdr95";
-constexpr const char* kHelpFileName = "VODEVO95.rez";
 constexpr const char* kDefaultSetFile = "default.tdr";  // the level set the game starts with
 
 // --- Input state. ------------------------------------------------------------------------------------------

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/shell_state.h"
 #include "game/ui/game_dialog.h"
 #include "platform/dialogs/help.h"
 #include "platform/storage/data_folders.h"
@@ -24,11 +23,11 @@ void Open(platform::HelpCommand command)
 
 std::string HelpFilePath()
 {
-    std::string found = platform::FindDataFile(shell::kHelpFileName);
+    std::string found = platform::FindDataFile(kHelpFileName);
     if (!found.empty()) return found;
     // Missing everywhere: the name in the first folder of the path, for the viewer to say it is not there.
     std::vector<std::string> folders = platform::DataSearchPath();
-    return (folders.empty() ? std::string("/") : folders.front()) + shell::kHelpFileName;
+    return (folders.empty() ? std::string("/") : folders.front()) + kHelpFileName;
 }
 
 void OpenHelpContents() { Open(platform::HelpCommand::Contents); }

@@ -9,6 +9,8 @@
 
 namespace ui {
 
+constexpr const char* kHelpFileName = "VODEVO95.rez";  // the help file's name
+
 // The help file's path: from the first folder of the data search path that holds it; when none does, in
 // the path's first folder (so that the message about it names a place where it belongs).
 std::string HelpFilePath();

@@ -17,9 +17,9 @@ rank() {
   esac
 }
 # Today's upward includes, by folder pair, each a seam still to invert: the shell's shared state, pump,
-# random draw and window procedure are read from every folder; the help finds its file by the shell's
-# name for it. A pair leaves the list when its last include goes; a pair not listed fails.
-known="audio>shell board>shell display>shell editor>shell play>shell replay>shell screens>shell ui>shell"
+# random draw and window procedure are read from every folder. A pair leaves the list when its last
+# include goes; a pair not listed fails.
+known="audio>shell board>shell display>shell editor>shell play>shell replay>shell screens>shell"
 status=0
 for dir in "$root"/game/*/; do
   folder=$(basename "$dir")

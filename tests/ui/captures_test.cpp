@@ -12,6 +12,7 @@
 #include "game/settings/settings.h"
 #include "game/shell/commands.h"
 #include "game/shell/shell_state.h"
+#include "game/ui/help.h"
 #include "game/ui/option_windows.h"
 #include "game/ui/settings_dialogs.h"
 #include "platform/dialogs/dialog.h"
@@ -132,7 +133,7 @@ TEST_F(Captures, EverySettingsDialog)
 
 TEST_F(Captures, TheHelpViewer)
 {
-    std::string path = (testing_support::GameDir() / shell::kHelpFileName).string();
+    std::string path = (testing_support::GameDir() / ui::kHelpFileName).string();
     Capture("help_contents", [&] { EXPECT_TRUE(ShowHelp(path.c_str(), HelpCommand::Contents)); });
     Capture(
         "help_finder", [&] { EXPECT_TRUE(ShowHelp(path.c_str(), HelpCommand::Finder)); },

@@ -125,7 +125,7 @@ TEST(HelpFile, IndexAndFinder)
 
 TEST(HelpFile, TheShippedFileIsWholeAndEveryTopicIsReached)
 {
-    std::string text = testing_support::ReadFileText(testing_support::GameDir() / shell::kHelpFileName);
+    std::string text = testing_support::ReadFileText(testing_support::GameDir() / ui::kHelpFileName);
     HelpFile file = Parse(text);
     // Every subject a player or a level author comes for has its topic.
     for (const char* id : {"contents", "howtoplay", "keys", "mouse", "joystick", "levels", "creatures", "birds",
@@ -303,7 +303,7 @@ TEST_F(HelpViewer, ContentsIndexFinderLinksAndBack)
 TEST_F(HelpViewer, TopicsFillTheWidthOfTheirPane)
 {
     using namespace platform;
-    file_ = Parse(testing_support::ReadFileText(testing_support::GameDir() / shell::kHelpFileName));
+    file_ = Parse(testing_support::ReadFileText(testing_support::GameDir() / ui::kHelpFileName));
     Dialog* dialog = Open(HelpCommand::Contents);
     const int width = ListBoxTextWidth(dialog, kHelpTopicText);
     EXPECT_GT(width, 360);  // the pane is 400 pixels wide
@@ -367,9 +367,9 @@ TEST(HelpEngine, TheGameFindsItsHelpFileInTheProgramsFolderFirst)
     std::filesystem::path dir = testing_support::MakeTempDir("helpdir");
     testing_support::ScopedCurrentDir inside(dir);
     EXPECT_NE(ui::HelpFilePath(), "./VODEVO95.rez");
-    testing_support::WriteFileText(dir / shell::kHelpFileName, "TUNDROP HELP 1\n= a A\n");
+    testing_support::WriteFileText(dir / ui::kHelpFileName, "TUNDROP HELP 1\n= a A\n");
     std::string found = ui::HelpFilePath();
-    EXPECT_EQ(std::filesystem::path(found).filename(), shell::kHelpFileName);
+    EXPECT_EQ(std::filesystem::path(found).filename(), ui::kHelpFileName);
     EXPECT_TRUE(std::filesystem::exists(found));
 }
 
