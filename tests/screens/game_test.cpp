@@ -260,6 +260,27 @@ TEST_F(WholeGame, LevelEightRoundFourCongratulatesAndGoesOnHarder)
     EXPECT_TRUE(gameOverShown);
 }
 
+// Round 1 of the first level of each scene (A to D, levels 1 to 4), in play after its level's scene:
+// the board, the status corner and the creatures that are out by then, each compared with its golden.
+TEST_F(WholeGame, RoundOneOfEachSceneInPlay)
+{
+    for (int level = 1; level <= 4; ++level) {
+        SCOPED_TRACE(level);
+        SetUp();
+        const std::string name = std::string("level_round_") + play::SceneOfLevel(level);
+        int captured = 0;
+        Play(level, [&](int round, int tick) {
+            if (round == 1 && tick == 150) {
+                Capture(name);
+                captured = play::TheGame.level;
+                shell::ResetRequested = 1;  // F4
+            }
+        });
+        EXPECT_EQ(captured, level);
+        EXPECT_EQ(roundsPlayed, 1);
+    }
+}
+
 TEST_F(WholeGame, EveryLossShowsTheGameOverButF2AndASetUpError)
 {
     struct Case {
