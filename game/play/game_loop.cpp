@@ -26,6 +26,12 @@ void AddPoints(int points)
 
 void PlayGame()
 {
+    PlayGameRounds();
+    FinishGame();
+}
+
+void PlayGameRounds()
+{
     shell::QuickStartRequested = 0;
     // Requests made before the game (F4 in the menu, Alt+I on the title, P in the editor) are not the
     // game's: they would end or win its first round.
@@ -57,7 +63,10 @@ void PlayGame()
     }
     shell::Hooks.EndRunningGame = nullptr;
     shell::Hooks.AddToScore = nullptr;
+}
 
+void FinishGame()
+{
     // Lives of 0 or less: the game was lost (two losses in one tick, or F2 during a loss's freeze, can
     // leave them below 0). A set-up error ends the game without its screens.
     if (TheGame.lives <= 0 && !TheRound.setUpFailed) {

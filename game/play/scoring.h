@@ -27,6 +27,10 @@ namespace play {
 // is entered in the score table, then the game-over screen; a set-up error or the player leaving ends it
 // without them. Stale requests from before the game (F4, Alt+I, pause) are dropped at its start.
 void PlayGame();
+// PlayGame in its two parts: the rounds (up to the round that is not won), then the end of the game (the
+// score table and the game-over screen when it was lost). A recorded game ends between them.
+void PlayGameRounds();
+void FinishGame();
 
 // Before the first round of a level: the level's scene (Screens.levelScene), then the rules and snow ball
 // slots it teaches (ApplyLevelRules: the options can only switch a rule off). A level past 8
