@@ -1,8 +1,12 @@
 #include "game/replay/replay.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include "game/play/game.h"
 #include "game/settings/settings.h"
@@ -10,6 +14,7 @@
 #include "game/shell/random.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
+#include "platform/storage/atomic_file.h"
 #include "platform/system/clock.h"
 #include "platform/video/keys.h"
 #include "platform/video/video.h"
@@ -142,6 +147,7 @@ struct Session {
     std::int32_t pendingEnd = 0;
     void (*gameAddToScore)(int) = nullptr;  // the running game's hooks, wrapped
     void (*gameEndRunningGame)() = nullptr;
+    bool realClockBefore = false;  // the game ran on the real clock: it is put back at the end
     std::int32_t savedSettings[kPlaySettings] = {};
     PlaybackResult result;
 };
@@ -290,6 +296,7 @@ std::vector<std::uint8_t> Encode(const Recording& r)
     PutVarint(&out, r.randomState);
     PutVarint(&out, static_cast<std::uint64_t>(r.startLevel));
     PutVarint(&out, static_cast<std::uint64_t>(r.startRound));
+    PutVarint(&out, static_cast<std::uint64_t>(r.startKind));
     PutVarint(&out, static_cast<std::uint64_t>(r.checkpointInterval));
 
     // Passes: a token of (count << 1) is a run of `count` passes equal to the one before (the clock having
@@ -342,7 +349,8 @@ bool Decode(const std::vector<std::uint8_t>& bytes, Recording* recording, std::s
         return false;
     }
     std::uint64_t version = in.Varint();
-    if (in.failed || version != kFormatVersion) {
+    // Format 1 is format 2 without the start kind: every such game was started from its round.
+    if (in.failed || (version != kFormatVersion && version != 1)) {
         *error = "a recorded game of format " + std::to_string(version) + "; this build reads format " +
                  std::to_string(kFormatVersion);
         return false;
@@ -354,8 +362,10 @@ bool Decode(const std::vector<std::uint8_t>& bytes, Recording* recording, std::s
     r.randomState = static_cast<std::uint32_t>(in.Varint());
     r.startLevel = static_cast<int>(in.Varint());
     r.startRound = static_cast<int>(in.Varint());
+    std::uint64_t kind = version >= 2 ? in.Varint() : 0;
+    r.startKind = kind == 1 ? StartKind::FrontEndGame : StartKind::FromRound;
     r.checkpointInterval = static_cast<int>(in.Varint());
-    if (in.failed || r.startLevel < 1 || r.startLevel > 8 || r.startRound < 1 || r.startRound > 4 ||
+    if (in.failed || kind > 1 || r.startLevel < 1 || r.startLevel > 8 || r.startRound < 1 || r.startRound > 4 ||
         r.checkpointInterval < 1 || r.checkpointInterval > 1 << 20) {
         *error = "the recording's header is damaged";
         return false;
@@ -404,7 +414,8 @@ bool Decode(const std::vector<std::uint8_t>& bytes, Recording* recording, std::s
         *error = "the recording is cut short or damaged (no whole trailer)";
         return false;
     }
-    for (std::uint64_t i = 0; i < count && !in.failed; ++i) r.checkpoints.push_back(static_cast<std::uint32_t>(in.Varint()));
+    for (std::uint64_t i = 0; i < count && !in.failed; ++i)
+        r.checkpoints.push_back(static_cast<std::uint32_t>(in.Varint()));
     if (in.failed || in.at != bytes.size()) {
         *error = "the recording's trailer is damaged";
         return false;
@@ -416,11 +427,10 @@ bool Decode(const std::vector<std::uint8_t>& bytes, Recording* recording, std::s
 bool SaveRecording(const std::string& path, const Recording& recording, std::string* error)
 {
     std::vector<std::uint8_t> bytes = Encode(recording);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        *error = "cannot write " + path;
+    int failure = platform::ReplaceFileContents(path, std::string(bytes.begin(), bytes.end()), 0644);
+    if (failure != 0) {
+        std::string why = platform::WhyUnwritable(path);
+        *error = "cannot write " + path + ": " + (why.empty() ? platform::DescribeError(failure) : why);
         return false;
     }
     return true;
@@ -454,8 +464,8 @@ std::string FileNameOf(const std::string& path)
 bool CheckPlayable(const Recording& recording, const std::string& levelSetPath, std::string* error)
 {
     if (recording.buildVersion != BuildVersion()) {
-        *error = "recorded by version " + recording.buildVersion + " of the game; this is version " +
-                 BuildVersion() + ", which would play it differently";
+        *error = "recorded by version " + recording.buildVersion + " of the game; this is version " + BuildVersion() +
+                 ", which would play it differently";
         return false;
     }
     std::uint64_t hash = 0;
@@ -471,7 +481,7 @@ bool CheckPlayable(const Recording& recording, const std::string& levelSetPath, 
 }
 
 bool BeginRecording(const std::string& path, const std::string& levelSetPath, int level, int round, bool realPace,
-                    std::string* error)
+                    std::string* error, StartKind kind)
 {
     Session& s = g_session;
     s = Session{};
@@ -486,8 +496,10 @@ bool BeginRecording(const std::string& path, const std::string& levelSetPath, in
     r.randomState = shell::RndState;
     r.startLevel = level;
     r.startRound = round;
+    r.startKind = kind;
     s.path = path;
     s.mode = Mode::Recording;
+    s.realClockBefore = !platform::ClockIsSimulated();
     StartClockAndState(realPace);
     shell::PassInputTaken = RecordedPassTaken;
     return true;
@@ -502,7 +514,51 @@ bool EndRecording(std::string* error)
     if (shell::Hooks.AddToScore == RecordPoints) shell::Hooks.AddToScore = s.gameAddToScore;
     if (shell::Hooks.EndRunningGame == RecordEnd) shell::Hooks.EndRunningGame = s.gameEndRunningGame;
     s.recording.final = CurrentFigures();
+    if (s.realClockBefore) {
+        platform::UseSimulatedClock(false);
+        shell::NextPassTime = 0;
+    }
     return s.path.empty() || SaveRecording(s.path, s.recording, error);
+}
+
+std::string RecordingsFolder()
+{
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    std::string folder;
+    if (dataHome != nullptr && dataHome[0] == '/')
+        folder = dataHome;
+    else if (home != nullptr && home[0] == '/')
+        folder = std::string(home) + "/.local/share";
+    else
+        return {};
+    if (folder.back() != '/') folder += '/';
+    return folder + "tundrop/replays/";
+}
+
+std::string NewRecordingPath(long long when, std::string* error)
+{
+    std::string folder = RecordingsFolder();
+    if (folder.empty()) {
+        *error = "there is no home folder to keep recordings in (neither XDG_DATA_HOME nor HOME is set)";
+        return {};
+    }
+    std::error_code failure;
+    std::filesystem::create_directories(folder, failure);
+    if (failure || !std::filesystem::is_directory(folder, failure)) {
+        *error = "the folder " + folder + " cannot be made" + (failure ? ": " + failure.message() : "");
+        return {};
+    }
+    std::time_t seconds = static_cast<std::time_t>(when);
+    std::tm local{};
+    char stamp[32] = "game";
+    if (localtime_r(&seconds, &local) != nullptr) std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
+    for (int n = 1; n < 1000; ++n) {
+        std::string path = folder + stamp + (n == 1 ? "" : "-" + std::to_string(n)) + ".tdrrec";
+        if (!std::filesystem::exists(path, failure)) return path;
+    }
+    *error = "the folder " + folder + " holds too many recordings of the same second";
+    return {};
 }
 
 const Recording& CurrentRecording() { return g_session.recording; }

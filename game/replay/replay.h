@@ -19,7 +19,7 @@
 
 namespace replay {
 
-constexpr int kFormatVersion = 1;
+constexpr int kFormatVersion = 2;        // 1: the same without the start kind (every game from its round)
 constexpr int kCheckpointInterval = 16;  // passes between two checkpoints
 
 // The input state of one pass, field by field (the order is the file's).
@@ -40,6 +40,13 @@ struct Figures {
 // The settings that change play, in the file's order.
 constexpr int kPlaySettings = 16;
 
+// How the recorded game was started, so that it is played back through the same loop.
+enum class StartKind : int {
+    FromRound = 0,     // straight into its round (`--record`, `--round`): no level scenes, no end screens
+    FrontEndGame = 1,  // a game of the front end: its level scenes, until a round is not won (the end screens
+                       // after it are not recorded)
+};
+
 struct Recording {
     int formatVersion = kFormatVersion;
     std::string buildVersion;
@@ -49,6 +56,7 @@ struct Recording {
     std::uint32_t randomState = 1;
     int startLevel = 1;
     int startRound = 1;
+    StartKind startKind = StartKind::FromRound;
     int checkpointInterval = kCheckpointInterval;
     std::vector<Pass> passes;
     Figures final;
@@ -74,10 +82,20 @@ bool LoadRecording(const std::string& path, Recording* recording, std::string* e
 bool CheckPlayable(const Recording& recording, const std::string& levelSetPath, std::string* error);
 
 // Recording: from BeginRecording (the clock, random state and settings are taken then, the simulated clock
-// switched on, paced when `realPace`) to EndRecording, which adds the trailer and writes the file.
-bool BeginRecording(const std::string& path, const std::string& levelSetPath, int level, int round,
-                    bool realPace, std::string* error);
+// switched on, paced when `realPace`) to EndRecording, which adds the trailer, writes the file in one step
+// (a crash leaves no half file) and puts the real clock back when the game ran on it. An empty path keeps
+// the recording in memory only.
+bool BeginRecording(const std::string& path, const std::string& levelSetPath, int level, int round, bool realPace,
+                    std::string* error, StartKind kind = StartKind::FromRound);
 bool EndRecording(std::string* error);
+
+// The folder the option "Keep a Recording of Every Game" writes to: $XDG_DATA_HOME/tundrop/replays/, or
+// ~/.local/share/tundrop/replays/ without it (ends with '/'); empty when neither names an absolute folder.
+std::string RecordingsFolder();
+// A new file name in that folder for a game started at `when` (seconds since 1970, local time):
+// "YYYY-MM-DD_HH-MM-SS.tdrrec", with "-2", "-3", ... before the extension when that file exists. The
+// folder is made when missing. Empty, with a message, when it cannot be.
+std::string NewRecordingPath(long long when, std::string* error);
 // The recording made so far (tests).
 const Recording& CurrentRecording();
 

@@ -1,18 +1,23 @@
 // The front end's loop (title, menu, games) and the main menu with its score banner.
 #include "game/screens/front_end.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <string>
 
 #include "game/audio/music.h"
 #include "game/audio/songs.h"
 #include "game/audio/sounds.h"
 #include "game/display/background.h"
 #include "game/display/catalogue.h"
+#include "game/display/device.h"
 #include "game/display/sprites.h"
 #include "game/levels/levelset.h"
 #include "game/levels/set_actions.h"
 #include "game/play/game.h"
 #include "game/play/scoring.h"
+#include "game/replay/replay.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/shell_state.h"
@@ -21,6 +26,7 @@
 #include "platform/system/clock.h"
 #include "platform/video/joystick.h"
 #include "platform/video/keys.h"
+#include "platform/video/video.h"
 
 namespace screens {
 
@@ -207,6 +213,64 @@ void MainMenu()
     if (shell::StartGameRequested) display::ClearAllSprites();
 }
 
+void PrepareGameStart()
+{
+    // What the screen showed before the game (the menu, a game-over screen, the colour cycling's turn)
+    // would show through the level's opening dissolve: a recorded game starts from a black screen under
+    // the loaded colours, so that it plays back to the same frames wherever it was started from.
+    std::copy(std::begin(display::LoadedPalette), std::end(display::LoadedPalette),
+              std::begin(display::WorkingPalette));
+    platform::SetDisplayPaletteEntries(display::WorkingPalette);
+    display::ClearAllSprites();
+    if (display::BackgroundSurface != nullptr) platform::FillSurface(display::BackgroundSurface, nullptr, 0);
+    if (display::BackBuffer != nullptr) {
+        for (int buffer = 0; buffer < 2; ++buffer) {
+            platform::FillSurface(display::BackBuffer, nullptr, 0);
+            platform::Flip();
+        }
+    }
+    display::ScatterAllSnowflakes();
+    display::SnowStepTime = 0;
+}
+
+void PlayGameRoundsFrom(int level)
+{
+    settings::Settings.cheatUsed = 0;
+    play::ResetGame();
+    play::TheGame.level = level;
+    play::PlayGameRounds();
+}
+
+namespace {
+
+void TellRecordingProblem(const std::string& problem)
+{
+    if (FrontEnd.RecordingProblemTold) return;
+    FrontEnd.RecordingProblemTold = 1;
+    std::string text = "This game is not being recorded: " + problem +
+                       ". The games are played as ever; this is not told again until the program starts anew.";
+    ui::ShowMessage(text.c_str(), "Recording Games");
+}
+
+}  // namespace
+
+void PlayRecordedGame(int level)
+{
+    std::string error;
+    long long now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    std::string path = replay::NewRecordingPath(now, &error);
+    PrepareGameStart();
+    if (path.empty() || !replay::BeginRecording(path, levels::Set.path, level, 1, !platform::ClockIsSimulated(), &error,
+                                                replay::StartKind::FrontEndGame)) {
+        TellRecordingProblem(error);
+        PlayGameRoundsFrom(level);
+        return;
+    }
+    PlayGameRoundsFrom(level);
+    if (!replay::EndRecording(&error)) TellRecordingProblem(error);
+}
+
 void RunGameFrontEnd()
 {
     display::ClearAllSprites();
@@ -236,10 +300,11 @@ void RunGameFrontEnd()
 
         if (shell::StartGameRequested && shell::GameMode && !shell::QuitRequested) {
             shell::GameInProgress = 1;
-            settings::Settings.cheatUsed = 0;
-            play::ResetGame();
-            play::TheGame.level = FrontEnd.StartLevel;
-            play::PlayGame();
+            if (settings::Settings.recordGames)
+                PlayRecordedGame(FrontEnd.StartLevel);
+            else
+                PlayGameRoundsFrom(FrontEnd.StartLevel);
+            play::FinishGame();
             FrontEnd.LastScore = play::TheGame.score;
             audio::StopSoundSlot(audio::kSlotSpin);
             shell::GameInProgress = 0;

@@ -11,10 +11,11 @@ namespace screens {
 
 // Front-end state, written by the screens (and StartLevel by the level choice).
 struct FrontEndState {
-    int StartLevel = 1;       // level a new game starts at (1-8); games always start at round 1
-    int MenuActive = 0;       // the main menu runs; cleared when a game is started from it
-    int StarFrame = 10;       // the logo's star picture, 10-27 ("STAR1".."STAR18"; its small star is +20)
-    long long LastScore = 0;  // the score of the last game, for the menu's banner
+    int StartLevel = 1;            // level a new game starts at (1-8); games always start at round 1
+    int MenuActive = 0;            // the main menu runs; cleared when a game is started from it
+    int StarFrame = 10;            // the logo's star picture, 10-27 ("STAR1".."STAR18"; its small star is +20)
+    long long LastScore = 0;       // the score of the last game, for the menu's banner
+    int RecordingProblemTold = 0;  // a game that could not be recorded was told of in this run
 };
 extern FrontEndState FrontEnd;
 
@@ -31,6 +32,19 @@ void ChooseMode();
 // The front end, while GameMode is set: title, credits, menu and the games started from it. Returns when
 // the Construction Set is chosen or the user quits.
 void RunGameFrontEnd();
+
+// The rounds of a game the front end starts at `level` (the game's record reset, Alt+I's mark cleared),
+// up to the round that is not won; the end screens are the caller's (play::FinishGame). A recording of a
+// front-end game is played back through this too. Runs with GameMode and GameInProgress set.
+void PlayGameRoundsFrom(int level);
+// The start of a recorded front-end game and of its playback: black in both buffers under the loaded
+// colours, the snow scattered anew, so that nothing shown before the game reaches its frames.
+void PrepareGameStart();
+
+// The front end's game with "Keep a Recording of Every Game" on: recorded from its start to the end of its
+// rounds into a new file of replay::RecordingsFolder(), written when the rounds end. A recording that cannot
+// be made or written is told once per run; the game is played all the same.
+void PlayRecordedGame(int level);
 
 void TitleScreen();
 void CreditsScreen();

@@ -118,7 +118,8 @@ void LoadSettings()
     ReadFlag(key, "BackgroundAllowed", &s.backgroundAllowed);
     ReadFlag(key, "SnowAllowed", &s.snowAllowed);
     ReadFlag(key, "ScrollingAllowed", &s.scrollingAllowed);
-    ReadFlag(key, "WindowMode", &s.windowed);  // ours, beside the original values: missing, full screen
+    ReadFlag(key, "WindowMode", &s.windowed);      // ours, beside the original values: missing, full screen
+    ReadFlag(key, "RecordGames", &s.recordGames);  // ours too: missing, no recordings
 
     for (int i = 0; i < kScoreEntries; ++i) {
         std::string name;
@@ -183,6 +184,7 @@ void SaveSettings()
     flag("SnowAllowed", s.snowAllowed);
     flag("ScrollingAllowed", s.scrollingAllowed);
     flag("WindowMode", s.windowed);
+    flag("RecordGames", s.recordGames);
     for (int i = 0; i < kScoreEntries; ++i) {
         long long score = Scores.entries[i].score < 0 ? 0 : Scores.entries[i].score;
         platform::SetRegistryString(key, Numbered("Toptally", i).c_str(), std::to_string(score).c_str());

@@ -158,6 +158,27 @@ void PlayFromRound(int level, int round)
     GameMode = 0;
 }
 
+replay::PlaybackResult PlayRecording(const replay::Recording& recording, bool realPace)
+{
+    if (recording.startKind == replay::StartKind::FrontEndGame) {
+        // As the front end leaves things when it starts a game: the snow on, the pointer hidden.
+        GameMode = 1;
+        GameInProgress = 1;
+        PointerShown = 0;
+        display::SnowActive = 1;
+        screens::PrepareGameStart();
+        replay::BeginPlayback(recording, realPace);
+        screens::PlayGameRoundsFrom(recording.startLevel);
+        GameInProgress = 0;
+        GameMode = 0;
+        display::SnowActive = 0;
+    } else {
+        replay::BeginPlayback(recording, realPace);
+        PlayFromRound(recording.startLevel, recording.startRound);
+    }
+    return replay::EndPlayback();
+}
+
 int RunProgram(const StartOptions& options)
 {
     // SIGINT and SIGTERM close the program from its very first moment: the warnings below are dialogs
@@ -273,9 +294,7 @@ int RunProgram(const StartOptions& options)
     //     A recorded game is played from its round, on the simulated clock, and the program ends with it.
     if (options.recording != nullptr && !QuitRequested) {
         auto start = std::chrono::steady_clock::now();
-        replay::BeginPlayback(*options.recording, !options.timedemo);
-        PlayFromRound(options.recording->startLevel, options.recording->startRound);
-        LastPlayback = replay::EndPlayback();
+        LastPlayback = PlayRecording(*options.recording, !options.timedemo);
         LastPlaybackSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         QuitRequested = 1;
     } else if (options.recordPath != nullptr && !QuitRequested) {

@@ -101,7 +101,7 @@ DialogTemplate MakeGameOptions()
     dialog.number = kGameOptionsDialog;
     dialog.title = "Select Game Options:";
     dialog.width = 400;
-    dialog.height = 252;
+    dialog.height = 318;
     dialog.style = platform::kDialogEscapeCancels;
     dialog.controls = {
         {-1, ControlKind::GroupBox, "Allow:", 12, 8, 236, 196, 0},
@@ -118,7 +118,12 @@ DialogTemplate MakeGameOptions()
         {1024, ControlKind::RadioButton, "&5", 276, 114, 100, 22, 0},
         {1025, ControlKind::RadioButton, "1&0", 276, 142, 100, 22, 0},
         {1026, ControlKind::RadioButton, "20", 276, 170, 100, 22, 0},
-        {platform::kDialogIdOk, ControlKind::PushButton, "Finished", 150, 214, 100, 28, platform::kControlDefault},
+        {kRecordGamesCheck, ControlKind::CheckBox, "&Keep a Recording of Every Game", 24, 212, 364, 22, 0},
+        {-1, ControlKind::Static,
+         "Each game is kept as a file in tundrop/replays of your data folder ($XDG_DATA_HOME or "
+         "~/.local/share).",
+         24, 238, 364, 36, 0},
+        {platform::kDialogIdOk, ControlKind::PushButton, "Finished", 150, 280, 100, 28, platform::kControlDefault},
     };
     return dialog;
 }
@@ -288,6 +293,7 @@ int GameOptionsProcedure(Dialog* dialog, const DialogMessage& message, void*)
             if (kLivesChoices[i] == s.lives) selected = kLivesRadioFirst + i;
         }
         platform::CheckRadioButton(dialog, kLivesRadioFirst, kLivesRadioLast, selected);
+        Check(dialog, kRecordGamesCheck, s.recordGames);
         return 1;
     }
     if (!IsCommand(message)) return 0;
@@ -302,6 +308,12 @@ int GameOptionsProcedure(Dialog* dialog, const DialogMessage& message, void*)
         s.lives = 4;
         for (int i = 0; i < 6; ++i) {
             if (platform::IsControlChecked(dialog, kLivesRadioFirst + i)) s.lives = kLivesChoices[i];
+        }
+        // The one option kept with the settings.
+        int record = Ticked(dialog, kRecordGamesCheck);
+        if (record != s.recordGames) {
+            s.recordGames = record;
+            settings::SaveSettings();
         }
         platform::EndDialog(dialog, platform::kDialogIdOk);
     } else if (message.control == platform::kDialogIdCancel) {

@@ -1,8 +1,8 @@
 // Recorded games: a game of the default set recorded through the window's messages plays back to the
 // same end; an altered key press is a desync at its pass; foreign or damaged files are refused.
+#include "game/replay/replay.h"
 #include "game/levels/levelset.h"
 #include "game/play/game.h"
-#include "game/replay/replay.h"
 #include "game/shell/pump.h"
 #include "game/shell/random.h"
 #include "game/shell/shell_state.h"
@@ -80,7 +80,8 @@ TEST_F(ReplayFileTest, ARecordedGamePlaysBackToItsTrailerAndAlteredKeysDesync)
     ASSERT_TRUE(replay::LoadRecording(file.string(), &loaded, &error)) << error;
     // Kept for a look with `tdr95 --play` or `--timedemo` from the game directory.
     std::filesystem::create_directories(std::filesystem::path(TDR_BINARY_DIR) / "replays");
-    replay::SaveRecording((std::filesystem::path(TDR_BINARY_DIR) / "replays" / "keys.tdrrec").string(), recorded, &error);
+    replay::SaveRecording((std::filesystem::path(TDR_BINARY_DIR) / "replays" / "keys.tdrrec").string(), recorded,
+                          &error);
 
     replay::PlaybackResult played = Play(loaded);
     EXPECT_EQ(played.desyncPass, -1) << played.desyncWhat;
@@ -90,7 +91,8 @@ TEST_F(ReplayFileTest, ARecordedGamePlaysBackToItsTrailerAndAlteredKeysDesync)
     // A hop the game took (its key consumed in that pass) pressed the other way: reported at the first
     // checkpoint the changed frame reaches, never before the altered pass.
     std::size_t used = 30;
-    while (used + 1 < loaded.passes.size() && !(loaded.passes[used].field[0] != 0 && loaded.passes[used + 1].field[0] == 0))
+    while (used + 1 < loaded.passes.size() &&
+           !(loaded.passes[used].field[0] != 0 && loaded.passes[used + 1].field[0] == 0))
         ++used;
     ASSERT_LT(used + 1, loaded.passes.size());
     std::size_t altered = used;
@@ -151,7 +153,22 @@ TEST_F(ReplayFileTest, ForeignAndDamagedRecordingsAreRefused)
     std::vector<std::uint8_t> later = bytes;
     later[4] = replay::kFormatVersion + 1;
     EXPECT_FALSE(replay::Decode(later, &back, &error));
-    EXPECT_NE(error.find("format 2"), std::string::npos) << error;
+    EXPECT_NE(error.find("of format " + std::to_string(replay::kFormatVersion + 1)), std::string::npos) << error;
+    // A file of format 1 (no start kind) is a game started from its round.
+    std::vector<std::uint8_t> first = bytes;
+    first[4] = 1;
+    std::size_t kindAt = 0;
+    {
+        replay::Recording fromRound = r;
+        fromRound.startKind = replay::StartKind::FrontEndGame;
+        std::vector<std::uint8_t> other = replay::Encode(fromRound);
+        while (kindAt < bytes.size() && bytes[kindAt] == other[kindAt]) ++kindAt;
+    }
+    ASSERT_LT(kindAt, bytes.size());
+    first.erase(first.begin() + static_cast<std::ptrdiff_t>(kindAt));
+    ASSERT_TRUE(replay::Decode(first, &back, &error)) << error;
+    EXPECT_EQ(back.startKind, replay::StartKind::FromRound);
+    EXPECT_EQ(back.passes.size(), r.passes.size());
 }
 
 TEST(ReplayCommandLine, RecordAndPlaybackOptions)

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -17,10 +19,13 @@
 #include "game/play/game.h"
 #include "game/play/round.h"
 #include "game/play/scoring.h"
+#include "game/replay/replay.h"
 #include "game/screens/front_end.h"
 #include "game/screens/scenes.h"
 #include "game/settings/settings.h"
+#include "game/shell/random.h"
 #include "game/shell/shell_state.h"
+#include "game/shell/startup.h"
 #include "game/ui/name_entry.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/system/clock.h"
@@ -407,6 +412,124 @@ TEST_F(WholeGame, TheFrontEndStartsGamesAndComesBackToTheTitle)
         EXPECT_EQ(shell::GameMode, 0);
         EXPECT_EQ(shell::GameInProgress, 0);
     }
+}
+
+// "Keep a Recording of Every Game": each game started from the menu is written into the player's data
+// folder when its rounds end, and the file plays back through the same loop to the same end; off, nothing
+// is written; a data folder that cannot be made is told once, and the games are played all the same.
+class RecordedGames : public WholeGame {
+protected:
+    void SetUp() override
+    {
+        WholeGame::SetUp();
+        const char* before = std::getenv("XDG_DATA_HOME");
+        savedDataHome = before != nullptr ? before : "";
+        dataHome = testing_support::MakeTempDir("data");
+        setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
+        settings::Settings.recordGames = 0;
+        WholeGame::TearDown();
+    }
+
+    // `games` games from the title: a key on the title, Enter on the menu, a hop every seventh tick round
+    // the diagonals, F4 at tick 150 if the falls have not ended the game, a key on the game-over screen.
+    void PlayGamesFromTheTitle(int games)
+    {
+        int titles = 0;
+        bool titleShown = false;
+        bool menuShown = false;
+        bool gameOver = false;
+        int tick = 0;
+        Run([&](int, std::uint32_t) {
+            static const int kHops[] = {platform::kKeyNumpad3, platform::kKeyNumpad1, platform::kKeyNumpad9,
+                                        platform::kKeyNumpad7};
+            bool title = display::Sprites[10].Shown && display::Sprites[10].ImageNo == 71;
+            bool menu = display::Sprites[54].Shown && display::Sprites[54].ImageNo == 205;
+            bool over = display::Sprites[202].Shown && display::Sprites[202].ImageNo == 74;
+            if (title && !titleShown && ++titles > games) shell::QuitRequested = 1;
+            if (title && !titleShown && titles <= games) PostKeyPress('X');
+            if (menu && !menuShown) PostKeyPress(13);
+            if (play::RoundIsTicking()) {
+                ++tick;
+                if (tick % 7 == 0) PostKeyPress(kHops[(tick / 7 + tick / 40) % 4]);
+                if (tick == 150) shell::ResetRequested = 1;
+            } else {
+                tick = 0;
+            }
+            if (over && !gameOver) PostKeyPress('X');
+            titleShown = title;
+            menuShown = menu;
+            gameOver = over;
+        });
+        shell::GameMode = 1;
+        screens::RunGameFrontEnd();
+        Run(nullptr);
+        shell::QuitRequested = 0;
+    }
+
+    std::vector<std::filesystem::path> Recordings()
+    {
+        std::vector<std::filesystem::path> files;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(dataHome / "tundrop" / "replays", error))
+            files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    std::filesystem::path dataHome;
+    std::string savedDataHome;
+};
+
+TEST_F(RecordedGames, OnEachGameLeavesARecordingThatPlaysBackToItsEnd)
+{
+    settings::Settings.recordGames = 1;
+    PlayGamesFromTheTitle(2);
+    EXPECT_TRUE(recorded.messages.empty()) << recorded.messages.front();
+    std::vector<std::filesystem::path> files = Recordings();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(replay::RecordingsFolder(), (dataHome / "tundrop" / "replays").string() + "/");
+    for (const std::filesystem::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        EXPECT_EQ(file.extension(), ".tdrrec");
+        EXPECT_EQ(file.filename().string().find(".tmp"), std::string::npos) << "no temporary file is left";
+        replay::Recording recording;
+        std::string error;
+        ASSERT_TRUE(replay::LoadRecording(file.string(), &recording, &error)) << error;
+        EXPECT_TRUE(replay::CheckPlayable(recording, levels::Set.path, &error)) << error;
+        EXPECT_EQ(recording.startKind, replay::StartKind::FrontEndGame);
+        EXPECT_EQ(recording.startLevel, 1);
+        EXPECT_GT(recording.passes.size(), 150u) << "the level's scene and the round";
+
+        shell::RndState = 99;  // the recording puts back its own
+        replay::PlaybackResult played = shell::PlayRecording(recording, false);
+        EXPECT_EQ(played.desyncPass, -1) << played.desyncWhat;
+        EXPECT_EQ(played.passes, static_cast<int>(recording.passes.size()));
+        EXPECT_EQ(played.final, recording.final);
+    }
+}
+
+TEST_F(RecordedGames, OffLeavesNoneAndAFolderThatCannotBeMadeIsToldOnce)
+{
+    settings::Settings.recordGames = 0;
+    PlayGamesFromTheTitle(1);
+    EXPECT_TRUE(Recordings().empty());
+    EXPECT_TRUE(recorded.messages.empty());
+
+    // The data folder is a file: no recording can be made there.
+    std::filesystem::path blocked = dataHome / "not-a-folder";
+    {
+        std::ofstream(blocked) << "x";
+    }
+    setenv("XDG_DATA_HOME", blocked.c_str(), 1);
+    settings::Settings.recordGames = 1;
+    PlayGamesFromTheTitle(2);
+    ASSERT_EQ(recorded.messages.size(), 1u);
+    EXPECT_NE(recorded.messages[0].find("not being recorded"), std::string::npos) << recorded.messages[0];
+    EXPECT_NE(recorded.messages[0].find(blocked.string()), std::string::npos) << recorded.messages[0];
 }
 
 }  // namespace
