@@ -605,7 +605,7 @@ PlaybackResult EndPlayback()
 
 std::uint32_t ShownFrameChecksum()
 {
-    std::vector<std::uint8_t> rgb;
+    static std::vector<std::uint8_t> rgb;  // kept between checkpoints: a frame is 900 KB
     if (!platform::CaptureShownPicture(&rgb) || rgb.empty()) return 0;
     return Fnv32(rgb.data(), rgb.size());
 }

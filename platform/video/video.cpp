@@ -52,9 +52,10 @@ std::unordered_set<Surface*> g_surfaces;
 SDL_Texture* g_picture = nullptr;  // streaming texture: the converted game picture
 SDL_Texture* g_target = nullptr;   // 640 x 480 render target: picture and overlay
 bool g_pictureFilled = false;
-bool g_targetCurrent = false;  // the render target holds the last presented picture
-bool g_windowDamaged = true;   // exposed, resized or new textures: the whole window is drawn again
-bool g_overlayShown = false;   // the last present drew the overlay over the picture
+bool g_targetCurrent = false;   // the render target holds the last presented picture
+bool g_picturePending = false;  // headless: the last flip's picture is not in the textures yet
+bool g_windowDamaged = true;    // exposed, resized or new textures: the whole window is drawn again
+bool g_overlayShown = false;    // the last present drew the overlay over the picture
 // What the window shows, to leave out presents that would show the same again (a still screen costs
 // nothing then, which matters where the window's scaling is done in software).
 std::vector<std::uint8_t> g_presentedIndices;
@@ -186,12 +187,11 @@ bool EnsureTextures()
     return true;
 }
 
-void ConvertIntoPicture(const Surface* shown)
+void ConvertIntoPicture(const Surface* shown, const std::uint32_t* colours)
 {
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(g_picture, nullptr, &pixels, &pitch) != 0) return;
-    const std::uint32_t* colours = g_display.colours;
     for (int y = 0; y < kHeight; ++y) {
         const std::uint8_t* in = shown->pixels.data() + static_cast<std::size_t>(y) * shown->pitch;
         auto* out =
@@ -248,6 +248,17 @@ void PresentTarget()
 {
     SDL_Renderer* renderer = MainRenderer();
     if (renderer == nullptr || !EnsureTextures()) return;
+    if (g_picturePending && g_display.front != nullptr) {
+        // The picture of the last flip, under the colours it was flipped with.
+        std::uint32_t colours[256];
+        for (int i = 0; i < 256; ++i) {
+            const PaletteEntry& entry = g_display.shownPalette[i];
+            colours[i] =
+                0xFF000000u | (std::uint32_t{entry.red} << 16) | (std::uint32_t{entry.green} << 8) | entry.blue;
+        }
+        ConvertIntoPicture(g_display.front, colours);
+    }
+    g_picturePending = false;
     if (!g_pictureFilled) {
         void* pixels = nullptr;
         int pitch = 0;
@@ -563,11 +574,21 @@ VideoResult Flip()
     ++g_display.flipCount;
     g_display.dialogSurface = false;
     std::copy(std::begin(g_display.palette), std::end(g_display.palette), std::begin(g_display.shownPalette));
+    if (Headless() && g_overlay == nullptr && MainRenderer() != nullptr) {
+        // Headless nobody sees the window: the picture reaches the textures only when something draws over
+        // it (a dialog's overlay: PresentTarget converts it first). A capture reads the shown buffer under
+        // the shown colours, which are the same pixels. A timedemo composes every frame and flips it at the
+        // cost of the swap.
+        g_picturePending = true;
+        g_targetCurrent = false;
+        g_presentNeeded = true;
+        return kVideoOk;
+    }
     if (EnsureTextures()) {
         bool same = !g_presentNeeded && g_presentedIndices == g_display.front->pixels &&
                     SameColoursInUse(g_presentedPalette, g_display.palette);
         if (!same) {
-            ConvertIntoPicture(g_display.front);
+            ConvertIntoPicture(g_display.front, g_display.colours);
             PresentTarget();
             g_presentedIndices = g_display.front->pixels;
             g_presentedUsedKnown = false;
@@ -655,10 +676,10 @@ VideoResult RestorePrimarySurface()
 bool CaptureShownPicture(std::vector<std::uint8_t>* rgb)
 {
     if (rgb == nullptr || g_display.front == nullptr) return false;
-    rgb->assign(static_cast<std::size_t>(kWidth) * kHeight * 3, 0);
+    rgb->resize(static_cast<std::size_t>(kWidth) * kHeight * 3);  // every byte is written below
     SDL_Renderer* renderer = MainRenderer();
-    // The render target holds the picture whenever it was drawn through it (headless always); else the
-    // conversion below gives the same colours.
+    // The render target holds the picture when the last present drew it through the target (a dialog's
+    // overlay over it); else the conversion below gives the same colours.
     if (renderer != nullptr && g_target != nullptr && g_pictureFilled && g_targetCurrent) {
         SDL_Texture* previous = SDL_GetRenderTarget(renderer);
         SDL_SetRenderTarget(renderer, g_target);
@@ -666,17 +687,22 @@ bool CaptureShownPicture(std::vector<std::uint8_t>* rgb)
         SDL_SetRenderTarget(renderer, previous);
         if (ok == 0) return true;
     }
-    // Without a renderer: the converted picture alone.
+    // Without a renderer, or headless between presents: the shown buffer under the shown colours.
     const Surface* shown = g_display.front;
+    // Each pixel is stored as four bytes, the fourth overwritten by the next pixel's (the last pixel of
+    // the picture as three): one store a pixel.
+    std::uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) {
+        const PaletteEntry& entry = g_display.shownPalette[i];
+        colours[i] = std::uint32_t{entry.red} | (std::uint32_t{entry.green} << 8) | (std::uint32_t{entry.blue} << 16);
+    }
+    static_assert(std::endian::native == std::endian::little, "the four-byte stores assume little-endian");
+    std::uint8_t* out = rgb->data();
     for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            const PaletteEntry& colour =
-                g_display.shownPalette[shown->pixels[static_cast<std::size_t>(y) * shown->pitch + x]];
-            std::uint8_t* out = rgb->data() + (static_cast<std::size_t>(y) * kWidth + x) * 3;
-            out[0] = colour.red;
-            out[1] = colour.green;
-            out[2] = colour.blue;
-        }
+        const std::uint8_t* in = shown->pixels.data() + static_cast<std::size_t>(y) * shown->pitch;
+        const int whole = y + 1 < kHeight ? kWidth : kWidth - 1;
+        for (int x = 0; x < whole; ++x, out += 3) std::memcpy(out, &colours[in[x]], 4);
+        if (whole < kWidth) std::memcpy(out, &colours[in[whole]], 3);
     }
     return true;
 }
