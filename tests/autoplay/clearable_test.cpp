@@ -21,13 +21,15 @@ namespace {
 // Ticks the round loop is given: well over what the auto-player needs where it clears a round.
 constexpr int kMaxTicks = 40000;
 // The rounds the auto-player clears in the round loop with every creature (bit n: round n of the set,
-// from 0): every round of the levels without the change-back rule. Under it he clears none yet: each
-// dodge onto a finished tessel undoes it, his walk is planned again from there, and with the chaser at
-// his heels the walks never end. Those rounds are proved on the model and skipped here.
-constexpr std::uint32_t kClearedInPlay = 0x00FF00FFu;
-// Of those, the ones played in every run: rounds 2 to 4 of level 6 take him 3,500 to 19,000 ticks, too
-// long for every run of the sanitizer build. TDR_ALL_ROUNDS=1 plays every round, the uncleared ones too.
-constexpr std::uint32_t kPlayedInEveryRun = 0x001F00FFu;
+// from 0): every round of the levels without the change-back rule, and under it every round of level 3,
+// rounds 1, 2 and 4 of level 4, rounds 1 to 3 of level 7 and round 1 of level 8. In the others of those
+// levels the creatures take his lives before the board is cleared (each dodge onto a finished tessel
+// undoes it); they are proved on the model and skipped here.
+constexpr std::uint32_t kClearedInPlay = 0x17FFBFFFu;
+// Of those, the ones played in every run: rounds 2 to 4 of level 6 (3,500 to 19,000 ticks), rounds 1
+// and 2 of level 7 and round 1 of level 8 (12,000 to 27,000 ticks) are too long for every run of the
+// sanitizer build. TDR_ALL_ROUNDS=1 plays every round, the uncleared ones too.
+constexpr std::uint32_t kPlayedInEveryRun = 0x041FBFFFu;
 
 bool AllRounds()
 {

@@ -278,6 +278,80 @@ struct Tour {
     }
 };
 
+// The repairs of one island under the change-back rule, one tessel at a time, so that a dodge in play
+// spoils no more than the repair under way. A walk out to a tessel and back along the same way lands
+// twice on every tessel in between, which leaves each as it was (or finishes it, when it needed two):
+// - from a finished tessel, out to the nearest tessel needing a landing and back to the first tessel of
+//   the way (one hop when it is beside him) finishes that tessel alone;
+// - from a tessel needing a landing, out and back to it finishes both;
+// - the last one, his own, is finished by a hop to a neighbour, back, and to the neighbour again.
+// Each repair lowers the landings needed, so the walk ends; it ends the moment the board is cleared.
+struct Repairs {
+    Model& model;
+    Solution& out;
+
+    void Hop(int d)
+    {
+        if (model.TotalNeeded() == 0) return;
+        model.Hop(d);
+        out.moves.push_back(static_cast<char>('0' + d));
+    }
+    // The hops of a shortest way over tessels to the nearest other tessel needing a landing; empty when
+    // none can be reached by hops.
+    std::string WayToNearest() const
+    {
+        std::vector<int> from(static_cast<std::size_t>(kCells), -1);
+        int start = Index(model.x, model.y);
+        from[static_cast<std::size_t>(start)] = 0;
+        std::vector<int> queue{start};
+        for (std::size_t at = 0; at < queue.size(); ++at) {
+            int cell = queue[at];
+            int cx = cell % board::kColumns;
+            int cy = cell / board::kColumns;
+            if (cell != start && model.Needed(cx, cy) > 0) {
+                std::string way;
+                for (int c = cell; c != start; c = from[static_cast<std::size_t>(c)] / 8)
+                    way.insert(way.begin(), static_cast<char>('0' + from[static_cast<std::size_t>(c)] % 8));
+                return way;
+            }
+            for (int d = 1; d <= 4; ++d) {
+                levels::Cell n = board::Neighbour(cx, cy, d);
+                if (!board::IsTesselCode(model.At(n.x, n.y))) continue;
+                int next = Index(n.x, n.y);
+                if (from[static_cast<std::size_t>(next)] >= 0) continue;
+                from[static_cast<std::size_t>(next)] = cell * 8 + d;
+                queue.push_back(next);
+            }
+        }
+        return {};
+    }
+    // False when a tessel needing a landing is left that no hop reaches (on another island).
+    bool Run()
+    {
+        while (model.TotalNeeded() > 0) {
+            bool ownNeeded = model.Needed(model.x, model.y) > 0;
+            std::string way = WayToNearest();
+            if (way.empty()) {
+                if (!ownNeeded || model.TotalNeeded() != model.Needed(model.x, model.y)) return false;
+                int around = 0;
+                for (int d = 1; d <= 4 && around == 0; ++d) {
+                    levels::Cell n = board::Neighbour(model.x, model.y, d);
+                    if (board::IsTesselCode(model.At(n.x, n.y))) around = d;
+                }
+                if (around == 0) return false;
+                Hop(around);
+                Hop(Opposite(around));
+                Hop(around);
+                continue;
+            }
+            for (char d : way) Hop(d - '0');
+            std::size_t back = ownNeeded ? way.size() : way.size() - 1;
+            for (std::size_t i = 0; i < back; ++i) Hop(Opposite(way[way.size() - 1 - i] - '0'));
+        }
+        return true;
+    }
+};
+
 // The islands of a change-back round: the groups of tessels joined by hops, which only birds link.
 // Every island but the last is left finished through a perch: Nibbet walks to the tessel beside the
 // perch and walks the tree from there, which ends there or on a neighbour; when that neighbour is not
@@ -403,10 +477,7 @@ struct Islands {
             int here = IslandOf(model.x, model.y);
             bool othersNeed = false;
             for (int i = 0; i < count; ++i) othersNeed = othersNeed || (i != here && Needed(i) > 0);
-            if (!othersNeed) {
-                Tour{model, out}.Run();
-                return model.TotalNeeded() == 0;
-            }
+            if (!othersNeed) return Repairs{model, out}.Run();
             int next = 0;
             int x = 0, y = 0, hop = 0;
             if (!NextIsland(here, &next) || !Exit(here, next, &x, &y, &hop)) return false;

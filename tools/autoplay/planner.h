@@ -7,7 +7,9 @@
 // flight's length. The target is the nearest tessel that still needs a landing (or his own cell, reached
 // by a hop away and back). Re-planned after every landing, this clears any connected board under every
 // combination of the rules; `Solve` plays it on the model alone and is the proof that a round can be
-// cleared. Pure: no game state is read or written here.
+// cleared. Under the change-back rule `Solve` instead walks the bird-joined islands over spanning trees
+// and clears the last island by repairs of one tessel at a time (out to it and back the same way), so
+// that a plan made again after a dodge stays short. Pure: no game state is read or written here.
 #pragma once
 
 #include <string>

@@ -388,11 +388,14 @@ int Choose(RoundLog& log)
         p.expected = model;
     }
     int planned = p.plan.empty() ? NextHop(model) : p.plan[0] - '0';
+    // While the chaser is out he rides a nearby bird to shake it off; not under the change-back rule,
+    // where the way to the perch and the landing undo finished tessels and carry him away from the
+    // repairs under way (he outruns the chaser there instead: it waits between its hops).
     bool chaserOut = play::Creatures.chaserActive != 0;
     int perchHops = 0;
     int towardsPerch = HopTowardsPerch(model, &perchHops);
-    if (towardsPerch != 0 &&
-        ((chaserOut && perchHops <= kChaserPerch) || (p.options.rideOncePerRound && log.rides == 0)))
+    if (towardsPerch != 0 && ((chaserOut && !model.rules.changeBack && perchHops <= kChaserPerch) ||
+                              (p.options.rideOncePerRound && log.rides == 0)))
         planned = towardsPerch;
     if (!p.options.avoidCreatures) return planned;
 

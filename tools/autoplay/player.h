@@ -9,7 +9,8 @@
 // may make taken as a branch (the snow balls left or right, the Icys up or sideways, the chaser any
 // passable way), and a hop whose path comes near a deadly creature in one of them is not taken: he waits
 // on his cell while that is safe, else takes the hop that meets danger latest. While the chaser is out
-// he rides a nearby bird (it may step off the board after him and fall). The seal is harmless and left
+// he rides a nearby bird (it may step off the board after him and fall), but not under the change-back
+// rule, where the way to the perch undoes finished tessels. The seal is harmless and left
 // to chance. Limits: the branches are the creatures' possible moves, not their odds, so he is cautious
 // rather than clever; a chaser that hatches or an Icy that rises is seen only from then on; at the higher
 // difficulty (two updates a tick) the look-ahead is half as far in ticks.
