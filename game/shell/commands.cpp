@@ -99,9 +99,10 @@ void OpenOptionWindow()
     // screen's own pass.
     BeginInnerLoop();
     int window = OptionWindowForState();
-    int button = g_hook != nullptr
-                     ? g_hook(window)
-                     : ui::RunGameDialog(ui::OptionWindowTemplate(window), ui::OptionWindowProcedure, nullptr);
+    const platform::DialogTemplate& shown = ui::OptionWindowTemplate(window);
+    int button = platform::ThroughDialogSeam(shown.number, [&] {
+        return g_hook != nullptr ? g_hook(window) : ui::RunGameDialog(shown, ui::OptionWindowProcedure, nullptr);
+    });
     display::PresentIfDue();
     CarryOutOptionButton(window, button);
     EndInnerLoop();

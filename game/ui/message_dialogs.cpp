@@ -111,23 +111,21 @@ void ShowMessage(const char* text, const char* title)
 {
     Fill(Messages.text, sizeof Messages.text, text);
     Fill(Messages.title, sizeof Messages.title, title);
-    if (g_hook != nullptr) {
-        g_hook(Messages.text, Messages.title, false);
-        return;
-    }
-    RunGameDialog(MessageDialogTemplate(), MessageDialogProcedure, nullptr);
+    // A hook's answer passes the dialogs' seam as the dialog would (a recorded game notes it either way).
+    platform::ThroughDialogSeam(kMessageDialog, [] {
+        if (g_hook != nullptr) return g_hook(Messages.text, Messages.title, false);
+        return RunGameDialog(MessageDialogTemplate(), MessageDialogProcedure, nullptr);
+    });
 }
 
 int AskYesNo(const char* text, const char* title)
 {
     Fill(Messages.text, sizeof Messages.text, text);
     Fill(Messages.title, sizeof Messages.title, title);
-    int answer;
-    if (g_hook != nullptr) {
-        answer = g_hook(Messages.text, Messages.title, true) == kYes ? kYes : kNo;
-    } else {
-        answer = RunGameDialog(YesNoDialogTemplate(), YesNoDialogProcedure, nullptr) == kYes ? kYes : kNo;
-    }
+    int answer = platform::ThroughDialogSeam(kYesNoDialog, [] {
+        if (g_hook != nullptr) return g_hook(Messages.text, Messages.title, true) == kYes ? kYes : kNo;
+        return RunGameDialog(YesNoDialogTemplate(), YesNoDialogProcedure, nullptr) == kYes ? kYes : kNo;
+    });
     platform::HideSystemCursor();
     return answer;
 }

@@ -34,6 +34,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,15 @@ enum class DialogOwner { MainWindow, OwnWindow };
 // see SetDialogFrameHook); 0 when the queue delivered Quit (which is posted again for the caller).
 int RunModalDialog(const DialogTemplate& dialogTemplate, DialogProcedure procedure, void* user,
                    DialogOwner owner = DialogOwner::MainWindow);
+// The player's dialogs as events of the program (recorded games): every modal dialog or message box opened
+// while no other is open - with all that opens inside it - passes once through the seam, which either
+// shows it (`show`, the dialog as ever) or answers for it without showing anything. `dialogNumber` is the
+// template's number (0 for a message box). Null: every dialog is shown. ThroughDialogSeam is what the
+// modal loop and the message boxes call: callers that may answer a dialog some other way (a test's or a
+// headless run's hook) call it too, around that answer, so the seam sees the same dialogs either way.
+using DialogSeam = int (*)(int dialogNumber, const std::function<int()>& show);
+void SetDialogSeam(DialogSeam seam);
+int ThroughDialogSeam(int dialogNumber, const std::function<int()>& show);
 // The program's own reason to end every open modal dialog (the game is quitting: a close request reached
 // its window procedure, which dialog loops dispatch it to). Checked by the modal loops once a frame; when
 // it answers true the innermost dialog ends with result 0, then the next one out, and so on.

@@ -618,7 +618,12 @@ void FinishDialog(Dialog* dialog)
 
 }  // namespace
 
-int RunModalDialog(const DialogTemplate& dialogTemplate, DialogProcedure procedure, void* user, DialogOwner owner)
+namespace {
+
+DialogSeam g_seam = nullptr;
+int g_inSeam = 0;  // dialogs passing through the seam now: what they open is theirs
+
+int RunModalDialogShown(const DialogTemplate& dialogTemplate, DialogProcedure procedure, void* user, DialogOwner owner)
 {
     Dialog* dialog = BuildDialog(dialogTemplate, procedure, user);
     if (!PlaceDialog(dialog, owner)) {
@@ -649,6 +654,25 @@ int RunModalDialog(const DialogTemplate& dialogTemplate, DialogProcedure procedu
         Activate(below, true);
     }
     return result;
+}
+
+}  // namespace
+
+void SetDialogSeam(DialogSeam seam) { g_seam = seam; }
+
+int ThroughDialogSeam(int dialogNumber, const std::function<int()>& show)
+{
+    if (g_seam == nullptr || g_inSeam > 0 || !DialogStack().empty()) return show();
+    ++g_inSeam;
+    int result = g_seam(dialogNumber, show);
+    --g_inSeam;
+    return result;
+}
+
+int RunModalDialog(const DialogTemplate& dialogTemplate, DialogProcedure procedure, void* user, DialogOwner owner)
+{
+    return ThroughDialogSeam(dialogTemplate.number,
+                             [&] { return RunModalDialogShown(dialogTemplate, procedure, user, owner); });
 }
 
 Dialog* CreateModelessDialog(const DialogTemplate& dialogTemplate, DialogProcedure procedure, void* user,

@@ -186,12 +186,8 @@ DialogTemplate MessageBoxTemplate(const char* caption, const char* text, Message
     return box;
 }
 
-}  // namespace
-
-void SetMessageBoxHook(MessageBoxHook hook) { g_hook = hook; }
-
-int ShowMessageBox(const char* caption, const char* text, MessageBoxIcon icon, MessageBoxButtons buttons,
-                   bool ownedByMainWindow)
+int ShowOrAnswerBox(const char* caption, const char* text, MessageBoxIcon icon, MessageBoxButtons buttons,
+                    bool ownedByMainWindow)
 {
     if (g_hook != nullptr) {
         RecordedMessageBox box{caption != nullptr ? caption : "", text != nullptr ? text : "", icon, buttons,
@@ -207,6 +203,16 @@ int ShowMessageBox(const char* caption, const char* text, MessageBoxIcon icon, M
     // No display at all: the player is told on the terminal, and the first answer is taken.
     if (result < 0) std::fprintf(stderr, "%s\n%s\n", caption != nullptr ? caption : "", text != nullptr ? text : "");
     return buttons == MessageBoxButtons::YesNo ? kMessageBoxYes : kMessageBoxOk;
+}
+
+}  // namespace
+
+void SetMessageBoxHook(MessageBoxHook hook) { g_hook = hook; }
+
+int ShowMessageBox(const char* caption, const char* text, MessageBoxIcon icon, MessageBoxButtons buttons,
+                   bool ownedByMainWindow)
+{
+    return ThroughDialogSeam(0, [&] { return ShowOrAnswerBox(caption, text, icon, buttons, ownedByMainWindow); });
 }
 
 }  // namespace platform
