@@ -5,15 +5,18 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <system_error>
 
+#include "game/audio/music.h"
 #include "game/play/game.h"
 #include "game/settings/settings.h"
 #include "game/shell/pump.h"
 #include "game/shell/random.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
+#include "platform/dialogs/dialog.h"
 #include "platform/storage/atomic_file.h"
 #include "platform/system/clock.h"
 #include "platform/video/keys.h"
@@ -37,6 +40,7 @@ constexpr int kDispatchedField = kPassFields - 2;
 constexpr std::size_t kMaxPasses = 1u << 24;  // far beyond any game (over ten days of play)
 
 // The input fields of a pass, as the shell holds them; the last four are the replay's own.
+// clang-format off
 int* const kInputFields[kPassFields - 4] = {
     &shell::KeyDownCode,    &shell::KeyDownControl,      &shell::KeyUpCode,          &shell::RawKeys,
     &shell::PointerX,       &shell::PointerY,            &shell::Clicked,            &shell::PointerShown,
@@ -57,6 +61,35 @@ int* const kSettingFields[kPlaySettings] = {
     &settings::Settings.leftIcy,            &settings::Settings.seal,
     &settings::Settings.lives,              &settings::Settings.cheatUsed,
 };
+
+// The fields of a dialog's outcome after the input fields (kDialogFields, the file's order); the random
+// draw is the last field.
+int* const kDialogStateFields[kDialogFields - (kPassFields - 4) - 1] = {
+    &shell::EditorMode,
+    &settings::Settings.soundAllowed,       &settings::Settings.voiceAllowed,
+    &settings::Settings.midiAllowed,        &settings::Settings.waveVolume,
+    &settings::Settings.midiVolume,         &settings::Settings.backgroundAllowed,
+    &settings::Settings.snowAllowed,        &settings::Settings.scrollingAllowed,
+    &settings::Settings.fullFrameRate,      &settings::Settings.graphicAcceleration,
+    &settings::Settings.backgroundType,     &settings::Settings.recordGames,
+    &settings::Settings.unlimitedLives,     &settings::Settings.jumpOnTesselsTwice,
+    &settings::Settings.changeTesselsBack,  &settings::Settings.rightIcy,
+    &settings::Settings.leftIcy,            &settings::Settings.seal,
+    &settings::Settings.lives,              &settings::Settings.cheatUsed,
+};
+// clang-format on
+// Every setting is one of them but the window mode: a new setting is added there, or said to be left out.
+static_assert(sizeof(settings::GameSettings) ==
+              (std::size(kDialogStateFields) - 1 /* EditorMode */ + 1 /* windowed */) * sizeof(int));
+
+constexpr int kFirstDialogFormat = 3;
+
+int* DialogField(int field)
+{
+    if (field < kPassFields - 4) return kInputFields[field];
+    if (field < kDialogFields - 1) return kDialogStateFields[field - (kPassFields - 4)];
+    return reinterpret_cast<int*>(&shell::RndState);  // unsigned and signed of one size may alias
+}
 
 // --- The byte stream. ------------------------------------------------------------------------------------
 
@@ -148,7 +181,8 @@ struct Session {
     void (*gameAddToScore)(int) = nullptr;  // the running game's hooks, wrapped
     void (*gameEndRunningGame)() = nullptr;
     bool realClockBefore = false;  // the game ran on the real clock: it is put back at the end
-    std::int32_t savedSettings[kPlaySettings] = {};
+    settings::GameSettings savedSettings;
+    std::size_t nextDialog = 0;  // playback: the first recorded dialog not yet met
     PlaybackResult result;
 };
 
@@ -225,6 +259,86 @@ void NoteDesync(const char* what)
     g_session.result.desyncWhat = what;
 }
 
+// --- Dialogs. ---------------------------------------------------------------------------------------------
+
+struct DialogState {
+    std::int32_t field[kDialogFields];
+};
+
+DialogState TakeDialogState()
+{
+    DialogState state;
+    for (int i = 0; i < kDialogFields; ++i) state.field[i] = *DialogField(i);
+    return state;
+}
+
+// Recording: the dialog is shown, then noted with what it changed.
+int RecordDialog(int number, const std::function<int()>& show)
+{
+    Session& s = g_session;
+    DialogEvent event;
+    event.pass = static_cast<std::uint32_t>(s.recording.passes.size());
+    event.byPassMessages = shell::DispatchingPassMessages != 0;
+    event.number = number;
+    DialogState before = TakeDialogState();
+    event.result = show();
+    DialogState after = TakeDialogState();
+    event.clock = platform::Milliseconds();
+    for (int i = 0; i < kDialogFields; ++i)
+        if (after.field[i] != before.field[i]) event.changes.emplace_back(i, after.field[i]);
+    if (s.recording.dialogs.size() < kMaxPasses) s.recording.dialogs.push_back(std::move(event));
+    return s.recording.dialogs.back().result;
+}
+
+// Playback: what the dialog changed, as it left it, with what the sound settings do at once as they
+// change (the music stopped, its volume), so that a shown replay sounds as the game did. Music turned on
+// starts with the next song the game plays: starting it here may warn about the synthesizer, a dialog
+// the recording holds inside the one it passes over.
+void ApplyDialogOutcome(const DialogEvent& event)
+{
+    const int musicBefore = settings::Settings.midiAllowed;
+    const int volumeBefore = settings::Settings.midiVolume;
+    for (const auto& [field, value] : event.changes) *DialogField(field) = value;
+    settings::GameSettings& now = settings::Settings;
+    now.waveVolume = std::clamp(now.waveVolume, 0, 100);
+    now.midiVolume = std::clamp(now.midiVolume, 0, 100);
+    if (musicBefore && !now.midiAllowed) audio::StopMusic();
+    if (volumeBefore != now.midiVolume) audio::SetMusicVolume(now.midiVolume);
+    if (event.clock != platform::Milliseconds()) platform::SkipSimulatedClockTo(event.clock);
+    ++g_session.result.dialogsPassed;
+}
+
+// Recorded dialogs due before the pass `pass` is fed that the game did not open: a desync.
+void MissDialogsBefore(std::size_t pass)
+{
+    Session& s = g_session;
+    const std::vector<DialogEvent>& dialogs = s.recording.dialogs;
+    while (s.nextDialog < dialogs.size() && !dialogs[s.nextDialog].byPassMessages &&
+           dialogs[s.nextDialog].pass <= pass) {
+        NoteDesync("a recorded dialog that did not open");
+        ++s.nextDialog;
+    }
+}
+
+int PlayDialog(int number, const std::function<int()>& show)
+{
+    Session& s = g_session;
+    // A file made before dialogs were noted holds none: they are shown, as when it was made.
+    if (s.recording.formatVersion < kFirstDialogFormat) return show();
+    if (s.result.stoppedByUser) return 0;
+    const std::vector<DialogEvent>& dialogs = s.recording.dialogs;
+    const DialogEvent* event = s.nextDialog < dialogs.size() ? &dialogs[s.nextDialog] : nullptr;
+    if (event == nullptr || event->byPassMessages || event->pass != s.pass || event->number != number) {
+        // Not the recorded game any more: it ends as when quitting, where every dialog answers 0.
+        NoteDesync("a dialog the recording did not open there");
+        shell::QuitRequested = 1;
+        return 0;
+    }
+    ++s.nextDialog;
+    ApplyDialogOutcome(*event);
+    return event->result;
+}
+
 bool FeedPass()
 {
     Session& s = g_session;
@@ -242,6 +356,15 @@ bool FeedPass()
         shell::QuitRequested = 1;
         ++s.pass;
         return false;
+    }
+    // The dialogs this pass's messages opened (a replay dispatches none): their outcome first, then the
+    // pass's input, which holds what they did to it.
+    MissDialogsBefore(s.pass);
+    while (s.nextDialog < r.dialogs.size() && r.dialogs[s.nextDialog].byPassMessages &&
+           r.dialogs[s.nextDialog].pass <= s.pass) {
+        if (r.dialogs[s.nextDialog].pass == s.pass) ApplyDialogOutcome(r.dialogs[s.nextDialog]);
+        ++s.nextDialog;
+        MissDialogsBefore(s.pass);
     }
     const Pass& pass = r.passes[s.pass];
     for (int i = 0; i < kPassFields - 4; ++i) *kInputFields[i] = pass.field[i];
@@ -329,6 +452,28 @@ std::vector<std::uint8_t> Encode(const Recording& r)
     if (run > 0) PutVarint(&out, run << 1);
     PutVarint(&out, 0);
 
+    // Dialogs (format 3): their count, then each as the passes since the one before, whether the pass's
+    // messages opened it, its number and answer, the clock's step since the one before, and its changes.
+    if (r.formatVersion >= kFirstDialogFormat) {
+        PutVarint(&out, r.dialogs.size());
+        std::uint32_t pass = 0;
+        std::uint32_t clock = 0;
+        for (const DialogEvent& event : r.dialogs) {
+            PutVarint(&out, event.pass - pass);
+            PutVarint(&out, event.byPassMessages ? 1 : 0);
+            PutSigned(&out, event.number);
+            PutSigned(&out, event.result);
+            PutSigned(&out, static_cast<std::int32_t>(event.clock - clock));
+            PutVarint(&out, event.changes.size());
+            for (const auto& [field, value] : event.changes) {
+                PutVarint(&out, static_cast<std::uint64_t>(field));
+                PutSigned(&out, value);
+            }
+            pass = event.pass;
+            clock = event.clock;
+        }
+    }
+
     out.insert(out.end(), std::begin(kTrailerMagic), std::end(kTrailerMagic));
     PutVarint(&out, r.passes.size());
     PutSigned(&out, r.final.score);
@@ -344,13 +489,15 @@ bool Decode(const std::vector<std::uint8_t>& bytes, Recording* recording, std::s
 {
     Reader in{bytes};
     Recording r;
+    r.dialogs.clear();
     if (!in.Magic(kMagic)) {
         *error = "not a recorded game";
         return false;
     }
     std::uint64_t version = in.Varint();
-    // Format 1 is format 2 without the start kind: every such game was started from its round.
-    if (in.failed || (version != kFormatVersion && version != 1)) {
+    // Format 2 is format 3 without the dialogs, format 1 also without the start kind: every such game was
+    // started from its round.
+    if (in.failed || version < 1 || version > kFormatVersion) {
         *error = "a recorded game of format " + std::to_string(version) + "; this build reads format " +
                  std::to_string(kFormatVersion);
         return false;
@@ -401,6 +548,40 @@ bool Decode(const std::vector<std::uint8_t>& bytes, Recording* recording, std::s
         current.field[kClockField] = static_cast<std::int32_t>(static_cast<std::uint32_t>(current.field[kClockField]) +
                                                                static_cast<std::uint32_t>(step));
         r.passes.push_back(current);
+    }
+    r.formatVersion = static_cast<int>(std::max<std::uint64_t>(version, 2));  // 1 reads as 2 with its kind
+    if (!in.failed && version >= kFirstDialogFormat) {
+        std::uint64_t count = in.Varint();
+        std::uint32_t pass = 0;
+        std::uint32_t clock = 0;
+        for (std::uint64_t i = 0; i < count && !in.failed; ++i) {
+            DialogEvent event;
+            std::uint64_t step = in.Varint();
+            std::uint64_t flags = in.Varint();
+            event.number = in.Int32();
+            event.result = in.Int32();
+            clock += static_cast<std::uint32_t>(in.Int32());
+            std::uint64_t changes = in.Varint();
+            if (in.failed || step > r.passes.size() - pass || flags > 1 || changes > kDialogFields) {
+                in.failed = true;
+                break;
+            }
+            pass += static_cast<std::uint32_t>(step);
+            event.pass = pass;
+            event.byPassMessages = flags == 1;
+            event.clock = clock;
+            for (std::uint64_t c = 0; c < changes && !in.failed; ++c) {
+                std::uint64_t field = in.Varint();
+                std::int32_t value = in.Int32();
+                if (field >= kDialogFields) in.failed = true;
+                event.changes.emplace_back(static_cast<int>(field), value);
+            }
+            r.dialogs.push_back(std::move(event));
+        }
+        if (in.failed) {
+            *error = "the recording's dialogs are damaged";
+            return false;
+        }
     }
     std::uint64_t passes = 0;
     if (!in.failed && in.Magic(kTrailerMagic)) passes = in.Varint();
@@ -502,6 +683,7 @@ bool BeginRecording(const std::string& path, const std::string& levelSetPath, in
     s.realClockBefore = !platform::ClockIsSimulated();
     StartClockAndState(realPace);
     shell::PassInputTaken = RecordedPassTaken;
+    platform::SetDialogSeam(RecordDialog);
     return true;
 }
 
@@ -510,6 +692,7 @@ bool EndRecording(std::string* error)
     Session& s = g_session;
     shell::PassInputTaken = nullptr;
     if (s.mode != Mode::Recording) return false;
+    platform::SetDialogSeam(nullptr);
     s.mode = Mode::None;
     if (shell::Hooks.AddToScore == RecordPoints) shell::Hooks.AddToScore = s.gameAddToScore;
     if (shell::Hooks.EndRunningGame == RecordEnd) shell::Hooks.EndRunningGame = s.gameEndRunningGame;
@@ -568,20 +751,21 @@ void BeginPlayback(const Recording& recording, bool realPace)
     Session& s = g_session;
     s = Session{};
     s.recording = recording;
-    for (int i = 0; i < kPlaySettings; ++i) {
-        s.savedSettings[i] = *kSettingFields[i];
-        *kSettingFields[i] = recording.settings[i];
-    }
+    s.savedSettings = settings::Settings;  // every one: the dialogs passed over may change any
+    for (int i = 0; i < kPlaySettings; ++i) *kSettingFields[i] = recording.settings[i];
+    settings::SavingHeld = 1;
     shell::RndState = recording.randomState;
     s.mode = Mode::Playing;
     StartClockAndState(realPace);
     shell::PassInput = FeedPass;
+    platform::SetDialogSeam(PlayDialog);
 }
 
 PlaybackResult EndPlayback()
 {
     Session& s = g_session;
     shell::PassInput = nullptr;
+    platform::SetDialogSeam(nullptr);
     if (shell::Hooks.AddToScore == RecordPoints) shell::Hooks.AddToScore = s.gameAddToScore;
     if (shell::Hooks.EndRunningGame == RecordEnd) shell::Hooks.EndRunningGame = s.gameEndRunningGame;
     PlaybackResult result = s.result;
@@ -596,18 +780,33 @@ PlaybackResult EndPlayback()
         } else if (!(result.final == s.recording.final)) {
             result.desyncPass = static_cast<int>(s.recording.passes.size());
             result.desyncWhat = "the final score, level, round or lives";
+        } else if (s.nextDialog < s.recording.dialogs.size()) {
+            result.desyncPass = static_cast<int>(s.recording.dialogs[s.nextDialog].pass);
+            result.desyncWhat = "a recorded dialog that did not open";
         }
     }
-    for (int i = 0; i < kPlaySettings; ++i) *kSettingFields[i] = s.savedSettings[i];
+    settings::Settings = s.savedSettings;
+    settings::SavingHeld = 0;
     s.mode = Mode::None;
     return result;
 }
 
 std::uint32_t ShownFrameChecksum()
 {
-    static std::vector<std::uint8_t> rgb;  // kept between checkpoints: a frame is 900 KB
-    if (!platform::CaptureShownPicture(&rgb) || rgb.empty()) return 0;
-    return Fnv32(rgb.data(), rgb.size());
+    // The game's own picture as shown, without the dialogs drawn over it: a recorded dialog stays in the
+    // window until the next flip, and its playback shows none. The bytes hashed are the picture's RGB, a
+    // pixel's three in turn.
+    static std::vector<std::uint8_t> indices;  // kept between checkpoints
+    platform::Palette palette;
+    if (!platform::CaptureShownIndices(&indices, palette) || indices.empty()) return 0;
+    std::uint32_t hash = 2166136261u;
+    for (std::uint8_t index : indices) {
+        const platform::PaletteEntry& colour = palette[index];
+        hash = (hash ^ colour.red) * 16777619u;
+        hash = (hash ^ colour.green) * 16777619u;
+        hash = (hash ^ colour.blue) * 16777619u;
+    }
+    return hash;
 }
 
 }  // namespace replay

@@ -5,7 +5,10 @@
 // setting that changes play, the random draw's state and the round the game starts at. Then, for every
 // pass of the frame pump, the input state the pump leaves after its messages (keys, pointer, clicks,
 // joystick flags, the command keys' requests, the points and game ends the command keys apply at once)
-// and the clock's reading. A recorded or replayed game runs on the simulated clock (paced to the real one
+// and the clock's reading. Every dialog the player met on his own (the option windows and the settings
+// dialogs behind them, the help, the exit question, the game's messages) is an event at its pass: its
+// answer, what it changed that the game reads afterwards and the clock's reading as it closed; a
+// playback opens none of them and applies that outcome instead. A recorded or replayed game runs on the simulated clock (paced to the real one
 // when shown), so the clock moves only by the game's own waits and the state is a function of the file.
 // The trailer holds the final figures and a checkpoint every `kCheckpointInterval` passes: a hash of the
 // frame shown then, of the random state and of the score.
@@ -15,11 +18,13 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace replay {
 
-constexpr int kFormatVersion = 2;        // 1: the same without the start kind (every game from its round)
+constexpr int kFormatVersion = 3;        // 2: the same without the dialogs; 1: also without the start kind
+                                         // (every game from its round)
 constexpr int kCheckpointInterval = 16;  // passes between two checkpoints
 
 // The input state of one pass, field by field (the order is the file's).
@@ -40,6 +45,21 @@ struct Figures {
 // The settings that change play, in the file's order.
 constexpr int kPlaySettings = 16;
 
+// What a dialog may change that the game reads after it: the pass's input fields and requests, the
+// Construction Set's flag, every setting but the window mode (the viewer's own), the random draw.
+constexpr int kDialogFields = kPassFields - 4 + 1 + 20 + 1;
+
+// One dialog the player met, opened while no other was open (with all it opened inside it).
+struct DialogEvent {
+    std::uint32_t pass = 0;       // passes recorded when it opened
+    bool byPassMessages = false;  // opened by that pass's own messages (F1, Esc, F5): the pass holds its input
+    int number = 0;               // the dialog's template number (0 a message box)
+    int result = 0;               // what it answered
+    std::uint32_t clock = 0;      // the clock's reading as it closed
+    std::vector<std::pair<int, std::int32_t>> changes;  // each field it changed (kDialogFields) and its new value
+    bool operator==(const DialogEvent&) const = default;
+};
+
 // How the recorded game was started, so that it is played back through the same loop.
 enum class StartKind : int {
     FromRound = 0,     // straight into its round (`--record`, `--round`): no level scenes, no end screens
@@ -59,6 +79,7 @@ struct Recording {
     StartKind startKind = StartKind::FromRound;
     int checkpointInterval = kCheckpointInterval;
     std::vector<Pass> passes;
+    std::vector<DialogEvent> dialogs;  // in the order they opened (none before format 3)
     Figures final;
     std::vector<std::uint32_t> checkpoints;  // at the start of passes N-1, 2N-1, ... (N the interval)
 };
@@ -71,7 +92,8 @@ bool HashFile(const std::string& path, std::uint64_t* hash);
 
 // The compact file: a run of unchanged passes is a few bytes.
 std::vector<std::uint8_t> Encode(const Recording& recording);
-// False (with a message) for anything but a whole recording of this format version.
+// False (with a message) for anything but a whole recording of format 1 to kFormatVersion (formats 1 and
+// 2 read with formatVersion 2: no dialogs noted).
 bool Decode(const std::vector<std::uint8_t>& bytes, Recording* recording, std::string* error);
 
 bool SaveRecording(const std::string& path, const Recording& recording, std::string* error);
@@ -101,12 +123,16 @@ const Recording& CurrentRecording();
 
 // Playback: BeginPlayback applies the recording's settings and random state, switches to the simulated
 // clock (paced when `realPace`) and feeds the frame pump from the recording; the game is then played from
-// the recording's round. EndPlayback compares the end with the trailer and puts the settings back.
+// the recording's round. A dialog the game opens is answered from the recording (format 3 on; older
+// files never noted them, and their dialogs are shown); the time the player spent in it is skipped, not
+// waited for. Nothing is saved to the settings meanwhile. EndPlayback compares the end with the trailer
+// and puts the settings back.
 struct PlaybackResult {
     int passes = 0;              // passes played
     int desyncPass = -1;         // first pass where the game and the recording differ, or -1
     std::string desyncWhat;      // what differed there
     bool stoppedByUser = false;  // the viewer quit before the end
+    int dialogsPassed = 0;       // recorded dialogs answered from the recording, none shown
     Figures final;
     std::uint32_t finalFrameChecksum = 0;
 };

@@ -13,6 +13,7 @@ namespace settings {
 
 GameSettings Settings;
 ScoreTable Scores;
+int SavingHeld = 0;
 
 namespace {
 
@@ -168,6 +169,7 @@ int StoredWindowed()
 
 void SaveSettings()
 {
+    if (SavingHeld) return;
     platform::RegistryKey key = 0;
     if (platform::OpenRegistryKey(platform::kRegistryCurrentUser, kSettingsKey, &key) != platform::kRegistryOk) return;
     platform::BeginRegistryBatch(key);  // one write of the hive for the whole save

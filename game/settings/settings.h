@@ -48,6 +48,9 @@ struct ScoreTable {
 
 extern GameSettings Settings;
 extern ScoreTable Scores;
+// Set while a recorded game plays back: the settings in place are the recording's, and the dialogs it
+// passes over must not store them as the player's. SaveSettings writes nothing then.
+extern int SavingHeld;
 
 // The game's registry key under the current user.
 constexpr const char* kSettingsKey = "Software\\The QRX/Bellwyn Company\\Tundrop\\1.4";

@@ -18,6 +18,7 @@ void (*PauseScreen)() = nullptr;
 void (*PassObserver)() = nullptr;
 bool (*PassInput)() = nullptr;
 void (*PassInputTaken)(bool dispatched) = nullptr;
+int DispatchingPassMessages = 0;
 
 namespace {
 
@@ -148,7 +149,9 @@ void PumpFrame(int pointerMode)
 
     // 4. At most two messages, a mouse message first; never waiting for one. A close asked for by SIGINT
     //    or SIGTERM ends the program even if a dialog open at the time took the close command itself.
+    DispatchingPassMessages = 1;
     bool dispatched = PassInput != nullptr ? PassInput() : HandleMessages();
+    DispatchingPassMessages = 0;
     if (platform::CloseWasSignalled()) QuitRequested = 1;
     if (PassInputTaken != nullptr) PassInputTaken(dispatched);
     if (dispatched) RunPauseIfAsked();

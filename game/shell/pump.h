@@ -31,6 +31,9 @@ extern void (*PassObserver)();
 // normal play.
 extern bool (*PassInput)();
 extern void (*PassInputTaken)(bool dispatched);
+// 1 while the pass dispatches its window messages (a dialog opened then is the messages' own: a replay,
+// which feeds the pass's input instead, never opens it).
+extern int DispatchingPassMessages;
 
 // One pass. `pointerMode`: 0 the arrow, 1-4 the hop arrows, 6-17 the Construction Set's tools, other
 // values leave the pointer sprite as it is; -50 or less also skips the pacing.

@@ -17,8 +17,8 @@ namespace {
 std::atomic<bool> g_simulated{false};
 std::atomic<std::uint32_t> g_simulatedNow{0};
 std::atomic<bool> g_realPace{false};
-std::uint32_t g_paceStart = 0;         // simulated reading at the pace's anchor
-std::int64_t g_paceAnchorNanos = 0;    // real instant of that reading
+std::uint32_t g_paceStart = 0;       // simulated reading at the pace's anchor
+std::int64_t g_paceAnchorNanos = 0;  // real instant of that reading
 
 std::int64_t MonotonicNanoseconds()
 {
@@ -108,5 +108,11 @@ bool ClockIsSimulated() { return g_simulated.load(); }
 void AdvanceSimulatedClock(std::uint32_t duration) { g_simulatedNow.fetch_add(duration); }
 
 void SetSimulatedClock(std::uint32_t now) { g_simulatedNow.store(now); }
+
+void SkipSimulatedClockTo(std::uint32_t now)
+{
+    g_paceStart += now - g_simulatedNow.load();
+    g_simulatedNow.store(now);
+}
 
 }  // namespace platform

@@ -28,5 +28,8 @@ bool ClockIsSimulated();
 void AdvanceSimulatedClock(std::uint32_t duration);
 // Sets the simulated clock to a reading (a replay puts back the clock a recording read).
 void SetSimulatedClock(std::uint32_t now);
+// The same, the time skipped owing nothing to the real pace (a replay passing over a dialog the player
+// spent his time in, which it does not show).
+void SkipSimulatedClockTo(std::uint32_t now);
 
 }  // namespace platform

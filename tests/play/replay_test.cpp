@@ -1,18 +1,30 @@
 // Recorded games: a game of the default set recorded through the window's messages plays back to the
-// same end; an altered key press is a desync at its pass; foreign or damaged files are refused.
+// same end; an altered key press is a desync at its pass; the dialogs the player opened during the game
+// play back from their recorded outcome without opening; foreign or damaged files are refused, files
+// of the older formats read.
 #include "game/replay/replay.h"
+#include "game/audio/songs.h"
 #include "game/levels/levelset.h"
 #include "game/play/game.h"
+#include "game/settings/settings.h"
+#include "game/shell/commands.h"
 #include "game/shell/pump.h"
 #include "game/shell/random.h"
 #include "game/shell/shell_state.h"
 #include "game/shell/startup.h"
+#include "game/shell/window_proc.h"
+#include "game/ui/option_windows.h"
+#include "game/ui/settings_dialogs.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/system/clock.h"
 #include "platform/video/keys.h"
 #include "round_fixture.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <string>
 
@@ -106,6 +118,159 @@ TEST_F(ReplayFileTest, ARecordedGamePlaysBackToItsTrailerAndAlteredKeysDesync)
     EXPECT_LE(desynced.desyncPass, static_cast<int>(altered) + 2 * replay::kCheckpointInterval);
 }
 
+// The player's dialogs during a game: F10's window with the graphic effects behind it (colour cycling
+// and the full frame rate off), Esc's exit question answered No, F10's "Pause Game", F10 again to the sound settings (the sound
+// effects on, the voices off). Each is clicked through by the dialog loop's frame hook, one control a frame.
+std::deque<int> g_clicks;
+int g_dialogFrames = 0;  // frames of any dialog shown while playing back
+
+void PlayerAtTheDialogs()
+{
+    PressKeys();
+    if (g_pass == 40 || g_pass == 130 || g_pass == 200) RoundTest::PostKeyForTest(platform::kKeyF10, false);
+    // The exit question closes just before a frame checkpoint, its picture still in the window.
+    if (g_pass == 6 * replay::kCheckpointInterval) RoundTest::PostKeyForTest(platform::kKeyEscape, false);
+    if (g_pass == 40)
+        g_clicks.insert(g_clicks.end(), {ui::kGraphicsAndSound, ui::kGraphicEffectsSetup, ui::kColourCyclingCheck,
+                                         ui::kFullFrameRateCheck, platform::kDialogIdOk});
+    if (g_pass == 6 * replay::kCheckpointInterval) g_clicks.push_back(platform::kDialogIdCancel);  // "&No"
+    if (g_pass == 130) g_clicks.push_back(ui::kPauseGame);
+    if (g_pass == 200)
+        g_clicks.insert(g_clicks.end(), {ui::kGraphicsAndSound, ui::kSoundEffectsSetup, audio::kSoundEffectsCheck,
+                                         audio::kVoiceEffectsCheck, audio::kFinishedButton});
+}
+
+void ClickInTurn(platform::Dialog* top, int frame, void*)
+{
+    // The player takes his time: a few frames before each click, so each dialog costs the clock.
+    if (frame < 3) return;
+    if (g_clicks.empty()) {
+        platform::EndDialog(top, -99);
+        return;
+    }
+    platform::ClickControlForTest(top, g_clicks.front());
+    g_clicks.pop_front();
+}
+
+void CountAndEnd(platform::Dialog* top, int, void*)
+{
+    ++g_dialogFrames;
+    platform::EndDialog(top, -98);
+}
+
+class ReplayDialogsTest : public ReplayFileTest {
+protected:
+    void SetUp() override
+    {
+        ReplayFileTest::SetUp();
+        shell::InstallCommandHooks();  // F10's windows, the exit question, the help
+    }
+    void TearDown() override
+    {
+        platform::SetDialogFrameHook(nullptr, nullptr);
+        platform::SetDialogEndCheck(nullptr);
+        shell::Hooks = shell::CommandHooks{};
+        ReplayFileTest::TearDown();
+    }
+
+    replay::Recording RecordWithDialogs(std::uint32_t* clockAtEnd)
+    {
+        levels::SetText(levels::Set.path, levels::kPathLength, SetPath().c_str());
+        std::string error;
+        g_pass = 0;
+        g_clicks.clear();
+        EXPECT_TRUE(replay::BeginRecording("", SetPath(), 1, 1, false, &error)) << error;
+        platform::SetDialogFrameHook(ClickInTurn, nullptr);
+        shell::PassObserver = PlayerAtTheDialogs;
+        shell::PlayFromRound(1, 1);
+        shell::PassObserver = nullptr;
+        platform::SetDialogFrameHook(nullptr, nullptr);
+        *clockAtEnd = platform::Milliseconds();
+        EXPECT_TRUE(replay::EndRecording(&error)) << error;
+        EXPECT_TRUE(g_clicks.empty()) << "every scripted click reached its dialog";
+        return replay::CurrentRecording();
+    }
+
+    // Played back with every dialog that would open ended at its first frame and counted.
+    replay::PlaybackResult PlayCountingDialogs(const replay::Recording& recording, std::uint32_t* clockAtEnd)
+    {
+        g_dialogFrames = 0;
+        settings::Settings.backgroundAllowed = 1;  // as the recording starts; its header says so too
+        replay::PlaybackResult result;
+        {
+            SetUp();
+            levels::SetText(levels::Set.path, levels::kPathLength, SetPath().c_str());
+            shell::RndState = 12345;
+            platform::SetDialogFrameHook(CountAndEnd, nullptr);
+            replay::BeginPlayback(recording, false);
+            shell::PlayFromRound(recording.startLevel, recording.startRound);
+            *clockAtEnd = platform::Milliseconds();
+            result = replay::EndPlayback();
+            platform::SetDialogFrameHook(nullptr, nullptr);
+        }
+        return result;
+    }
+};
+
+TEST_F(ReplayDialogsTest, DialogsOfTheGamePlayBackFromTheirOutcomeWithoutOpening)
+{
+    std::uint32_t recordedClock = 0;
+    replay::Recording recorded = RecordWithDialogs(&recordedClock);
+    const settings::GameSettings after = settings::Settings;
+    EXPECT_EQ(after.backgroundAllowed, 0);
+    EXPECT_EQ(after.soundAllowed, 1);
+    EXPECT_EQ(after.voiceAllowed, 0);
+
+    // Option window, chooser, graphic effects; exit question; option window (pause); option window,
+    // chooser, sound settings: each opened while no other was, each noted at its pass.
+    std::vector<int> numbers;
+    for (const replay::DialogEvent& event : recorded.dialogs) numbers.push_back(event.number);
+    EXPECT_EQ(numbers,
+              (std::vector<int>{ui::kGameWindow, ui::kChooserDialog, ui::kGraphicEffectsDialog, ui::kExitDialog,
+                                ui::kGameWindow, ui::kGameWindow, ui::kChooserDialog, audio::kSoundSettingsDialog}));
+    ASSERT_EQ(recorded.dialogs.size(), 8u);
+    EXPECT_TRUE(recorded.dialogs[3].byPassMessages) << "Esc opened it from the pass's messages";
+    EXPECT_FALSE(recorded.dialogs[0].byPassMessages) << "F10's window opens after the messages";
+    for (std::size_t i = 1; i < recorded.dialogs.size(); ++i) {
+        EXPECT_GT(recorded.dialogs[i].clock, recorded.dialogs[i - 1].clock) << "each took the player's time";
+        EXPECT_GE(recorded.dialogs[i].pass, recorded.dialogs[i - 1].pass);
+    }
+
+    std::filesystem::path file = testing_support::MakeTempDir("replay-dialogs") / "game.tdrrec";
+    std::string error;
+    ASSERT_TRUE(replay::SaveRecording(file.string(), recorded, &error)) << error;
+    replay::Recording loaded;
+    ASSERT_TRUE(replay::LoadRecording(file.string(), &loaded, &error)) << error;
+    EXPECT_EQ(loaded.dialogs, recorded.dialogs);
+
+    std::uint32_t playedClock = 0;
+    replay::PlaybackResult played = PlayCountingDialogs(loaded, &playedClock);
+    EXPECT_EQ(played.desyncPass, -1) << played.desyncWhat;
+    EXPECT_EQ(g_dialogFrames, 0) << "no dialog was shown";
+    EXPECT_EQ(played.dialogsPassed, 8);
+    EXPECT_EQ(played.passes, static_cast<int>(recorded.passes.size()));
+    EXPECT_EQ(played.final, recorded.final);
+    EXPECT_EQ(playedClock, recordedClock) << "the dialogs' time is the recorded one";
+    EXPECT_EQ(settings::Settings.backgroundAllowed, 1) << "the settings are put back after the playback";
+
+    // The colour cycling left on: the frames differ from the dialog's pass on.
+    replay::Recording kept = loaded;
+    replay::DialogEvent& effects = kept.dialogs[2];
+    std::erase_if(effects.changes, [](const auto& change) { return change.second == 0; });
+    ASSERT_LT(effects.changes.size(), loaded.dialogs[2].changes.size());
+    replay::PlaybackResult cycling = PlayCountingDialogs(kept, &playedClock);
+    EXPECT_GT(cycling.desyncPass, static_cast<int>(effects.pass) - 1);
+    EXPECT_LE(cycling.desyncPass, static_cast<int>(effects.pass) + 2 * replay::kCheckpointInterval);
+    EXPECT_EQ(g_dialogFrames, 0);
+
+    // A dialog the recording does not hold is a desync, and still nothing waits for the viewer.
+    replay::Recording missing = loaded;
+    missing.dialogs.erase(missing.dialogs.begin() + 4);
+    replay::PlaybackResult stopped = PlayCountingDialogs(missing, &playedClock);
+    EXPECT_EQ(stopped.desyncPass, static_cast<int>(loaded.dialogs[4].pass)) << stopped.desyncWhat;
+    EXPECT_EQ(g_dialogFrames, 0);
+}
+
 TEST_F(ReplayFileTest, ForeignAndDamagedRecordingsAreRefused)
 {
     replay::Recording r;
@@ -137,34 +302,71 @@ TEST_F(ReplayFileTest, ForeignAndDamagedRecordingsAreRefused)
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
 
-    // Every cut of the file, and another format version, is refused with a message, never half read.
-    std::vector<std::uint8_t> bytes = replay::Encode(r);
+    // Every cut of the file, and another format version, is refused with a message, never half read; the
+    // dialogs come through whole.
+    replay::Recording withDialogs = r;
+    replay::DialogEvent event;
+    event.pass = 12;
+    event.number = ui::kGameWindow;
+    event.result = ui::kGraphicsAndSound;
+    event.clock = 12 * 55 + 4000;
+    event.changes = {{0, 0}, {replay::kDialogFields - 1, -5}};
+    withDialogs.dialogs = {event, event};
+    withDialogs.dialogs[1].byPassMessages = true;
+    withDialogs.dialogs[1].pass = 40;
+    withDialogs.dialogs[1].clock = 3;  // the clock wrapped meanwhile
+    std::vector<std::uint8_t> bytes = replay::Encode(withDialogs);
     replay::Recording back;
     ASSERT_TRUE(replay::Decode(bytes, &back, &error)) << error;
     EXPECT_EQ(back.passes.size(), r.passes.size());
     EXPECT_EQ(back.passes.back().field[replay::kPassFields - 1], 40 * 55);
-    EXPECT_LT(bytes.size(), 80u) << "forty quiet passes are a few bytes";
+    EXPECT_EQ(back.dialogs, withDialogs.dialogs);
+    EXPECT_LT(replay::Encode(r).size(), 80u) << "forty quiet passes are a few bytes";
     for (std::size_t size = 0; size < bytes.size(); ++size) {
         std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
         error.clear();
         EXPECT_FALSE(replay::Decode(cut, &back, &error)) << size;
         EXPECT_FALSE(error.empty());
     }
+    // A dialog past the last pass, or changing a field there is none of, is damage.
+    for (auto damage : {+[](replay::Recording& d) { d.dialogs[1].pass = 41; },
+                        +[](replay::Recording& d) { d.dialogs[0].changes[1].first = replay::kDialogFields; }}) {
+        replay::Recording damaged = withDialogs;
+        damage(damaged);
+        error.clear();
+        EXPECT_FALSE(replay::Decode(replay::Encode(damaged), &back, &error));
+        EXPECT_NE(error.find("dialogs are damaged"), std::string::npos) << error;
+    }
     std::vector<std::uint8_t> later = bytes;
     later[4] = replay::kFormatVersion + 1;
     EXPECT_FALSE(replay::Decode(later, &back, &error));
     EXPECT_NE(error.find("of format " + std::to_string(replay::kFormatVersion + 1)), std::string::npos) << error;
-    // A file of format 1 (no start kind) is a game started from its round.
-    std::vector<std::uint8_t> first = bytes;
+
+    // The older formats read: 2 is 3 without the dialogs (here the count of none, just before the
+    // trailer), 1 is 2 without the start kind (a game started from its round).
+    std::vector<std::uint8_t> third = replay::Encode(r);
+    std::size_t trailerAt = third.size() - 4;
+    while (trailerAt > 0 && !std::equal(third.begin() + static_cast<std::ptrdiff_t>(trailerAt),
+                                        third.begin() + static_cast<std::ptrdiff_t>(trailerAt) + 4, "TEND"))
+        --trailerAt;
+    ASSERT_EQ(third[trailerAt - 1], 0);
+    std::vector<std::uint8_t> second = third;
+    second[4] = 2;
+    second.erase(second.begin() + static_cast<std::ptrdiff_t>(trailerAt) - 1);
+    ASSERT_TRUE(replay::Decode(second, &back, &error)) << error;
+    EXPECT_EQ(back.formatVersion, 2);
+    EXPECT_EQ(back.passes.size(), r.passes.size());
+    EXPECT_EQ(replay::Encode(back), second) << "a file of format 2 is written back as it was";
+    std::vector<std::uint8_t> first = second;
     first[4] = 1;
     std::size_t kindAt = 0;
     {
         replay::Recording fromRound = r;
         fromRound.startKind = replay::StartKind::FrontEndGame;
         std::vector<std::uint8_t> other = replay::Encode(fromRound);
-        while (kindAt < bytes.size() && bytes[kindAt] == other[kindAt]) ++kindAt;
+        while (kindAt < third.size() && third[kindAt] == other[kindAt]) ++kindAt;
     }
-    ASSERT_LT(kindAt, bytes.size());
+    ASSERT_LT(kindAt, third.size());
     first.erase(first.begin() + static_cast<std::ptrdiff_t>(kindAt));
     ASSERT_TRUE(replay::Decode(first, &back, &error)) << error;
     EXPECT_EQ(back.startKind, replay::StartKind::FromRound);
