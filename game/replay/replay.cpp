@@ -286,8 +286,9 @@ int RecordDialog(int number, const std::function<int()>& show)
     event.clock = platform::Milliseconds();
     for (int i = 0; i < kDialogFields; ++i)
         if (after.field[i] != before.field[i]) event.changes.emplace_back(i, after.field[i]);
+    const int result = event.result;
     if (s.recording.dialogs.size() < kMaxPasses) s.recording.dialogs.push_back(std::move(event));
-    return s.recording.dialogs.back().result;
+    return result;
 }
 
 // Playback: what the dialog changed, as it left it, with what the sound settings do at once as they
