@@ -5,7 +5,7 @@
 #include "game/shell/shell_state.h"
 #include "platform/storage/libraries.h"
 
-// The program's own resources are generated at build time by the art concern; a build without them still
+// The program's own resources are generated at build time by assets/gfx; a build without them still
 // links (then the palette falls back to the colour cube, as the display set-up allows).
 #if __has_include("program_resources.h")
 #include "program_resources.h"
