@@ -1,6 +1,7 @@
 // Every round of the default set can be cleared under its level's rules: first on the board model alone
 // (the puzzle: the planner's hops from the start cell to a cleared board), then in the round loop itself
 // with every creature, the auto-player at the keys and the simulated clock, with lives to spare.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,15 +22,13 @@ namespace {
 // Ticks the round loop is given: well over what the auto-player needs where it clears a round.
 constexpr int kMaxTicks = 40000;
 // The rounds the auto-player clears in the round loop with every creature (bit n: round n of the set,
-// from 0): every round of the levels without the change-back rule, and under it every round of level 3,
-// rounds 1, 2 and 4 of level 4, rounds 1 to 3 of level 7 and round 1 of level 8. In the others of those
-// levels the creatures take his lives before the board is cleared (each dodge onto a finished tessel
-// undoes it); they are proved on the model and skipped here.
-constexpr std::uint32_t kClearedInPlay = 0x17FFBFFFu;
-// Of those, the ones played in every run: rounds 2 to 4 of level 6 (3,500 to 19,000 ticks), rounds 1
-// and 2 of level 7 and round 1 of level 8 (12,000 to 27,000 ticks) are too long for every run of the
-// sanitizer build. TDR_ALL_ROUNDS=1 plays every round, the uncleared ones too.
-constexpr std::uint32_t kPlayedInEveryRun = 0x041FBFFFu;
+// from 0): all of them, under the change-back rule too. A round he stops clearing fails its case; one
+// taken out here is skipped with the reason (and checked, with TDR_ALL_ROUNDS=1, to be still uncleared).
+constexpr std::uint32_t kClearedInPlay = 0xFFFFFFFFu;
+// Of those, the ones played in every run: rounds 2 to 4 of level 6, 2 and 4 of level 7 and 2 to 4 of
+// level 8 take him 10,000 to 27,000 ticks (10 to 20 s each), too long for every run of the sanitizer
+// build. TDR_ALL_ROUNDS=1 plays every round.
+constexpr std::uint32_t kPlayedInEveryRun = 0x151FFFFFu;
 
 bool AllRounds()
 {
@@ -117,6 +116,9 @@ TEST_P(RoundLoop, IsClearedByTheAutoPlayerWithEveryCreature)
                 log.moves.c_str());
     RecordProperty("hops", static_cast<int>(log.moves.size()));
     RecordProperty("lives_lost", log.livesLost);
+    // The round's closing sequence is not under test: after the set's last round it would wait at a
+    // dialog for a key. The end of the round in TearDown is kept from playing it.
+    board::TheBoard.tesselsToChange = std::max(board::TheBoard.tesselsToChange, 1);
     // He never hops off the board: a fall would mean the game's board is not the one he planned on.
     EXPECT_EQ(log.falls, 0);
     if (!expected) {

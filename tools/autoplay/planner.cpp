@@ -289,6 +289,7 @@ struct Tour {
 struct Repairs {
     Model& model;
     Solution& out;
+    int limit = 0;  // repairs to plan, 0 for all
 
     void Hop(int d)
     {
@@ -296,23 +297,45 @@ struct Repairs {
         model.Hop(d);
         out.moves.push_back(static_cast<char>('0' + d));
     }
-    // The hops of a shortest way over tessels to the nearest other tessel needing a landing; empty when
-    // none can be reached by hops.
+    // What a way costs near the cell to keep away from: its tessels within two hops of it.
+    int Nearness(int cell) const
+    {
+        if (model.avoidX < 0) return 0;
+        int cx = cell % board::kColumns;
+        int cy = cell / board::kColumns;
+        int apart = std::max(std::abs(cx - model.avoidX), std::abs(cy - model.avoidY));
+        return apart <= 1 ? 8 : apart <= 2 ? 3 : 0;
+    }
+    // The hops of a shortest way over tessels to the nearest other tessel needing a landing (with a cell
+    // to keep away from, the one whose way there and back passes furthest from it, among those not much
+    // further off); empty when none can be reached by hops.
     std::string WayToNearest() const
     {
         std::vector<int> from(static_cast<std::size_t>(kCells), -1);
+        std::vector<int> hops(static_cast<std::size_t>(kCells), 0);
         int start = Index(model.x, model.y);
         from[static_cast<std::size_t>(start)] = 0;
         std::vector<int> queue{start};
+        int best = -1;
+        int bestCost = kInfinity;
+        int nearest = -1;
         for (std::size_t at = 0; at < queue.size(); ++at) {
             int cell = queue[at];
             int cx = cell % board::kColumns;
             int cy = cell / board::kColumns;
             if (cell != start && model.Needed(cx, cy) > 0) {
-                std::string way;
-                for (int c = cell; c != start; c = from[static_cast<std::size_t>(c)] / 8)
-                    way.insert(way.begin(), static_cast<char>('0' + from[static_cast<std::size_t>(c)] % 8));
-                return way;
+                if (model.avoidX < 0) {
+                    best = cell;
+                    break;
+                }
+                if (nearest < 0) nearest = hops[static_cast<std::size_t>(cell)];
+                if (hops[static_cast<std::size_t>(cell)] > nearest + 8) break;
+                int cost = hops[static_cast<std::size_t>(cell)];
+                for (int c = cell; c != start; c = from[static_cast<std::size_t>(c)] / 8) cost += Nearness(c);
+                if (cost < bestCost) {
+                    bestCost = cost;
+                    best = cell;
+                }
             }
             for (int d = 1; d <= 4; ++d) {
                 levels::Cell n = board::Neighbour(cx, cy, d);
@@ -320,15 +343,21 @@ struct Repairs {
                 int next = Index(n.x, n.y);
                 if (from[static_cast<std::size_t>(next)] >= 0) continue;
                 from[static_cast<std::size_t>(next)] = cell * 8 + d;
+                hops[static_cast<std::size_t>(next)] = hops[static_cast<std::size_t>(cell)] + 1;
                 queue.push_back(next);
             }
         }
-        return {};
+        std::string way;
+        if (best < 0) return way;
+        for (int c = best; c != start; c = from[static_cast<std::size_t>(c)] / 8)
+            way.insert(way.begin(), static_cast<char>('0' + from[static_cast<std::size_t>(c)] % 8));
+        return way;
     }
     // False when a tessel needing a landing is left that no hop reaches (on another island).
     bool Run()
     {
-        while (model.TotalNeeded() > 0) {
+        for (int made = 0; model.TotalNeeded() > 0; ++made) {
+            if (limit > 0 && made == limit) return true;
             bool ownNeeded = model.Needed(model.x, model.y) > 0;
             std::string way = WayToNearest();
             if (way.empty()) {
@@ -361,6 +390,7 @@ struct Repairs {
 struct Islands {
     Model& model;
     Solution& out;
+    int repairs = 0;
     std::vector<int> island = std::vector<int>(static_cast<std::size_t>(kCells), -1);
     int count = 0;
 
@@ -477,7 +507,10 @@ struct Islands {
             int here = IslandOf(model.x, model.y);
             bool othersNeed = false;
             for (int i = 0; i < count; ++i) othersNeed = othersNeed || (i != here && Needed(i) > 0);
-            if (!othersNeed) return Repairs{model, out}.Run();
+            if (!othersNeed) {
+                out.repairsOnly = visits == 0;
+                return Repairs{model, out, repairs}.Run();
+            }
             int next = 0;
             int x = 0, y = 0, hop = 0;
             if (!NextIsland(here, &next) || !Exit(here, next, &x, &y, &hop)) return false;
@@ -503,21 +536,21 @@ struct Islands {
 
 }  // namespace
 
-Solution Solve(Model model)
+Solution Solve(Model model, int repairs)
 {
     Solution s;
     int tessels = 0;
     for (int cy = 0; cy < board::kRows; ++cy)
         for (int cx = 0; cx < board::kColumns; ++cx) tessels += board::IsTesselCode(model.At(cx, cy)) ? 1 : 0;
     if (model.rules.changeBack) {
-        Islands islands{model, s};
+        Islands islands{model, s, repairs};
         if (!islands.Run()) {
             s.moves.clear();
             s.why = std::to_string(model.TotalNeeded()) +
                     " landings still needed: no walk over the islands and their birds clears the board";
             return s;
         }
-        s.cleared = true;
+        s.cleared = model.TotalNeeded() == 0;  // false for a plan cut short after `repairs`
         return s;
     }
     int bound = 20 * tessels + 200;

@@ -34,6 +34,9 @@ struct Model {
     std::vector<BirdLink> birds;
     int x = 0;  // Nibbet's cell
     int y = 0;
+    // A cell the change-back repairs keep away from where they can (the chaser's), -1 for none.
+    int avoidX = -1;
+    int avoidY = -1;
 
     char At(int cx, int cy) const;
     // Landings the tessel on (cx, cy) still needs to be finished (0 for a finished tessel or no tessel).
@@ -70,7 +73,12 @@ struct Solution {
     std::string moves;
     int rides = 0;
     std::string why;
+    // Change back: the plan only repairs the island he stands on, one tessel at a time (made again
+    // from any board and cell, it still ends).
+    bool repairsOnly = false;
 };
-Solution Solve(Model model);
+// `repairs` > 0: a plan of change-back repairs stops after that many (the player's plan made again
+// before every hop needs only the first).
+Solution Solve(Model model, int repairs = 0);
 
 }  // namespace autoplay

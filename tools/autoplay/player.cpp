@@ -306,6 +306,7 @@ struct PlayerState {
     std::string plan;  // the hops still to take, made for the board `expected`
     Model expected;
     bool planValid = false;
+    bool repairsOnly = false;  // the plan repairs the island he stands on alone
 };
 
 PlayerState g_player;
@@ -379,11 +380,21 @@ int Choose(RoundLog& log)
 {
     PlayerState& p = g_player;
     Model model = ModelOfCurrentRound();
+    // Under the change-back rule the repairs keep away from the chaser where they can: with it out a
+    // plan of repairs alone is made again before every hop, from where the chaser stands (a walk over
+    // the islands is not: made again from every cell it would never end).
+    bool chasing = model.rules.changeBack && play::Creatures.chaserActive != 0;
+    if (chasing) {
+        model.avoidX = play::Creatures.slot[play::kChaserSlot].cellX;
+        model.avoidY = play::Creatures.slot[play::kChaserSlot].cellY;
+    }
     // The plan holds while the board is as it foresaw: a seal, a ride, a loss or a dodge makes a new one.
-    bool same = p.planValid && model.x == p.expected.x && model.y == p.expected.y &&
+    bool same = p.planValid && !(chasing && p.repairsOnly) && model.x == p.expected.x && model.y == p.expected.y &&
                 std::equal(&model.cells[0][0], &model.cells[0][0] + sizeof model.cells, &p.expected.cells[0][0]);
     if (!same) {
-        p.plan = Solve(model).moves;
+        Solution plan = Solve(model, chasing && p.repairsOnly ? 1 : 0);
+        p.plan = plan.moves;
+        p.repairsOnly = plan.repairsOnly;
         p.planValid = true;
         p.expected = model;
     }
