@@ -38,22 +38,11 @@ bool PassableFrom(int x, int y, int direction)
     return Passable(to.x, to.y);
 }
 
-// The direction towards Nibbet's cell.
-int Aim(int sx, int sy, int nx, int ny)
-{
-    if (sx < nx && sy < ny) return board::DownRight;
-    if (sx > nx && sy < ny) return board::DownLeft;
-    if (sx < nx && sy > ny) return board::UpRight;
-    if (sx > nx && sy > ny) return board::UpLeft;
-    if (sy == ny && sx != nx) return sx > nx ? board::UpLeft : board::UpRight;
-    return PassableFrom(sx, sy, board::UpLeft) ? board::UpLeft : board::UpRight;
-}
-
 // The direction of a chaser hop, or 0 when no neighbour can be entered: the chaser then waits where it is
 // (an isolated tessel, a cell beside perches and margins) instead of drawing forever.
 int ChooseDirection(int sx, int sy)
 {
-    int aimed = Aim(sx, sy, TheNibbet.nibbetX, TheNibbet.nibbetY);
+    int aimed = ChaserAim(sx, sy, TheNibbet.nibbetX, TheNibbet.nibbetY);
     if (PassableFrom(sx, sy, aimed) && shell::Rnd(5) != 2) return aimed;
     int firstPassable = 0;
     for (int d = 4; d >= 1; --d) {
@@ -131,6 +120,16 @@ void ChaserStep()
 }
 
 }  // namespace
+
+int ChaserAim(int sx, int sy, int nx, int ny)
+{
+    if (sx < nx && sy < ny) return board::DownRight;
+    if (sx > nx && sy < ny) return board::DownLeft;
+    if (sx < nx && sy > ny) return board::UpRight;
+    if (sx > nx && sy > ny) return board::UpLeft;
+    if (sy == ny && sx != nx) return sx > nx ? board::UpLeft : board::UpRight;
+    return PassableFrom(sx, sy, board::UpLeft) ? board::UpLeft : board::UpRight;
+}
 
 void UpdateChaser()
 {

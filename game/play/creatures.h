@@ -68,6 +68,8 @@ void UpdateCreatures();
 // The parts of UpdateCreatures, one per kind.
 void UpdateBallSlot(int slot);
 void UpdateChaser();
+// The way the chaser at (sx, sy) aims towards Nibbet at (nx, ny) (before its random draw of another way).
+int ChaserAim(int sx, int sy, int nx, int ny);
 void UpdateLeftIcy();
 void UpdateRightIcy();
 void UpdateSeal();

@@ -68,19 +68,6 @@ struct Sim {
     bool gone;
 };
 
-// The chaser's aim at Nibbet's cell (as the game aims it; the game sometimes draws another way instead,
-// which the prediction leaves out: with every way as a branch he would never dare to pass it).
-int AimAt(int sx, int sy, int nx, int ny)
-{
-    if (sx < nx && sy < ny) return board::DownRight;
-    if (sx > nx && sy < ny) return board::DownLeft;
-    if (sx < nx && sy > ny) return board::UpRight;
-    if (sx > nx && sy > ny) return board::UpLeft;
-    if (sy == ny && sx != nx) return sx > nx ? board::UpLeft : board::UpRight;
-    levels::Cell up = board::Neighbour(sx, sy, board::UpLeft);
-    return board::IsTesselCode(board::CellCode(up.x, up.y)) ? board::UpLeft : board::UpRight;
-}
-
 struct Predictor {
     const Track* nibbet;
     levels::Cell nibbetCell;  // his cell from the first update on (the target of a hop at once)
@@ -151,13 +138,18 @@ struct Predictor {
         BallHop(s, k);
         return true;
     }
-    void BallHop(Sim& s, int k)
+    // One step of a ball's or the chaser's hop along its way; true when the hop has ended.
+    bool HopStep(Sim& s, int k)
     {
         s.step += 1;
         s.at.x += 2 * board::kHopDX[s.state][s.step];
         s.at.y += 2 * board::kHopDY[s.state][s.step];
         if (Touches(s, k)) Hit(k);
-        if (s.step < board::kHopSteps) return;
+        return s.step >= board::kHopSteps;
+    }
+    void BallHop(Sim& s, int k)
+    {
+        if (!HopStep(s, k)) return;
         s.moving = 0;
         s.countdown = 1;
         s.state = play::kDeciding;
@@ -169,7 +161,9 @@ struct Predictor {
         if (!s.midHop) s.chaserCountdown -= 1;
         if (s.chaserCountdown > 0) return true;
         if (s.state == play::kDeciding) {
-            int d = AimAt(s.cellX, s.cellY, nibbetCell.x, nibbetCell.y);
+            // The chaser takes its aim as the game aims it; the game sometimes draws another way instead,
+            // which the prediction leaves out: with every way as a branch he would never dare to pass it.
+            int d = play::ChaserAim(s.cellX, s.cellY, nibbetCell.x, nibbetCell.y);
             levels::Cell to = board::Neighbour(s.cellX, s.cellY, d);
             if (!board::IsTesselCode(board::CellCode(to.x, to.y))) {
                 // Aimed at no tessel: the game draws a way at random; any passable one may come.
@@ -198,11 +192,7 @@ struct Predictor {
     }
     void ChaserHop(Sim& s, int k)
     {
-        s.step += 1;
-        s.at.x += 2 * board::kHopDX[s.state][s.step];
-        s.at.y += 2 * board::kHopDY[s.state][s.step];
-        if (Touches(s, k)) Hit(k);
-        if (s.step < board::kHopSteps) return;
+        if (!HopStep(s, k)) return;
         s.midHop = 0;
         s.state = play::kDeciding;
         s.chaserCountdown = 15 - 2 * round;
