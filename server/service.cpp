@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 namespace server {
 
@@ -126,6 +127,7 @@ std::vector<std::uint8_t> Service::Handle(const std::vector<std::uint8_t>& reque
                        : type == ranking::kCountryListRequest ? sizeof(ranking::CountryListRequest)
                                                               : 0;
     if (size == 0 || request.size() != size) return {};
+    if (options_.answerDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options_.answerDelayMs));
     // The check value is computed with its own field at 0.
     std::vector<std::uint8_t> copy = request;
     std::uint32_t sent = Get(header.check);

@@ -43,6 +43,9 @@ struct ServiceOptions {
     unsigned long long hashOps = 2;                 // Argon2id: crypto_pwhash's interactive limits
     std::size_t hashMemory = 64u << 20;
     int failuresPerMinute = 20;  // sign-in failures one address may make in a minute
+    // Every answer waits this long before it is made. Zero in service; tests set it to get an answer that is
+    // slower than a time limit however fast the machine hashes.
+    int answerDelayMs = 0;
 };
 
 class Service {

@@ -354,12 +354,10 @@ TEST_F(ServerTest, HostileClientsAreRefusedOrCutOffAndOthersStillServed)
 
 TEST_F(ServerTest, AnAnswerSlowerThanTheRequestTimeLimitIsStillSent)
 {
-    // The time limit is the client's to keep while it sends; an answer that takes long (here a costly
-    // password hash) goes out all the same.
-    server::ServiceOptions costly = service_->Options();
-    costly.hashOps = 16;
-    costly.hashMemory = 32u << 20;
-    server::Service slow(*db_, service_->Countries(), costly);
+    // The time limit is the client's to keep while it sends; an answer that takes long goes out all the same.
+    server::ServiceOptions delayed = service_->Options();
+    delayed.answerDelayMs = 600;
+    server::Service slow(*db_, service_->Countries(), delayed);
     server::ListenerOptions listen;
     listen.port = 0;
     listen.threads = 2;
@@ -381,7 +379,7 @@ TEST_F(ServerTest, AnAnswerSlowerThanTheRequestTimeLimitIsStillSent)
     Exchange answer = Send(server::ListenerPort(listener), Sealed(create), 30000);
     auto took = std::chrono::steady_clock::now() - start;
     server::StopListener(listener);
-    ASSERT_GT(took, std::chrono::milliseconds(listen.requestTimeoutMs)) << "the hash was too quick to test the limit";
+    EXPECT_GE(took, std::chrono::milliseconds(delayed.answerDelayMs));
     ASSERT_EQ(answer.reply.size(), sizeof(ranking::ResultReply));
     EXPECT_EQ(ranking::Get(AsResult(answer.reply).status), server::kStatusDone);
 }
