@@ -12,6 +12,7 @@
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
 #include "game/display/sprites.h"
+#include "game/frame/run_state.h"
 #include "game/levels/levelset.h"
 #include "game/play/creature_moves.h"
 #include "game/play/creatures.h"
@@ -19,7 +20,6 @@
 #include "game/play/player.h"
 #include "game/play/round.h"
 #include "game/settings/settings.h"
-#include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
 #include "platform/storage/libraries.h"
 #include "platform/system/clock.h"
@@ -37,15 +37,15 @@ bool SetUpGame()
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (!platform::CreateMainWindow("bench", shell::WindowProcedure) || !display::SetUpDisplay()) return false;
     std::string gamedir = TDR_GAMEDIR;
-    shell::GraphicsLibrary = platform::LoadResourceLibrary((gamedir + "/TDRgr95.zip").c_str());
-    if (shell::GraphicsLibrary == nullptr) return false;
+    frame::GraphicsLibrary = platform::LoadResourceLibrary((gamedir + "/TDRgr95.zip").c_str());
+    if (frame::GraphicsLibrary == nullptr) return false;
     platform::UseSimulatedClock(true, 1000);
     display::LoadCatalogue();
     levels::SetText(levels::Set.path, levels::kPathLength, (gamedir + "/default.tdr").c_str());
     settings::Settings.soundAllowed = 0;
     settings::Settings.midiAllowed = 0;
     settings::Settings.fullFrameRate = 1;  // a frame composed every tick: the dearer case
-    shell::GameMode = 1;
+    frame::GameMode = 1;
     ready = 1;
     return true;
 }
@@ -68,7 +68,7 @@ void BM_RoundTick(benchmark::State& state)
     int parity = 0;
     for (auto _ : state) {
         if (!play::TheNibbet.hopping) {
-            shell::KeyDownCode = parity ? platform::kKeyNumpad1 : platform::kKeyNumpad9;
+            frame::KeyDownCode = parity ? platform::kKeyNumpad1 : platform::kKeyNumpad9;
             parity ^= 1;
         }
         play::Tick();

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "game/frame/run_state.h"
 #include "game/settings/settings.h"
-#include "game/shell/shell_state.h"
 #include "game/ui/game_dialog.h"
 #include "game/ui/message_dialogs.h"
 #include "platform/audio/sound.h"
@@ -157,7 +157,7 @@ platform::SoundBuffer* LoadWaveImage(const std::uint8_t* image, std::size_t imag
 platform::SoundBuffer* LoadWaveBuffer(const char* name)
 {
     std::vector<std::uint8_t> image;
-    if (!name || !platform::FindResourceData(shell::SoundLibrary, "WAVE", name, &image)) return nullptr;
+    if (!name || !platform::FindResourceData(frame::SoundLibrary, "WAVE", name, &image)) return nullptr;
     return LoadWaveImage(image.data(), image.size());
 }
 

@@ -5,9 +5,9 @@
 #include "game/board/status.h"
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"
-#include "game/shell/pump.h"
-#include "game/shell/random.h"
-#include "game/shell/shell_state.h"
+#include "game/frame/pump.h"
+#include "game/frame/random.h"
+#include "game/frame/run_state.h"
 #include "game/ui/message_dialogs.h"
 
 #include <cstdio>
@@ -156,7 +156,7 @@ void PerchBirds()
 void PresentAndPump()
 {
     display::PresentIfDue();
-    shell::PumpFrame(kAssemblyPumpMode);
+    frame::PumpFrame(kAssemblyPumpMode);
 }
 
 }  // namespace
@@ -179,23 +179,23 @@ void BuildBoard(const LevelRules& rules)
 void AssembleBoard(long long score)
 {
     const Board& b = TheBoard;
-    if (!shell::EditorMode) ShowScoreDigits(score);
+    if (!frame::EditorMode) ShowScoreDigits(score);
     for (int bird = 1; bird <= kMaxBirds; ++bird)
         if (b.birdPlaced[bird]) display::SetSpriteSize(BirdSprite(bird), 0, 0);
 
     for (int n = 1; n <= b.tesselCount; ++n) {
         Velocity& v = TesselVelocity[n];
         do {
-            v.dx = 5 + shell::Rnd(5);
-            if (shell::Rnd(2) == 1) v.dx = -v.dx;
-            v.dy = 5 + shell::Rnd(5);
-            if (shell::Rnd(2) == 1) v.dy = -v.dy;
+            v.dx = 5 + frame::Rnd(5);
+            if (frame::Rnd(2) == 1) v.dx = -v.dx;
+            v.dy = 5 + frame::Rnd(5);
+            if (frame::Rnd(2) == 1) v.dy = -v.dy;
         } while (v.dx == 0 && v.dy == 0);
         display::SpriteRecord& r = display::Sprites[TesselSpriteOf(n)];
         r.X += 2 * v.dx * kAssemblyFrames;
         r.Y += 2 * v.dy * kAssemblyFrames;
     }
-    for (int k = 1; k <= kAssemblyFrames && !shell::QuitRequested; ++k) {
+    for (int k = 1; k <= kAssemblyFrames && !frame::QuitRequested; ++k) {
         int size = 500 - 8 * k;
         for (int n = 1; n <= b.tesselCount; ++n) {
             int sprite = TesselSpriteOf(n);
@@ -205,7 +205,7 @@ void AssembleBoard(long long score)
         }
         PresentAndPump();
     }
-    for (int percent = 0; percent <= 100 && !shell::QuitRequested; percent += 5) {
+    for (int percent = 0; percent <= 100 && !frame::QuitRequested; percent += 5) {
         if (BirdCalls.animate != nullptr) BirdCalls.animate();
         for (int bird = 1; bird <= kMaxBirds; ++bird)
             if (b.birdPlaced[bird]) ScaleSprite(BirdSprite(bird), percent);

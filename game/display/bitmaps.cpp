@@ -2,7 +2,7 @@
 #include "game/display/bitmaps.h"
 
 #include "game/display/device.h"
-#include "game/shell/shell_state.h"
+#include "game/frame/run_state.h"
 #include "platform/storage/libraries.h"
 
 // The program's own resources are generated at build time by assets/gfx; a build without them still
@@ -20,7 +20,7 @@ bool LoadNamedBitmap(const char* name, platform::Bitmap* out)
         *out = platform::Bitmap{};
         return false;
     }
-    if (platform::LoadBitmapResource(shell::GraphicsLibrary, name, out)) return true;
+    if (platform::LoadBitmapResource(frame::GraphicsLibrary, name, out)) return true;
     return platform::LoadBitmapFile(name, out);
 }
 

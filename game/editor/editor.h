@@ -2,8 +2,8 @@
 // (levels::Layout) is drawn on the board with the sprites the game uses, a strip of tools lies along
 // the bottom, and clicks put tessels, starts and birds on the board's places (game/editor/tools).
 //
-// Entered by the mode loop (shell::ConstructionSet = StartConstructionSet) while shell::EditorMode is
-// set; ends when EditorMode is cleared ("Go to Game") or shell::QuitRequested is set. The option window
+// Entered by the mode loop (shell::ConstructionSet = StartConstructionSet) while frame::EditorMode is
+// set; ends when EditorMode is cleared ("Go to Game") or frame::QuitRequested is set. The option window
 // 111 (game/ui/option_windows) hands its set and round buttons to CarryOutEditorButton.
 //
 // State lifetime: `State` is set up at each entry (EnterConstructionSet) and read by the tests; the

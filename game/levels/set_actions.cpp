@@ -2,9 +2,7 @@
 // dialogs they share with OpenLevelSet and the version-1 conversion (set_questions.cpp).
 #include "game/levels/set_actions.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "game/levels/levelset.h"
 #include "game/levels/round_io.h"
@@ -12,6 +10,7 @@
 #include "game/ui/game_dialog.h"
 #include "platform/dialogs/filedialog.h"
 #include "platform/storage/data_folders.h"
+#include "platform/storage/files.h"
 #include "platform/storage/profile.h"
 
 namespace levels {
@@ -45,13 +44,7 @@ bool AskForSetFile(const char* title, bool open, std::string* chosen)
     return platform::ShowFileDialog(request, chosen);
 }
 
-bool SameFile(const char* a, const char* b)
-{
-    if (std::string(a) == b) return true;
-    std::error_code error;
-    bool same = std::filesystem::equivalent(a, b, error);
-    return !error && same;
-}
+bool SameFile(const char* a, const char* b) { return platform::SameFile(a, b); }
 
 void ClearSetFile(const char* path)
 {

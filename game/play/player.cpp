@@ -6,11 +6,11 @@
 #include "game/board/setup.h"
 #include "game/board/status.h"
 #include "game/display/sprites.h"
+#include "game/frame/run_state.h"
 #include "game/play/birds.h"
 #include "game/play/round.h"
 #include "game/play/scoring.h"
 #include "game/settings/settings.h"
-#include "game/shell/shell_state.h"
 #include "platform/video/keys.h"
 
 namespace play {
@@ -43,10 +43,10 @@ int KeyDirection(int key)
 
 int JoystickDirection()
 {
-    if (shell::JoyUp && shell::JoyLeft) return board::UpLeft;
-    if (shell::JoyUp && shell::JoyRight) return board::UpRight;
-    if (shell::JoyDown && shell::JoyLeft) return board::DownLeft;
-    if (shell::JoyDown && shell::JoyRight) return board::DownRight;
+    if (frame::JoyUp && frame::JoyLeft) return board::UpLeft;
+    if (frame::JoyUp && frame::JoyRight) return board::UpRight;
+    if (frame::JoyDown && frame::JoyLeft) return board::DownLeft;
+    if (frame::JoyDown && frame::JoyRight) return board::DownRight;
     return 0;
 }
 
@@ -97,25 +97,25 @@ void MouseReferencePoint(int* x, int* y)
 
 void StartHopFromInput()
 {
-    if (shell::InputMode == 2 && !TheNibbet.hopping) TryHop(JoystickDirection());
+    if (frame::InputMode == 2 && !TheNibbet.hopping) TryHop(JoystickDirection());
 
     // A key pressed during a hop waits for its end; one that arrives then is used or refused, never kept.
-    int key = KeyDirection(shell::KeyDownCode);
+    int key = KeyDirection(frame::KeyDownCode);
     if (key != 0 && !TheNibbet.hopping) {
-        shell::KeyDownCode = 0;
+        frame::KeyDownCode = 0;
         TryHop(key);
     }
 
     int rx = 0;
     int ry = 0;
     MouseReferencePoint(&rx, &ry);
-    if (shell::InputMode == 1 && shell::Clicked && !TheNibbet.hopping) {
-        shell::Clicked = 0;
-        if (shell::PointerY > kMouseTopRows) TryHop(Quadrant(shell::PointerX, shell::PointerY, rx, ry));
+    if (frame::InputMode == 1 && frame::Clicked && !TheNibbet.hopping) {
+        frame::Clicked = 0;
+        if (frame::PointerY > kMouseTopRows) TryHop(Quadrant(frame::PointerX, frame::PointerY, rx, ry));
     }
 
-    if (shell::InputMode == 1) {
-        int direction = TheNibbet.hopping || TheRound.riding ? 0 : Quadrant(shell::PointerX, shell::PointerY, rx, ry);
+    if (frame::InputMode == 1) {
+        int direction = TheNibbet.hopping || TheRound.riding ? 0 : Quadrant(frame::PointerX, frame::PointerY, rx, ry);
         TheRound.pointerMode = PointerModeOf(direction);
     }
 }

@@ -8,6 +8,8 @@
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"
 #include "game/forcefeedback/forcefeedback.h"
+#include "game/frame/pump.h"
+#include "game/frame/run_state.h"
 #include "game/levels/levelset.h"
 #include "game/play/birds.h"
 #include "game/play/creatures.h"
@@ -15,8 +17,6 @@
 #include "game/play/player.h"
 #include "game/play/scoring.h"
 #include "game/settings/settings.h"
-#include "game/shell/pump.h"
-#include "game/shell/shell_state.h"
 #include "game/ui/message_dialogs.h"
 #include "platform/system/clock.h"
 #include "platform/video/window.h"
@@ -47,7 +47,7 @@ int g_pausing = 0;  // PauseGame is running: its own pump passes must not open i
 void Freeze()
 {
     for (int i = 0; i < kFreezeFrames; ++i) {
-        shell::PumpFrame(kFrozenPumpMode);
+        frame::PumpFrame(kFrozenPumpMode);
         display::PresentIfDue();
     }
 }
@@ -75,7 +75,7 @@ void WarnAboutScrolling()
 }
 
 // A pass of the frame pump that cannot open the pause again.
-void PausePump() { shell::PumpFrame(kFrozenPumpMode); }
+void PausePump() { frame::PumpFrame(kFrozenPumpMode); }
 
 }  // namespace
 
@@ -89,7 +89,7 @@ bool RoundIsTicking() { return g_ticking != 0; }
 
 bool RoundGoesOn()
 {
-    return !shell::QuitRequested && board::TheBoard.tesselsToChange > 0 && TheGame.lives > 0 && shell::GameMode;
+    return !frame::QuitRequested && board::TheBoard.tesselsToChange > 0 && TheGame.lives > 0 && frame::GameMode;
 }
 
 void PlayRound()
@@ -108,7 +108,7 @@ bool StartRound()
     ResetRound();
     display::BallFrame = 41;
     display::ViewSprite = board::kNibbetSprite;
-    shell::PauseScreen = PauseGame;
+    frame::PauseScreen = PauseGame;
 
     // 2. The layout.
     levels::Set.currentLevel = TheGame.level;
@@ -143,8 +143,8 @@ bool StartRound()
     ClearHop();
     TheRound.falling = 0;
     TheRound.riding = 0;
-    shell::Clicked = 0;
-    if (shell::InputMode == 1) shell::PointerShown = 1;
+    frame::Clicked = 0;
+    if (frame::InputMode == 1) frame::PointerShown = 1;
 
     // 7. The ticks follow. After a set-up error none runs: Nibbet would stand on an undefined cell.
     g_ticking = TheRound.setUpFailed ? 0 : 1;
@@ -154,7 +154,7 @@ bool StartRound()
 void EndRound()
 {
     // 8. The end. The lives decide first: a board cleared in the tick that took the last life is lost.
-    shell::PointerShown = 0;
+    frame::PointerShown = 0;
     if (!TheRound.setUpFailed && board::TheBoard.tesselsToChange == 0 && TheGame.lives > 0) {
         TheRound.roundFailed = 0;
         // The round-complete sequence: Nibbet leaves, the board flies apart.
@@ -173,10 +173,10 @@ void Tick()
         // 2. The birds' wings, and the birds flying home.
         AnimateBirds();
         // 3. Alt+I: the round ends as won after this tick.
-        if (shell::FinishRoundRequested) {
-            shell::FinishRoundRequested = 0;
+        if (frame::FinishRoundRequested) {
+            frame::FinishRoundRequested = 0;
             board::TheBoard.tesselsToChange = 0;
-            shell::KeyUpCode = 0;
+            frame::KeyUpCode = 0;
         }
         // 4. The score digits' ripple.
         board::RippleScore();
@@ -198,13 +198,13 @@ void Tick()
         // 10. A touch costs a life, except while a bird carries him.
         if (TheRound.hit && !TheRound.riding) LoseLifeByHit();
         // 11. F4: the game ends as if the last life were lost.
-        if (shell::ResetRequested) {
-            shell::ResetRequested = 0;
+        if (frame::ResetRequested) {
+            frame::ResetRequested = 0;
             TheGame.lives = 0;
         }
     }
     // 12. The frame pump waits for the next 55 ms frame.
-    shell::PumpFrame(TheRound.pointerMode);
+    frame::PumpFrame(TheRound.pointerMode);
 }
 
 void LoseLifeByHit()
@@ -221,8 +221,8 @@ void LoseLifeByHit()
 
     TheRound.hit = 0;
     display::HideSprite(board::kExclamationSprite);
-    shell::KeyUpCode = 0;
-    shell::KeyDownCode = 0;
+    frame::KeyUpCode = 0;
+    frame::KeyDownCode = 0;
     ShowLives();
 }
 
@@ -249,7 +249,7 @@ void LoseLifeByFall()
     for (int pull = 0; board::SpriteScreenY(board::kFallingSprite) < 500; pull = pull < 100 ? pull + 5 : 100) {
         forcefeedback::YSpring(pull, 100, 100);
         display::Sprites[board::kFallingSprite].Y += 10;
-        shell::PumpFrame(0);
+        frame::PumpFrame(0);
         display::PresentIfDue();
     }
 
@@ -266,8 +266,8 @@ void LoseLifeByFall()
     PlaceNibbet(board::TheBoard.respawnX, board::TheBoard.respawnY);
     TheRound.falling = 0;
     TheRound.hit = 0;  // a touch in the same tick must not take a second life
-    shell::KeyDownCode = 0;
-    shell::KeyUpCode = 0;
+    frame::KeyDownCode = 0;
+    frame::KeyUpCode = 0;
     ShowLives();
     forcefeedback::Buffeting(0);
 }
@@ -287,12 +287,12 @@ void PauseGame()
     double scale = 1.0;
     double change = 0.07;
 
-    shell::KeyUpCode = 0;
-    shell::KeyDownCode = 0;
-    while (shell::JoyButton1 && !shell::QuitRequested) PausePump();
-    shell::Clicked = 0;
+    frame::KeyUpCode = 0;
+    frame::KeyDownCode = 0;
+    while (frame::JoyButton1 && !frame::QuitRequested) PausePump();
+    frame::Clicked = 0;
 
-    while (!shell::KeyUpCode && !shell::Clicked && !shell::JoyButton1 && !shell::QuitRequested) {
+    while (!frame::KeyUpCode && !frame::Clicked && !frame::JoyButton1 && !frame::QuitRequested) {
         PausePump();
         scale += change;
         if (change > 0 && scale >= 1.5) {
@@ -306,12 +306,12 @@ void PauseGame()
     }
 
     // The click, key or button that ended the pause is not also a hop.
-    shell::KeyUpCode = 0;
-    shell::KeyDownCode = 0;
-    shell::Clicked = 0;
+    frame::KeyUpCode = 0;
+    frame::KeyDownCode = 0;
+    frame::Clicked = 0;
     display::HideSprite(kPauseSprite);
     if (!song.empty()) audio::PlaySong(song.c_str());
-    while (shell::JoyButton1 && !shell::QuitRequested) PausePump();
+    while (frame::JoyButton1 && !frame::QuitRequested) PausePump();
     g_pausing = 0;
 }
 

@@ -10,13 +10,13 @@
 #include "game/display/background.h"
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"
+#include "game/frame/pump.h"
+#include "game/frame/random.h"
+#include "game/frame/run_state.h"
 #include "game/play/birds.h"
 #include "game/play/game.h"
 #include "game/play/round.h"
 #include "game/settings/settings.h"
-#include "game/shell/pump.h"
-#include "game/shell/random.h"
-#include "game/shell/shell_state.h"
 #include "game/ui/message_dialogs.h"
 #include "game/ui/name_entry.h"
 #include "game/ui/settings_dialogs.h"
@@ -66,7 +66,7 @@ void CompleteRoundFrame()
 {
     AnimateBirds();
     display::PresentIfDue();
-    shell::PumpFrame(5);
+    frame::PumpFrame(5);
 }
 
 // Draws a shown sprite stretched to `percent` of its picture.
@@ -80,8 +80,8 @@ void StretchTo(int sprite, int percent)
 
 int RandomSpeed()
 {
-    int size = 5 + shell::Rnd(5);
-    return shell::Rnd(2) == 1 ? -size : size;
+    int size = 5 + frame::Rnd(5);
+    return frame::Rnd(2) == 1 ? -size : size;
 }
 
 }  // namespace
@@ -115,13 +115,13 @@ void CompleteRound()
     display::HideSprite(kNibbetSprite);
     board::DrawScore(TheGame.score);
     while (display::Sprites[kLeavingNibbet].Shown && board::SpriteScreenY(kLeavingNibbet) > -50 &&
-           !shell::QuitRequested) {
+           !frame::QuitRequested) {
         display::Sprites[kLeavingNibbet].Y -= 8;
         CompleteRoundFrame();
     }
 
     // The creatures in front fly up, the ones behind the board drop away.
-    for (int frame = 0; frame < 25 && !shell::QuitRequested; ++frame) {
+    for (int step = 0; step < 25 && !frame::QuitRequested; ++step) {
         bool moved = false;
         for (int sprite = 90; sprite <= 95; ++sprite) {
             if (display::Sprites[sprite].Shown && board::SpriteScreenY(sprite) > -50) {
@@ -140,7 +140,7 @@ void CompleteRound()
     }
 
     // The birds shrink away.
-    for (int percent = 100; percent >= 0 && !shell::QuitRequested; percent -= 5) {
+    for (int percent = 100; percent >= 0 && !frame::QuitRequested; percent -= 5) {
         for (int bird = 1; bird <= board::kMaxBirds; ++bird) {
             if (Birds.bird[bird].present) StretchTo(BirdSprite(bird), percent);
         }
@@ -154,7 +154,7 @@ void CompleteRound()
     for (int bird = 0; bird < board::TheBoard.singleUseBirds; ++bird) {
         AwardPoints(kBirdBonus);
         display::ComposeFrame();
-        shell::PumpFrame(5);
+        frame::PumpFrame(5);
     }
 
     // The board flies apart, growing.
@@ -166,7 +166,7 @@ void CompleteRound()
         dy[n] = RandomSpeed();
     }
     audio::PlayEffect(kSlotPool);
-    for (int k = 1; k <= 50 && !shell::QuitRequested; ++k) {
+    for (int k = 1; k <= 50 && !frame::QuitRequested; ++k) {
         for (int n = 0; n < count; ++n) {
             int sprite = kFirstTesselSprite + n;
             display::Sprites[sprite].X += 2 * dx[n];
@@ -174,7 +174,7 @@ void CompleteRound()
             StretchTo(sprite, 100 + 8 * k);
         }
         display::PresentIfDue();
-        shell::PumpFrame(5);
+        frame::PumpFrame(5);
     }
 
     if (TheGame.level == 8 && TheGame.round == 4) {

@@ -6,11 +6,11 @@
 #include "game/board/geometry.h"
 #include "game/board/status.h"
 #include "game/display/sprites.h"
+#include "game/frame/random.h"
 #include "game/play/creature_moves.h"
 #include "game/play/creatures.h"
 #include "game/play/game.h"
 #include "game/play/scoring.h"
-#include "game/shell/random.h"
 
 namespace play {
 
@@ -155,7 +155,7 @@ void UpdateSeal()
         if (c.countdown != 0) return;
         c.moving = 1;
         if (c.inPlay) return;
-        if (shell::Rnd(14 - TheGame.round) != 2) {
+        if (frame::Rnd(14 - TheGame.round) != 2) {
             c.moving = 0;
             c.countdown = 100;
             return;

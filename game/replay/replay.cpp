@@ -2,23 +2,25 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <functional>
+#include <istream>
 #include <iterator>
+#include <memory>
 #include <system_error>
 
 #include "game/audio/music.h"
+#include "game/display/pointer.h"
+#include "game/frame/pump.h"
+#include "game/frame/random.h"
+#include "game/frame/run_state.h"
 #include "game/play/game.h"
 #include "game/settings/settings.h"
-#include "game/shell/pump.h"
-#include "game/shell/random.h"
-#include "game/shell/shell_state.h"
-#include "game/shell/window_proc.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/storage/atomic_file.h"
+#include "platform/storage/data_folders.h"
+#include "platform/storage/files.h"
 #include "platform/system/clock.h"
+#include "platform/system/wall_clock.h"
 #include "platform/video/keys.h"
 #include "platform/video/video.h"
 #include "platform/video/window.h"
@@ -42,13 +44,13 @@ constexpr std::size_t kMaxPasses = 1u << 24;  // far beyond any game (over ten d
 // The input fields of a pass, as the shell holds them; the last four are the replay's own.
 // clang-format off
 int* const kInputFields[kPassFields - 4] = {
-    &shell::KeyDownCode,    &shell::KeyDownControl,      &shell::KeyUpCode,          &shell::RawKeys,
-    &shell::PointerX,       &shell::PointerY,            &shell::Clicked,            &shell::PointerShown,
-    &shell::JoystickPresent, &shell::JoyUp,              &shell::JoyDown,            &shell::JoyLeft,
-    &shell::JoyRight,       &shell::JoyButton1,          &shell::JoyButton2,         &shell::PauseRequested,
-    &shell::ResetRequested, &shell::QuickStartRequested, &shell::StartGameRequested, &shell::FinishRoundRequested,
-    &shell::InputMode,      &shell::MenuRequested,       &shell::QuitRequested,      &shell::GameMode,
-    &shell::GameInProgress,
+    &frame::KeyDownCode,    &frame::KeyDownControl,      &frame::KeyUpCode,          &frame::RawKeys,
+    &frame::PointerX,       &frame::PointerY,            &frame::Clicked,            &frame::PointerShown,
+    &frame::JoystickPresent, &frame::JoyUp,              &frame::JoyDown,            &frame::JoyLeft,
+    &frame::JoyRight,       &frame::JoyButton1,          &frame::JoyButton2,         &frame::PauseRequested,
+    &frame::ResetRequested, &frame::QuickStartRequested, &frame::StartGameRequested, &frame::FinishRoundRequested,
+    &frame::InputMode,      &frame::MenuRequested,       &frame::QuitRequested,      &frame::GameMode,
+    &frame::GameInProgress,
 };
 
 int* const kSettingFields[kPlaySettings] = {
@@ -65,7 +67,7 @@ int* const kSettingFields[kPlaySettings] = {
 // The fields of a dialog's outcome after the input fields (kDialogFields, the file's order); the random
 // draw is the last field.
 int* const kDialogStateFields[kDialogFields - (kPassFields - 4) - 1] = {
-    &shell::EditorMode,
+    &frame::EditorMode,
     &settings::Settings.soundAllowed,       &settings::Settings.voiceAllowed,
     &settings::Settings.midiAllowed,        &settings::Settings.waveVolume,
     &settings::Settings.midiVolume,         &settings::Settings.backgroundAllowed,
@@ -88,7 +90,7 @@ int* DialogField(int field)
 {
     if (field < kPassFields - 4) return kInputFields[field];
     if (field < kDialogFields - 1) return kDialogStateFields[field - (kPassFields - 4)];
-    return reinterpret_cast<int*>(&shell::RndState);  // unsigned and signed of one size may alias
+    return reinterpret_cast<int*>(&frame::RndState);  // unsigned and signed of one size may alias
 }
 
 // --- The byte stream. ------------------------------------------------------------------------------------
@@ -191,7 +193,7 @@ Session g_session;
 std::uint32_t Checkpoint()
 {
     std::uint32_t hash = ShownFrameChecksum();
-    std::uint32_t state[3] = {shell::RndState, static_cast<std::uint32_t>(play::TheGame.score),
+    std::uint32_t state[3] = {frame::RndState, static_cast<std::uint32_t>(play::TheGame.score),
                               static_cast<std::uint32_t>(play::TheGame.lives)};
     return Fnv32(reinterpret_cast<const std::uint8_t*>(state), sizeof state, hash);
 }
@@ -203,13 +205,13 @@ void RecordEnd() { g_session.pendingEnd = 1; }
 
 void WrapGameHooks()
 {
-    if (shell::Hooks.AddToScore != RecordPoints) {
-        g_session.gameAddToScore = shell::Hooks.AddToScore;
-        if (shell::Hooks.AddToScore != nullptr) shell::Hooks.AddToScore = RecordPoints;
+    if (frame::Hooks.AddToScore != RecordPoints) {
+        g_session.gameAddToScore = frame::Hooks.AddToScore;
+        if (frame::Hooks.AddToScore != nullptr) frame::Hooks.AddToScore = RecordPoints;
     }
-    if (shell::Hooks.EndRunningGame != RecordEnd) {
-        g_session.gameEndRunningGame = shell::Hooks.EndRunningGame;
-        if (shell::Hooks.EndRunningGame != nullptr) shell::Hooks.EndRunningGame = RecordEnd;
+    if (frame::Hooks.EndRunningGame != RecordEnd) {
+        g_session.gameEndRunningGame = frame::Hooks.EndRunningGame;
+        if (frame::Hooks.EndRunningGame != nullptr) frame::Hooks.EndRunningGame = RecordEnd;
     }
 }
 
@@ -278,7 +280,7 @@ int RecordDialog(int number, const std::function<int()>& show)
     Session& s = g_session;
     DialogEvent event;
     event.pass = static_cast<std::uint32_t>(s.recording.passes.size());
-    event.byPassMessages = shell::DispatchingPassMessages != 0;
+    event.byPassMessages = frame::DispatchingPassMessages != 0;
     event.number = number;
     DialogState before = TakeDialogState();
     event.result = show();
@@ -332,7 +334,7 @@ int PlayDialog(int number, const std::function<int()>& show)
     if (event == nullptr || event->byPassMessages || event->pass != s.pass || event->number != number) {
         // Not the recorded game any more: it ends as when quitting, where every dialog answers 0.
         NoteDesync("a dialog the recording did not open there");
-        shell::QuitRequested = 1;
+        frame::QuitRequested = 1;
         return 0;
     }
     ++s.nextDialog;
@@ -354,7 +356,7 @@ bool FeedPass()
     if (s.pass >= r.passes.size() || s.result.stoppedByUser) {
         // Past the recording's end the game is over for the player: nothing more is pressed.
         if (s.pass >= r.passes.size() && !s.result.stoppedByUser) NoteDesync("the game outlasted its recording");
-        shell::QuitRequested = 1;
+        frame::QuitRequested = 1;
         ++s.pass;
         return false;
     }
@@ -386,8 +388,8 @@ Figures CurrentFigures()
 void StartClockAndState(bool realPace)
 {
     platform::UseSimulatedClock(true, 0, realPace);
-    shell::NextPassTime = 0;
-    shell::PointerTick = 0;
+    frame::NextPassTime = 0;
+    display::PointerTick = 0;
 }
 
 }  // namespace
@@ -396,8 +398,9 @@ const char* BuildVersion() { return TDR_BUILD_VERSION; }
 
 bool HashFile(const std::string& path, std::uint64_t* hash)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    std::unique_ptr<std::istream> file = platform::OpenFileStream(path);
+    if (file == nullptr) return false;
+    std::istream& in = *file;
     std::uint64_t h = 14695981039346656037ull;
     char buffer[65536];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
@@ -620,12 +623,12 @@ bool SaveRecording(const std::string& path, const Recording& recording, std::str
 
 bool LoadRecording(const std::string& path, Recording* recording, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::unique_ptr<std::istream> in = platform::OpenFileStream(path);
+    if (in == nullptr) {
         *error = "cannot read " + path;
         return false;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(*in)), std::istreambuf_iterator<char>());
     if (!Decode(bytes, recording, error)) {
         *error = path + ": " + *error;
         return false;
@@ -675,7 +678,7 @@ bool BeginRecording(const std::string& path, const std::string& levelSetPath, in
         return false;
     }
     for (int i = 0; i < kPlaySettings; ++i) r.settings[i] = *kSettingFields[i];
-    r.randomState = shell::RndState;
+    r.randomState = frame::RndState;
     r.startLevel = level;
     r.startRound = round;
     r.startKind = kind;
@@ -683,7 +686,7 @@ bool BeginRecording(const std::string& path, const std::string& levelSetPath, in
     s.mode = Mode::Recording;
     s.realClockBefore = !platform::ClockIsSimulated();
     StartClockAndState(realPace);
-    shell::PassInputTaken = RecordedPassTaken;
+    frame::PassInputTaken = RecordedPassTaken;
     platform::SetDialogSeam(RecordDialog);
     return true;
 }
@@ -691,33 +694,24 @@ bool BeginRecording(const std::string& path, const std::string& levelSetPath, in
 bool EndRecording(std::string* error)
 {
     Session& s = g_session;
-    shell::PassInputTaken = nullptr;
+    frame::PassInputTaken = nullptr;
     if (s.mode != Mode::Recording) return false;
     platform::SetDialogSeam(nullptr);
     s.mode = Mode::None;
-    if (shell::Hooks.AddToScore == RecordPoints) shell::Hooks.AddToScore = s.gameAddToScore;
-    if (shell::Hooks.EndRunningGame == RecordEnd) shell::Hooks.EndRunningGame = s.gameEndRunningGame;
+    if (frame::Hooks.AddToScore == RecordPoints) frame::Hooks.AddToScore = s.gameAddToScore;
+    if (frame::Hooks.EndRunningGame == RecordEnd) frame::Hooks.EndRunningGame = s.gameEndRunningGame;
     s.recording.final = CurrentFigures();
     if (s.realClockBefore) {
         platform::UseSimulatedClock(false);
-        shell::NextPassTime = 0;
+        frame::NextPassTime = 0;
     }
     return s.path.empty() || SaveRecording(s.path, s.recording, error);
 }
 
 std::string RecordingsFolder()
 {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    std::string folder;
-    if (dataHome != nullptr && dataHome[0] == '/')
-        folder = dataHome;
-    else if (home != nullptr && home[0] == '/')
-        folder = std::string(home) + "/.local/share";
-    else
-        return {};
-    if (folder.back() != '/') folder += '/';
-    return folder + "tundrop/replays/";
+    std::string home = platform::PlayerDataFolder();
+    return home.empty() ? std::string() : home + "replays/";
 }
 
 std::string NewRecordingPath(long long when, std::string* error)
@@ -727,19 +721,16 @@ std::string NewRecordingPath(long long when, std::string* error)
         *error = "there is no home folder to keep recordings in (neither XDG_DATA_HOME nor HOME is set)";
         return {};
     }
-    std::error_code failure;
-    std::filesystem::create_directories(folder, failure);
-    if (failure || !std::filesystem::is_directory(folder, failure)) {
-        *error = "the folder " + folder + " cannot be made" + (failure ? ": " + failure.message() : "");
+    std::string why;
+    if (!platform::MakeFolders(folder, &why)) {
+        *error = "the folder " + folder + " cannot be made" + (why.empty() ? "" : ": " + why);
         return {};
     }
-    std::time_t seconds = static_cast<std::time_t>(when);
-    std::tm local{};
-    char stamp[32] = "game";
-    if (localtime_r(&seconds, &local) != nullptr) std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
+    std::string stamp = platform::LocalTimeStamp(when);
+    if (stamp.empty()) stamp = "game";
     for (int n = 1; n < 1000; ++n) {
         std::string path = folder + stamp + (n == 1 ? "" : "-" + std::to_string(n)) + ".tdrrec";
-        if (!std::filesystem::exists(path, failure)) return path;
+        if (!platform::PathExists(path)) return path;
     }
     *error = "the folder " + folder + " holds too many recordings of the same second";
     return {};
@@ -755,20 +746,20 @@ void BeginPlayback(const Recording& recording, bool realPace)
     s.savedSettings = settings::Settings;  // every one: the dialogs passed over may change any
     for (int i = 0; i < kPlaySettings; ++i) *kSettingFields[i] = recording.settings[i];
     settings::SavingHeld = 1;
-    shell::RndState = recording.randomState;
+    frame::RndState = recording.randomState;
     s.mode = Mode::Playing;
     StartClockAndState(realPace);
-    shell::PassInput = FeedPass;
+    frame::PassInput = FeedPass;
     platform::SetDialogSeam(PlayDialog);
 }
 
 PlaybackResult EndPlayback()
 {
     Session& s = g_session;
-    shell::PassInput = nullptr;
+    frame::PassInput = nullptr;
     platform::SetDialogSeam(nullptr);
-    if (shell::Hooks.AddToScore == RecordPoints) shell::Hooks.AddToScore = s.gameAddToScore;
-    if (shell::Hooks.EndRunningGame == RecordEnd) shell::Hooks.EndRunningGame = s.gameEndRunningGame;
+    if (frame::Hooks.AddToScore == RecordPoints) frame::Hooks.AddToScore = s.gameAddToScore;
+    if (frame::Hooks.EndRunningGame == RecordEnd) frame::Hooks.EndRunningGame = s.gameEndRunningGame;
     PlaybackResult result = s.result;
     // The last pass fed is the recording's end; the pass after it only found the game over.
     result.passes = static_cast<int>(std::min(s.pass, s.recording.passes.size()));

@@ -7,9 +7,9 @@
 #include "game/display/background.h"
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"
+#include "game/frame/pump.h"
+#include "game/frame/run_state.h"
 #include "game/screens/front_end.h"
-#include "game/shell/pump.h"
-#include "game/shell/shell_state.h"
 #include "platform/system/clock.h"
 
 namespace screens {
@@ -38,7 +38,7 @@ void ShowCentred(int sprite, int x, int y, int imageNo)
 // One pass of the credits: pump, abort test (the click on abort), present. True when aborted.
 bool CreditsPass()
 {
-    shell::PumpFrame(0);
+    frame::PumpFrame(0);
     if (AbortTest()) {
         audio::PlayEffect(audio::kSlotButton);
         return true;
@@ -111,7 +111,7 @@ bool PlayActs(int captionSprite)
 
 }  // namespace
 
-bool AbortTest() { return shell::KeyUpCode == 32 || shell::Clicked || shell::QuitRequested || !shell::GameMode; }
+bool AbortTest() { return frame::KeyUpCode == 32 || frame::Clicked || frame::QuitRequested || !frame::GameMode; }
 
 void TitleScreen()
 {
@@ -141,31 +141,31 @@ void TitleScreen()
     display::ShowSprite(6, 460, 240, 205);
     display::ShowSprite(8, 4, 394, 231);
     display::ShowSprite(kQuestionSprite, 80, 340, 301);
-    display::ShowSprite(display::kPointerSprite, shell::PointerX, shell::PointerY, display::kPointerImage);
+    display::ShowSprite(display::kPointerSprite, frame::PointerX, frame::PointerY, display::kPointerImage);
 
     display::PresentIfDue();
     audio::PlaySong(audio::kTitleSong);
     std::uint32_t deadline = platform::Milliseconds() + 15000;
-    shell::Clicked = 0;
-    shell::KeyUpCode = 0;
-    shell::KeyDownCode = 0;
+    frame::Clicked = 0;
+    frame::KeyUpCode = 0;
+    frame::KeyDownCode = 0;
     audio::PlayVoice(audio::kSlotScratchVoice);
-    shell::RawKeys = 0;
+    frame::RawKeys = 0;
 
     Pulse pulse{0.15, 2.2, 0.3};
     bool timedOut = false;
     for (;;) {
         // F2 ends the title at once, even when it came during the dissolve before this loop.
-        if (shell::QuitRequested || !shell::GameMode || shell::QuickStartRequested) break;
+        if (frame::QuitRequested || !frame::GameMode || frame::QuickStartRequested) break;
         if (static_cast<std::int32_t>(deadline - platform::Milliseconds()) <= 0) {
             timedOut = true;
             break;
         }
-        shell::PointerShown = 1;
-        shell::PumpFrame(0);
-        if (shell::KeyUpCode == 32 || shell::Clicked) {
+        frame::PointerShown = 1;
+        frame::PumpFrame(0);
+        if (frame::KeyUpCode == 32 || frame::Clicked) {
             audio::PlayEffect(audio::kSlotButton);
-            shell::RawKeys = 1;
+            frame::RawKeys = 1;
         }
         if (pulse.Step()) audio::PlayEffect(audio::kSlotIntro);
         int w = static_cast<int>(width * pulse.scale);
@@ -173,11 +173,11 @@ void TitleScreen()
         display::SetSpriteSize(kSign, w, h);
         CentreSign(w, h);
         display::PresentIfDue();
-        if (shell::RawKeys) break;
+        if (frame::RawKeys) break;
     }
 
     audio::ReleaseSoundSlot(audio::kSlotScratchVoice);
-    if (timedOut && !shell::QuitRequested && !shell::QuickStartRequested) CreditsScreen();
+    if (timedOut && !frame::QuitRequested && !frame::QuickStartRequested) CreditsScreen();
     display::ClearAllSprites();
 }
 
@@ -192,8 +192,8 @@ void CreditsScreen()
     display::HideSprite(kSign);
     display::ShowSprite(11, 30, 60, kSignImage);
     display::ShowSprite(4, 290, 20, kNameImage);
-    shell::Clicked = 0;
-    shell::KeyUpCode = 0;
+    frame::Clicked = 0;
+    frame::KeyUpCode = 0;
 
     display::LoadImageSlot(219, "CREW");
     const char* const lines[] = {"CR1", "CR2", "CR3", "CR4"};

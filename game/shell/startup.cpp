@@ -19,6 +19,8 @@
 #include "game/display/sprites.h"
 #include "game/editor/editor.h"
 #include "game/forcefeedback/forcefeedback.h"
+#include "game/frame/pump.h"
+#include "game/frame/run_state.h"
 #include "game/levels/levelset.h"
 #include "game/play/game.h"
 #include "game/play/round.h"
@@ -26,8 +28,6 @@
 #include "game/screens/scenes.h"
 #include "game/settings/settings.h"
 #include "game/shell/commands.h"
-#include "game/shell/pump.h"
-#include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
 #include "game/ui/help.h"
 #include "game/ui/message_dialogs.h"
@@ -128,19 +128,19 @@ bool ParseCommandLine(int argc, const char* const* argv, StartOptions* options, 
 
 void PlayFromRound(int level, int round)
 {
-    GameMode = 1;
-    GameInProgress = 1;
+    frame::GameMode = 1;
+    frame::GameInProgress = 1;
     play::ResetGame();
     play::TheGame.level = level;
     play::TheGame.round = round;
     play::ApplyLevelRules();
     // Alt+S and F2 reach this game through the command hooks.
-    CommandHooks saved = Hooks;
-    Hooks.AddToScore = AddPoints;
-    Hooks.EndRunningGame = EndGame;
-    while (!QuitRequested && GameMode) {
+    frame::CommandHooks saved = frame::Hooks;
+    frame::Hooks.AddToScore = AddPoints;
+    frame::Hooks.EndRunningGame = EndGame;
+    while (!frame::QuitRequested && frame::GameMode) {
         play::PlayRound();
-        if (play::TheRound.roundFailed || QuitRequested) break;
+        if (play::TheRound.roundFailed || frame::QuitRequested) break;
         play::TheGame.round += 1;
         if (play::TheGame.round > levels::kRoundsPerLevel) {
             play::TheGame.round = 1;
@@ -152,25 +152,25 @@ void PlayFromRound(int level, int round)
             play::ApplyLevelRules();
         }
     }
-    Hooks.AddToScore = saved.AddToScore;
-    Hooks.EndRunningGame = saved.EndRunningGame;
-    GameInProgress = 0;
-    GameMode = 0;
+    frame::Hooks.AddToScore = saved.AddToScore;
+    frame::Hooks.EndRunningGame = saved.EndRunningGame;
+    frame::GameInProgress = 0;
+    frame::GameMode = 0;
 }
 
 replay::PlaybackResult PlayRecording(const replay::Recording& recording, bool realPace)
 {
     if (recording.startKind == replay::StartKind::FrontEndGame) {
         // As the front end leaves things when it starts a game: the snow on, the pointer hidden.
-        GameMode = 1;
-        GameInProgress = 1;
-        PointerShown = 0;
+        frame::GameMode = 1;
+        frame::GameInProgress = 1;
+        frame::PointerShown = 0;
         display::SnowActive = 1;
         screens::PrepareGameStart();
         replay::BeginPlayback(recording, realPace);
         screens::PlayGameRoundsFrom(recording.startLevel);
-        GameInProgress = 0;
-        GameMode = 0;
+        frame::GameInProgress = 0;
+        frame::GameMode = 0;
         display::SnowActive = 0;
     } else {
         replay::BeginPlayback(recording, realPace);
@@ -193,7 +193,7 @@ int RunProgram(const StartOptions& options)
                                  platform::MessageBoxIcon::Stop, platform::MessageBoxButtons::Ok, false);
         return 0;
     }
-    InstanceMarker = marker;
+    frame::InstanceMarker = marker;
 
     // 2. The current song starts as the choice screen's.
     audio::currentSong = "qrx_ttl.mid";
@@ -271,7 +271,7 @@ int RunProgram(const StartOptions& options)
     // 17. The click sound: slot 36 "BUTTON".
     audio::LoadSoundSlot(audio::kSlotButton, "BUTTON");
 
-    // 18. PlayIntro: the maker's logo. 19. ChooseMode: sets GameMode, EditorMode or QuitRequested.
+    // 18. PlayIntro: the maker's logo. 19. ChooseMode: sets frame::GameMode, frame::EditorMode or frame::QuitRequested.
     //     `--round` goes straight to its round instead.
     bool straightIntoAGame = options.roundLevel != 0 || options.recordPath != nullptr || options.recording != nullptr;
     if (!straightIntoAGame) {
@@ -284,20 +284,20 @@ int RunProgram(const StartOptions& options)
     display::PresentIfDue();
 
     // 21. Unless quitting: LoadCatalogue, then LoadEffectSet.
-    if (!QuitRequested) {
+    if (!frame::QuitRequested) {
         display::LoadCatalogue();
         audio::LoadEffectSet();
     }
 
-    // 22. Mode loop: RunGameFrontEnd while GameMode, StartConstructionSet while EditorMode, until
-    //     QuitRequested. `--round` plays from that round instead and the program ends with the game.
+    // 22. Mode loop: RunGameFrontEnd while frame::GameMode, StartConstructionSet while frame::EditorMode, until
+    //     frame::QuitRequested. `--round` plays from that round instead and the program ends with the game.
     //     A recorded game is played from its round, on the simulated clock, and the program ends with it.
-    if (options.recording != nullptr && !QuitRequested) {
+    if (options.recording != nullptr && !frame::QuitRequested) {
         auto start = std::chrono::steady_clock::now();
         LastPlayback = PlayRecording(*options.recording, !options.timedemo);
         LastPlaybackSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        QuitRequested = 1;
-    } else if (options.recordPath != nullptr && !QuitRequested) {
+        frame::QuitRequested = 1;
+    } else if (options.recordPath != nullptr && !frame::QuitRequested) {
         int level = options.roundLevel != 0 ? options.roundLevel : 1;
         int round = options.roundLevel != 0 ? options.roundRound : 1;
         std::string error;
@@ -307,10 +307,10 @@ int RunProgram(const StartOptions& options)
         } else {
             std::fprintf(stderr, "tdr95: %s\n", error.c_str());
         }
-        QuitRequested = 1;
-    } else if (options.roundLevel != 0 && !QuitRequested) {
+        frame::QuitRequested = 1;
+    } else if (options.roundLevel != 0 && !frame::QuitRequested) {
         PlayFromRound(options.roundLevel, options.roundRound);
-        QuitRequested = 1;
+        frame::QuitRequested = 1;
     } else {
         RunModeLoop();
     }
@@ -323,14 +323,14 @@ void (*ConstructionSet)() = editor::StartConstructionSet;
 
 void RunModeLoop()
 {
-    while ((GameMode || EditorMode) && !QuitRequested) {
-        if (GameMode) screens::RunGameFrontEnd();
-        if (EditorMode && !QuitRequested) {
+    while ((frame::GameMode || frame::EditorMode) && !frame::QuitRequested) {
+        if (frame::GameMode) screens::RunGameFrontEnd();
+        if (frame::EditorMode && !frame::QuitRequested) {
             if (ConstructionSet != nullptr) {
                 ConstructionSet();
             } else {
                 // Without the Construction Set the choice is offered again.
-                EditorMode = 0;
+                frame::EditorMode = 0;
                 screens::ChooseMode();
             }
         }
@@ -388,17 +388,17 @@ void ShutDown()
     audio::CloseMusic();
 
     // 5. The libraries and the instance marker.
-    if (GraphicsLibrary != nullptr) {
-        platform::FreeModule(GraphicsLibrary);
-        GraphicsLibrary = nullptr;
+    if (frame::GraphicsLibrary != nullptr) {
+        platform::FreeModule(frame::GraphicsLibrary);
+        frame::GraphicsLibrary = nullptr;
     }
-    if (SoundLibrary != nullptr) {
-        platform::FreeModule(SoundLibrary);
-        SoundLibrary = nullptr;
+    if (frame::SoundLibrary != nullptr) {
+        platform::FreeModule(frame::SoundLibrary);
+        frame::SoundLibrary = nullptr;
     }
-    if (InstanceMarker != nullptr) {
-        platform::CloseInstanceMarker(InstanceMarker);
-        InstanceMarker = nullptr;
+    if (frame::InstanceMarker != nullptr) {
+        platform::CloseInstanceMarker(frame::InstanceMarker);
+        frame::InstanceMarker = nullptr;
     }
 }
 

@@ -8,6 +8,11 @@
 
 namespace shell {
 
+// Fixed names of the program.
+constexpr const char* kWindowTitle = "Tundrop for Windows 95";
+constexpr const char* kInstanceMarkerName = "tdr95";
+constexpr const char* kDefaultSetFile = "default.tdr";  // the level set the game starts with
+
 // What the command line asked for. `tdr95 --round LEVEL ROUND` starts straight into that round of the
 // default set (level 1..8, round 1..4) after start-up, instead of the screens of the front end; the
 // game then goes on through the following rounds while they are won and the program ends with it.
@@ -41,7 +46,7 @@ bool ParseCommandLine(int argc, const char* const* argv, StartOptions* options, 
 int RunProgram(const StartOptions& options = {});
 
 // A game that starts at (level, round) without the front end's screens: the level's rules from its
-// number, the rounds played while they are won. Ends with GameMode off.
+// number, the rounds played while they are won. Ends with frame::GameMode off.
 void PlayFromRound(int level, int round);
 
 // Plays a recorded game back through the loop it was recorded in (a round's or the front end's game) and
@@ -60,8 +65,8 @@ int AbortStartup();
 // force-feedback library released, the quit message posted.
 void RunExitSequence();
 
-// The mode loop: the game front end while GameMode is set, the Construction Set while EditorMode is set,
-// switching as they clear one flag and set the other, until QuitRequested or neither flag is set.
+// The mode loop: the game front end while frame::GameMode is set, the Construction Set while frame::EditorMode is set,
+// switching as they clear one flag and set the other, until frame::QuitRequested or neither flag is set.
 void RunModeLoop();
 
 // The Construction Set's entry (its start dialog, then the editor): editor::StartConstructionSet. Tests

@@ -1,20 +1,26 @@
 // The frame pump: the once-per-pass call of every loop that shows something. It is the program's only
-// message pump and its only clock: it polls the joystick, places and animates the pointer sprite (501),
-// dispatches at most two window messages (a mouse message first), parks while the window is minimised,
-// holds passes 55 ms apart and folds released keys into the space bar. The caller draws afterwards.
-// Game thread only.
+// message pump and its only clock: it polls the joystick, has the pointer sprite placed, dispatches at
+// most two window messages (a mouse message first), parks while the window is minimised, holds passes
+// 55 ms apart and folds released keys into the space bar. The caller draws afterwards. Game thread only.
 #pragma once
 
 #include <cstdint>
 
-namespace shell {
+namespace frame {
 
 constexpr int kPassPeriod = 55;     // milliseconds per pass (a tick)
 constexpr int kNoPacingMode = -50;  // pointer modes at or below this also skip the pacing (restores: -100)
 
-extern int PointerTick;                 // 0-3: the animated pointers advance when it is 0
-extern std::uint32_t NextPassTime;      // clock time the next pass may start
-extern int MusicStoppedWhileMinimised;  // the music was stopped by minimising and is owed a restart
+extern std::uint32_t NextPassTime;  // clock time the next pass may start
+
+// What a pass does for the folders above this one. Each is set by its owner where it is defined (the
+// display places the pointer sprite, the song player follows the minimised window), so that every
+// program linking that owner has it whatever its start-up; null does nothing.
+struct PassHooks {
+    void (*MovePointer)(int pointerMode) = nullptr;  // after the joystick poll, before the messages
+    void (*FollowMinimise)() = nullptr;              // while parked minimised, and once restored
+};
+extern constinit PassHooks Pass;
 
 // The pause screen of the round loop, run from the pump when a pause is asked for during a game. Null
 // until the round loop provides it (it then stays null only in tests).
@@ -39,12 +45,8 @@ extern int DispatchingPassMessages;
 // values leave the pointer sprite as it is; -50 or less also skips the pacing.
 void PumpFrame(int pointerMode);
 
-// The pointer images of a mode: first and count (3 animated, 1 still); false for modes that leave the
-// pointer unchanged.
-bool PointerImages(int pointerMode, int* firstImage, int* count);
-
 // Applies one joystick reading to the Joy flags (axes 0..65535, shifted right by 11: at most 12 is
 // left/up, at least 20 right/down).
 void ApplyJoystickReading(int x, int y, unsigned buttons);
 
-}  // namespace shell
+}  // namespace frame
