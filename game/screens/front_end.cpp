@@ -161,7 +161,7 @@ void ShowLastScore()
     }
 }
 
-void MainMenu()
+frame::Task<> MainMenu()
 {
     frame::JoystickPresent = platform::PollJoystick(nullptr) ? 1 : 0;
     play::TheGame.nextExtraLife = play::kExtraLifeStep;
@@ -207,7 +207,7 @@ void MainMenu()
         display::ShowSprite(kControlMarker, 80, frame::InputMode == 1 ? 176 : 236, 2);
         display::PresentIfDue();
         if (!FrontEnd.MenuActive) break;
-        frame::PumpFrame(0);
+        co_await frame::NextPass(0);
     }
 
     if (frame::StartGameRequested) display::ClearAllSprites();
@@ -269,7 +269,7 @@ void PlayRecordedGame(int level)
     if (!replay::EndRecording(&error)) TellRecordingProblem(error);
 }
 
-void RunGameFrontEnd()
+frame::Task<> RunGameFrontEnd()
 {
     display::ClearAllSprites();
     display::PresentIfDue();
@@ -288,13 +288,13 @@ void RunGameFrontEnd()
             display::SnowActive = 1;
             frame::PointerShown = 1;
             if (!frame::QuickStartRequested) {
-                TitleScreen();
-                if (frame::GameMode && !frame::QuitRequested) MainMenu();
+                co_await TitleScreen();
+                if (frame::GameMode && !frame::QuitRequested) co_await MainMenu();
             }
-            frame::PumpFrame(0);
+            co_await frame::NextPass(0);
         }
         frame::PointerShown = 0;
-        frame::PumpFrame(0);
+        co_await frame::NextPass(0);
 
         if (frame::StartGameRequested && frame::GameMode && !frame::QuitRequested) {
             frame::GameInProgress = 1;
@@ -311,7 +311,7 @@ void RunGameFrontEnd()
     }
 
     display::SnowActive = 0;
-    frame::PumpFrame(0);
+    co_await frame::NextPass(0);
     display::ClearAllSprites();
     frame::GameMode = 0;
 }

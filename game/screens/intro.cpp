@@ -89,7 +89,7 @@ void ComposeLogo()
     CopyImage(kLogo, 18, 22, FrontEnd.StarFrame, true, 1);
 }
 
-void PlayIntro()
+frame::Task<> PlayIntro()
 {
     display::SetBackgroundPicture("QRXBKG");
     display::WriteIntroGradient();
@@ -103,7 +103,9 @@ void PlayIntro()
     platform::SetDisplayPaletteEntries(display::LoadedPalette);
     display::LoadImageSlot(kSplash, "CB");
     platform::SetDisplayPaletteEntries(display::WorkingPalette);
-    char name[16];
+    // Room for any int: in a coroutine g++ -O3 no longer sees that `star` stays below 18 and warns of a
+    // truncation that cannot happen.
+    char name[24];
     for (int star = 0; star < 18; ++star) {
         std::snprintf(name, sizeof name, "STAR%d", star + 1);
         display::LoadImageSlot(kFirstStar + star, name);
@@ -126,7 +128,7 @@ void PlayIntro()
     audio::PlayEffect(audio::kSlotIntroDrums);
     std::uint32_t until = platform::Milliseconds() + 3500;
     while (!frame::QuitRequested && static_cast<std::int32_t>(until - platform::Milliseconds()) > 0) {
-        frame::PumpFrame(5);
+        co_await frame::NextPass(5);
         display::PresentIfDue();
     }
 
@@ -140,7 +142,7 @@ void PlayIntro()
         ComposeStripedLogo();
         display::Sprites[3].X = -338 + 20 * n;
         display::Sprites[kLogoSprite].X = 462 - 20 * n;
-        frame::PumpFrame(0);
+        co_await frame::NextPass(0);
         display::PresentIfDue();
     }
 
@@ -159,7 +161,7 @@ void PlayIntro()
             lastCompose = platform::Milliseconds();
         }
         display::PresentIfDue();
-        frame::PumpFrame(0);
+        co_await frame::NextPass(0);
     }
 
     audio::ReleaseSoundSlot(audio::kSlotIntroDrums);
@@ -169,7 +171,7 @@ void PlayIntro()
     display::FreeImageSlot(kStripes);
 }
 
-void ChooseMode()
+frame::Task<> ChooseMode()
 {
     constexpr int kGameUp = 1, kEditorUp = 2, kGameDown = 6, kEditorDown = 7, kQuestion = 301;
     constexpr int kGameButton = 20, kEditorButton = 21;
@@ -224,7 +226,7 @@ void ChooseMode()
             }
             if (frame::GameMode || frame::EditorMode) break;
         }
-        frame::PumpFrame(0);
+        co_await frame::NextPass(0);
     }
 
     audio::StopSoundSlot(audio::kSlotIntroDrums);
@@ -250,7 +252,7 @@ void ChooseMode()
         display::PresentIfDue();
         stepTime += 150;
         platform::WaitUntil(stepTime);
-        frame::PumpFrame(5);
+        co_await frame::NextPass(5);
     }
 
     display::HideSprite(3);

@@ -36,15 +36,15 @@ void ShowCentred(int sprite, int x, int y, int imageNo)
 }
 
 // One pass of the credits: pump, abort test (the click on abort), present. True when aborted.
-bool CreditsPass()
+frame::Task<bool> CreditsPass()
 {
-    frame::PumpFrame(0);
+    co_await frame::NextPass(0);
     if (AbortTest()) {
         audio::PlayEffect(audio::kSlotButton);
-        return true;
+        co_return true;
     }
     display::PresentIfDue();
-    return false;
+    co_return false;
 }
 
 struct Actor {
@@ -59,7 +59,7 @@ struct Actor {
 // One act: the actors hop right, 8 passes a hop (4 one way, 4 back by `stepY`), until the lead actor's
 // half-resolution x is 340 or more. A step of dx never lands exactly on 340 for most acts, so the test
 // is "at least". True when aborted.
-bool PlayAct(const Actor* actors, int count, int lead, int stepX, int stepY, bool rolling)
+frame::Task<bool> PlayAct(const Actor* actors, int count, int lead, int stepX, int stepY, bool rolling)
 {
     for (int i = 0; i < count; ++i) {
         ShowCentred(actors[i].sprite, actors[i].x, actors[i].y, rolling ? display::BallFrame : actors[i].imageFirst);
@@ -74,12 +74,12 @@ bool PlayAct(const Actor* actors, int count, int lead, int stepX, int stepY, boo
             r.ImageNo = rolling ? display::BallFrame : (firstHalf ? actors[i].imageFirst : actors[i].imageSecond);
         }
         ++pass;
-        if (CreditsPass()) return true;
+        if (co_await CreditsPass()) co_return true;
     }
-    return false;
+    co_return false;
 }
 
-bool PlayActs(int captionSprite)
+frame::Task<bool> PlayActs(int captionSprite)
 {
     struct ActSpec {
         int caption;
@@ -90,7 +90,7 @@ bool PlayActs(int captionSprite)
         int stepY;
         bool rolling;
     };
-    const ActSpec acts[] = {
+    static const ActSpec acts[] = {
         {225, {{31, 3, 2, 0, 274, 1}}, 1, 31, 6, 6, false},
         {226, {}, 3, 33, 8, 6, true},  // the snow balls: actors below
         {227, {{31, 21, 20, 0, 274, 1}}, 1, 31, 6, 6, false},
@@ -98,22 +98,22 @@ bool PlayActs(int captionSprite)
         {229, {{31, 9, 8, 0, 274, 1}}, 1, 31, 6, 6, false},
         {230, {{31, 46, 48, 0, 248, 1}, {32, 246, 248, -100, 268, 1}}, 2, 32, 6, 0, false},
     };
-    const Actor balls[] = {{31, 0, 0, 0, 274, 1}, {32, 0, 0, -100, 250, -1}, {33, 0, 0, -200, 274, 1}};
+    static const Actor balls[] = {{31, 0, 0, 0, 274, 1}, {32, 0, 0, -100, 250, -1}, {33, 0, 0, -200, 274, 1}};
     for (const ActSpec& act : acts) {
         ShowCentred(captionSprite, 320, 360, act.caption);
         const Actor* actors = act.caption == 226 ? balls : act.actors;
-        bool aborted = PlayAct(actors, act.count, act.lead, act.stepX, act.stepY, act.rolling);
+        bool aborted = co_await PlayAct(actors, act.count, act.lead, act.stepX, act.stepY, act.rolling);
         for (int sprite = 31; sprite <= 33; ++sprite) display::HideSprite(sprite);
-        if (aborted) return true;
+        if (aborted) co_return true;
     }
-    return false;
+    co_return false;
 }
 
 }  // namespace
 
 bool AbortTest() { return frame::KeyUpCode == 32 || frame::Clicked || frame::QuitRequested || !frame::GameMode; }
 
-void TitleScreen()
+frame::Task<> TitleScreen()
 {
     audio::LoadSoundSlot(audio::kSlotIntro, "BOING");
     audio::LoadSoundSlot(audio::kSlotScratchVoice, "vc11");
@@ -162,7 +162,7 @@ void TitleScreen()
             break;
         }
         frame::PointerShown = 1;
-        frame::PumpFrame(0);
+        co_await frame::NextPass(0);
         if (frame::KeyUpCode == 32 || frame::Clicked) {
             audio::PlayEffect(audio::kSlotButton);
             frame::RawKeys = 1;
@@ -177,11 +177,11 @@ void TitleScreen()
     }
 
     audio::ReleaseSoundSlot(audio::kSlotScratchVoice);
-    if (timedOut && !frame::QuitRequested && !frame::QuickStartRequested) CreditsScreen();
+    if (timedOut && !frame::QuitRequested && !frame::QuickStartRequested) co_await CreditsScreen();
     display::ClearAllSprites();
 }
 
-void CreditsScreen()
+frame::Task<> CreditsScreen()
 {
     audio::StopMusic();
     if (display::Sprites[kQuestionSprite].Shown) {
@@ -205,7 +205,7 @@ void CreditsScreen()
 
     int heading = (display::SpriteHeight(4) / 2) * 2 + 50;
     ShowCentred(19, 320, heading, 224);
-    bool aborted = PlayActs(20);
+    bool aborted = co_await PlayActs(20);
 
     if (!aborted) {
         // The crew roll: "CREW" and its four lines scroll up inside the band below the heading.
@@ -223,7 +223,7 @@ void CreditsScreen()
         for (int sprite = 19; sprite <= 23; ++sprite) display::SetSpriteClip(sprite, 0, heading, 640, 400);
         while (display::SpriteHalfY(23) > 25) {
             for (int sprite = 19; sprite <= 23; ++sprite) display::Sprites[sprite].Y -= 4;
-            if (CreditsPass()) break;
+            if (co_await CreditsPass()) break;
         }
     }
 

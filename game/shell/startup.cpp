@@ -273,10 +273,17 @@ int RunProgram(const StartOptions& options)
 
     // 18. PlayIntro: the maker's logo. 19. ChooseMode: sets frame::GameMode, frame::EditorMode or frame::QuitRequested.
     //     `--round` goes straight to its round instead.
+    frame::Run(RunScreens(options));
+    RunExitSequence();
+    return 0;
+}
+
+frame::Task<> RunScreens(StartOptions options)
+{
     bool straightIntoAGame = options.roundLevel != 0 || options.recordPath != nullptr || options.recording != nullptr;
     if (!straightIntoAGame) {
-        screens::PlayIntro();
-        screens::ChooseMode();
+        co_await screens::PlayIntro();
+        co_await screens::ChooseMode();
     }
 
     // 20. Clear all sprites and present a frame if due.
@@ -312,26 +319,23 @@ int RunProgram(const StartOptions& options)
         PlayFromRound(options.roundLevel, options.roundRound);
         frame::QuitRequested = 1;
     } else {
-        RunModeLoop();
+        co_await RunModeLoop();
     }
-
-    RunExitSequence();
-    return 0;
 }
 
 void (*ConstructionSet)() = editor::StartConstructionSet;
 
-void RunModeLoop()
+frame::Task<> RunModeLoop()
 {
     while ((frame::GameMode || frame::EditorMode) && !frame::QuitRequested) {
-        if (frame::GameMode) screens::RunGameFrontEnd();
+        if (frame::GameMode) co_await screens::RunGameFrontEnd();
         if (frame::EditorMode && !frame::QuitRequested) {
             if (ConstructionSet != nullptr) {
                 ConstructionSet();
             } else {
                 // Without the Construction Set the choice is offered again.
                 frame::EditorMode = 0;
-                screens::ChooseMode();
+                co_await screens::ChooseMode();
             }
         }
     }

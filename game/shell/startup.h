@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/frame/loop.h"
 #include "game/replay/replay.h"
 
 namespace shell {
@@ -67,7 +68,11 @@ void RunExitSequence();
 
 // The mode loop: the game front end while frame::GameMode is set, the Construction Set while frame::EditorMode is set,
 // switching as they clear one flag and set the other, until frame::QuitRequested or neither flag is set.
-void RunModeLoop();
+frame::Task<> RunModeLoop();
+
+// Everything from the intro to the end of the mode loop (or the game of --round, --record, --play), as the
+// bottom screen state of the frame loop; RunProgram runs it with frame::Run.
+frame::Task<> RunScreens(StartOptions options);
 
 // The Construction Set's entry (its start dialog, then the editor): editor::StartConstructionSet. Tests
 // may replace it; null offers the Game / Construction Set choice again.

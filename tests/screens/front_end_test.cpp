@@ -38,7 +38,7 @@ TEST_F(FrontEnd, IntroSlidesTheLogoTogetherAndLeavesItForTheChoice)
         }
     });
     std::uint32_t start = platform::Milliseconds();
-    screens::PlayIntro();
+    frame::Run(screens::PlayIntro());
     std::uint32_t took = platform::Milliseconds() - start;
     EXPECT_GE(took, 3500u + 3850u - 100u);
     EXPECT_LT(took, 3500u + 4000u + 500u);
@@ -94,7 +94,7 @@ TEST_F(FrontEnd, ChoiceIsMadeByKeysButtonsAndTheJoystick)
                 if (pass == 8) PostKey(MessageKind::KeyDown, 'G');
             });
         }
-        screens::ChooseMode();
+        frame::Run(screens::ChooseMode());
         EXPECT_EQ(frame::GameMode, c.gameMode);
         EXPECT_EQ(frame::EditorMode, c.editorMode);
         EXPECT_EQ(frame::QuitRequested, c.gameMode || c.editorMode ? 0 : 1);
@@ -116,7 +116,7 @@ TEST_F(FrontEnd, LogoShrinkNeverGivesANegativeWidth)
     });
     int width = display::Images[9].Width;
     int height = display::Images[9].Height;
-    screens::ChooseMode();
+    frame::Run(screens::ChooseMode());
     display::Images[9].Width = width;
     display::Images[9].Height = height;
     EXPECT_EQ(narrowest, 0);
@@ -149,7 +149,7 @@ TEST_F(FrontEnd, TitleTimesOutIntoTheCreditsWhichRunToTheirEnd)
         }
         if (now - startTime > 200000) frame::QuitRequested = 1;  // a credits act that never ends
     });
-    screens::TitleScreen();
+    frame::Run(screens::TitleScreen());
     EXPECT_EQ(frame::QuitRequested, 0);
     EXPECT_EQ(castShown, 1);
     EXPECT_GE(creditsStart - startTime, 15000u);
@@ -167,7 +167,7 @@ TEST_F(FrontEnd, AKeyEndsTheTitleAndAKeyOrClickEndsTheCredits)
         if (pass == 10) PostKeyPress('X');
         if (display::Sprites[19].Shown) credits = true;
     });
-    screens::TitleScreen();
+    frame::Run(screens::TitleScreen());
     EXPECT_FALSE(credits);
     EXPECT_EQ(frame::RawKeys, 1);
 
@@ -182,7 +182,7 @@ TEST_F(FrontEnd, AKeyEndsTheTitleAndAKeyOrClickEndsTheCredits)
             if (pass == 30) click ? PostClick(300, 300) : PostKeyPress('X');
             if (pass == 30) abortedAt = pass;
         });
-        screens::CreditsScreen();
+        frame::Run(screens::CreditsScreen());
         EXPECT_LE(passes, abortedAt + 1) << click;
     }
 }
@@ -217,7 +217,7 @@ TEST_F(FrontEnd, MenuClickAreasAndKeys)
             if (pass == 3) PostClick(c.x, c.y);
             if (pass == 20) frame::QuitRequested = 1;
         });
-        screens::MainMenu();
+        frame::Run(screens::MainMenu());
         EXPECT_EQ(frame::InputMode, c.inputMode);
         EXPECT_EQ(frame::StartGameRequested, c.started);
         std::string messages;
@@ -249,7 +249,7 @@ TEST_F(FrontEnd, MenuLevelChoiceKeepsOkAndRestoresOnCancel)
             if (pass == 2) PostKeyPress('L');
             if (pass == 10) frame::QuitRequested = 1;
         });
-        screens::MainMenu();
+        frame::Run(screens::MainMenu());
         EXPECT_EQ(screens::FrontEnd.StartLevel, button == 1 ? 6 : 2);
     }
 }
@@ -264,7 +264,7 @@ TEST_F(FrontEnd, MenuReturnsAfter35SecondsAndEndsAtOnceOnF2)
         if (pass == 40) Capture("menu");
     });
     std::uint32_t start = platform::Milliseconds();
-    screens::MainMenu();
+    frame::Run(screens::MainMenu());
     std::uint32_t took = platform::Milliseconds() - start;
     EXPECT_GE(took, 35000u);
     EXPECT_LT(took, 35200u);
@@ -278,7 +278,7 @@ TEST_F(FrontEnd, MenuReturnsAfter35SecondsAndEndsAtOnceOnF2)
             if (pass == 5) PostKeyPress(platform::kKeyF2);
         });
         start = platform::Milliseconds();
-        onTitle ? screens::TitleScreen() : screens::MainMenu();
+        frame::Run(onTitle ? screens::TitleScreen() : screens::MainMenu());
         EXPECT_LT(platform::Milliseconds() - start, 1000u) << onTitle;
         EXPECT_EQ(frame::StartGameRequested, 1);
         EXPECT_EQ(frame::QuickStartRequested, 1);
@@ -325,7 +325,7 @@ TEST_F(FrontEnd, TheConstructionSetsStartDialogOpenedFromTheMenu)
         }
         if (pass == 2000) frame::QuitRequested = 1;
     });
-    screens::RunGameFrontEnd();
+    frame::Run(screens::RunGameFrontEnd());
     frame::Hooks = frame::CommandHooks{};
     ASSERT_TRUE(menuShown);
     EXPECT_EQ(frame::EditorMode, 1);

@@ -404,7 +404,7 @@ TEST_F(WholeGame, TheFrontEndStartsGamesAndComesBackToTheTitle)
             gameOver = over;
         });
         frame::GameMode = 1;
-        screens::RunGameFrontEnd();
+        frame::Run(screens::RunGameFrontEnd());
         EXPECT_EQ(titles, 2);
         EXPECT_EQ(menus, quickStart ? 0 : 1);
         EXPECT_EQ(games, 1);
@@ -465,7 +465,7 @@ protected:
             gameOver = over;
         });
         frame::GameMode = 1;
-        screens::RunGameFrontEnd();
+        frame::Run(screens::RunGameFrontEnd());
         Run(nullptr);
         frame::QuitRequested = 0;
     }
