@@ -54,7 +54,7 @@ void StartRound()
 {
     play::ResetGame();
     play::TheGame.lives = 1000000;
-    play::StartRound();
+    frame::Run(play::StartRound());
 }
 
 // Nibbet hops to and fro between two tessels for ever: each tick is a hop's step or a landing.
@@ -71,9 +71,9 @@ void BM_RoundTick(benchmark::State& state)
             frame::KeyDownCode = parity ? platform::kKeyNumpad1 : platform::kKeyNumpad9;
             parity ^= 1;
         }
-        play::Tick();
+        frame::Run(play::Tick());
     }
-    play::EndRound();
+    frame::Run(play::EndRound());
 }
 BENCHMARK(BM_RoundTick)->Unit(benchmark::kMicrosecond);
 
@@ -88,7 +88,7 @@ void BM_RoundTickEveryCreature(benchmark::State& state)
     play::ResetGame();
     play::TheGame.lives = 1000000;
     play::TheGame.round = 4;  // both Icys come from round 3
-    play::StartRound();
+    frame::Run(play::StartRound());
     const board::Board& b = board::TheBoard;
     auto busy = [](int slot, int x, int y, int state, int px, int py, int picture) {
         play::CreatureSlot& c = play::Creatures.slot[slot];
@@ -118,10 +118,10 @@ void BM_RoundTickEveryCreature(benchmark::State& state)
             display::Sprites[play::BehindSprite(s)] = sprites[play::BehindSprite(s)];
         }
         play::TheRound.hit = 0;
-        play::Tick();
+        frame::Run(play::Tick());
     }
     state.counters["lives_lost"] = lives - play::TheGame.lives;  // 0: no tick ran a hit's sequence
-    play::EndRound();
+    frame::Run(play::EndRound());
 }
 BENCHMARK(BM_RoundTickEveryCreature)->Unit(benchmark::kMicrosecond);
 
@@ -147,7 +147,7 @@ void BM_SetUpRoundWithAssembly(benchmark::State& state)
     levels::Set.currentLevel = 1;
     levels::Set.currentRound = 1;
     levels::LoadRound();
-    for (auto _ : state) board::SetUpRound({}, 0);
+    for (auto _ : state) frame::Run(board::SetUpRound({}, 0));
 }
 BENCHMARK(BM_SetUpRoundWithAssembly)->Unit(benchmark::kMillisecond);
 

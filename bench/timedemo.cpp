@@ -68,7 +68,7 @@ void BM_TimedemoHeadless(benchmark::State& state)
     }
     long long passes = 0;
     for (auto _ : state) {
-        replay::PlaybackResult result = shell::PlayRecording(*recording, false);
+        replay::PlaybackResult result = frame::Run(shell::PlayRecording(recording, false));
         frame::QuitRequested = 0;
         if (result.desyncPass >= 0) {
             state.SkipWithError(("desync: " + result.desyncWhat).c_str());

@@ -153,10 +153,10 @@ void PerchBirds()
                 SetCellCode(x, y, kEmpty);
 }
 
-void PresentAndPump()
+frame::Task<> PresentAndPump()
 {
     display::PresentIfDue();
-    frame::PumpFrame(kAssemblyPumpMode);
+    co_await frame::NextPass(kAssemblyPumpMode);
 }
 
 }  // namespace
@@ -176,7 +176,7 @@ void BuildBoard(const LevelRules& rules)
     display::HideSprite(kNibbetSprite);
 }
 
-void AssembleBoard(long long score)
+frame::Task<> AssembleBoard(long long score)
 {
     const Board& b = TheBoard;
     if (!frame::EditorMode) ShowScoreDigits(score);
@@ -203,13 +203,13 @@ void AssembleBoard(long long score)
             display::Sprites[sprite].Y -= 2 * TesselVelocity[n].dy;
             ScaleSprite(sprite, size);
         }
-        PresentAndPump();
+        co_await PresentAndPump();
     }
     for (int percent = 0; percent <= 100 && !frame::QuitRequested; percent += 5) {
         if (BirdCalls.animate != nullptr) BirdCalls.animate();
         for (int bird = 1; bird <= kMaxBirds; ++bird)
             if (b.birdPlaced[bird]) ScaleSprite(BirdSprite(bird), percent);
-        PresentAndPump();
+        co_await PresentAndPump();
     }
 
     // Everything on its place at its own size, also when a quit cut the animation short.
@@ -237,10 +237,10 @@ void StartCellProblems(char* text, int capacity)
     if (Undefined(b.leftIcyStart)) Append(text, capacity, "Left Icy's Start Tessel is Undefined!\n");
 }
 
-bool SetUpRound(const LevelRules& rules, long long score)
+frame::Task<bool> SetUpRound(LevelRules rules, long long score)
 {
     BuildBoard(rules);
-    AssembleBoard(score);
+    co_await AssembleBoard(score);
 
     char problems[512];
     StartCellProblems(problems, sizeof problems);
@@ -248,7 +248,7 @@ bool SetUpRound(const LevelRules& rules, long long score)
         Append(problems, sizeof problems, "There are errors!\n");
         Append(problems, sizeof problems, "Game will exit, go to Construction Set to fix them.\n");
         ui::ShowMessage(problems, "Warning!");
-        return false;
+        co_return false;
     }
     if (TheBoard.discardedTessels > 0) {
         ui::ShowMessage(
@@ -262,7 +262,7 @@ bool SetUpRound(const LevelRules& rules, long long score)
     audio::PlayEffect(kSlotBluup);
     TheBoard.respawnX = start.x;
     TheBoard.respawnY = start.y;
-    return true;
+    co_return true;
 }
 
 }  // namespace board

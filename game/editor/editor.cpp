@@ -13,6 +13,7 @@
 #include "game/editor/checks.h"
 #include "game/editor/history.h"
 #include "game/editor/tools.h"
+#include "game/frame/loop.h"
 #include "game/frame/pump.h"
 #include "game/frame/run_state.h"
 #include "game/levels/set_actions.h"
@@ -427,7 +428,7 @@ void TryRound()
     play::TheGame.level = Set.currentLevel;
     play::TheGame.round = Set.currentRound;
     levels::UseLayoutForNextLoad(Layout);
-    play::PlayRound();
+    frame::Run(play::PlayRound());
 
     frame::GameInProgress = 0;
     frame::GameMode = 0;

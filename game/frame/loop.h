@@ -17,7 +17,9 @@
 //
 // Traps: a state's parameters are copied into its frame only when passed by value; never pass a reference
 // or a pointer to a caller's local that may end before the state does. A Task does nothing until it is
-// awaited or run. Game thread only; no exceptions leave a state (they end the program).
+// awaited or run (it is [[nodiscard]], so a call that forgets the co_await does not build). g++ 12 traps
+// at run time on a co_await inside a condition (`if (co_await Step())`): take the result into a variable
+// first. Game thread only; no exceptions leave a state (they end the program).
 #pragma once
 
 #include <coroutine>
@@ -43,7 +45,7 @@ struct StateResult<void> {
 [[noreturn]] void StateThrew();
 
 template <typename T = void>
-class Task {
+class [[nodiscard]] Task {
 public:
     struct promise_type : StateResult<T> {
         std::coroutine_handle<> below;  // the state awaiting this one, resumed when it ends

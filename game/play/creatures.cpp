@@ -144,7 +144,7 @@ void ThrowOffAfterRide()
 }
 
 // After a loss every creature leaves the screen: those on the board fly up, those falling behind it drop.
-void ClearAfterLoss()
+frame::Task<> ClearAfterLoss()
 {
     Creatures.chaserActive = 0;
     Creatures.chaserMidHop = 0;
@@ -165,7 +165,7 @@ void ClearAfterLoss()
         if (!anyMoved) break;
         AnimateBirds();
         display::PresentIfDue();
-        frame::PumpFrame(5);
+        co_await frame::NextPass(5);
     }
     for (int s = 1; s <= kCreatureSlots; ++s) {
         display::HideSprite(SlotSprite(s));
@@ -176,12 +176,12 @@ void ClearAfterLoss()
 
 }  // namespace
 
-void ClearCreatures()
+frame::Task<> ClearCreatures()
 {
     if (TheRound.riding) {
         ThrowOffAfterRide();
     } else {
-        ClearAfterLoss();
+        co_await ClearAfterLoss();
     }
 }
 

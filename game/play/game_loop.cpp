@@ -23,13 +23,13 @@ void AddPoints(int points)
 
 }  // namespace
 
-void PlayGame()
+frame::Task<> PlayGame()
 {
-    PlayGameRounds();
-    FinishGame();
+    co_await PlayGameRounds();
+    co_await FinishGame();
 }
 
-void PlayGameRounds()
+frame::Task<> PlayGameRounds()
 {
     frame::QuickStartRequested = 0;
     // Requests made before the game (F4 in the menu, Alt+I on the title, P in the editor) are not the
@@ -49,8 +49,8 @@ void PlayGameRounds()
 
     for (;;) {
         if (frame::QuitRequested) break;
-        if (TheGame.round == 1) IntroduceLevel();
-        PlayRound();
+        if (TheGame.round == 1) co_await IntroduceLevel();
+        co_await PlayRound();
         if (!frame::QuitRequested) {
             TheGame.round += 1;
             if (TheGame.round > 4) {
@@ -64,7 +64,7 @@ void PlayGameRounds()
     frame::Hooks.AddToScore = nullptr;
 }
 
-void FinishGame()
+frame::Task<> FinishGame()
 {
     // Lives of 0 or less: the game was lost (two losses in one tick, or F2 during a loss's freeze, can
     // leave them below 0). A set-up error ends the game without its screens.
@@ -72,13 +72,13 @@ void FinishGame()
         if (settings::ScoreQualifies(TheGame.score)) {
             NewBestScore();
             ShowScoreTable();  // with its voice clip "LTT" and its song
-            if (Screens.gameOver != nullptr) Screens.gameOver();
+            if (Screens.gameOver != nullptr) co_await Screens.gameOver();
         } else if (frame::QuitRequested) {
             // nothing more
         } else if (frame::QuickStartRequested) {
-            return;
+            co_return;
         } else {
-            if (Screens.gameOver != nullptr) Screens.gameOver();
+            if (Screens.gameOver != nullptr) co_await Screens.gameOver();
         }
     }
     if (!frame::QuickStartRequested) frame::StartGameRequested = 0;

@@ -120,24 +120,24 @@ void StartHopFromInput()
     }
 }
 
-void AdvanceHop()
+frame::Task<> AdvanceHop()
 {
-    if (!TheNibbet.hopping) return;
+    if (!TheNibbet.hopping) co_return;
     int direction = TheNibbet.hopDir;
     int step = TheNibbet.hopStep;
     if (direction < board::DownLeft || direction > board::UpLeft || step < 1 || step > board::kHopSteps) {
         ClearHop();
-        return;
+        co_return;
     }
     display::SpriteRecord& sprite = display::Sprites[board::kNibbetSprite];
     sprite.ImageNo = board::kHopPicture[direction][step];
     sprite.X += 2 * board::kHopDX[direction][step];
     sprite.Y += 2 * board::kHopDY[direction][step];
     TheNibbet.hopStep = step + 1;
-    if (TheNibbet.hopStep <= board::kHopSteps) return;
+    if (TheNibbet.hopStep <= board::kHopSteps) co_return;
     ClearHop();
     LandOnCell();
-    if (TheRound.falling) LoseLifeByFall();
+    if (TheRound.falling) co_await LoseLifeByFall();
 }
 
 void LandOnCell()

@@ -44,10 +44,10 @@ constexpr int kFrozenPumpMode = -1;  // the frame pump leaves the pointer as it 
 int g_ticking = 0;  // PlayRound is between its set-up and its end
 int g_pausing = 0;  // PauseGame is running: its own pump passes must not open it again
 
-void Freeze()
+frame::Task<> Freeze()
 {
     for (int i = 0; i < kFreezeFrames; ++i) {
-        frame::PumpFrame(kFrozenPumpMode);
+        co_await frame::NextPass(kFrozenPumpMode);
         display::PresentIfDue();
     }
 }
@@ -92,17 +92,18 @@ bool RoundGoesOn()
     return !frame::QuitRequested && board::TheBoard.tesselsToChange > 0 && TheGame.lives > 0 && frame::GameMode;
 }
 
-void PlayRound()
+frame::Task<> PlayRound()
 {
-    if (StartRound()) {
+    bool started = co_await StartRound();
+    if (started) {
         do {
-            Tick();
+            co_await Tick();
         } while (RoundGoesOn());
     }
-    EndRound();
+    co_await EndRound();
 }
 
-bool StartRound()
+frame::Task<bool> StartRound()
 {
     // 1. The round's flags; the creatures' own (chaser, the Icys on the board) are reset with their slots.
     ResetRound();
@@ -131,7 +132,8 @@ bool StartRound()
     board::LevelRules rules{TheGame.jumpTwice, TheGame.changeBack};
     InstallBirdHooks();
     ResetBirds();
-    if (!board::SetUpRound(rules, TheGame.score)) {
+    bool setUp = co_await board::SetUpRound(rules, TheGame.score);
+    if (!setUp) {
         TheRound.setUpFailed = 1;
     } else if (board::TheBoard.tesselsToChange == 0) {
         TheGame.lives = 0;
@@ -148,23 +150,23 @@ bool StartRound()
 
     // 7. The ticks follow. After a set-up error none runs: Nibbet would stand on an undefined cell.
     g_ticking = TheRound.setUpFailed ? 0 : 1;
-    return g_ticking != 0;
+    co_return g_ticking != 0;
 }
 
-void EndRound()
+frame::Task<> EndRound()
 {
     // 8. The end. The lives decide first: a board cleared in the tick that took the last life is lost.
     frame::PointerShown = 0;
     if (!TheRound.setUpFailed && board::TheBoard.tesselsToChange == 0 && TheGame.lives > 0) {
         TheRound.roundFailed = 0;
         // The round-complete sequence: Nibbet leaves, the board flies apart.
-        CompleteRound();
+        co_await CompleteRound();
     }
     g_ticking = 0;
     display::ViewSprite = 0;
 }
 
-void Tick()
+frame::Task<> Tick()
 {
     // A minimised window freezes the round: only the frame pump runs (it parks until the window is back).
     if (!platform::IsMinimised()) {
@@ -185,18 +187,18 @@ void Tick()
         // 6. Input may start a hop.
         StartHopFromInput();
         // 7. The ride on a bird advances while riding.
-        if (TheRound.riding) AdvanceRide();
+        if (TheRound.riding) co_await AdvanceRide();
         // 8. A used single-use bird shrinks away while vanishing.
         if (Birds.vanishing) AdvanceVanish();
         // 9. The creature updates, twice per tick at the higher difficulty.
         for (int update = 0; update < TheRound.updatesPerTick; ++update) {
-            AdvanceHop();
+            co_await AdvanceHop();
             // The snow balls, the Icys and the seal as their options and the round allow, the chaser once
             // it has hatched.
             UpdateCreatures();
         }
         // 10. A touch costs a life, except while a bird carries him.
-        if (TheRound.hit && !TheRound.riding) LoseLifeByHit();
+        if (TheRound.hit && !TheRound.riding) co_await LoseLifeByHit();
         // 11. F4: the game ends as if the last life were lost.
         if (frame::ResetRequested) {
             frame::ResetRequested = 0;
@@ -204,20 +206,20 @@ void Tick()
         }
     }
     // 12. The frame pump waits for the next 55 ms frame.
-    frame::PumpFrame(TheRound.pointerMode);
+    co_await frame::NextPass(TheRound.pointerMode);
 }
 
-void LoseLifeByHit()
+frame::Task<> LoseLifeByHit()
 {
     ShowExclamation(kHitImage);
     forcefeedback::Jolt(100, 0, 100);
     display::ComposeFrame();
     audio::PlayEffect(kSlotDie);
-    Freeze();
+    co_await Freeze();
 
     TheGame.lives -= 1;
     // The creatures leave the screen and every slot starts again.
-    ClearCreatures();
+    co_await ClearCreatures();
 
     TheRound.hit = 0;
     display::HideSprite(board::kExclamationSprite);
@@ -226,12 +228,12 @@ void LoseLifeByHit()
     ShowLives();
 }
 
-void LoseLifeByFall()
+frame::Task<> LoseLifeByFall()
 {
     ShowExclamation(kFallImage);
     display::ComposeFrame();
     audio::PlayEffect(kSlotUhOh);
-    Freeze();
+    co_await Freeze();
 
     TheGame.lives -= 1;
     display::HideSprite(board::kExclamationSprite);
@@ -249,7 +251,7 @@ void LoseLifeByFall()
     for (int pull = 0; board::SpriteScreenY(board::kFallingSprite) < 500; pull = pull < 100 ? pull + 5 : 100) {
         forcefeedback::YSpring(pull, 100, 100);
         display::Sprites[board::kFallingSprite].Y += 10;
-        frame::PumpFrame(0);
+        co_await frame::NextPass(0);
         display::PresentIfDue();
     }
 
@@ -261,7 +263,7 @@ void LoseLifeByFall()
     platform::SleepMilliseconds(1000);
 
     // The creatures leave the screen and every slot starts again.
-    ClearCreatures();
+    co_await ClearCreatures();
 
     PlaceNibbet(board::TheBoard.respawnX, board::TheBoard.respawnY);
     TheRound.falling = 0;

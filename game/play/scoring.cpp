@@ -62,11 +62,11 @@ constexpr int kNibbetSprite = 200;
 constexpr int kLeavingNibbet = 201;
 constexpr int kFirstTesselSprite = 300;
 
-void CompleteRoundFrame()
+frame::Task<> CompleteRoundFrame()
 {
     AnimateBirds();
     display::PresentIfDue();
-    frame::PumpFrame(5);
+    co_await frame::NextPass(5);
 }
 
 // Draws a shown sprite stretched to `percent` of its picture.
@@ -86,7 +86,7 @@ int RandomSpeed()
 
 }  // namespace
 
-void IntroduceLevel()
+frame::Task<> IntroduceLevel()
 {
     display::ScatterAllSnowflakes();
     TheRound.roundFailed = 1;
@@ -98,12 +98,12 @@ void IntroduceLevel()
         TheGame.higherDifficulty = 1;
     }
     audio::ChooseLevelSong(TheGame.level);
-    if (Screens.levelScene != nullptr) Screens.levelScene(TheGame.level);
+    if (Screens.levelScene != nullptr) co_await Screens.levelScene(TheGame.level);
     ApplyLevelRules();
     display::ClearAllSprites();
 }
 
-void CompleteRound()
+frame::Task<> CompleteRound()
 {
     audio::StopSoundSlot(audio::kSlotSpin);
     audio::PlayEffect(kSlotYeah);
@@ -117,7 +117,7 @@ void CompleteRound()
     while (display::Sprites[kLeavingNibbet].Shown && board::SpriteScreenY(kLeavingNibbet) > -50 &&
            !frame::QuitRequested) {
         display::Sprites[kLeavingNibbet].Y -= 8;
-        CompleteRoundFrame();
+        co_await CompleteRoundFrame();
     }
 
     // The creatures in front fly up, the ones behind the board drop away.
@@ -136,7 +136,7 @@ void CompleteRound()
             }
         }
         if (!moved) break;
-        CompleteRoundFrame();
+        co_await CompleteRoundFrame();
     }
 
     // The birds shrink away.
@@ -144,7 +144,7 @@ void CompleteRound()
         for (int bird = 1; bird <= board::kMaxBirds; ++bird) {
             if (Birds.bird[bird].present) StretchTo(BirdSprite(bird), percent);
         }
-        CompleteRoundFrame();
+        co_await CompleteRoundFrame();
     }
     for (int sprite = board::kFirstBirdSprite; sprite < board::kFirstBirdSprite + board::kMaxBirds; ++sprite) {
         display::HideSprite(sprite);
@@ -154,7 +154,7 @@ void CompleteRound()
     for (int bird = 0; bird < board::TheBoard.singleUseBirds; ++bird) {
         AwardPoints(kBirdBonus);
         display::ComposeFrame();
-        frame::PumpFrame(5);
+        co_await frame::NextPass(5);
     }
 
     // The board flies apart, growing.
@@ -174,7 +174,7 @@ void CompleteRound()
             StretchTo(sprite, 100 + 8 * k);
         }
         display::PresentIfDue();
-        frame::PumpFrame(5);
+        co_await frame::NextPass(5);
     }
 
     if (TheGame.level == 8 && TheGame.round == 4) {

@@ -233,12 +233,12 @@ void PrepareGameStart()
     display::SnowStepTime = 0;
 }
 
-void PlayGameRoundsFrom(int level)
+frame::Task<> PlayGameRoundsFrom(int level)
 {
     settings::Settings.cheatUsed = 0;
     play::ResetGame();
     play::TheGame.level = level;
-    play::PlayGameRounds();
+    co_await play::PlayGameRounds();
 }
 
 namespace {
@@ -254,7 +254,7 @@ void TellRecordingProblem(const std::string& problem)
 
 }  // namespace
 
-void PlayRecordedGame(int level)
+frame::Task<> PlayRecordedGame(int level)
 {
     std::string error;
     std::string path = replay::NewRecordingPath(platform::WallClockSeconds(), &error);
@@ -262,10 +262,10 @@ void PlayRecordedGame(int level)
     if (path.empty() || !replay::BeginRecording(path, levels::Set.path, level, 1, !platform::ClockIsSimulated(), &error,
                                                 replay::StartKind::FrontEndGame)) {
         TellRecordingProblem(error);
-        PlayGameRoundsFrom(level);
-        return;
+        co_await PlayGameRoundsFrom(level);
+        co_return;
     }
-    PlayGameRoundsFrom(level);
+    co_await PlayGameRoundsFrom(level);
     if (!replay::EndRecording(&error)) TellRecordingProblem(error);
 }
 
@@ -299,10 +299,10 @@ frame::Task<> RunGameFrontEnd()
         if (frame::StartGameRequested && frame::GameMode && !frame::QuitRequested) {
             frame::GameInProgress = 1;
             if (settings::Settings.recordGames)
-                PlayRecordedGame(FrontEnd.StartLevel);
+                co_await PlayRecordedGame(FrontEnd.StartLevel);
             else
-                PlayGameRoundsFrom(FrontEnd.StartLevel);
-            play::FinishGame();
+                co_await PlayGameRoundsFrom(FrontEnd.StartLevel);
+            co_await play::FinishGame();
             FrontEnd.LastScore = play::TheGame.score;
             audio::StopSoundSlot(audio::kSlotSpin);
             frame::GameInProgress = 0;

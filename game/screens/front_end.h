@@ -39,7 +39,7 @@ frame::Task<> RunGameFrontEnd();
 // The rounds of a game the front end starts at `level` (the game's record reset, Alt+I's mark cleared),
 // up to the round that is not won; the end screens are the caller's (play::FinishGame). A recording of a
 // front-end game is played back through this too. Runs with GameMode and GameInProgress set.
-void PlayGameRoundsFrom(int level);
+frame::Task<> PlayGameRoundsFrom(int level);
 // The start of a recorded front-end game and of its playback: black in both buffers under the loaded
 // colours, the snow scattered anew, so that nothing shown before the game reaches its frames.
 void PrepareGameStart();
@@ -47,7 +47,7 @@ void PrepareGameStart();
 // The front end's game with "Keep a Recording of Every Game" on: recorded from its start to the end of its
 // rounds into a new file of replay::RecordingsFolder(), written when the rounds end. A recording that cannot
 // be made or written is told once per run; the game is played all the same.
-void PlayRecordedGame(int level);
+frame::Task<> PlayRecordedGame(int level);
 
 // Screen states (frame/loop.h): each runs on top of its caller until it ends.
 frame::Task<> TitleScreen();

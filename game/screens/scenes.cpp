@@ -41,7 +41,7 @@ void ShowCentred(int sprite, int x, int y, int imageNo)
     display::Sprites[sprite].Centred = 1;
 }
 
-void DemoHop(const Hop& hop)
+frame::Task<> DemoHop(Hop hop)
 {
     for (int step = 1; step <= board::kHopSteps && !frame::QuitRequested; ++step) {
         display::SpriteRecord& nibbet = display::Sprites[kDemoNibbet];
@@ -49,7 +49,7 @@ void DemoHop(const Hop& hop)
         nibbet.X += 2 * board::kHopDX[hop.direction][step];
         nibbet.Y += 2 * board::kHopDY[hop.direction][step];
         display::PresentIfDue();
-        frame::PumpFrame(0);
+        co_await frame::NextPass(0);
     }
 }
 
@@ -65,7 +65,7 @@ int SceneLandingPicture(char scene, int hop)
     return kPictures[hop - 1][scene - 'A'];
 }
 
-void PlayLevelScene(int level)
+frame::Task<> PlayLevelScene(int level)
 {
     // The level sign.
     ShowCentred(3, 280, 340, 56);
@@ -89,19 +89,19 @@ void PlayLevelScene(int level)
     int hops = scene == 'D' ? 5 : 4;
     for (int n = 1; n <= hops && !frame::QuitRequested; ++n) {
         const Hop& hop = kHops[n - 1];
-        DemoHop(hop);
+        co_await DemoHop(hop);
         audio::PlayEffect(kBluup);
         int picture = SceneLandingPicture(scene, n);
         if (picture != 0) display::Sprites[hop.tessel].ImageNo = picture;
         for (int step = 0; step < 10 && !frame::QuitRequested; ++step) {
-            frame::PumpFrame(-1);
+            co_await frame::NextPass(-1);
             display::PresentIfDue();
         }
     }
     audio::ReleaseSoundSlot(audio::kSlotIntermission);
 }
 
-void ShowGameOver()
+frame::Task<> ShowGameOver()
 {
     display::ShowSprite(kGameOverSprite, 320, 200, kGameOverImage);
     display::Sprites[kGameOverSprite].Centred = 1;
@@ -114,7 +114,7 @@ void ShowGameOver()
     std::uint32_t end = platform::Milliseconds() + 15000;
     while (static_cast<std::int32_t>(end - platform::Milliseconds()) > 0) {
         if (frame::Clicked || frame::JoyButton1 || frame::QuitRequested || !frame::GameMode) break;
-        frame::PumpFrame(0);
+        co_await frame::NextPass(0);
         if (pulse.Step()) audio::PlayEffect(audio::kSlotIntro);
         display::SetSpriteSize(kGameOverSprite, static_cast<int>(width * pulse.scale),
                                static_cast<int>(height * pulse.scale));

@@ -74,7 +74,8 @@ frame::Task<bool> PlayAct(const Actor* actors, int count, int lead, int stepX, i
             r.ImageNo = rolling ? display::BallFrame : (firstHalf ? actors[i].imageFirst : actors[i].imageSecond);
         }
         ++pass;
-        if (co_await CreditsPass()) co_return true;
+        bool aborted = co_await CreditsPass();
+        if (aborted) co_return true;
     }
     co_return false;
 }
@@ -223,7 +224,8 @@ frame::Task<> CreditsScreen()
         for (int sprite = 19; sprite <= 23; ++sprite) display::SetSpriteClip(sprite, 0, heading, 640, 400);
         while (display::SpriteHalfY(23) > 25) {
             for (int sprite = 19; sprite <= 23; ++sprite) display::Sprites[sprite].Y -= 4;
-            if (co_await CreditsPass()) break;
+            bool stopped = co_await CreditsPass();
+            if (stopped) break;
         }
     }
 

@@ -126,7 +126,7 @@ bool ParseCommandLine(int argc, const char* const* argv, StartOptions* options, 
     return true;
 }
 
-void PlayFromRound(int level, int round)
+frame::Task<> PlayFromRound(int level, int round)
 {
     frame::GameMode = 1;
     frame::GameInProgress = 1;
@@ -139,7 +139,7 @@ void PlayFromRound(int level, int round)
     frame::Hooks.AddToScore = AddPoints;
     frame::Hooks.EndRunningGame = EndGame;
     while (!frame::QuitRequested && frame::GameMode) {
-        play::PlayRound();
+        co_await play::PlayRound();
         if (play::TheRound.roundFailed || frame::QuitRequested) break;
         play::TheGame.round += 1;
         if (play::TheGame.round > levels::kRoundsPerLevel) {
@@ -158,8 +158,9 @@ void PlayFromRound(int level, int round)
     frame::GameMode = 0;
 }
 
-replay::PlaybackResult PlayRecording(const replay::Recording& recording, bool realPace)
+frame::Task<replay::PlaybackResult> PlayRecording(const replay::Recording* played, bool realPace)
 {
+    const replay::Recording& recording = *played;
     if (recording.startKind == replay::StartKind::FrontEndGame) {
         // As the front end leaves things when it starts a game: the snow on, the pointer hidden.
         frame::GameMode = 1;
@@ -168,15 +169,15 @@ replay::PlaybackResult PlayRecording(const replay::Recording& recording, bool re
         display::SnowActive = 1;
         screens::PrepareGameStart();
         replay::BeginPlayback(recording, realPace);
-        screens::PlayGameRoundsFrom(recording.startLevel);
+        co_await screens::PlayGameRoundsFrom(recording.startLevel);
         frame::GameInProgress = 0;
         frame::GameMode = 0;
         display::SnowActive = 0;
     } else {
         replay::BeginPlayback(recording, realPace);
-        PlayFromRound(recording.startLevel, recording.startRound);
+        co_await PlayFromRound(recording.startLevel, recording.startRound);
     }
-    return replay::EndPlayback();
+    co_return replay::EndPlayback();
 }
 
 int RunProgram(const StartOptions& options)
@@ -301,7 +302,7 @@ frame::Task<> RunScreens(StartOptions options)
     //     A recorded game is played from its round, on the simulated clock, and the program ends with it.
     if (options.recording != nullptr && !frame::QuitRequested) {
         auto start = std::chrono::steady_clock::now();
-        LastPlayback = PlayRecording(*options.recording, !options.timedemo);
+        LastPlayback = co_await PlayRecording(options.recording, !options.timedemo);
         LastPlaybackSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         frame::QuitRequested = 1;
     } else if (options.recordPath != nullptr && !frame::QuitRequested) {
@@ -309,14 +310,14 @@ frame::Task<> RunScreens(StartOptions options)
         int round = options.roundLevel != 0 ? options.roundRound : 1;
         std::string error;
         if (replay::BeginRecording(options.recordPath, levels::Set.path, level, round, true, &error)) {
-            PlayFromRound(level, round);
+            co_await PlayFromRound(level, round);
             if (!replay::EndRecording(&error)) std::fprintf(stderr, "tdr95: %s\n", error.c_str());
         } else {
             std::fprintf(stderr, "tdr95: %s\n", error.c_str());
         }
         frame::QuitRequested = 1;
     } else if (options.roundLevel != 0 && !frame::QuitRequested) {
-        PlayFromRound(options.roundLevel, options.roundRound);
+        co_await PlayFromRound(options.roundLevel, options.roundRound);
         frame::QuitRequested = 1;
     } else {
         co_await RunModeLoop();

@@ -48,11 +48,11 @@ int RunProgram(const StartOptions& options = {});
 
 // A game that starts at (level, round) without the front end's screens: the level's rules from its
 // number, the rounds played while they are won. Ends with frame::GameMode off.
-void PlayFromRound(int level, int round);
+frame::Task<> PlayFromRound(int level, int round);
 
 // Plays a recorded game back through the loop it was recorded in (a round's or the front end's game) and
 // returns how the playback ended. `realPace`: shown at its pace, else as fast as it can.
-replay::PlaybackResult PlayRecording(const replay::Recording& recording, bool realPace);
+frame::Task<replay::PlaybackResult> PlayRecording(const replay::Recording* recording, bool realPace);
 
 // Releases everything start-up acquired, in order: display (primary surface, catalogue, palette, display
 // object), help file, sounds, music stream, libraries and the instance marker. Safe to call twice.

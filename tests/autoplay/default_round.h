@@ -28,7 +28,7 @@ inline bool Start(int level, int round)
     play::TheGame.jumpTwice = rules.jumpTwice;
     play::TheGame.changeBack = rules.changeBack;
     play::TheGame.ballSlots = level > 4 ? 3 : rules.ballSlots;
-    return play::StartRound();
+    return frame::Run(play::StartRound());
 }
 
 }  // namespace default_round

@@ -65,7 +65,7 @@ protected:
                                            false, &error))
             << error;
         autoplay::StartPlaying(game.options);
-        shell::PlayFromRound(game.level, game.round);
+        frame::Run(shell::PlayFromRound(game.level, game.round));
         autoplay::StopPlaying();
         ASSERT_TRUE(replay::EndRecording(&error)) << error;
         const replay::Recording& made = replay::CurrentRecording();
@@ -109,7 +109,7 @@ TEST_P(Replays, PlaysBackToItsTrailer)
     default_round::UseDefaultSet();
     frame::RndState = 12345;  // the recording puts back its own
     replay::BeginPlayback(recording, false);
-    shell::PlayFromRound(recording.startLevel, recording.startRound);
+    frame::Run(shell::PlayFromRound(recording.startLevel, recording.startRound));
     replay::PlaybackResult played = replay::EndPlayback();
     EXPECT_EQ(played.desyncPass, -1) << played.desyncWhat;
     EXPECT_EQ(played.passes, static_cast<int>(recording.passes.size()));

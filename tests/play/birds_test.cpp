@@ -121,7 +121,7 @@ TEST_F(BirdsTest, NibbetBoardsFromEachSide)
         board::Point standing = board::StandingPoint(5, 6);
         EXPECT_EQ(Birds.rideFromX, standing.x);
         EXPECT_EQ(Birds.rideFromY, standing.y);
-        play::EndRound();
+        frame::Run(play::EndRound());
     }
 }
 
@@ -265,7 +265,7 @@ TEST_F(BirdsTest, ALandingCellWithoutATesselIsAFallAtOnce)
         // His next landing, on a tessel, costs nothing.
         HopFrom(5, 4, board::DownRight);
         EXPECT_EQ(play::TheGame.lives, 3);
-        play::EndRound();
+        frame::Run(play::EndRound());
     }
 }
 
@@ -348,7 +348,7 @@ TEST_F(BirdsTest, SingleUseBirdsLeftOverAreABonusWhenTheRoundIsWon)
         }
         frame::FinishRoundRequested = 1;
         Ticks(1);
-        play::EndRound();
+        frame::Run(play::EndRound());
         EXPECT_EQ(play::TheRound.roundFailed, 0);
         EXPECT_EQ(play::TheGame.score - score, c.bonus) << c.used;
         EXPECT_FALSE(Sprite(play::BirdSprite(1)).Shown);

@@ -89,7 +89,7 @@ TEST_F(CreatureRounds, TheHigherDifficultyRunsTheCreaturesTwicePerTick)
         EXPECT_FALSE(Slot(2).inPlay) << c.updatesPerTick;
         Ticks(1);
         EXPECT_TRUE(Slot(2).inPlay) << c.updatesPerTick;
-        play::EndRound();
+        frame::Run(play::EndRound());
     }
 }
 

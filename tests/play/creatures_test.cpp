@@ -624,7 +624,7 @@ TEST_F(CreatureRules, ClearingAfterALossEmptiesEverySlot)
     RestSeal(14, 3);
     Creatures.leftIcyOnBoard = 1;
     Creatures.rightIcyOnBoard = 1;
-    play::ClearCreatures();
+    frame::Run(play::ClearCreatures());
     for (int s = 1; s <= play::kCreatureSlots; ++s) {
         EXPECT_FALSE(Sprite(play::SlotSprite(s)).Shown) << s;
         EXPECT_FALSE(Sprite(play::BehindSprite(s)).Shown) << s;
@@ -648,7 +648,7 @@ TEST_F(CreatureRules, ALandingFromABirdThrowsTheBallsAndTheSealOff)
     Slot(play::kSealSlot).moving = 0;
     Slot(play::kSealSlot).countdown = 20;
     play::TheRound.riding = 1;
-    play::ClearCreatures();
+    frame::Run(play::ClearCreatures());
     EXPECT_EQ(play::TheGame.score, 200);
     EXPECT_EQ(Slot(1).state, play::kDeciding);
     EXPECT_EQ(Slot(2).state, play::kThrownOff);

@@ -130,7 +130,7 @@ TEST_F(PicturesTest, ARoundOfEachTesselShape)
         const std::vector<std::uint8_t>* frames[4] = {&start, &midRound, &midHop, &g_falling};
         std::vector<std::uint8_t> sheet = Sheet(frames);
         testing_support::ExpectMatchesGolden("round_shape_" + std::to_string(shape), sheet, 640, 480);
-        play::EndRound();
+        frame::Run(play::EndRound());
     }
 }
 

@@ -60,7 +60,7 @@ protected:
         g_pass = 0;
         EXPECT_TRUE(replay::BeginRecording("", SetPath(), 1, 1, false, &error)) << error;
         frame::PassObserver = PressKeys;
-        shell::PlayFromRound(1, 1);
+        frame::Run(shell::PlayFromRound(1, 1));
         frame::PassObserver = nullptr;
         EXPECT_TRUE(replay::EndRecording(&error)) << error;
         return replay::CurrentRecording();
@@ -72,7 +72,7 @@ protected:
         levels::SetText(levels::Set.path, levels::kPathLength, SetPath().c_str());
         frame::RndState = 12345;  // the recording puts back its own
         replay::BeginPlayback(recording, false);
-        shell::PlayFromRound(recording.startLevel, recording.startRound);
+        frame::Run(shell::PlayFromRound(recording.startLevel, recording.startRound));
         return replay::EndPlayback();
     }
 };
@@ -182,7 +182,7 @@ protected:
         EXPECT_TRUE(replay::BeginRecording("", SetPath(), 1, 1, false, &error)) << error;
         platform::SetDialogFrameHook(ClickInTurn, nullptr);
         frame::PassObserver = PlayerAtTheDialogs;
-        shell::PlayFromRound(1, 1);
+        frame::Run(shell::PlayFromRound(1, 1));
         frame::PassObserver = nullptr;
         platform::SetDialogFrameHook(nullptr, nullptr);
         *clockAtEnd = platform::Milliseconds();
@@ -203,7 +203,7 @@ protected:
             frame::RndState = 12345;
             platform::SetDialogFrameHook(CountAndEnd, nullptr);
             replay::BeginPlayback(recording, false);
-            shell::PlayFromRound(recording.startLevel, recording.startRound);
+            frame::Run(shell::PlayFromRound(recording.startLevel, recording.startRound));
             *clockAtEnd = platform::Milliseconds();
             result = replay::EndPlayback();
             platform::SetDialogFrameHook(nullptr, nullptr);

@@ -131,7 +131,7 @@ void RoundTest::TearDown()
     ui::SetMessageDialogHook(nullptr);
     settings::Settings = settings::GameSettings{};
     frame::ResetRunState();
-    play::EndRound();
+    frame::Run(play::EndRound());
 }
 
 bool RoundTest::Start(const levels::RoundLayout& layout, int jumpTwice, int changeBack)
@@ -142,13 +142,13 @@ bool RoundTest::Start(const levels::RoundLayout& layout, int jumpTwice, int chan
     play::ResetGame();
     play::TheGame.jumpTwice = jumpTwice;
     play::TheGame.changeBack = changeBack;
-    return play::StartRound();
+    return frame::Run(play::StartRound());
 }
 
 void RoundTest::Ticks(int n)
 {
     for (int i = 0; i < n; ++i) {
-        play::Tick();
+        frame::Run(play::Tick());
         if (!play::RoundGoesOn()) return;
     }
 }

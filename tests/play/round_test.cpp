@@ -66,7 +66,7 @@ TEST_F(PlayTest, KeypadHopsInEachDirectionChangeTheTessel)
         EXPECT_EQ(board::TheBoard.tesselsToChange, before - 1);
         EXPECT_EQ(play::TheGame.score, 25);
         EXPECT_EQ(display::Sprites[board::kFirstScoreSprite + 4].ImageNo, 77 + 2);
-        play::EndRound();
+        frame::Run(play::EndRound());
     }
 }
 
@@ -102,7 +102,7 @@ TEST_F(PlayTest, JoystickHopsOnlyOnDiagonals)
         frame::JoyRight = c.right;
         Ticks(15);
         ExpectStandingOn(c.x, c.y);
-        play::EndRound();
+        frame::Run(play::EndRound());
     }
 }
 
@@ -147,7 +147,7 @@ TEST_F(PlayTest, MouseHopsByQuadrantAroundTheReferencePoint)
         }
         Ticks(15);
         ExpectStandingOn(c.x, c.y);
-        play::EndRound();
+        frame::Run(play::EndRound());
     }
 }
 
@@ -256,7 +256,7 @@ TEST_F(PlayTest, F4EndsTheGameAndAltIWinsTheRound)
     Ticks(1);
     EXPECT_EQ(play::TheGame.lives, 0);
     EXPECT_FALSE(play::RoundGoesOn());
-    play::EndRound();
+    frame::Run(play::EndRound());
     EXPECT_EQ(play::TheRound.roundFailed, 1);
 
     ASSERT_TRUE(Start(round_fixture::SmallLayout()));
@@ -269,7 +269,7 @@ TEST_F(PlayTest, F4EndsTheGameAndAltIWinsTheRound)
     EXPECT_EQ(board::TheBoard.tesselsToChange, 0);
     EXPECT_EQ(settings::Settings.cheatUsed, 1);
     EXPECT_FALSE(play::RoundGoesOn());
-    play::EndRound();
+    frame::Run(play::EndRound());
     EXPECT_EQ(play::TheRound.roundFailed, 0);
 }
 
@@ -287,7 +287,7 @@ TEST_F(PlayTest, ARoundWonAndLostInOneTickIsLost)
     Ticks(1);
     EXPECT_EQ(board::TheBoard.tesselsToChange, 0);
     EXPECT_EQ(play::TheGame.lives, 0);
-    play::EndRound();
+    frame::Run(play::EndRound());
     EXPECT_EQ(play::TheRound.roundFailed, 1);
 }
 
@@ -300,8 +300,8 @@ TEST_F(PlayTest, TheRoundClockStandsStillWhileMinimised)
     int arrow = board::Status.arrowPhase;
     platform::SetMinimisedForTest(true);
     frame::QuitRequested = 1;  // lets the pump's park return at once
-    play::Tick();
-    play::Tick();
+    frame::Run(play::Tick());
+    frame::Run(play::Tick());
     EXPECT_EQ(play::TheNibbet.hopStep, step);
     EXPECT_EQ(board::Status.arrowPhase, arrow);
     platform::SetMinimisedForTest(false);
@@ -334,7 +334,7 @@ TEST_F(PlayTest, PauseWaitsForAKeyAndOnlyDuringARound)
     ExpectStandingOn(6, 5);
 
     // Outside a ticking round it does nothing.
-    play::EndRound();
+    frame::Run(play::EndRound());
     frame::KeyUpCode = 0;
     before = platform::Milliseconds();
     play::PauseGame();
@@ -360,7 +360,7 @@ TEST_F(PlayTest, TheViewFollowsNibbetWhenScrolling)
         display::ComposeFrame();
         EXPECT_EQ(display::ViewX, board::StandingPoint(5, 4).x);
         EXPECT_EQ(display::ViewY, board::StandingPoint(5, 4).y);
-        play::EndRound();
+        frame::Run(play::EndRound());
     }
 }
 
@@ -372,24 +372,24 @@ TEST_F(PlayTest, ASetThatMustScrollTurnsScrollingOn)
     levels::SaveRound();
     frame::GameMode = 1;
     play::ResetGame();
-    ASSERT_TRUE(play::StartRound());
+    ASSERT_TRUE(frame::Run(play::StartRound()));
     ASSERT_FALSE(round_fixture::Messages.empty());
     EXPECT_EQ(round_fixture::Messages[0].title, "Warning:");
     EXPECT_EQ(round_fixture::Messages[0].text,
               "You have Scrolling off and this screen\nrequires it on.  It will be turned on\nautomatically.");
     EXPECT_EQ(settings::Settings.scrollingAllowed, 1);
-    play::EndRound();
+    frame::Run(play::EndRound());
     round_fixture::Messages.clear();
-    ASSERT_TRUE(play::StartRound());
+    ASSERT_TRUE(frame::Run(play::StartRound()));
     EXPECT_TRUE(round_fixture::Messages.empty()) << "only once";
 }
 
 TEST_F(PlayTest, PlayRoundRunsToTheEnd)
 {
     ASSERT_TRUE(Start(round_fixture::SmallLayout()));
-    play::EndRound();
+    frame::Run(play::EndRound());
     frame::FinishRoundRequested = 1;
-    play::PlayRound();
+    frame::Run(play::PlayRound());
     EXPECT_EQ(play::TheRound.roundFailed, 0);
     EXPECT_FALSE(play::RoundIsTicking());
 }
@@ -415,7 +415,7 @@ TEST_F(StartIntoARound, PlaysOnThroughTheRoundsItWins)
     levels::SetText(levels::Set.path, levels::kPathLength, (testing_support::GameDir() / "default.tdr").c_str());
     g_passes = 0;
     frame::PassObserver = WinLevelEight;
-    shell::PlayFromRound(8, 3);
+    frame::Run(shell::PlayFromRound(8, 3));
     frame::PassObserver = nullptr;
     EXPECT_GT(g_passes, 0);
     EXPECT_EQ(play::TheGame.level, 1);
@@ -475,16 +475,16 @@ protected:
         play::TheGame.level = 2;
         play::TheGame.jumpTwice = 1;
         std::vector<std::size_t> frames;
-        if (!play::StartRound()) return frames;
+        if (!frame::Run(play::StartRound())) return frames;
         const int keys[] = {platform::kKeyNumpad3, platform::kKeyNumpad1, platform::kKeyNumpad9, platform::kKeyNumpad7};
         for (int tick = 0; tick < 240 && play::RoundGoesOn(); ++tick) {
             if (tick % 17 == 0) frame::KeyDownCode = keys[(tick / 17) % 4];
-            play::Tick();
+            frame::Run(play::Tick());
             std::vector<std::uint8_t> rgb;
             platform::CaptureShownPicture(&rgb);
             frames.push_back(std::hash<std::string>{}(std::string(rgb.begin(), rgb.end())));
         }
-        play::EndRound();
+        frame::Run(play::EndRound());
         return frames;
     }
 };

@@ -72,7 +72,7 @@ TEST_F(Game, LevelScenesShowAndFixTheirRules)
         Run([&](int pass, std::uint32_t) {
             if (c.level == 3 && pass == 60) Capture("level_scene");
         });
-        screens::PlayLevelScene(c.level);
+        frame::Run(screens::PlayLevelScene(c.level));
         EXPECT_EQ(display::SpriteImageNo(10), c.top);
         EXPECT_EQ(display::SpriteImageNo(11), c.left);
         EXPECT_EQ(display::SpriteImageNo(12), c.right);
@@ -82,7 +82,7 @@ TEST_F(Game, LevelScenesShowAndFixTheirRules)
         EXPECT_EQ(display::SpriteX(65), c.scene == 'D' ? 324 - 30 : 324);
 
         play::TheGame.level = c.level;
-        play::IntroduceLevel();
+        frame::Run(play::IntroduceLevel());
         EXPECT_EQ(play::TheGame.ballSlots, c.ballSlots);
         EXPECT_EQ(play::TheGame.jumpTwice, c.jumpTwice);
         EXPECT_EQ(play::TheGame.changeBack, c.changeBack);
@@ -94,14 +94,14 @@ TEST_F(Game, OptionsSwitchRulesOffAndLevelNineIsLevelOneHarder)
 {
     settings::Settings.jumpOnTesselsTwice = 0;
     play::TheGame.level = 4;
-    play::IntroduceLevel();
+    frame::Run(play::IntroduceLevel());
     EXPECT_EQ(play::TheGame.jumpTwice, 0);
     EXPECT_EQ(play::TheGame.changeBack, 1);
 
     settings::Settings = settings::GameSettings{};
     settings::Settings.changeTesselsBack = 0;
     play::TheGame.level = 9;
-    play::IntroduceLevel();
+    frame::Run(play::IntroduceLevel());
     EXPECT_EQ(play::TheGame.level, 1);
     EXPECT_EQ(play::TheGame.higherDifficulty, 1);
     EXPECT_EQ(play::TheGame.ballSlots, 2);
@@ -133,7 +133,7 @@ TEST_F(Game, CompletedRoundPaysForBirdsLeftAndFliesApart)
                 smallestBird = std::min(smallestBird, display::Sprites[160].StretchWidth);
             if (level == 8 && pass == 80) Capture("round_complete");
         });
-        play::CompleteRound();
+        frame::Run(play::CompleteRound());
         EXPECT_EQ(play::TheGame.score, 2 * play::kBirdBonus);
         EXPECT_FALSE(display::Sprites[200].Shown);
         EXPECT_LE(board::SpriteScreenY(201), -50);
@@ -183,7 +183,7 @@ TEST_F(Game, GameOverEndsOnAKeyOrAfter15Seconds)
     Run([&](int pass, std::uint32_t) {
         if (pass == 20) Capture("game_over");
     });
-    screens::ShowGameOver();
+    frame::Run(screens::ShowGameOver());
     EXPECT_GE(platform::Milliseconds() - start, 15000u);
     EXPECT_LT(platform::Milliseconds() - start, 15200u);
 
@@ -191,7 +191,7 @@ TEST_F(Game, GameOverEndsOnAKeyOrAfter15Seconds)
     Run([&](int, std::uint32_t now) {
         if (now - start >= 500 && now - start < 555) PostKeyPress('X');
     });
-    screens::ShowGameOver();
+    frame::Run(screens::ShowGameOver());
     EXPECT_LT(platform::Milliseconds() - start, 1000u);
 }
 
@@ -231,7 +231,7 @@ protected:
         frame::GameInProgress = 1;  // as the front end has it while a game runs
         play::ResetGame();
         play::TheGame.level = startLevel;
-        play::PlayGame();
+        frame::Run(play::PlayGame());
         frame::GameInProgress = 0;
         Run(nullptr);
     }
@@ -505,7 +505,7 @@ TEST_F(RecordedGames, OnEachGameLeavesARecordingThatPlaysBackToItsEnd)
         EXPECT_GT(recording.passes.size(), 150u) << "the level's scene and the round";
 
         frame::RndState = 99;  // the recording puts back its own
-        replay::PlaybackResult played = shell::PlayRecording(recording, false);
+        replay::PlaybackResult played = frame::Run(shell::PlayRecording(&recording, false));
         EXPECT_EQ(played.desyncPass, -1) << played.desyncWhat;
         EXPECT_EQ(played.passes, static_cast<int>(recording.passes.size()));
         EXPECT_EQ(played.final, recording.final);
