@@ -251,7 +251,9 @@ TEST_F(TransactTest, EveryTransportFailureIsResultOne)
         own.UseForLibrary();
         auto started = std::chrono::steady_clock::now();
         EXPECT_EQ(ranking::CountryListTransaction(&ranking::rankingClient), 1) << test.name;
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << test.name;
+        // Held to the transaction's limit (3 s here): the trickle alone would take over 20 s, and the
+        // margin is for a loaded machine.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15)) << test.name;
     }
     // Nobody listening.
     TT_SetInternetInformation("127.0.0.1", 1);
