@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <system_error>
@@ -18,6 +17,8 @@
 #include "game/shell/window_proc.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/storage/atomic_file.h"
+#include "platform/storage/file_names.h"
+#include "platform/storage/profile.h"
 #include "platform/system/clock.h"
 #include "platform/video/keys.h"
 #include "platform/video/video.h"
@@ -321,15 +322,16 @@ void MissDialogsBefore(std::size_t pass)
     }
 }
 
-int PlayDialog(int number, const std::function<int()>& show)
+int PlayDialog(int number, const std::function<int()>& /*show: never, see below*/)
 {
     Session& s = g_session;
-    // A file made before dialogs were noted holds none: they are shown, as when it was made.
-    if (s.recording.formatVersion < kFirstDialogFormat) return show();
+    // A playback never waits for an answer nobody gives: a file made before dialogs were noted holds none,
+    // so any dialog it meets there is as much a desync as one a newer file does not hold.
     if (s.result.stoppedByUser) return 0;
     const std::vector<DialogEvent>& dialogs = s.recording.dialogs;
     const DialogEvent* event = s.nextDialog < dialogs.size() ? &dialogs[s.nextDialog] : nullptr;
-    if (event == nullptr || event->byPassMessages || event->pass != s.pass || event->number != number) {
+    if (s.recording.formatVersion < kFirstDialogFormat || event == nullptr || event->byPassMessages ||
+        event->pass != s.pass || event->number != number) {
         // Not the recorded game any more: it ends as when quitting, where every dialog answers 0.
         NoteDesync("a dialog the recording did not open there");
         shell::QuitRequested = 1;
@@ -396,15 +398,12 @@ const char* BuildVersion() { return TDR_BUILD_VERSION; }
 
 bool HashFile(const std::string& path, std::uint64_t* hash)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    // Only level sets are hashed: a file the level set reader would not read cannot be the set played.
+    std::vector<std::uint8_t> bytes;
+    if (!platform::ReadWholeFile(path, static_cast<std::size_t>(platform::kProfileMaxFileBytes), &bytes))
+        return false;
     std::uint64_t h = 14695981039346656037ull;
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        for (std::streamsize i = 0; i < in.gcount(); ++i)
-            h = (h ^ static_cast<std::uint8_t>(buffer[i])) * 1099511628211ull;
-        if (!in) break;
-    }
+    for (std::uint8_t byte : bytes) h = (h ^ byte) * 1099511628211ull;
     *hash = h;
     return true;
 }
@@ -620,12 +619,14 @@ bool SaveRecording(const std::string& path, const Recording& recording, std::str
 
 bool LoadRecording(const std::string& path, Recording* recording, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = "cannot read " + path;
+    // Never blocks and never reads more than a recording can hold: a folder, a FIFO, a device or a huge
+    // file is refused with the reason before anything is read.
+    std::vector<std::uint8_t> bytes;
+    if (!platform::ReadWholeFile(path, kMaxRecordingBytes, &bytes)) {
+        std::string why = platform::WhyUnreadable(path, static_cast<long long>(kMaxRecordingBytes));
+        *error = "cannot read " + path + ": " + (why.empty() ? "it cannot be read" : why);
         return false;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!Decode(bytes, recording, error)) {
         *error = path + ": " + *error;
         return false;

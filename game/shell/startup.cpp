@@ -81,6 +81,7 @@ std::string DefaultSetPath() { return DataFolderFor(kDefaultSetFile) + kDefaultS
 
 replay::PlaybackResult LastPlayback;
 double LastPlaybackSeconds = 0;
+bool StartRefused = false;
 
 bool ParseCommandLine(int argc, const char* const* argv, StartOptions* options, const char** error)
 {
@@ -185,15 +186,22 @@ int RunProgram(const StartOptions& options)
     // whose loops end on them as every loop of the game does.
     platform::InstallCloseOnSignals();
 
-    // 1. Single instance: the marker "tdr95". A marker that cannot be made at all skips the check.
-    platform::InstanceMarker* marker = nullptr;
-    platform::InstanceResult instance = platform::CreateInstanceMarker(kInstanceMarkerName, &marker);
-    if (instance == platform::InstanceResult::AlreadyRunning) {
-        platform::ShowMessageBox("Warning...", "Tundrop is already running, this instance will terminate.",
-                                 platform::MessageBoxIcon::Stop, platform::MessageBoxButtons::Ok, false);
-        return 0;
+    // 1. Single instance: the marker "tdr95". A marker that cannot be made at all skips the check. A
+    //    headless timedemo shows nothing and stores nothing (its settings are read, never written), so it
+    //    takes no marker and runs beside a game being played.
+    StartRefused = false;
+    const bool besideAGame = options.headless && options.timedemo;
+    if (!besideAGame) {
+        platform::InstanceMarker* marker = nullptr;
+        platform::InstanceResult instance = platform::CreateInstanceMarker(kInstanceMarkerName, &marker);
+        if (instance == platform::InstanceResult::AlreadyRunning) {
+            platform::ShowMessageBox("Warning...", "Tundrop is already running, this instance will terminate.",
+                                     platform::MessageBoxIcon::Stop, platform::MessageBoxButtons::Ok, false);
+            StartRefused = true;
+            return 0;
+        }
+        InstanceMarker = marker;
     }
-    InstanceMarker = marker;
 
     // 2. The current song starts as the choice screen's.
     audio::currentSong = "qrx_ttl.mid";
@@ -223,9 +231,9 @@ int RunProgram(const StartOptions& options)
     }
 
     // 6. Settings: the stored settings and the score table from the registry.
-    settings::LoadSettings();
+    settings::LoadSettings(!besideAGame);
     // The window mode: --window starts in one and is kept, as Alt+Enter's choice is.
-    if (options.windowed && !settings::Settings.windowed) {
+    if (options.windowed && !settings::Settings.windowed && !besideAGame) {
         settings::Settings.windowed = 1;
         settings::SaveSettings();
     }
