@@ -38,7 +38,10 @@ constexpr int kClockField = kPassFields - 1;
 constexpr int kAddedPointsField = kPassFields - 4;
 constexpr int kEndedGameField = kPassFields - 3;
 constexpr int kDispatchedField = kPassFields - 2;
-constexpr std::size_t kMaxPasses = 1u << 24;  // far beyond any game (over ten days of play)
+// Far beyond any game (over 32 hours of play). A run of equal passes takes a few bytes of a file and a
+// pass 116 bytes of memory, so this also bounds what a tiny damaged file can make playback allocate
+// (about 240 MB; at 1 << 24 a ten-byte file asked for 1.9 GB).
+constexpr std::size_t kMaxPasses = 1u << 21;
 
 // The input fields of a pass, as the shell holds them; the last four are the replay's own.
 // clang-format off
