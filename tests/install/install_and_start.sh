@@ -55,10 +55,9 @@ kill -TERM "$game" 2>/dev/null || true
 status=0
 wait "$game" || status=$?
 [[ $status -eq 0 ]] || { cat "$tmp/record.err"; fail "the recording run did not end cleanly (status $status)"; }
-# Headless, SDL's dummy audio device plays to nobody, so the music stream is refused ("Bad Device ID"):
-# that is the only message allowed; a missing archive or set would be told here too.
-grep -v '^tdr95: Error: Bad Device ID$' "$tmp/record.err" | grep -q . &&
-  { cat "$tmp/record.err"; fail "the game said something"; }
+# Headless, SDL's dummy audio device plays to nobody: the music stream is refused without a word, as a
+# headless run has no music device by design. Nothing may be said; a missing archive or set would be.
+[[ -s $tmp/record.err ]] && { cat "$tmp/record.err"; fail "the game said something"; }
 [[ -s $recording ]] || fail "no recording was written"
 grep -qs "file=$iforce .*dynamically loaded" "$tmp"/ld.* || fail "libiforce.so was not bound from $iforce"
 

@@ -4,7 +4,7 @@
 # script would run them: a folder, a FIFO and a huge sparse file are refused at once with the reason; a
 # recording changed by one byte so that its input asks for the option window, which it does not hold,
 # ends as a desync instead of waiting for an answer; a start refused by another copy of the game says so
-# and fails, while a headless timedemo runs beside that copy and writes no settings. Each run is bounded
+# and fails, while a headless timedemo runs beside that copy, writes no settings and says nothing. Each run is bounded
 # by `timeout`: a hang fails the test instead of holding it.
 set -euo pipefail
 game=$1
@@ -61,6 +61,8 @@ run 1 --play "$replays/level1_round1.tdrrec" --headless
 said "Tundrop is already running"
 run 0 --timedemo "$replays/level1_round1.tdrrec" --headless
 grep -q '^passes [1-9]' "$tmp/out" || { cat "$tmp/out"; fail "the timedemo beside a game played nothing"; }
+# A headless run has no music device by design, and nothing else went wrong: nothing is said.
+[[ -s $tmp/err ]] && { cat "$tmp/err"; fail "the headless timedemo said something"; }
 # The settings file is read under its lock file, which may be made; the settings themselves are not.
 [[ -z $(find "$tmp/config" -type f ! -name "*.lock") ]] || { find "$tmp/config"; fail "the timedemo wrote settings"; }
 exec {lock}>&-
