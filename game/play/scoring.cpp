@@ -198,6 +198,9 @@ void NewBestScore()
     if (settings::Settings.postScores && !settings::SavingHeld) {
         toptally::BestScore best{name.c_str(), TheGame.score, TheGame.level, TheGame.round,
                                  TheGame.higherDifficulty, levels::Set.path};
+        // The library's windows come over the game's picture, which is not drawn again until they are
+        // done: without the name entry on it.
+        display::ComposeFrame();
         toptally::PostBestScore(best);
     }
 }
