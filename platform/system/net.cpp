@@ -84,13 +84,6 @@ NetResult ConnectOne(const NetAddress& address, int timeoutMs, int* out)
 
 }  // namespace
 
-bool IsIpv4AddressText(const char* text)
-{
-    if (text == nullptr) return false;
-    in_addr address{};
-    return inet_pton(AF_INET, text, &address) == 1;
-}
-
 ResolveResult ResolveHost(const char* host, std::uint16_t port, int timeoutMs, std::vector<NetAddress>* addresses)
 {
     addresses->clear();

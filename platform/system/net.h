@@ -22,9 +22,6 @@ struct TcpListener {
 
 enum class NetResult { Ok, Closed, TimedOut, Failed };
 
-// True when the text is a dotted-decimal IPv4 address ("127.0.0.1"), with no name lookup.
-bool IsIpv4AddressText(const char* text);
-
 // One address of a host with its port (IPv4 or IPv6), as the resolver gave it.
 struct NetAddress {
     alignas(8) unsigned char storage[128];  // the system's socket address
