@@ -82,9 +82,11 @@ int* const kDialogStateFields[kDialogFields - (kPassFields - 4) - 1] = {
     &settings::Settings.lives,              &settings::Settings.cheatUsed,
 };
 // clang-format on
-// Every setting is one of them but the window mode: a new setting is added there, or said to be left out.
+// Every setting is one of them but the window mode and the posting of best scores (neither changes how a
+// game plays): a new setting is added there, or said to be left out.
 static_assert(sizeof(settings::GameSettings) ==
-              (std::size(kDialogStateFields) - 1 /* EditorMode */ + 1 /* windowed */) * sizeof(int));
+              (std::size(kDialogStateFields) - 1 /* EditorMode */ + 1 /* windowed */ + 1 /* postScores */) *
+                  sizeof(int));
 
 constexpr int kFirstDialogFormat = 3;
 
