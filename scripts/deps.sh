@@ -98,7 +98,9 @@ tdr_install_deps() {
   done
   [[ -z $missing && -z $postgresql && -n $have_font ]] && return 0
 
-  echo "Installing missing packages: $missing $postgresql ${have_font:-${tdr_soundfonts[0]}}"
+  local font=""
+  [[ -z $have_font ]] && font=${tdr_soundfonts[0]}
+  echo "Installing missing packages:" $missing $postgresql $font
   $sudo apt-get update -qq || echo "(apt-get update failed; trying with the package lists there are)" >&2
   # shellcheck disable=SC2086
   [[ -n $missing ]] && tdr_apt_install $missing

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # check_lists.sh SOURCE_DIR BUILD_DIR
 # Checks scripts/deps.sh's package lists against the archive and against the build:
-# 1. every package named in any list is known to apt (a real package, not a typo or a purely virtual name);
+# 1. every package named in any list is known to apt (a real package, not a typo or a purely virtual name),
+#    and debian/control's build dependencies are in the lists;
 # 2. ./run's list is enough for the game: ./run's own configuration (tests, benchmarks and server off) is
 #    configured afresh, and every program, library, header folder and pkg-config module it found, every
 #    system folder the game's build files name, and every system header compiled into the game's targets
@@ -29,6 +30,15 @@ apt-cache policy "${names[@]}" 2>/dev/null | awk '
 for p in "${names[@]}"; do
   grep -qxF "$p" "$tmp/known" || fail "package $p is not in the archive's index"
 done
+
+# The packages' build dependencies are all installed by ./test (which builds the packages).
+if [[ -f $src/debian/control ]]; then
+  for p in $(sed -n '/^Build-Depends:/,/^[A-Z]/p' "$src/debian/control" | sed 's/^Build-Depends://; /^[A-Z]/d' |
+             tr ',' '\n' | sed -E 's/\(.*\)//; s/\[.*\]//; s/ //g; s/^debhelper-compat$/debhelper/' | grep .); do
+    printf '%s\n' "${tdr_run_packages[@]}" "${tdr_test_packages[@]}" | grep -qxF "$p" ||
+      fail "debian/control builds with $p, which scripts/deps.sh does not install"
+  done
+fi
 
 # 2. What ./run's list installs: its packages and everything they depend on.
 apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks --no-replaces \
