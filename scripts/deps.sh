@@ -15,11 +15,11 @@ tdr_soundfonts=(fluid-soundfont-gm timgm6mb-soundfont)
 
 # The tests, the second compiler, the benchmarks, the ranking server's libraries (SQLite, PostgreSQL's
 # client, Asio, cpp-httplib, JSON, the country names), the tracer of the install test, and the Debian
-# packaging and its checks (debhelper, lintian, systemd-analyze of the server's unit).
+# packages and their checks (build-essential and debhelper, lintian, systemd-analyze of the server's unit).
 tdr_test_packages=(
   clang libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libpq-dev libasio-dev libcpp-httplib-dev nlohmann-json3-dev iso-codes
-  strace debhelper dpkg-dev fakeroot lintian systemd
+  strace build-essential debhelper dpkg-dev lintian systemd
   # The ranking page is tested in a real headless browser (about 140 MB to fetch, 40 s to install).
   chromium
 )
