@@ -17,13 +17,18 @@ JoystickState g_scriptState;
 
 int AxisTo16Bit(Sint16 value) { return static_cast<int>(value) + 32768; }
 
-bool OpenStick()
+bool StartSubsystem()
 {
     if (!g_subsystemTried) {
         g_subsystemTried = true;
         g_subsystemUp = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
     }
-    if (!g_subsystemUp) return false;
+    return g_subsystemUp;
+}
+
+bool OpenStick()
+{
+    if (!StartSubsystem()) return false;
     SDL_JoystickUpdate();
     if (g_stick != nullptr && !SDL_JoystickGetAttached(g_stick)) {
         SDL_JoystickClose(g_stick);
@@ -54,6 +59,14 @@ bool PollJoystick(JoystickState* state)
     }
     if (state != nullptr) *state = present ? reading : JoystickState{};
     return present;
+}
+
+bool AnyJoystickAttached()
+{
+    if (g_scripted) return g_scriptPresent;
+    if (!StartSubsystem()) return false;
+    SDL_JoystickUpdate();
+    return SDL_NumJoysticks() > 0;
 }
 
 int JoystickPollCount() { return g_pollCount; }

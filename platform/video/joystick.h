@@ -19,6 +19,10 @@ constexpr unsigned kJoystickButton2 = 2u;
 // Reads joystick 1. False when no stick is attached (then `state` is left centred with no buttons).
 bool PollJoystick(JoystickState* state);
 
+// Whether any joystick at all is attached (any of SDL's, not only joystick 1; a scripted stick in tests).
+// Start-up asks it before probing the force-feedback ports, whose pauses only a stick needs.
+bool AnyJoystickAttached();
+
 // The number of polls made so far (tests check that no call is made without a stick).
 int JoystickPollCount();
 
