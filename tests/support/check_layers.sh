@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a game folder includes a header of a folder above it: dependencies run one way, shell ->
-# screens, editor and replay -> play -> board -> display, audio, levels, forcefeedback -> ui -> settings ->
-# frame -> platform. Folders of one rank may include each other. A call that must go "up" is a hook the
-# upper folder sets.
+# screens, editor and replay -> play -> board -> display, audio, levels, forcefeedback, toptally -> ui ->
+# settings -> frame -> platform. Folders of one rank may include each other. A call that must go "up" is a
+# hook the upper folder sets.
 root=${1:-.}
 rank() {
   case $1 in
@@ -10,7 +10,7 @@ rank() {
     screens|editor|replay) echo 7 ;;
     play) echo 6 ;;
     board) echo 5 ;;
-    display|audio|levels|forcefeedback) echo 4 ;;
+    display|audio|levels|forcefeedback|toptally) echo 4 ;;
     ui) echo 3 ;;
     settings) echo 2 ;;
     frame) echo 1 ;;
