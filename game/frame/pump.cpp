@@ -9,7 +9,7 @@ namespace frame {
 
 std::uint32_t NextPassTime = 0;
 constinit PassHooks Pass;
-void (*PauseScreen)() = nullptr;
+Task<> (*PauseScreen)() = nullptr;
 void (*PassObserver)() = nullptr;
 bool (*PassInput)() = nullptr;
 void (*PassInputTaken)(bool dispatched) = nullptr;
@@ -27,13 +27,7 @@ void PollJoystick()
     if (platform::PollJoystick(&state)) ApplyJoystickReading(state.x, state.y, state.buttons);
 }
 
-void RunPauseIfAsked()
-{
-    if (GameMode && (PauseRequested || (JoystickPresent && JoyButton1))) {
-        if (PauseScreen != nullptr) PauseScreen();
-        PauseRequested = 0;
-    }
-}
+int g_pauseRunning = 0;  // the pause screen is on the stack
 
 // True when a message of any kind was dispatched after the mouse's.
 bool HandleMessages()
@@ -73,7 +67,7 @@ void ApplyJoystickReading(int x, int y, unsigned buttons)
     JoyButton2 = (buttons & platform::kJoystickButton2) != 0 ? 1 : 0;
 }
 
-void PumpFrame(int pointerMode)
+bool BeginPass(int pointerMode)
 {
     if (PassObserver != nullptr) PassObserver();
 
@@ -93,10 +87,24 @@ void PumpFrame(int pointerMode)
     DispatchingPassMessages = 0;
     if (platform::CloseWasSignalled()) QuitRequested = 1;
     if (PassInputTaken != nullptr) PassInputTaken(dispatched);
-    if (dispatched) RunPauseIfAsked();
+    // The pause is asked for only by a pass that dispatched a message.
+    return dispatched && GameMode && (PauseRequested || (JoystickPresent && JoyButton1));
+}
 
-    // An option window asked for by those messages opens here, in the screen's own pass; inside an option
-    // window's action or another inner loop it waits for that pass.
+void RunPauseScreen()
+{
+    if (PauseScreen != nullptr && !g_pauseRunning) {
+        g_pauseRunning = 1;
+        Run(PauseScreen());
+        g_pauseRunning = 0;
+    }
+    PauseRequested = 0;
+}
+
+void EndPass(int pointerMode)
+{
+    // An option window asked for by the pass's messages opens here, in the screen's own pass; inside an
+    // option window's action or another inner loop it waits for that pass.
     if (MenuRequested && InnerLoopDepth == 0) {
         MenuRequested = 0;
         if (!QuitRequested && Hooks.OpenMenu != nullptr) Hooks.OpenMenu();
@@ -114,6 +122,12 @@ void PumpFrame(int pointerMode)
     // Key folding: unless raw keys are asked for, every released key reads as the space bar.
     if (!RawKeys && KeyUpCode != 0) KeyUpCode = 32;
     if (JoystickPresent && !RawKeys && JoyButton1) KeyUpCode = 32;
+}
+
+void PumpFrame(int pointerMode)
+{
+    if (BeginPass(pointerMode)) RunPauseScreen();
+    EndPass(pointerMode);
 }
 
 }  // namespace frame

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "game/frame/loop.h"
+
 namespace frame {
 
 constexpr int kPassPeriod = 55;     // milliseconds per pass (a tick)
@@ -22,9 +24,11 @@ struct PassHooks {
 };
 extern constinit PassHooks Pass;
 
-// The pause screen of the round loop, run from the pump when a pause is asked for during a game. Null
-// until the round loop provides it (it then stays null only in tests).
-extern void (*PauseScreen)();
+// The pause screen of the round loop: a screen state the frame loop runs on top of the stack, to its end,
+// in the pass that asked for it during a game (after the pass's messages, before the rest of the pass).
+// Never two at once: a pause asked for while one runs is dropped. Null until the round loop provides it
+// (it then stays null only in tests).
+extern Task<> (*PauseScreen)();
 
 // Tests: called at the start of every pass, before anything else, so a test can post input at a given
 // time or pass of a screen loop and capture what the screen shows. Null in the program.
@@ -42,8 +46,19 @@ extern void (*PassInputTaken)(bool dispatched);
 extern int DispatchingPassMessages;
 
 // One pass. `pointerMode`: 0 the arrow, 1-4 the hop arrows, 6-17 the Construction Set's tools, other
-// values leave the pointer sprite as it is; -50 or less also skips the pacing.
+// values leave the pointer sprite as it is; -50 or less also skips the pacing. The frame loop runs its
+// passes so; code that is not yet a screen state calls it to wait (a pause asked for then runs as a loop
+// of its own inside this pass).
 void PumpFrame(int pointerMode);
+
+// PumpFrame in its two halves around the pause, for the frame loop: BeginPass runs the pass up to its
+// messages and returns whether they ask for the pause screen; EndPass runs the rest (the option window
+// asked for, the parking while minimised, the pacing, the key folding).
+bool BeginPass(int pointerMode);
+void EndPass(int pointerMode);
+
+// Runs the pause screen to its end when BeginPass asked for it and none is running, and drops the request.
+void RunPauseScreen();
 
 // Applies one joystick reading to the Joy flags (axes 0..65535, shifted right by 11: at most 12 is
 // left/up, at least 20 right/down).

@@ -42,7 +42,6 @@ constexpr int kFreezeFrames = 10;    // about half a second
 constexpr int kFrozenPumpMode = -1;  // the frame pump leaves the pointer as it is
 
 int g_ticking = 0;  // PlayRound is between its set-up and its end
-int g_pausing = 0;  // PauseGame is running: its own pump passes must not open it again
 
 frame::Task<> Freeze()
 {
@@ -73,9 +72,6 @@ void WarnAboutScrolling()
     ui::PlayClick();
     settings::Settings.scrollingAllowed = 1;
 }
-
-// A pass of the frame pump that cannot open the pause again.
-void PausePump() { frame::PumpFrame(kFrozenPumpMode); }
 
 }  // namespace
 
@@ -274,10 +270,9 @@ frame::Task<> LoseLifeByFall()
     forcefeedback::Buffeting(0);
 }
 
-void PauseGame()
+frame::Task<> PauseGame()
 {
-    if (!g_ticking || g_pausing) return;
-    g_pausing = 1;
+    if (!g_ticking) co_return;
 
     std::string song = audio::currentSong;
     audio::StopMusic();
@@ -291,11 +286,11 @@ void PauseGame()
 
     frame::KeyUpCode = 0;
     frame::KeyDownCode = 0;
-    while (frame::JoyButton1 && !frame::QuitRequested) PausePump();
+    while (frame::JoyButton1 && !frame::QuitRequested) co_await frame::NextPass(kFrozenPumpMode);
     frame::Clicked = 0;
 
     while (!frame::KeyUpCode && !frame::Clicked && !frame::JoyButton1 && !frame::QuitRequested) {
-        PausePump();
+        co_await frame::NextPass(kFrozenPumpMode);
         scale += change;
         if (change > 0 && scale >= 1.5) {
             change = -0.07;
@@ -313,8 +308,7 @@ void PauseGame()
     frame::Clicked = 0;
     display::HideSprite(kPauseSprite);
     if (!song.empty()) audio::PlaySong(song.c_str());
-    while (frame::JoyButton1 && !frame::QuitRequested) PausePump();
-    g_pausing = 0;
+    while (frame::JoyButton1 && !frame::QuitRequested) co_await frame::NextPass(kFrozenPumpMode);
 }
 
 }  // namespace play

@@ -53,7 +53,8 @@ frame::Task<> LoseLifeByFall();
 
 // The pause screen: the music stops, the "paused" picture pulses until a key is released, the mouse is
 // clicked, joystick button 1 is pressed or the program quits; then the song starts again. The round's
-// clock stands still meanwhile. Acts only while a round is ticking; the frame pump calls it.
-void PauseGame();
+// clock stands still meanwhile. Acts only while a round is ticking; the frame loop runs it on top of the
+// round (frame::PauseScreen).
+frame::Task<> PauseGame();
 
 }  // namespace play

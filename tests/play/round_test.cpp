@@ -337,7 +337,7 @@ TEST_F(PlayTest, PauseWaitsForAKeyAndOnlyDuringARound)
     frame::Run(play::EndRound());
     frame::KeyUpCode = 0;
     before = platform::Milliseconds();
-    play::PauseGame();
+    frame::Run(play::PauseGame());
     EXPECT_EQ(platform::Milliseconds(), before);
 }
 

@@ -70,7 +70,10 @@ protected:
         frame::Hooks.OpenHelp = [] { ++g_hookCalls[2]; };
         frame::Hooks.EndRunningGame = [] { ++g_hookCalls[3]; };
         frame::Hooks.AddToScore = [](int points) { g_score += points; };
-        frame::PauseScreen = [] { ++g_pauses; };
+        frame::PauseScreen = []() -> frame::Task<> {
+            ++g_pauses;
+            co_return;
+        };
         platform::SetMessageBoxHook(AnswerBox);
         ui::SetMessageDialogHook(AnswerMessage);
         platform::UseSimulatedClock(true, 10000);
