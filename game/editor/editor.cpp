@@ -14,7 +14,6 @@
 #include "game/editor/history.h"
 #include "game/editor/tools.h"
 #include "game/frame/loop.h"
-#include "game/frame/pump.h"
 #include "game/frame/run_state.h"
 #include "game/levels/set_actions.h"
 #include "game/play/game.h"
@@ -271,7 +270,7 @@ void AnimateArrows()
 
 // --- The start flow --------------------------------------------------------------------------------------
 
-void StartConstructionSet()
+frame::Task<> StartConstructionSet()
 {
     display::ClearAllSprites();
     // The cleared screen is shown before the dialog opens over it: the dialog sits over the last picture
@@ -292,7 +291,7 @@ void StartConstructionSet()
     if (frame::EditorMode && !frame::QuitRequested) {
         display::ClearAllSprites();
         frame::PointerShown = 1;
-        RunConstructionSet();
+        co_await RunConstructionSet();
         frame::PointerShown = 0;
         frame::EditorMode = 0;
     }
@@ -317,7 +316,7 @@ void EnterConstructionSet()
     State.tool = kToolTessel;
 }
 
-bool EditorPass()
+frame::Task<bool> EditorPass()
 {
     // Everything but the pass's own pump is one piece: an F10 taken by a frame pumped inside it (a dissolve,
     // a dialog) opens the option window only at the pump below, never inside a rebuild or a level switch.
@@ -365,20 +364,23 @@ bool EditorPass()
     frame::EndInnerLoop();
     if (State.tryPending) {
         State.tryPending = 0;
-        TryRound();
+        co_await TryRound();
     }
     frame::Clicked = 0;
-    frame::PumpFrame(State.pointerMode);
-    return !frame::QuitRequested && frame::EditorMode;
+    co_await frame::NextPass(State.pointerMode);
+    co_return !frame::QuitRequested && frame::EditorMode;
 }
 
-void RunConstructionSet()
+frame::Task<> RunConstructionSet()
 {
     frame::BeginInnerLoop();
     EnterConstructionSet();
     frame::EndInnerLoop();
-    while (EditorPass()) {}
-    if (Set.roundSaved || platform::CloseWasSignalled()) return;
+    for (;;) {
+        bool goesOn = co_await EditorPass();
+        if (!goesOn) break;
+    }
+    if (Set.roundSaved || platform::CloseWasSignalled()) co_return;
     // Going to the game or closing the window would drop the edits: they are offered for saving once (the
     // exit confirmation asks itself, and a No there settles the round). A close request has already set
     // QuitRequested, which ends every dialog: it waits while the question is open.
@@ -401,7 +403,7 @@ void EditRound(int level, int round)
     ResetHistory();
 }
 
-void TryRound()
+frame::Task<> TryRound()
 {
     // What the round set-up would refuse to start with.
     std::string blocking;
@@ -412,7 +414,7 @@ void TryRound()
     }
     if (!blocking.empty()) {
         ui::ShowMessage(("This round cannot be played yet:" + blocking).c_str(), kWarning);
-        return;
+        co_return;
     }
     const EditorState editing = State;
     const levels::RoundLayout edited = Layout;
@@ -428,7 +430,7 @@ void TryRound()
     play::TheGame.level = Set.currentLevel;
     play::TheGame.round = Set.currentRound;
     levels::UseLayoutForNextLoad(Layout);
-    frame::Run(play::PlayRound());
+    co_await play::PlayRound();
 
     frame::GameInProgress = 0;
     frame::GameMode = 0;

@@ -333,7 +333,7 @@ frame::Task<> RunScreens(StartOptions options)
     }
 }
 
-void (*ConstructionSet)() = editor::StartConstructionSet;
+frame::Task<> (*ConstructionSet)() = editor::StartConstructionSet;
 
 frame::Task<> RunModeLoop()
 {
@@ -341,7 +341,7 @@ frame::Task<> RunModeLoop()
         if (frame::GameMode) co_await screens::RunGameFrontEnd();
         if (frame::EditorMode && !frame::QuitRequested) {
             if (ConstructionSet != nullptr) {
-                ConstructionSet();
+                co_await ConstructionSet();
             } else {
                 // Without the Construction Set the choice is offered again.
                 frame::EditorMode = 0;

@@ -78,6 +78,6 @@ frame::Task<> RunScreens(StartOptions options);
 
 // The Construction Set's entry (its start dialog, then the editor): editor::StartConstructionSet. Tests
 // may replace it; null offers the Game / Construction Set choice again.
-extern void (*ConstructionSet)();
+extern frame::Task<> (*ConstructionSet)();
 
 }  // namespace shell

@@ -148,7 +148,7 @@ void EditorScreen::Key(int key, bool control)
 
 void EditorScreen::Pass(int count)
 {
-    for (int i = 0; i < count; ++i) editor::EditorPass();
+    for (int i = 0; i < count; ++i) frame::Run(editor::EditorPass());
 }
 
 void EditorScreen::Capture(const std::string& name) { testing_support::ExpectShownPictureMatchesGolden(name); }

@@ -492,7 +492,7 @@ TEST_F(EditorScreen, LeavingWithUnsavedEditsAsksOnce)
         g_leave = c.leave;
         g_phase = 0;
         frame::PassObserver = LeaveAfterAnEdit;
-        editor::RunConstructionSet();
+        frame::Run(editor::RunConstructionSet());
         frame::PassObserver = nullptr;
         EXPECT_EQ(g_phase, 2);
         ASSERT_EQ(messages.size(), 1u);
@@ -737,7 +737,7 @@ TEST_F(EditorScreen, TheStartDialogDecidesWhichSetIsEdited)
             g_ran = true;
             frame::EditorMode = 0;
         };
-        editor::StartConstructionSet();
+        frame::Run(editor::StartConstructionSet());
         frame::PassObserver = nullptr;
         EXPECT_EQ(g_ran, c.edited);
         EXPECT_EQ(frame::EditorMode, 0);

@@ -330,7 +330,7 @@ TEST_F(FrontEnd, TheConstructionSetsStartDialogOpenedFromTheMenu)
     ASSERT_TRUE(menuShown);
     EXPECT_EQ(frame::EditorMode, 1);
     EXPECT_EQ(frame::QuitRequested, 0);
-    editor::StartConstructionSet();
+    frame::Run(editor::StartConstructionSet());
     EXPECT_EQ(frame::GameMode, 1);
 }
 
