@@ -14,6 +14,7 @@
 #include "game/ui/message_dialogs.h"
 #include "platform/audio/sound.h"
 #include "platform/storage/libraries.h"
+#include "platform/storage/little_endian.h"
 #include "platform/system/clock.h"
 #include "platform/video/window.h"
 
@@ -87,13 +88,8 @@ constexpr std::size_t kMaxBufferBytes = 0x0FFFFFFF;
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kSoundSlots; }
 
-std::uint32_t ReadLe32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-std::uint16_t ReadLe16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+using platform::ReadLe16;
+using platform::ReadLe32;
 
 // The wave format from the format chunk's bytes (at least 14). A 14-byte header has no sample size: for
 // PCM it follows from the block size and the channels.
