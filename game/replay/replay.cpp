@@ -643,16 +643,6 @@ bool LoadRecording(const std::string& path, Recording* recording, std::string* e
     return true;
 }
 
-namespace {
-
-std::string FileNameOf(const std::string& path)
-{
-    std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-}  // namespace
-
 bool CheckPlayable(const Recording& recording, const std::string& levelSetPath, std::string* error)
 {
     if (recording.buildVersion != BuildVersion()) {
@@ -665,7 +655,7 @@ bool CheckPlayable(const Recording& recording, const std::string& levelSetPath, 
         *error = "recorded on the level set " + recording.levelSetName + ", which cannot be read here";
         return false;
     }
-    if (FileNameOf(levelSetPath) != recording.levelSetName || hash != recording.levelSetHash) {
+    if (platform::FileNameOf(levelSetPath) != recording.levelSetName || hash != recording.levelSetHash) {
         *error = "recorded on another level set (" + recording.levelSetName + " with other rounds)";
         return false;
     }
@@ -679,7 +669,7 @@ bool BeginRecording(const std::string& path, const std::string& levelSetPath, in
     s = Session{};
     Recording& r = s.recording;
     r.buildVersion = BuildVersion();
-    r.levelSetName = FileNameOf(levelSetPath);
+    r.levelSetName = platform::FileNameOf(levelSetPath);
     if (!HashFile(levelSetPath, &r.levelSetHash)) {
         *error = "cannot read the level set " + levelSetPath;
         return false;
