@@ -165,7 +165,6 @@ int SpriteHeight(int sprite)
 }
 
 int SpriteX(int sprite) { return Valid(sprite) && Sprites[sprite].Shown ? Sprites[sprite].X : -500; }
-int SpriteY(int sprite) { return Valid(sprite) && Sprites[sprite].Shown ? Sprites[sprite].Y : -500; }
 int SpriteImageNo(int sprite) { return Valid(sprite) && Sprites[sprite].Shown ? Sprites[sprite].ImageNo : 0; }
 int SpriteHalfX(int sprite) { return Valid(sprite) && Sprites[sprite].Shown ? Sprites[sprite].X / 2 : -500; }
 int SpriteHalfY(int sprite) { return Valid(sprite) && Sprites[sprite].Shown ? Sprites[sprite].Y / 2 : -500; }

@@ -167,7 +167,6 @@ bool OpenDialogWindow(Dialog* dialog)
 
 }  // namespace
 
-bool DialogUsesOwnWindow(const Dialog* dialog) { return dialog->window != nullptr; }
 
 void CloseDialogWindow(Dialog* dialog)
 {

@@ -545,7 +545,6 @@ VideoResult CreateDisplayPalette(const Palette entries)
     return SetDisplayPaletteEntries(entries);
 }
 
-bool DisplayPaletteExists() { return g_display.paletteExists; }
 
 void ReleaseDisplayPalette() { g_display.paletteExists = false; }
 
