@@ -19,7 +19,6 @@ BirdHooks BirdCalls;
 
 namespace {
 
-constexpr int kSlotBluup = 11;  // "BLUUP": a landing
 constexpr int kAssemblyFrames = 50;
 constexpr int kAssemblyPumpMode = -1;  // the frame pump leaves the pointer as it is
 
@@ -259,7 +258,7 @@ frame::Task<bool> SetUpRound(LevelRules rules, long long score)
 
     levels::Cell start = TheBoard.nibbetStart;
     ShowOnBoard(kNibbetSprite, StandingPoint(start.x, start.y), kNibbetStandingImage);
-    audio::PlayEffect(kSlotBluup);
+    audio::PlayEffect(audio::kSlotBluup);
     TheBoard.respawnX = start.x;
     TheBoard.respawnY = start.y;
     co_return true;

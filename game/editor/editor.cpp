@@ -142,7 +142,7 @@ void ScrollKey(int key)
         break;
     case kKeyHome:
     case kKeyEnd:
-        audio::PlayEffect(kEffectClick);
+        audio::PlayEffect(audio::kSlotButton);
         State.viewColumn = key == kKeyHome ? 0 : kMaxViewColumn;
         State.viewRow = 1;
         break;
@@ -202,7 +202,7 @@ void ChooseLevelOrRound(bool level)
 
 void StripClick()
 {
-    audio::PlayEffect(kEffectClick);
+    audio::PlayEffect(audio::kSlotButton);
     int tool = 0;
     switch (StripItemAt(frame::PointerX, &tool)) {
     case StripItem::ClearRound: {
@@ -251,7 +251,7 @@ void AnimateWings()
         const levels::BirdPlacement& bird = Layout.birds[n - 1];
         int first = bird.kind == 'R' ? 46 : 246;
         if (bird.landing.x <= bird.perch.x) first += 4;
-        display::Sprites[kFirstBirdSprite + n - 1].ImageNo = first + State.wingPhase;
+        display::Sprites[board::kFirstBirdSprite + n - 1].ImageNo = first + State.wingPhase;
     }
 }
 

@@ -24,7 +24,6 @@ constexpr int kDeleteFrameSprite = 182;     // "BOXIN" around the delete switch 
 constexpr int kFirstBallStartSprite = 100;  // snow-ball start i is 100 + i (101..109)
 constexpr int kLeftIcySprite = 94;
 constexpr int kRightIcySprite = 95;
-constexpr int kFirstBirdSprite = 160;     // bird n is 159 + n
 constexpr int kFirstLandingSprite = 170;  // bird n's landing mark is 169 + n
 constexpr int kNibbetStartSprite = 201;
 // The pointer cell's highlight has a sprite of its own, drawn after the tessels (300-499), so the last

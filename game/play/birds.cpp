@@ -21,7 +21,6 @@ BirdState Birds;
 
 namespace {
 
-constexpr int kSoundBluup = 11;
 constexpr double kScaleStep = 0.015;
 
 const levels::BirdPlacement& Entry(int bird) { return levels::Layout.birds[bird - 1]; }
@@ -114,7 +113,7 @@ frame::Task<> EndRide()
     bool onTessel = board::IsTesselCode(board::CellCode(e.landing.x, e.landing.y));
     if (onTessel) LandOnCell();
     co_await ClearCreatures();
-    if (onTessel) audio::PlayEffect(kSoundBluup);
+    if (onTessel) audio::PlayEffect(audio::kSlotBluup);
     TheRound.riding = 0;
     if (SingleUse(bird)) {
         Birds.vanishing = 1;

@@ -79,7 +79,7 @@ void HopStep(CreatureSlot& c)
         c.countdown = 0;
         MoveBehindBoard(kChaserSlot);
         AwardPoints(250);
-        audio::PlayEffect(kSoundFall);
+        audio::PlayEffect(audio::kSlotFall);
         Creatures.chaserMidHop = 1;
     }
 }
@@ -97,7 +97,7 @@ void ChaserStep()
             c.moving = 1;
             c.step = 0;
             Creatures.chaserMidHop = 1;
-            audio::PlayEffect(kSoundBoing);
+            audio::PlayEffect(audio::kSlotBoing);
             HopStep(c);
         }
     } else if (c.state >= 1 && c.state <= 4) {

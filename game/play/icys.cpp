@@ -28,8 +28,8 @@ struct IcySide {
     int CreatureState::*onBoard;
 };
 
-constexpr IcySide kLeft{kLeftIcySlot, 1, 63, 26, 26, 27, kSoundUgg, &CreatureState::leftIcyOnBoard};
-constexpr IcySide kRight{kRightIcySlot, -1, 60, 33, 32, 33, kSoundWW, &CreatureState::rightIcyOnBoard};
+constexpr IcySide kLeft{kLeftIcySlot, 1, 63, 26, 26, 27, audio::kSlotUgg, &CreatureState::leftIcyOnBoard};
+constexpr IcySide kRight{kRightIcySlot, -1, 60, 33, 32, 33, audio::kSlotWw, &CreatureState::rightIcyOnBoard};
 
 levels::Cell StartCell(const IcySide& side)
 {

@@ -19,7 +19,6 @@ Nibbet TheNibbet;
 
 namespace {
 
-constexpr int kSlotBluup = 11;  // "BLUUP"
 constexpr int kMouseTopRows = 29;
 
 // The direction of the pointer's quadrant around (rx, ry), 0 on either axis of it.
@@ -156,7 +155,7 @@ void LandOnCell()
         int points = board::LandOnTessel(x, y);
         if (points > 0) AwardPoints(points);
     }
-    audio::PlayEffect(kSlotBluup);
+    audio::PlayEffect(audio::kSlotBluup);
 }
 
 void PlaceNibbet(int x, int y)

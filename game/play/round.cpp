@@ -29,11 +29,6 @@ Round TheRound;
 
 namespace {
 
-constexpr int kSlotPauseTurn = 2;  // the pulse of the pause picture turns ("BOING" while a round runs)
-constexpr int kSlotFall = 17;      // "FALL"
-constexpr int kSlotUhOh = 18;      // "UHOH"
-constexpr int kSlotCrash = 19;     // "CRASH"
-constexpr int kSlotDie = 20;       // "DIE2"
 constexpr int kHitImage = 54;
 constexpr int kFallImage = 67;
 constexpr int kPauseSprite = 292;
@@ -210,7 +205,7 @@ frame::Task<> LoseLifeByHit()
     ShowExclamation(kHitImage);
     forcefeedback::Jolt(100, 0, 100);
     display::ComposeFrame();
-    audio::PlayEffect(kSlotDie);
+    audio::PlayEffect(audio::kSlotDie);
     co_await Freeze();
 
     TheGame.lives -= 1;
@@ -228,7 +223,7 @@ frame::Task<> LoseLifeByFall()
 {
     ShowExclamation(kFallImage);
     display::ComposeFrame();
-    audio::PlayEffect(kSlotUhOh);
+    audio::PlayEffect(audio::kSlotUhOh);
     co_await Freeze();
 
     TheGame.lives -= 1;
@@ -240,7 +235,7 @@ frame::Task<> LoseLifeByFall()
     display::Sprites[board::kFallingSprite].OnBoard = 1;
     display::HideSprite(board::kNibbetSprite);
     display::ComposeFrame();
-    audio::PlayEffect(kSlotFall);
+    audio::PlayEffect(audio::kSlotFall);
 
     // The stick is held sideways and pulled ever harder down as he falls.
     forcefeedback::XSpring(0, 100, 100);
@@ -255,7 +250,7 @@ frame::Task<> LoseLifeByFall()
     forcefeedback::YSpringClear();
     forcefeedback::Buffeting(50);
     display::HideSprite(board::kFallingSprite);
-    audio::PlayEffect(kSlotCrash);
+    audio::PlayEffect(audio::kSlotCrash);
     platform::SleepMilliseconds(1000);
 
     // The creatures leave the screen and every slot starts again.
@@ -296,7 +291,7 @@ frame::Task<> PauseGame()
             change = -0.07;
         } else if (change < 0 && scale <= 0.5) {
             change = 0.07;
-            audio::PlayEffect(kSlotPauseTurn);
+            audio::PlayEffect(audio::kSlotIntro);
         }
         display::SetSpriteSize(kPauseSprite, static_cast<int>(width * scale), static_cast<int>(height * scale));
         display::PresentIfDue();

@@ -26,11 +26,7 @@
 
 namespace play {
 
-namespace {
-
-constexpr int kSlotExtra = 14;  // "EXTRA"
-
-}  // namespace
+namespace {}  // namespace
 
 void AwardPoints(int points)
 {
@@ -41,7 +37,7 @@ void AwardPoints(int points)
     TheGame.lives += 1;
     ShowLives();
     display::ComposeFrame();
-    audio::PlayEffect(kSlotExtra);
+    audio::PlayEffect(audio::kSlotExtra);
 }
 
 void ShowLives()
@@ -57,12 +53,6 @@ void ShowLives()
 namespace play {
 
 namespace {
-
-constexpr int kSlotYeah = 12;  // "YEAH"
-constexpr int kSlotPool = 13;  // "POOL"
-constexpr int kNibbetSprite = 200;
-constexpr int kLeavingNibbet = 201;
-constexpr int kFirstTesselSprite = 300;
 
 frame::Task<> CompleteRoundFrame()
 {
@@ -108,17 +98,17 @@ frame::Task<> IntroduceLevel()
 frame::Task<> CompleteRound()
 {
     audio::StopSoundSlot(audio::kSlotSpin);
-    audio::PlayEffect(kSlotYeah);
+    audio::PlayEffect(audio::kSlotYeah);
 
     // Nibbet flies up and off the screen.
-    display::Sprites[kLeavingNibbet] = display::Sprites[kNibbetSprite];
-    display::Sprites[kLeavingNibbet].Centred = 1;
-    display::Sprites[kLeavingNibbet].OnBoard = 1;
-    display::HideSprite(kNibbetSprite);
+    display::Sprites[board::kLeavingSprite] = display::Sprites[board::kNibbetSprite];
+    display::Sprites[board::kLeavingSprite].Centred = 1;
+    display::Sprites[board::kLeavingSprite].OnBoard = 1;
+    display::HideSprite(board::kNibbetSprite);
     board::DrawScore(TheGame.score);
-    while (display::Sprites[kLeavingNibbet].Shown && board::SpriteScreenY(kLeavingNibbet) > -50 &&
+    while (display::Sprites[board::kLeavingSprite].Shown && board::SpriteScreenY(board::kLeavingSprite) > -50 &&
            !frame::QuitRequested) {
-        display::Sprites[kLeavingNibbet].Y -= 8;
+        display::Sprites[board::kLeavingSprite].Y -= 8;
         co_await CompleteRoundFrame();
     }
 
@@ -167,10 +157,10 @@ frame::Task<> CompleteRound()
         dx[n] = RandomSpeed();
         dy[n] = RandomSpeed();
     }
-    audio::PlayEffect(kSlotPool);
+    audio::PlayEffect(audio::kSlotPool);
     for (int k = 1; k <= 50 && !frame::QuitRequested; ++k) {
         for (int n = 0; n < count; ++n) {
-            int sprite = kFirstTesselSprite + n;
+            int sprite = board::kFirstTesselSprite + n;
             display::Sprites[sprite].X += 2 * dx[n];
             display::Sprites[sprite].Y += 2 * dy[n];
             StretchTo(sprite, 100 + 8 * k);

@@ -70,7 +70,7 @@ void Enter()
     c.cellY = start.y;
     board::Point at = board::SealEntryPoint(start.x, start.y);
     ShowOnBoard(SlotSprite(kSealSlot), at.x, at.y, kEnterPicture);
-    audio::PlayEffect(kSoundGreen);
+    audio::PlayEffect(audio::kSlotGreen);
     Creatures.sealCaught = 0;
     Creatures.sealFrames = 2;
 }
@@ -86,7 +86,7 @@ void Hop()
     c.countdown = 1;
     if (TouchesNibbet(sprite)) Creatures.sealCaught = 1;
     if (c.step < board::kHopSteps) return;
-    audio::PlayEffect(kSoundFloop);
+    audio::PlayEffect(audio::kSlotFloop);
     c.moving = 0;
     c.countdown = 10;
     c.state = kDeciding;
@@ -165,7 +165,7 @@ void UpdateSeal()
     }
     RunState();
     if (Creatures.sealCaught) {
-        audio::PlayEffect(kSoundYeah);
+        audio::PlayEffect(audio::kSlotYeah);
         AwardPoints(150);
         Creatures.sealCaught = 0;
         Gone(100);

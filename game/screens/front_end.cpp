@@ -40,7 +40,6 @@ constexpr int kFirstDigitImage = 77;
 constexpr int kHighlight = 55;
 constexpr int kControlMarker = 50;
 constexpr int kEnterKey = 13;
-constexpr int kFloop = 10;  // effect slot "FLOOP"
 
 // The twelve-step wave the banner's digits ripple by.
 constexpr int kWave[12] = {1, 2, 3, 4, 5, 6, 6, 5, 4, 3, 2, 1};
@@ -83,7 +82,7 @@ void MenuKeys()
         frame::KeyDownCode = 0;
         FrontEnd.MenuActive = 0;
         frame::StartGameRequested = 1;
-        audio::PlayEffect(kFloop);
+        audio::PlayEffect(audio::kSlotFloop);
         audio::PlayVoice(audio::kSlotMenuVoice);
     }
     if (frame::KeyUpCode == 'L') {
@@ -99,7 +98,7 @@ void MenuKeys()
         frame::KeyUpCode = 0;
         frame::InputMode = 1;
         audio::PlayVoice(audio::kSlotMouse);
-        audio::PlayEffect(kFloop);
+        audio::PlayEffect(audio::kSlotFloop);
     }
     if (frame::KeyUpCode == 'J') {
         audio::PlayEffect(audio::kSlotButton);
@@ -108,7 +107,7 @@ void MenuKeys()
         if (frame::JoystickPresent) {
             frame::InputMode = 2;
             audio::PlayVoice(audio::kSlotJoystick);
-            audio::PlayEffect(kFloop);
+            audio::PlayEffect(audio::kSlotFloop);
         } else {
             ui::ShowMessage("You do not have a Joystick connected.  Connect a Joystick, and Press F5.", "Warning:");
         }

@@ -21,7 +21,6 @@ namespace {
 constexpr int kDemoNibbet = 65;
 constexpr int kFirstDemoTessel = 10;  // 10 top, 11 left, 12 right, 13 bottom
 constexpr int kUnchangedTessel = 89;  // "BLK1"; 90 "BLK2" half, 91 "BLK3" finished
-constexpr int kBluup = 11;            // effect slot "BLUUP"
 constexpr int kGameOverSprite = 202;
 constexpr int kGameOverImage = 74;
 
@@ -82,7 +81,7 @@ frame::Task<> PlayLevelScene(int level)
 
     ShowCentred(kDemoNibbet, 324, 64, 2);
     display::PresentIfDue();
-    audio::PlayEffect(kBluup);
+    audio::PlayEffect(audio::kSlotBluup);
     if (level >= 1 && level <= 8) audio::LoadSoundSlot(audio::kSlotIntermission, kLevelVoice[level]);
     audio::PlayVoice(audio::kSlotIntermission);
 
@@ -90,7 +89,7 @@ frame::Task<> PlayLevelScene(int level)
     for (int n = 1; n <= hops && !frame::QuitRequested; ++n) {
         const Hop& hop = kHops[n - 1];
         co_await DemoHop(hop);
-        audio::PlayEffect(kBluup);
+        audio::PlayEffect(audio::kSlotBluup);
         int picture = SceneLandingPicture(scene, n);
         if (picture != 0) display::Sprites[hop.tessel].ImageNo = picture;
         for (int step = 0; step < 10 && !frame::QuitRequested; ++step) {
