@@ -83,7 +83,7 @@ namespace {
 constexpr std::uint32_t kSlotBufferFlags = platform::kSoundBufferStatic | platform::kSoundBufferCtrlFrequency |
                                            platform::kSoundBufferCtrlPan | platform::kSoundBufferCtrlVolume;
 
-// The largest sound a buffer takes (the original interface's limit).
+// The largest sound a buffer takes (the sound interface's limit, which the stored sounds respect).
 constexpr std::size_t kMaxBufferBytes = 0x0FFFFFFF;
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kSoundSlots; }

@@ -38,7 +38,7 @@ platform::VideoResult CopyBitmapToSurface(platform::Surface* surface, const plat
 
 std::uint32_t MatchColour(platform::Surface* surface, std::uint32_t colour)
 {
-    // The pixel cannot be read from a missing or lost surface: the lock of the original failed then.
+    // The pixel cannot be read from a missing or lost surface: its lock fails.
     if (surface == nullptr || surface->lost || surface->width <= 0 || surface->height <= 0 || surface->pixels.empty())
         return kInvalidColour;
     std::uint8_t& topLeft = surface->pixels[0];

@@ -144,7 +144,7 @@ void ReadKey(platform::RegistryKey key)
     ReadFlag(key, "BackgroundAllowed", &s.backgroundAllowed);
     ReadFlag(key, "SnowAllowed", &s.snowAllowed);
     ReadFlag(key, "ScrollingAllowed", &s.scrollingAllowed);
-    ReadFlag(key, "WindowMode", &s.windowed);      // ours, beside the original values: missing, full screen
+    ReadFlag(key, "WindowMode", &s.windowed);      // added beside the stored values: missing, full screen
     ReadFlag(key, "RecordGames", &s.recordGames);  // ours too: missing, no recordings
     ReadFlag(key, "PostScores", &s.postScores);    // ours too: missing, nothing posted
 

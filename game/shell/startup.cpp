@@ -188,9 +188,9 @@ int RunProgram(const StartOptions& options)
     // whose loops end on them as every loop of the game does.
     platform::InstallCloseOnSignals();
 
-    // 1. Single instance: the marker "tdr95". A marker that cannot be made at all skips the check. A
-    //    headless timedemo shows nothing and stores nothing (its settings are read, never written), so it
-    //    takes no marker and runs beside a game being played.
+    // One copy at a time; a marker that cannot be made at all skips the check. A headless timedemo shows
+    // nothing and stores nothing (its settings are read, never written), so it takes no marker and runs
+    // beside a game being played.
     StartRefused = false;
     const bool besideAGame = options.headless && options.timedemo;
     if (!besideAGame) {
@@ -205,13 +205,11 @@ int RunProgram(const StartOptions& options)
         frame::InstanceMarker = marker;
     }
 
-    // 2. The current song starts as the choice screen's.
     audio::currentSong = "qrx_ttl.mid";
 
-    // 3. The window class: our window procedure; the hourglass, icon and brush are the platform's.
-    // 4. The main window, full screen, topmost. No message when it cannot be made. Its renderer follows
-    //    the stored "Hardware Acceleration" setting; it is made in a window at once when --window or the
-    //    stored window mode asks for one, so a windowed start never shows full screen first.
+    // No message when the main window cannot be made. Its renderer follows the stored "Hardware
+    // Acceleration" setting; it is made in a window at once when --window or the stored window mode asks
+    // for one, so a windowed start never shows full screen first.
     platform::SetHardwareRenderingWanted(settings::StoredGraphicAcceleration() != 0);
     platform::SetWindowed(options.windowed || settings::StoredWindowed() != 0);
     if (!platform::CreateMainWindow(kWindowTitle, WindowProcedure)) {
@@ -225,14 +223,13 @@ int RunProgram(const StartOptions& options)
     screens::InstallGameScreens();
     editor::InstallEditorHooks();
 
-    // 5. Display device, with its six steps; a failure has been reported by then. The program's own
-    //    pictures (the palette "ALL2") are registered first.
+    // A display that fails has been reported by then. The program's own pictures come first: the display
+    // takes its palette from "ALL2".
     display::RegisterProgramPictures();
     if (!display::SetUpDisplay()) {
         return AbortStartup();
     }
 
-    // 6. Settings: the stored settings and the score table from the registry.
     settings::LoadSettings(!besideAGame);
     // The window mode: --window starts in one and is kept, as Alt+Enter's choice is.
     if (options.windowed && !settings::Settings.windowed && !besideAGame) {
@@ -240,49 +237,39 @@ int RunProgram(const StartOptions& options)
         settings::SaveSettings();
     }
     platform::SetWindowed(settings::Settings.windowed != 0);
-    //    A damaged settings file, or settings that cannot be saved, is told once, in the game's message dialog.
+    // A damaged settings file, or settings that cannot be saved, is told once, in the game's message dialog.
     std::string notice = settings::TakeSettingsNotice();
     if (!notice.empty()) ui::ShowMessage(notice.c_str(), "Settings");
 
-    // 7. Empty all 400 entries of the image catalogue.
     display::FreeAllImageSlots();
 
-    // 8. The graphics and sound libraries ("TDRgr95.zip", "tdrsnd95.zip"), with their messages when missing.
     display::LoadResourceLibraries();
 
-    // 9. The pointer picture "SMOUSE" into image 300, black transparent.
     display::LoadImageSlot(display::kPointerImage, "SMOUSE");
 
-    // 10. The level set "default.tdr" and musicFolder (the folder of the songs, with a trailing separator),
-    //     found through the data search path: the player's copy of the set before the installed one.
+    // The level set and the songs' folder are found through the data search path: the player's copy of
+    // the set before the installed one.
     audio::musicFolder = DataFolderFor(audio::currentSong);
     levels::SetText(levels::Set.path, levels::kPathLength, DefaultSetPath().c_str());
 
-    // 11. LoadRound for level 1, round 1.
     levels::Set.currentLevel = 1;
     levels::Set.currentRound = 1;
     levels::LoadRound();
 
-    // 12. Keyboard focus to the main window.
     platform::FocusMainWindow();
 
-    // 13. Sound device: StartSoundDevice, which also starts its primary buffer looping.
     audio::StartSoundDevice();
 
-    // 14. MIDI stream: OpenMusicStream ("Bad Device ID", "Invalid Parameter" or "No Memory" when it fails).
     audio::OpenMusicStream();
 
-    // 15. Force-feedback library and, when it is bound completely, the probe of ports 1-4.
+    // The stick is probed only when the force-feedback library is bound completely.
     if (forcefeedback::BindForceFeedback()) forcefeedback::ProbeStick(g_stickBlock);
 
-    // 16. SetMusicVolume with the MIDIVolume setting.
     audio::SetMusicVolume(settings::Settings.midiVolume);
 
-    // 17. The click sound: slot 36 "BUTTON".
     audio::LoadSoundSlot(audio::kSlotButton, "BUTTON");
 
-    // 18. PlayIntro: the maker's logo. 19. ChooseMode: sets frame::GameMode, frame::EditorMode or frame::QuitRequested.
-    //     `--round` goes straight to its round instead.
+    // From here every pass is the frame loop's.
     frame::Run(RunScreens(options));
     RunExitSequence();
     return 0;
@@ -296,19 +283,16 @@ frame::Task<> RunScreens(StartOptions options)
         co_await screens::ChooseMode();
     }
 
-    // 20. Clear all sprites and present a frame if due.
     display::ClearAllSprites();
     display::PresentIfDue();
 
-    // 21. Unless quitting: LoadCatalogue, then LoadEffectSet.
     if (!frame::QuitRequested) {
         display::LoadCatalogue();
         audio::LoadEffectSet();
     }
 
-    // 22. Mode loop: RunGameFrontEnd while frame::GameMode, StartConstructionSet while frame::EditorMode, until
-    //     frame::QuitRequested. `--round` plays from that round instead and the program ends with the game.
-    //     A recorded game is played from its round, on the simulated clock, and the program ends with it.
+    // `--round` plays from that round instead of the mode loop and the program ends with the game; a
+    // recorded game is played from its round, on the simulated clock, and the program ends with it.
     if (options.recording != nullptr && !frame::QuitRequested) {
         auto start = std::chrono::steady_clock::now();
         LastPlayback = co_await PlayRecording(options.recording, !options.timedemo);
@@ -353,36 +337,30 @@ frame::Task<> RunModeLoop()
 
 void RunExitSequence()
 {
-    // 1. The farewell voice: slot 2 "vc22", PlayVoice.
     audio::LoadSoundSlot(audio::kSlotIntro, "vc22");
     audio::PlayVoice(audio::kSlotIntro);
 
-    // 2. A black frame, waiting for the flip.
     if (display::BackBuffer != nullptr) {
         platform::FillSurface(display::BackBuffer, nullptr, 0);
         platform::Flip();
     }
 
-    // 3. If the force-feedback library is bound, close the stick, whether or not the probe found one.
+    // The stick is closed whether or not the probe found one.
     if (forcefeedback::ForceFeedbackBound) forcefeedback::CloseStick();
 
-    // 4. ShutDown. The farewell voice is let finish first (at most 3 s): released at once, it would
-    //    never be heard.
+    // The farewell voice is let finish first (at most 3 s): released at once, it would never be heard.
     audio::WaitForSlotToEnd(audio::kSlotIntro, 3000);
     ShutDown();
 
-    // 5. ReleaseForceFeedback: after the display, sounds, music and libraries; no force call after it.
+    // After the display, sounds, music and libraries: no force call comes after it.
     forcefeedback::ReleaseForceFeedback();
     toptally::ReleaseToptally();
 
-    // 6. The quit message with code 0.
     platform::PostQuitMessage(0);
 }
 
 void ShutDown()
 {
-    // 1. The display: primary surface (with its back buffer), every catalogue surface, the background,
-    //    the palette, the display object.
     if (platform::DisplayExists()) {
         platform::ReleasePrimarySurface();
         display::BackBuffer = nullptr;
@@ -392,17 +370,13 @@ void ShutDown()
         platform::ReleaseDisplay();
     }
 
-    // 2. Close the help file "VODEVO95.rez".
     ui::CloseHelpFile();
 
-    // 3. ReleaseAllSounds: every slot, then the sound device.
     audio::ReleaseAllSounds();
 
-    // 4. CloseMusic: the stream stopped (at most 2000 ms for its buffers), its buffers, the stream and the
-    //    stop event released.
+    // The stream is stopped first (at most 2000 ms for its buffers).
     audio::CloseMusic();
 
-    // 5. The libraries and the instance marker.
     if (frame::GraphicsLibrary != nullptr) {
         platform::FreeModule(frame::GraphicsLibrary);
         frame::GraphicsLibrary = nullptr;
