@@ -5,7 +5,7 @@
 #include "platform/audio/sound.h"
 #include "platform/dialogs/msgbox.h"
 #include "platform/system/clock.h"
-#include "tests/sound/sound_fixture.h"
+#include "tests/audio/sound_fixture.h"
 
 namespace sound_test {
 namespace {

@@ -8,7 +8,7 @@
 #include "game/settings/settings.h"
 #include "platform/audio/midi.h"
 #include "platform/video/window.h"
-#include "tests/music/music_fixtures.h"
+#include "tests/audio/music_fixtures.h"
 #include "tests/support/test_support.h"
 
 using namespace music_test;

@@ -1,4 +1,4 @@
-#include "tests/sound/sound_fixture.h"
+#include "tests/audio/sound_fixture.h"
 
 #include "assets/sound/zip_store.h"
 #include "game/audio/sounds.h"

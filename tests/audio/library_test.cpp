@@ -10,7 +10,7 @@
 #include "game/audio/sounds.h"
 #include "game/frame/run_state.h"
 #include "platform/storage/libraries.h"
-#include "tests/sound/sound_fixture.h"
+#include "tests/audio/sound_fixture.h"
 #include "tests/support/test_support.h"
 
 extern char** environ;
