@@ -57,38 +57,36 @@ int* const kInputFields[kPassFields - 4] = {
     &frame::GameInProgress,
 };
 
-int* const kSettingFields[kPlaySettings] = {
-    &settings::Settings.soundAllowed,       &settings::Settings.voiceAllowed,
-    &settings::Settings.midiAllowed,        &settings::Settings.backgroundAllowed,
-    &settings::Settings.snowAllowed,        &settings::Settings.scrollingAllowed,
-    &settings::Settings.fullFrameRate,      &settings::Settings.backgroundType,
-    &settings::Settings.unlimitedLives,     &settings::Settings.jumpOnTesselsTwice,
-    &settings::Settings.changeTesselsBack,  &settings::Settings.rightIcy,
-    &settings::Settings.leftIcy,            &settings::Settings.seal,
-    &settings::Settings.lives,              &settings::Settings.cheatUsed,
-};
-
-// The fields of a dialog's outcome after the input fields (kDialogFields, the file's order); the random
-// draw is the last field.
-int* const kDialogStateFields[kDialogFields - (kPassFields - 4) - 1] = {
-    &frame::EditorMode,
-    &settings::Settings.soundAllowed,       &settings::Settings.voiceAllowed,
-    &settings::Settings.midiAllowed,        &settings::Settings.waveVolume,
-    &settings::Settings.midiVolume,         &settings::Settings.backgroundAllowed,
-    &settings::Settings.snowAllowed,        &settings::Settings.scrollingAllowed,
-    &settings::Settings.fullFrameRate,      &settings::Settings.graphicAcceleration,
-    &settings::Settings.backgroundType,     &settings::Settings.recordGames,
-    &settings::Settings.unlimitedLives,     &settings::Settings.jumpOnTesselsTwice,
-    &settings::Settings.changeTesselsBack,  &settings::Settings.rightIcy,
-    &settings::Settings.leftIcy,            &settings::Settings.seal,
-    &settings::Settings.lives,              &settings::Settings.cheatUsed,
-};
 // clang-format on
-// Every setting is one of them but the window mode and the posting of best scores (neither changes how a
-// game plays): a new setting is added there, or said to be left out.
-static_assert(sizeof(settings::GameSettings) ==
-              (std::size(kDialogStateFields) - 1 /* EditorMode */ + 1 /* windowed */ + 1 /* postScores */) *
-                  sizeof(int));
+
+// The settings' places in the file come from the settings table (headerSlot, dialogSlot): a header of
+// kPlaySettings play settings, and a dialog's outcome of EditorMode then kDialogSettings settings.
+constexpr int kDialogSettings = kDialogFields - (kPassFields - 4) - 2;  // less EditorMode and the draw
+
+// True when every slot 0..count-1 of the table's column is taken exactly once.
+constexpr bool SlotsTakenOnce(int settings::SettingRow::*column, int count)
+{
+    for (int slot = 0; slot < count; ++slot) {
+        int rows = 0;
+        for (const settings::SettingRow& row : settings::kSettingTable) rows += row.*column == slot ? 1 : 0;
+        if (rows != 1) return false;
+    }
+    int placed = 0;
+    for (const settings::SettingRow& row : settings::kSettingTable) placed += row.*column >= 0 ? 1 : 0;
+    return placed == count;
+}
+static_assert(SlotsTakenOnce(&settings::SettingRow::headerSlot, kPlaySettings));
+static_assert(SlotsTakenOnce(&settings::SettingRow::dialogSlot, kDialogSettings));
+
+int* SettingInSlot(int settings::SettingRow::*column, int slot)
+{
+    for (const settings::SettingRow& row : settings::kSettingTable) {
+        if (row.*column == slot) return &(settings::Settings.*row.field);
+    }
+    return nullptr;  // not reached: every slot is taken (above)
+}
+
+int* HeaderSetting(int slot) { return SettingInSlot(&settings::SettingRow::headerSlot, slot); }
 
 constexpr int kFirstDialogFormat = 3;
 constexpr int kFirstFrameHashFormat = 4;  // checkpoints hash the frame with ShownFrameHash
@@ -96,7 +94,8 @@ constexpr int kFirstFrameHashFormat = 4;  // checkpoints hash the frame with Sho
 int* DialogField(int field)
 {
     if (field < kPassFields - 4) return kInputFields[field];
-    if (field < kDialogFields - 1) return kDialogStateFields[field - (kPassFields - 4)];
+    if (field == kPassFields - 4) return &frame::EditorMode;
+    if (field < kDialogFields - 1) return SettingInSlot(&settings::SettingRow::dialogSlot, field - (kPassFields - 3));
     return reinterpret_cast<int*>(&frame::RndState);  // unsigned and signed of one size may alias
 }
 
@@ -674,7 +673,7 @@ bool BeginRecording(const std::string& path, const std::string& levelSetPath, in
         *error = "cannot read the level set " + levelSetPath;
         return false;
     }
-    for (int i = 0; i < kPlaySettings; ++i) r.settings[i] = *kSettingFields[i];
+    for (int i = 0; i < kPlaySettings; ++i) r.settings[i] = *HeaderSetting(i);
     r.randomState = frame::RndState;
     r.startLevel = level;
     r.startRound = round;
@@ -741,7 +740,7 @@ void BeginPlayback(const Recording& recording, bool realPace)
     s = Session{};
     s.recording = recording;
     s.savedSettings = settings::Settings;  // every one: the dialogs passed over may change any
-    for (int i = 0; i < kPlaySettings; ++i) *kSettingFields[i] = recording.settings[i];
+    for (int i = 0; i < kPlaySettings; ++i) *HeaderSetting(i) = recording.settings[i];
     settings::SavingHeld = 1;
     frame::RndState = recording.randomState;
     s.mode = Mode::Playing;
