@@ -191,6 +191,7 @@ void NewBestScore()
     std::string name = ui::EnterHighScoreName();
     audio::ReleaseSoundSlot(audio::kSlotBestScore);
     settings::InsertScore(TheGame.score, name.c_str());
+    ui::TellSettingsNotice();  // a new best score that could not be saved is said at once
 }
 
 void ShowScoreTable()

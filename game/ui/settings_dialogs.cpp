@@ -314,6 +314,7 @@ int GameOptionsProcedure(Dialog* dialog, const DialogMessage& message, void*)
         if (record != s.recordGames) {
             s.recordGames = record;
             settings::SaveSettings();
+            TellSettingsNotice();
         }
         platform::EndDialog(dialog, platform::kDialogIdOk);
     } else if (message.control == platform::kDialogIdCancel) {
