@@ -38,10 +38,10 @@
 
 namespace {
 
-constexpr int kSeeds = 5;                       // moments of the random sequence a standing start is tried at
-constexpr int kGames = 3;                       // games of the auto-player per round (at the first kGames seeds)
-constexpr int kStandingLimitMs = 180 * 1000;    // a standing start is watched this long
-constexpr int kPlayLimitMs = 60 * 60 * 1000;    // the auto-player is given this long per round
+constexpr int kSeeds = 5;                     // moments of the random sequence a standing start is tried at
+constexpr int kGames = 3;                     // games of the auto-player per round (at the first kGames seeds)
+constexpr int kStandingLimitMs = 180 * 1000;  // a standing start is watched this long
+constexpr int kPlayLimitMs = 60 * 60 * 1000;  // the auto-player is given this long per round
 
 int Prove(const std::string& path)
 {
@@ -134,9 +134,10 @@ int Measure(const std::string& path, const std::string& pictures, const char* pr
     display::LoadCatalogue();
     levels::SetText(levels::Set.path, levels::kPathLength, path.c_str());
 
-    std::printf("| Level | Round | Tessels | Standing still: first life lost (s) | shortest life (s) | "
-                "all 4 lost (s) | Auto-player: time (s) | hops | rides | lives lost in %d games |\n",
-                kGames);
+    std::printf(
+        "| Level | Round | Tessels | Standing still: first life lost (s) | shortest life (s) | "
+        "all 4 lost (s) | Auto-player: time (s) | hops | rides | lives lost in %d games |\n",
+        kGames);
     std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
     int failures = 0;
     for (int level = 1; level <= levels::kLevels; ++level) {

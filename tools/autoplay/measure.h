@@ -12,10 +12,10 @@
 namespace autoplay {
 
 struct StandingStill {
-    int firstLossMs = -1;  // game time to the first loss (the tick that took the life); -1: none
-    int allLostMs = -1;    // to the end of the last loss (the round ends); -1: not within the limit
+    int firstLossMs = -1;     // game time to the first loss (the tick that took the life); -1: none
+    int allLostMs = -1;       // to the end of the last loss (the round ends); -1: not within the limit
     int shortestLifeMs = -1;  // the shortest time standing, from the start or the end of a loss to the next
-    int livesLost = 0;     // within the limit
+    int livesLost = 0;        // within the limit
 };
 
 struct PlayFigures {
