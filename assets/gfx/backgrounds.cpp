@@ -353,7 +353,7 @@ void AddBackgroundPictures(PictureList& out)
                                          const double r = Polar(x, y, 280, 48, &a);
                                          if (r < 22) return static_cast<int>(Dither(kSnow, 0.9 - 0.3 * std::max(0.0, (x - 270) / 30.0), static_cast<int>(x), static_cast<int>(y)));
                                          const double rings = 0.5 + 0.5 * std::cos(r / 6.0);
-                                         return Glow(Smooth(0.35, 0.8, rings) * Smooth(300, 30, r) > Threshold(static_cast<int>(x), static_cast<int>(y)), r / 2.2);
+                                         return Glow(Smooth(0.35, 0.8, rings) * Smooth(230, 50, r) > Threshold(static_cast<int>(x), static_cast<int>(y)), r / 2.2);
                                      },
                                      [](double x) { return Hills(x, 116, 5, 3.3); }, Lake})});
     out.push_back({"BIGBLANK", -1, MakeCanvas(kW, kH, kTransparent)});
