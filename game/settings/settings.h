@@ -23,6 +23,7 @@ struct GameSettings {
     int backgroundType = 0;       // 0 "Regular", 1 "Black Screen", 2 "Mountains"
     int windowed = 0;             // "WindowMode": the game runs in a window (Alt+Enter, --window)
     int recordGames = 0;          // "RecordGames": every game of the front end is recorded to a file
+    int postScores = 0;           // "PostScores": a new best score is posted to the ranking service
     // Game options, not stored: the values at program start.
     int unlimitedLives = 0;
     int jumpOnTesselsTwice = 1;
@@ -59,8 +60,10 @@ constexpr int kEnteredNameLength = 20;  // names typed into the name entry
 // Start-up, once, after the display: creates or opens the key; a key just created gets every default;
 // then reads the eight flags (cleared first), the five names, the five scores and the volumes and
 // background type. A missing or unreadable value reads as its default (a flag as off). Scores are read
-// whole, so scores of a million and more survive (they are stored as their decimal text).
-void LoadSettings();
+// whole, so scores of a million and more survive (they are stored as their decimal text). `mayWrite`
+// false (a headless timedemo, which may run beside a game): nothing is written, a missing key is not made
+// and reads as the defaults.
+void LoadSettings(bool mayWrite = true);
 // What went wrong with the settings file since start-up, as one text for the player (empty when nothing
 // did): a damaged file (how much of it was kept, where the damaged one was put) and settings that cannot
 // be saved. Taken once: a second call gives empty until something new goes wrong.

@@ -131,6 +131,33 @@ TEST(Tdrtool, SaysWhyAFileCannotBeReadOrWritten)
     EXPECT_EQ(testing_support::ReadFileText(readOnly), "[Options]\nName=Kept\n");
 }
 
+// What is no level set at all is not dumped as a blank set: the dump fails and says why.
+TEST(Tdrtool, DumpRefusesWhatIsNoLevelSet)
+{
+    auto dir = testing_support::MakeTempDir("tdrtool-noset");
+    std::vector<std::uint8_t> noise(3000);
+    std::uint32_t state = 12345;
+    for (std::uint8_t& byte : noise) byte = static_cast<std::uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+    testing_support::WriteFileBytes(dir / "random.tdr", noise);
+    testing_support::WriteFileText((dir / "empty.tdr").string(), "");
+    testing_support::WriteFileText((dir / "other.ini").string(), "[Window]\nWidth=640\n");
+    struct Case {
+        const char* file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty.tdr", "is not a level set: it is empty"},
+        {"random.tdr", "is not a level set: it holds no sections"},
+        {"other.ini", "is not a level set: none of its sections"},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = Tool("dump '" + (dir / c.file).string() + "'", dir);
+        EXPECT_EQ(run.status, 1) << c.file;
+        EXPECT_NE(run.output.find(c.reason), std::string::npos) << c.file << ": " << run.output;
+        EXPECT_EQ(run.output.find("Set:"), std::string::npos) << c.file << ": nothing is dumped";
+    }
+}
+
 // A folder that cannot be written: convert --force reports the failure and the old set stays whole. Run
 // as nobody when the tests run as root, whom no permission stops.
 TEST(Tdrtool, ConvertIntoAFolderThatCannotBeWrittenFails)

@@ -32,6 +32,7 @@
 #include "game/shell/shell_state.h"
 #include "platform/storage/atomic_file.h"
 #include "platform/storage/libraries.h"
+#include "platform/storage/file_names.h"
 #include "platform/storage/profile.h"
 #include "platform/system/clock.h"
 #include "platform/video/png.h"
@@ -167,10 +168,32 @@ void DumpRound(const char* path, int level, int round)
     }
 }
 
+// Whether the file holds any section of a level set ([Options] or a [LevelNRoundM]); otherwise says so.
+// Everything else (an empty file, random bytes, a set of the first version) would dump as a blank set.
+bool HoldsASet(const std::string& name, const std::string& path)
+{
+    std::vector<char> names(1 << 16);
+    int length = platform::GetProfileString(nullptr, nullptr, "", names.data(), static_cast<int>(names.size()),
+                                            path.c_str());
+    for (const char* section = names.data(); section < names.data() + length && *section != '\0';
+         section += std::strlen(section) + 1) {
+        std::string lower = platform::LowerAscii(section);
+        if (lower == "options" || lower.rfind("level", 0) == 0) return true;
+    }
+    std::error_code error;
+    const char* why = std::filesystem::file_size(path, error) == 0 ? "it is empty"
+                      : length == 0 ? "it holds no sections at all (a set of the first version is converted "
+                                      "with tdrtool convert)"
+                                    : "none of its sections is a set's ([Options], [Level1Round1], ...)";
+    std::fprintf(stderr, "tdrtool: %s is not a level set: %s\n", name.c_str(), why);
+    return false;
+}
+
 int Dump(const std::vector<std::string>& args)
 {
     std::string path;
     if (!FullPath(args[0], &path) || !Readable(path)) return 2;
+    if (!HoldsASet(args[0], path)) return 1;
     int version = platform::GetProfileInt("Options", "Version", 1, path.c_str());
     levels::LevelSet header;
     levels::ReadHeader(path.c_str(), &header);
