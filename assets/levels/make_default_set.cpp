@@ -219,11 +219,12 @@ struct RoundPlan {
 
 // The 32 rounds, level by level. Levels 1 and 5 change a tessel with one landing; 2 and 6 need two
 // landings; 3 and 7 undo a finished tessel that is landed on again; 4 and 8 do both (the rules belong to
-// the levels, not to the set). Levels 1 to 3 fit the unscrolled screen (rows 1..7, columns 0..16, so
-// that the score and the lives stay clear of the board drawn at its fixed place) and are marked so; from
-// level 4 on the boards are wider and scroll. Every round starts Nibbet where the first view leaves the
-// status corners clear (StartNear): at most four rows above the bottom of the board, and with nothing
-// more than three rows above him and four columns to his left. In levels 1 to 4 no snow ball can roll
+// the levels, not to the set). Levels 1 to 3 and the first two rounds of level 4 fit the unscrolled
+// screen (rows 1..7, columns 0..16, so that the score and the lives stay clear of the board drawn at its
+// fixed place) and are marked so; the others are wider and scroll. Every round starts Nibbet where the
+// first view leaves the status corners clear (StartNear): at most four rows above the bottom of the
+// board, and with no tessel both three rows or more above him and four columns or more to his left
+// (under the TARGET label). In levels 1 to 4 no snow ball can roll
 // onto his start; later the balls start above him. Within a level the rounds are in the order of what
 // they take the auto-player (autoplay --measure), so that the set grows harder without spikes.
 std::vector<RoundPlan> Plans()
