@@ -123,21 +123,36 @@ struct Builder {
     // safe from every ball (the chaser still comes).
     void Balls(int count, bool clearOfStart = false)
     {
+        // Starts placed before (BallOverStart) stay first; the others spread over the candidates.
+        int placed = layout.ballStarts;
+        auto taken = [&](Cell c) {
+            for (int n = 0; n < placed; ++n)
+                if (layout.ballStart[n].x == c.x && layout.ballStart[n].y == c.y) return true;
+            return false;
+        };
         std::vector<Cell> candidates;
         Cell start = layout.startNibbet;
-        for (int y = 1; y <= levels::kRows && static_cast<int>(candidates.size()) < count + 1; ++y)
+        for (int y = 1; y <= levels::kRows && static_cast<int>(candidates.size()) < count - placed + 1; ++y)
             for (Cell c : RowTessels(y)) {
                 if (c.x == start.x && c.y == start.y) continue;
                 if (clearOfStart && BallReaches(c, start)) continue;
+                if (taken(c)) continue;
                 candidates.push_back(c);
             }
-        int n = std::min<int>(count, static_cast<int>(candidates.size()));
+        int n = std::min<int>(count - placed, static_cast<int>(candidates.size()));
         for (int i = 0; i < n; ++i) {
             std::size_t pick =
                 candidates.size() * static_cast<std::size_t>(2 * i + 1) / static_cast<std::size_t>(2 * n);
-            layout.ballStart[i] = candidates[pick];
+            layout.ballStart[placed + i] = candidates[pick];
         }
-        layout.ballStarts = n;
+        layout.ballStarts = placed + n;
+    }
+    // A snow-ball start two rows straight above Nibbet's start (when a tessel is there): standing still,
+    // every other ball from it rolls onto him. For the last round; call before Balls.
+    void BallOverStart()
+    {
+        Cell start = layout.startNibbet;
+        if (Tessel(start.x, start.y - 2)) layout.ballStart[layout.ballStarts++] = Cell{start.x, start.y - 2};
     }
 
     // The Icys on the left- and rightmost tessels of the lowest row holding at least two.
@@ -225,7 +240,7 @@ struct RoundPlan {
 // first view leaves the status corners clear (StartNear): at most four rows above the bottom of the
 // board, and with no tessel both three rows or more above him and four columns or more to his left
 // (under the TARGET label). In levels 1 to 4 no snow ball can roll
-// onto his start; later the balls start above him. Within a level the rounds are in the order of what
+// onto his start; later the balls start above him, in the last round one right above him. Within a level the rounds are in the order of what
 // they take the auto-player (autoplay --measure), so that the set grows harder without spikes.
 std::vector<RoundPlan> Plans()
 {
@@ -585,6 +600,7 @@ std::vector<RoundPlan> Plans()
              b.Sprinkle('+', 7, 0);
              b.StartNear(2, 6);
              b.Put(b.layout.startNibbet.x, b.layout.startNibbet.y);
+             b.BallOverStart();
              b.Balls(8);
              b.Icys();
              b.AddBird('R', Cell{5, 4}, Cell{38, 1});
