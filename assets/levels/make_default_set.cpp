@@ -239,9 +239,10 @@ struct RoundPlan {
 // fixed place) and are marked so; the others are wider and scroll. Every round starts Nibbet where the
 // first view leaves the status corners clear (StartNear): at most four rows above the bottom of the
 // board, and with no tessel both three rows or more above him and four columns or more to his left
-// (under the TARGET label). In levels 1 to 4 no snow ball can roll
-// onto his start; later the balls start above him, in the last round one right above him. Within a level the rounds are in the order of what
-// they take the auto-player (autoplay --measure), so that the set grows harder without spikes.
+// (under the TARGET label). In levels 1 to 4 no snow ball can roll onto his start; later the balls
+// start above him, in the last round one right above him. Within a level the rounds are roughly in the
+// order of what they take the auto-player (autoplay --measure), so that the set grows harder without
+// spikes.
 std::vector<RoundPlan> Plans()
 {
     return {
@@ -321,6 +322,16 @@ std::vector<RoundPlan> Plans()
              b.Bird('G', 3, true, Cell{12, 1});
          }},
         // Level 3: careful, finished tessels turn back.
+        {"Warning signs",
+         [](Builder& b) {
+             b.Pyramid(8, 1, 6);
+             b.Sprinkle('+', 5, 2);
+             b.Put(7, 2);
+             b.StartNear(7, 2);
+             b.Balls(2, true);
+             b.Icys();
+             b.Bird('R', 5, true, b.layout.startNibbet);
+         }},
         {"Spotted diamond",
          [](Builder& b) {
              b.Diamond(8, 4, 3);
@@ -331,16 +342,6 @@ std::vector<RoundPlan> Plans()
              b.Balls(3, true);
              b.Icys();
              b.Bird('G', 5, false, Cell{8, 7});
-         }},
-        {"Warning signs",
-         [](Builder& b) {
-             b.Pyramid(8, 1, 6);
-             b.Sprinkle('+', 5, 2);
-             b.Put(7, 2);
-             b.StartNear(7, 2);
-             b.Balls(2, true);
-             b.Icys();
-             b.Bird('R', 5, true, b.layout.startNibbet);
          }},
         {"Two islands",
          [](Builder& b) {
