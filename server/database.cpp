@@ -306,21 +306,12 @@ private:
                 std::unique_lock<std::mutex> lock(mutex_);
                 queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
                 if (queue_.empty()) return;  // stopping, and nothing left
-                // A transaction of a caller's runs alone; statements run together up to the next one.
-                if (queue_.front()->body != nullptr) {
+                while (!queue_.empty() && batch.size() < kMaxBatch) {
                     batch.push_back(queue_.front());
                     queue_.pop_front();
-                } else {
-                    while (!queue_.empty() && queue_.front()->body == nullptr && batch.size() < kMaxBatch) {
-                        batch.push_back(queue_.front());
-                        queue_.pop_front();
-                    }
                 }
             }
-            if (batch.front()->body != nullptr)
-                RunTransaction(*batch.front());
-            else
-                RunBatch(batch);
+            RunBatch(batch);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 for (Job* job : batch) {
@@ -357,10 +348,11 @@ private:
         if (job.rows) job.rows->clear();
     }
 
-    // The statements of `batch` in one transaction, in order: each sees the ones before it, as if they had
-    // run one after another. A failing statement undoes only itself (SQLite's statement rollback), unless it
-    // took the whole transaction with it; then the ones before it in that transaction fail too and the rest
-    // go on in a new one. Nothing counts as done before its COMMIT has returned.
+    // The jobs of `batch` in one transaction, in order: each sees the ones before it, as if they had run one
+    // after another. A failing statement undoes only itself (SQLite's statement rollback), a caller's
+    // transaction runs in a savepoint and a failing one undoes only itself too, unless either took the whole
+    // transaction with it; then the ones before it in that transaction fail too and the rest go on in a new
+    // one. Nothing counts as done before its COMMIT has returned.
     void RunBatch(const std::vector<Job*>& batch)
     {
         sqlite3* db = writer_->Handle();
@@ -372,9 +364,20 @@ private:
         }
         for (std::size_t i = 0; i < batch.size(); ++i) {
             Job& job = *batch[i];
-            job.ok = writer_->Run(*job.sql, *job.params, job.rows, &job.failure);
+            if (job.body != nullptr) {
+                std::string ignored;
+                job.ok = writer_->Run("SAVEPOINT caller", {}, nullptr, &job.failure) && (*job.body)(&job.failure);
+                if (job.ok) {
+                    job.ok = writer_->Run("RELEASE caller", {}, nullptr, &job.failure);
+                } else if (!sqlite3_get_autocommit(db)) {
+                    writer_->Run("ROLLBACK TO caller", {}, nullptr, &ignored);
+                    writer_->Run("RELEASE caller", {}, nullptr, &ignored);
+                }
+            } else {
+                job.ok = writer_->Run(*job.sql, *job.params, job.rows, &job.failure);
+                if (!job.ok && job.rows) job.rows->clear();
+            }
             if (job.ok) continue;
-            if (job.rows) job.rows->clear();
             if (!sqlite3_get_autocommit(db)) continue;  // the transaction is still open
             for (std::size_t j = begun; j < i; ++j)
                 Fail(*batch[j], "rolled back with another statement: " + job.failure);
@@ -389,15 +392,6 @@ private:
             if (!sqlite3_get_autocommit(db)) writer_->Run("ROLLBACK", {}, nullptr, &ignored);
             for (std::size_t j = begun; j < batch.size(); ++j) Fail(*batch[j], error);
         }
-    }
-
-    void RunTransaction(Job& job)
-    {
-        sqlite3* db = writer_->Handle();
-        if (!writer_->Run("BEGIN IMMEDIATE", {}, nullptr, &job.failure)) return;
-        job.ok = (*job.body)(&job.failure) && writer_->Run("COMMIT", {}, nullptr, &job.failure);
-        std::string ignored;
-        if (!job.ok && !sqlite3_get_autocommit(db)) writer_->Run("ROLLBACK", {}, nullptr, &ignored);
     }
 
     static int OnCommit(void* self, sqlite3*, const char*, int pages)
@@ -650,6 +644,20 @@ const char* const kMigrations[] = {
     " posted_at BIGINT NOT NULL,"
     " PRIMARY KEY (game_id, user_id));"
     "CREATE INDEX results_by_rank ON results (game_id, score DESC);",
+    // 2: the tree of score counts per game (server/standings.h), filled from the results kept so far.
+    "CREATE TABLE rank_counts ("
+    " game_id TEXT NOT NULL, level INTEGER NOT NULL, bucket BIGINT NOT NULL, n BIGINT NOT NULL,"
+    " PRIMARY KEY (game_id, level, bucket));"
+    "INSERT INTO rank_counts (game_id, level, bucket, n)"
+    " SELECT game_id, 0, score, COUNT(*) FROM results GROUP BY game_id, score;"
+    "INSERT INTO rank_counts (game_id, level, bucket, n)"
+    " SELECT game_id, 1, score >> 8, COUNT(*) FROM results GROUP BY game_id, score >> 8;"
+    "INSERT INTO rank_counts (game_id, level, bucket, n)"
+    " SELECT game_id, 2, score >> 16, COUNT(*) FROM results GROUP BY game_id, score >> 16;"
+    "INSERT INTO rank_counts (game_id, level, bucket, n)"
+    " SELECT game_id, 3, score >> 24, COUNT(*) FROM results GROUP BY game_id, score >> 24;"
+    "INSERT INTO rank_counts (game_id, level, bucket, n)"
+    " SELECT game_id, 4, 0, COUNT(*) FROM results GROUP BY game_id;",
 };
 
 bool ExecScript(Database& database, const std::string& script, std::string* error)

@@ -3,9 +3,12 @@
 #include "server/service.h"
 
 #include "ranking/messages.h"
+#include "server/standings.h"
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <optional>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -334,36 +337,56 @@ Service::Bytes Service::Record(const ranking::PostRequest& post)
     long long score = static_cast<long long>(Get(post.results[0]));
     std::string values;
     for (int i = 0; i < 12; ++i) values += (i ? "," : "") + std::to_string(Get(post.results[i]));
-    std::vector<Row> rows;
     std::string error;
-    // One statement decides and writes, so two postings at once cannot both pass a stale check: a lower
-    // score than the one kept changes nothing and returns no row.
-    if (!database_.Exec("INSERT INTO results (game_id, user_id, score, game_name, nickname, result_values, game_data,"
-                        " second_id, posted_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)"
-                        " ON CONFLICT (game_id, user_id) DO UPDATE SET score = excluded.score,"
-                        " game_name = excluded.game_name, nickname = excluded.nickname,"
-                        " result_values = excluded.result_values, game_data = excluded.game_data,"
-                        " second_id = excluded.second_id, posted_at = excluded.posted_at"
-                        " WHERE excluded.score >= results.score RETURNING score",
-                        {game, userId, std::to_string(score), gameName, nickname, values, Text(post.gameData),
-                         GuidText(post.secondId), Now()},
-                        &rows, &error))
-        return Unavailable();
+    Params fields = {game, userId, std::to_string(score), gameName, nickname, values, Text(post.gameData),
+                     GuidText(post.secondId), Now()};
+    std::optional<long long> before;  // the player's kept score, none for his first posting of the game
+    bool posted = false;
+    // One transaction writes the result and counts it in the game's standings (server/standings.h). A kept
+    // result is locked before its score is read, so of two postings of one player at once the second sees
+    // the first's score: a lower one changes nothing.
+    bool ok = database_.InTransaction(
+        [&](std::string* failure) {
+            before.reset();
+            posted = false;
+            std::vector<Row> rows;
+            if (!database_.Exec("INSERT INTO results (game_id, user_id, score, game_name, nickname, result_values,"
+                                " game_data, second_id, posted_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)"
+                                " ON CONFLICT (game_id, user_id) DO NOTHING RETURNING score",
+                                fields, &rows, failure))
+                return false;
+            if (rows.empty()) {
+                if (!database_.Exec("UPDATE results SET score = score WHERE game_id = $1 AND user_id = $2"
+                                    " RETURNING score",
+                                    {game, userId}, &rows, failure))
+                    return false;
+                if (rows.empty()) {
+                    *failure = "the result was deleted while it was posted";
+                    return false;
+                }
+                before = std::stoll(rows[0][0]);
+                if (*before > score) return true;
+                if (!database_.Exec("UPDATE results SET score = $3, game_name = $4, nickname = $5, result_values = $6,"
+                                    " game_data = $7, second_id = $8, posted_at = $9"
+                                    " WHERE game_id = $1 AND user_id = $2",
+                                    fields, nullptr, failure))
+                    return false;
+            }
+            posted = true;
+            return CountScoreChange(database_, game, before, score, failure);
+        },
+        &error);
+    if (!ok) return Unavailable();
     std::string address = PlayerPageAddress(options_.siteUrl, game, userId);
-    if (rows.empty())
+    if (!posted)
         return Result(kStatusNotPosted, "Your best result stands; this one would have lowered your ranking.", address);
 
-    std::vector<Row> place;
-    if (!database_.Exec("SELECT (SELECT COUNT(*) FROM results WHERE game_id = $1 AND score > $2) + 1,"
-                        " (SELECT COUNT(*) FROM results WHERE game_id = $1)",
-                        {game, std::to_string(score)}, &place, &error) ||
-        place.empty())
+    Standing standing;
+    if (!FindStanding(database_, game, score, &standing, &error))
         return Result(kStatusDone, "Your result is posted.", address);
-    long long rank = std::stoll(place[0][0]);
-    long long players = std::stoll(place[0][1]);
     return Result(kStatusDone,
-                  "You are " + Ordinal(rank) + " of " + Thousands(players) + (players == 1 ? " player" : " players") +
-                      " of " + gameName + ".",
+                  "You are " + Ordinal(standing.rank) + " of " + Thousands(standing.players) +
+                      (standing.players == 1 ? " player" : " players") + " of " + gameName + ".",
                   address);
 }
 
@@ -479,10 +502,18 @@ Service::Bytes Service::Act(const ranking::UserInfoMessage& info, const Row& row
     }
     case ranking::kActionDelete: {
         // Both or neither: a user is never left without his results or the results without their user.
+        // His results leave the games' standings in the same transaction.
         bool deleted = database_.InTransaction(
             [&](std::string* failure) {
-                return database_.Exec("DELETE FROM results WHERE user_id = $1", {userId}, nullptr, failure) &&
-                       database_.Exec("DELETE FROM users WHERE user_id = $1", {userId}, nullptr, failure);
+                std::vector<Row> gone;
+                if (!database_.Exec("DELETE FROM results WHERE user_id = $1 RETURNING game_id, score", {userId}, &gone,
+                                    failure))
+                    return false;
+                std::sort(gone.begin(), gone.end());  // one order of the standings' rows for every writer
+                for (const Row& result : gone)
+                    if (!CountScoreChange(database_, result[0], std::stoll(result[1]), std::nullopt, failure))
+                        return false;
+                return database_.Exec("DELETE FROM users WHERE user_id = $1", {userId}, nullptr, failure);
             },
             &error);
         if (!deleted) return Unavailable();

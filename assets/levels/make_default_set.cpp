@@ -649,13 +649,28 @@ bool EveryTesselLeadsBack(const RoundLayout& layout)
     return true;
 }
 
-// The looks of round k (0..31): all eleven tessel shapes, all eight backgrounds and all eight colours
-// come round, in an order that gives neighbouring rounds different looks.
+// The looks of round k (0..31): all eleven tessel shapes come round in turn, and each round's background
+// style comes with a gradient that suits its sky (an aurora in green, blue, violet or a rainbow; a dawn in
+// warm colours; a sea in cool ones), every style and every colour used, no two rounds in a row alike. The
+// backgrounds keep their flowing colour above the board and are dark behind it, so any pair reads well.
 void Looks(int k, RoundLayout& layout)
 {
+    // Style, colour per round. Styles: 1 aurora, 2 dawn clouds, 3 ice cave, 4 star river, 5 sunrise,
+    // 6 night sea, 7 moon halo, 8 ice stars. Colours: 0 orange, 1 rainbow, 2 red, 3 yellow, 4 green,
+    // 5 purple, 6 grey, 7 blue.
+    static const int kLooks[32][2] = {
+        {1, 4}, {2, 0}, {6, 7}, {5, 3},  // level 1
+        {3, 7}, {4, 5}, {7, 6}, {8, 4},  // level 2
+        {5, 0}, {1, 1}, {2, 2}, {6, 4},  // level 3
+        {8, 7}, {3, 6}, {4, 1}, {7, 3},  // level 4
+        {6, 6}, {2, 3}, {1, 5}, {5, 2},  // level 5
+        {4, 7}, {7, 0}, {8, 5}, {3, 4},  // level 6
+        {1, 7}, {5, 1}, {6, 5}, {2, 0},  // level 7
+        {7, 7}, {4, 2}, {3, 1}, {8, 6},  // level 8
+    };
     layout.tesselShape = k % levels::kTesselShapes + 1;
-    layout.background = (k * 3) % levels::kBackgrounds + 1;
-    layout.backgroundColor = (k * 5 + 1) % levels::kBackgroundColours;
+    layout.background = kLooks[k][0];
+    layout.backgroundColor = kLooks[k][1];
 }
 
 }  // namespace
