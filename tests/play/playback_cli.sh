@@ -45,11 +45,16 @@ for mode in --play --timedemo; do
   said "it is larger than 64 MiB"
 done
 
-# One byte changed (at offset 61, 0x80 to 0x03): the played-back input now asks for the option window
-# during a dissolve. Playback never opens a dialog the recording does not hold: a desync, exit 3.
+# One byte changed (30 bytes after the set's content hash, 0x80 to 0x03): the played-back input now asks
+# for the option window during a dissolve. Playback never opens a dialog the recording does not hold: a
+# desync, exit 3. The hash is a variable-length number from offset 21 (its last byte below 0x80), so the
+# byte moves with the length of the default set's hash.
 cp "$replays/level1_round1.tdrrec" "$tmp/changed.tdrrec"
-[[ $(od -An -tx1 -j61 -N1 "$tmp/changed.tdrrec") == " 80" ]] || fail "the fixture changed: choose the byte again"
-printf '\x03' | dd of="$tmp/changed.tdrrec" bs=1 seek=61 conv=notrunc status=none
+at=21
+while (( 0x$(od -An -tx1 -j$at -N1 "$tmp/changed.tdrrec" | tr -d ' ') >= 0x80 )); do at=$((at + 1)); done
+at=$((at + 31))
+[[ $(od -An -tx1 -j$at -N1 "$tmp/changed.tdrrec") == " 80" ]] || fail "the fixture changed: choose the byte again"
+printf '\x03' | dd of="$tmp/changed.tdrrec" bs=1 seek=$at conv=notrunc status=none
 run 3 --timedemo "$tmp/changed.tdrrec" --headless
 said "desync at pass"
 
