@@ -35,7 +35,7 @@ said() { grep -q -- "$1" "$tmp/err" || { cat "$tmp/err"; fail "no \"$1\" in what
 # Files that are no recording: refused before anything is read, with the reason.
 mkdir "$tmp/folder"
 mkfifo "$tmp/fifo"
-truncate -s 4G "$tmp/sparse.tdrrec"
+truncate -s 4G "$tmp/sparse.tdrrec" 2>/dev/null || truncate -s 1G "$tmp/sparse.tdrrec"
 for mode in --play --timedemo; do
   run 1 "$mode" "$tmp/folder" --headless
   said "cannot play .*: it is a folder"
