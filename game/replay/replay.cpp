@@ -1,6 +1,7 @@
 #include "game/replay/replay.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -82,11 +83,14 @@ int* const kDialogStateFields[kDialogFields - (kPassFields - 4) - 1] = {
     &settings::Settings.lives,              &settings::Settings.cheatUsed,
 };
 // clang-format on
-// Every setting is one of them but the window mode: a new setting is added there, or said to be left out.
+// Every setting is one of them but the window mode and the posting of best scores (neither changes how a
+// game plays): a new setting is added there, or said to be left out.
 static_assert(sizeof(settings::GameSettings) ==
-              (std::size(kDialogStateFields) - 1 /* EditorMode */ + 1 /* windowed */) * sizeof(int));
+              (std::size(kDialogStateFields) - 1 /* EditorMode */ + 1 /* windowed */ + 1 /* postScores */) *
+                  sizeof(int));
 
 constexpr int kFirstDialogFormat = 3;
+constexpr int kFirstFrameHashFormat = 4;  // checkpoints hash the frame with ShownFrameHash
 
 int* DialogField(int field)
 {
@@ -194,7 +198,9 @@ Session g_session;
 
 std::uint32_t Checkpoint()
 {
-    std::uint32_t hash = ShownFrameChecksum();
+    // A file keeps the frame hash of its format: older recordings are checked as they were made.
+    std::uint32_t hash =
+        g_session.recording.formatVersion >= kFirstFrameHashFormat ? ShownFrameHash() : ShownFrameChecksum();
     std::uint32_t state[3] = {shell::RndState, static_cast<std::uint32_t>(play::TheGame.score),
                               static_cast<std::uint32_t>(play::TheGame.lives)};
     return Fnv32(reinterpret_cast<const std::uint8_t*>(state), sizeof state, hash);
@@ -812,6 +818,36 @@ std::uint32_t ShownFrameChecksum()
         hash = (hash ^ colour.blue) * 16777619u;
     }
     return hash;
+}
+
+std::uint32_t ShownFrameHash()
+{
+    static std::vector<std::uint8_t> indices;  // kept between checkpoints
+    platform::Palette palette;
+    if (!platform::CaptureShownIndices(&indices, palette) || indices.empty()) return 0;
+    std::uint64_t colours[256];
+    for (int i = 0; i < 256; ++i)
+        colours[i] = std::uint64_t{palette[i].red} | (std::uint64_t{palette[i].green} << 8) |
+                     (std::uint64_t{palette[i].blue} << 16);
+    // Each lane takes every fourth pair of pixels: the four multiply chains run side by side, where the
+    // byte-serial hash waits for one multiplication per byte. The rotation brings the product's well-mixed
+    // high bits down into the bits the next word is xored into.
+    constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ull;
+    auto mix = [](std::uint64_t lane, std::uint64_t word) { return (std::rotl(lane, 27) ^ word) * kOdd; };
+    std::uint64_t lanes[4] = {1, 2, 3, 4};
+    const std::uint8_t* at = indices.data();
+    const std::size_t size = indices.size();
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8, at += 8) {
+        lanes[0] = mix(lanes[0], colours[at[0]] | (colours[at[1]] << 24));
+        lanes[1] = mix(lanes[1], colours[at[2]] | (colours[at[3]] << 24));
+        lanes[2] = mix(lanes[2], colours[at[4]] | (colours[at[5]] << 24));
+        lanes[3] = mix(lanes[3], colours[at[6]] | (colours[at[7]] << 24));
+    }
+    for (; i < size; ++i, ++at) lanes[0] = mix(lanes[0], colours[*at]);
+    std::uint64_t hash = mix(mix(mix(mix(size, lanes[0]), lanes[1]), lanes[2]), lanes[3]);
+    hash = mix(hash, 0);
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
 }  // namespace replay

@@ -24,8 +24,9 @@
 
 namespace replay {
 
-constexpr int kFormatVersion = 3;        // 2: the same without the dialogs; 1: also without the start kind
-                                         // (every game from its round)
+constexpr int kFormatVersion = 4;        // 3: the same, its checkpoints with ShownFrameChecksum; 2: also
+                                         // without the dialogs; 1: also without the start kind (every game
+                                         // from its round)
 constexpr int kCheckpointInterval = 16;  // passes between two checkpoints
 // The largest file read as a recording: an hour of play takes about 100 KiB, so this is far beyond any
 // game, and a huge file is refused before it is read.
@@ -146,7 +147,12 @@ struct PlaybackResult {
 void BeginPlayback(const Recording& recording, bool realPace);
 PlaybackResult EndPlayback();
 
-// A hash of the picture shown last (FNV-1a over its RGB bytes); 0 when nothing can be captured.
+// A hash of the picture shown last (FNV-1a over its RGB bytes); 0 when nothing can be captured. The frame
+// part of the checkpoints of formats 1 to 3.
 std::uint32_t ShownFrameChecksum();
+// A hash of the same picture, in four times eight bytes at a time (two pixels' RGB in each of four
+// independent lanes): a sixth of the time of the byte-serial FNV-1a. The frame part of the checkpoints
+// from format 4 on; 0 when nothing can be captured.
+std::uint32_t ShownFrameHash();
 
 }  // namespace replay

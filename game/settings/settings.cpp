@@ -147,6 +147,7 @@ void ReadKey(platform::RegistryKey key)
     ReadFlag(key, "ScrollingAllowed", &s.scrollingAllowed);
     ReadFlag(key, "WindowMode", &s.windowed);      // ours, beside the original values: missing, full screen
     ReadFlag(key, "RecordGames", &s.recordGames);  // ours too: missing, no recordings
+    ReadFlag(key, "PostScores", &s.postScores);    // ours too: missing, nothing posted
 
     for (int i = 0; i < kScoreEntries; ++i) {
         std::string name;
@@ -213,6 +214,7 @@ void SaveSettings()
     flag("ScrollingAllowed", s.scrollingAllowed);
     flag("WindowMode", s.windowed);
     flag("RecordGames", s.recordGames);
+    flag("PostScores", s.postScores);
     for (int i = 0; i < kScoreEntries; ++i) {
         long long score = Scores.entries[i].score < 0 ? 0 : Scores.entries[i].score;
         platform::SetRegistryString(key, Numbered("Toptally", i).c_str(), std::to_string(score).c_str());

@@ -23,6 +23,7 @@ struct GameSettings {
     int backgroundType = 0;       // 0 "Regular", 1 "Black Screen", 2 "Mountains"
     int windowed = 0;             // "WindowMode": the game runs in a window (Alt+Enter, --window)
     int recordGames = 0;          // "RecordGames": every game of the front end is recorded to a file
+    int postScores = 0;           // "PostScores": a new best score is posted to the ranking service
     // Game options, not stored: the values at program start.
     int unlimitedLives = 0;
     int jumpOnTesselsTwice = 1;

@@ -21,6 +21,7 @@
 #include "game/forcefeedback/forcefeedback.h"
 #include "game/levels/levelset.h"
 #include "game/play/game.h"
+#include "game/toptally/toptally.h"
 #include "game/play/round.h"
 #include "game/screens/front_end.h"
 #include "game/screens/scenes.h"
@@ -366,6 +367,7 @@ void RunExitSequence()
 
     // 5. ReleaseForceFeedback: after the display, sounds, music and libraries; no force call after it.
     forcefeedback::ReleaseForceFeedback();
+    toptally::ReleaseToptally();
 
     // 6. The quit message with code 0.
     platform::PostQuitMessage(0);

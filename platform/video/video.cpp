@@ -14,7 +14,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <unordered_set>
 
 #include "platform/video/render_context.h"
@@ -566,6 +569,24 @@ VideoResult GetDisplayPaletteEntries(Palette out)
 
 // --- Flip. -----------------------------------------------------------------------------------------------
 
+namespace {
+
+// With TDR_REPORT_FIRST_FRAME set, the wall-clock time of the first composed frame presented is written
+// to standard error, once ("first frame at SECONDS"): measurement scripts take exec-to-first-frame from
+// it (bench/measure_window.sh).
+void ReportFirstFrame()
+{
+    static bool reported = false;
+    if (reported) return;
+    reported = true;
+    if (std::getenv("TDR_REPORT_FIRST_FRAME") == nullptr) return;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::fprintf(stderr, "first frame at %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+}
+
+}  // namespace
+
 VideoResult Flip()
 {
     if (g_display.front == nullptr) return kVideoGeneric;
@@ -590,6 +611,7 @@ VideoResult Flip()
         if (!same) {
             ConvertIntoPicture(g_display.front, g_display.colours);
             PresentTarget();
+            ReportFirstFrame();
             g_presentedIndices = g_display.front->pixels;
             g_presentedUsedKnown = false;
             std::memcpy(g_presentedPalette, g_display.palette, sizeof g_presentedPalette);
