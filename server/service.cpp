@@ -176,34 +176,81 @@ Service::Bytes Service::HandleNow(const Bytes& request, const std::string& peer)
     return reply;
 }
 
-bool Service::Admit(const std::string& peer)
+int Service::RecentFailures(const std::string& peer)
+{
+    auto found = failures_.find(peer);
+    if (found == failures_.end()) return 0;
+    std::int64_t now = NowMs();
+    while (!found->second.empty() && now - found->second.front() > 60000) found->second.pop_front();
+    if (found->second.empty()) {
+        failures_.erase(found);
+        return 0;
+    }
+    return static_cast<int>(found->second.size());
+}
+
+bool Service::Blocked(const std::string& peer)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::size_t recent = 0;
-    auto found = failures_.find(peer);
-    if (found != failures_.end()) {
-        std::int64_t now = NowMs();
-        while (!found->second.empty() && now - found->second.front() > 60000) found->second.pop_front();
-        if (found->second.empty())
-            failures_.erase(found);
-        else
-            recent = found->second.size();
+    return RecentFailures(peer) >= options_.failuresPerMinute;
+}
+
+void Service::Schedule(const std::string& peer, std::function<void()> start, std::function<void()> refuse)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        int failed = RecentFailures(peer);
+        if (failed < options_.failuresPerMinute) {
+            int& flying = inFlight_[peer];
+            if (failed + flying >= options_.failuresPerMinute) {
+                parked_[peer].push_back({std::move(start), std::move(refuse)});
+                return;
+            }
+            ++flying;
+            refuse = nullptr;
+        }
     }
-    int& flying = inFlight_[peer];
-    if (static_cast<int>(recent) + flying >= options_.failuresPerMinute) {
-        if (flying == 0) inFlight_.erase(peer);
-        return false;
+    if (refuse) {
+        metrics_.CountSignInRefusal();
+        return refuse();
     }
-    ++flying;
-    return true;
+    start();
 }
 
 void Service::Finish(const std::string& peer, bool failed)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto flying = inFlight_.find(peer);
-    if (flying != inFlight_.end() && --flying->second <= 0) inFlight_.erase(flying);
-    if (failed) failures_[peer].push_back(NowMs());
+    std::vector<std::function<void()>> starts;
+    std::vector<std::function<void()>> refusals;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (failed) failures_[peer].push_back(NowMs());
+        auto flying = inFlight_.find(peer);
+        if (flying != inFlight_.end()) --flying->second;
+        // The sign-ins that waited for this one: started while the failures and those in flight stay
+        // below the limit, refused once the failures reach it.
+        auto waiting = parked_.find(peer);
+        if (waiting != parked_.end()) {
+            int recent = RecentFailures(peer);
+            while (!waiting->second.empty()) {
+                if (recent >= options_.failuresPerMinute) {
+                    refusals.push_back(std::move(waiting->second.front().refuse));
+                } else if (flying != inFlight_.end() && recent + flying->second < options_.failuresPerMinute) {
+                    ++flying->second;
+                    starts.push_back(std::move(waiting->second.front().start));
+                } else {
+                    break;
+                }
+                waiting->second.pop_front();
+            }
+            if (waiting->second.empty()) parked_.erase(waiting);
+        }
+        if (flying != inFlight_.end() && flying->second <= 0) inFlight_.erase(flying);
+    }
+    for (auto& refuse : refusals) {
+        metrics_.CountSignInRefusal();
+        refuse();
+    }
+    for (auto& start : starts) start();
 }
 
 bool Service::HashPassword(std::string password, std::function<void(std::string hash)> then)
@@ -226,10 +273,11 @@ bool Service::HashPassword(std::string password, std::function<void(std::string 
 
 void Service::SignIn(const std::string& userId, std::string password, const std::string& peer, SignedIn then)
 {
-    if (!Admit(peer)) {
+    auto refuse = [then] { then(kStatusTooManyFailures, {}); };
+    if (Blocked(peer)) {
         sodium_memzero(password.data(), password.size());
         metrics_.CountSignInRefusal();
-        return then(kStatusTooManyFailures, {});
+        return refuse();
     }
     std::vector<Row> rows;
     std::string error;
@@ -237,13 +285,19 @@ void Service::SignIn(const std::string& userId, std::string password, const std:
                         " state, zip, age_group, email FROM users WHERE user_id = $1",
                         {userId}, &rows, &error)) {
         sodium_memzero(password.data(), password.size());
-        Finish(peer, false);
         return then(kStatusUnavailable, {});
     }
     if (rows.empty()) {
+        // A failure at once, but counted in its turn like the others, so a burst of unknown IDs is held to
+        // the limit too.
         sodium_memzero(password.data(), password.size());
-        Finish(peer, true);
-        return then(kStatusUnknownUser, {});
+        return Schedule(
+            peer,
+            [this, peer, then] {
+                Finish(peer, true);
+                then(kStatusUnknownUser, {});
+            },
+            refuse);
     }
     auto row = std::make_shared<Row>(std::move(rows[0]));
     const std::string& stored = (*row)[1];
@@ -263,28 +317,36 @@ void Service::SignIn(const std::string& userId, std::string password, const std:
     }
     if (known) {
         sodium_memzero(password.data(), password.size());
-        Finish(peer, false);
         return then(kStatusDone, *row);
     }
+    // A password to verify may be a wrong one: it counts against the limit while it is checked, and waits
+    // its turn when the failures and the checks in flight are at the limit already.
     auto secret = std::make_shared<std::string>(std::move(password));
-    bool queued = hashing_->Submit([this, secret, row, userId, peer, proofText, then] {
-        if (options_.hashDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options_.hashDelayMs));
-        metrics_.CountHash();
-        bool right = crypto_pwhash_str_verify((*row)[1].c_str(), secret->data(), secret->size()) == 0;
-        sodium_memzero(secret->data(), secret->size());
-        if (right) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            verified_[userId] = proofText;
+    auto verify = [this, secret, row, userId, peer, proofText, then] {
+        bool queued = hashing_->Submit([this, secret, row, userId, peer, proofText, then] {
+            if (options_.hashDelayMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(options_.hashDelayMs));
+            metrics_.CountHash();
+            bool right = crypto_pwhash_str_verify((*row)[1].c_str(), secret->data(), secret->size()) == 0;
+            sodium_memzero(secret->data(), secret->size());
+            if (right) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                verified_[userId] = proofText;
+            }
+            Finish(peer, !right);
+            then(right ? kStatusDone : kStatusBadPassword, *row);
+        });
+        if (!queued) {
+            sodium_memzero(secret->data(), secret->size());
+            metrics_.CountHashRefusal();
+            Finish(peer, false);
+            then(kStatusUnavailable, {});
         }
-        Finish(peer, !right);
-        then(right ? kStatusDone : kStatusBadPassword, *row);
-    });
-    if (!queued) {
+    };
+    Schedule(peer, std::move(verify), [secret, refuse] {
         sodium_memzero(secret->data(), secret->size());
-        metrics_.CountHashRefusal();
-        Finish(peer, false);
-        then(kStatusUnavailable, {});
-    }
+        refuse();
+    });
 }
 
 bool Service::CountryKnown(const std::string& country) const
