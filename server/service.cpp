@@ -40,6 +40,14 @@ std::vector<std::uint8_t> Result(std::uint32_t status, const std::string& text, 
     return Sealed(reply);
 }
 
+std::uint32_t AsStatus(const std::vector<std::uint8_t>& reply)
+{
+    ranking::ResultReply result{};
+    if (reply.size() != sizeof result) return ~0u;
+    std::memcpy(&result, reply.data(), sizeof result);
+    return Get(result.header.type) == ranking::kResultReply ? Get(result.status) : ~0u;
+}
+
 std::vector<std::uint8_t> Unavailable()
 {
     return Result(kStatusUnavailable, "The ranking service is not available just now. Please try again later.");
@@ -253,7 +261,18 @@ void Service::Finish(const std::string& peer, bool failed)
     for (auto& start : starts) start();
 }
 
-bool Service::HashPassword(std::string password, std::function<void(std::string hash)> then)
+std::string Service::Proof(const std::string& stored, const std::string& password) const
+{
+    // A keyed hash of the stored hash and the password, never the password itself.
+    unsigned char proof[32];
+    std::string material = stored + '\0' + password;
+    crypto_generichash(proof, sizeof proof, reinterpret_cast<const unsigned char*>(material.data()), material.size(),
+                       cacheKey_, sizeof cacheKey_);
+    sodium_memzero(material.data(), material.size());
+    return std::string(reinterpret_cast<char*>(proof), sizeof proof);
+}
+
+bool Service::HashPassword(std::string password, std::function<void(std::string hash, std::string proof)> then)
 {
     auto secret = std::make_shared<std::string>(std::move(password));
     bool queued = hashing_->Submit([this, secret, then] {
@@ -261,8 +280,9 @@ bool Service::HashPassword(std::string password, std::function<void(std::string 
         metrics_.CountHash();
         char hash[crypto_pwhash_STRBYTES];
         bool ok = crypto_pwhash_str(hash, secret->data(), secret->size(), options_.hashOps, options_.hashMemory) == 0;
+        std::string proof = ok ? Proof(hash, *secret) : std::string();
         sodium_memzero(secret->data(), secret->size());
-        then(ok ? std::string(hash) : std::string());
+        then(ok ? std::string(hash) : std::string(), proof);
     });
     if (!queued) {
         sodium_memzero(secret->data(), secret->size());
@@ -301,13 +321,7 @@ void Service::SignIn(const std::string& userId, std::string password, const std:
     }
     auto row = std::make_shared<Row>(std::move(rows[0]));
     const std::string& stored = (*row)[1];
-    // The remembered proof: a keyed hash of the stored hash and the password, never the password itself.
-    unsigned char proof[32];
-    std::string material = stored + '\0' + password;
-    crypto_generichash(proof, sizeof proof, reinterpret_cast<const unsigned char*>(material.data()), material.size(),
-                       cacheKey_, sizeof cacheKey_);
-    sodium_memzero(material.data(), material.size());
-    std::string proofText(reinterpret_cast<char*>(proof), sizeof proof);
+    std::string proofText = Proof(stored, password);
     bool known = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -418,7 +432,8 @@ Service::Bytes Service::Record(const ranking::PostRequest& post)
                                 fields, &rows, failure))
                 return false;
             if (rows.empty()) {
-                if (!database_.Exec("UPDATE results SET score = score WHERE game_id = $1 AND user_id = $2"
+                // (posted_at is in no index: the lock costs SQLite no index update.)
+                if (!database_.Exec("UPDATE results SET posted_at = posted_at WHERE game_id = $1 AND user_id = $2"
                                     " RETURNING score",
                                     {game, userId}, &rows, failure))
                     return false;
@@ -469,8 +484,15 @@ void Service::UserInfo(const Bytes& request, const std::string& peer, Done done)
             return done(Result(kStatusIncomplete, "A new user needs a first name, a last name and a country."));
         if (!CountryKnown(Text(info->country)))
             return done(Result(kStatusCountry, "The country selected is not currently supported by Toptally."));
-        if (!HashPassword(std::move(password), [this, info, done](std::string hash) {
-                done(hash.empty() ? Unavailable() : Act(*info, {}, hash));
+        // The new user's password is remembered as verified: his first posting needs no hash.
+        if (!HashPassword(std::move(password), [this, info, done](std::string hash, std::string proof) {
+                if (hash.empty()) return done(Unavailable());
+                Bytes reply = Act(*info, {}, hash);
+                if (AsStatus(reply) == kStatusDone) {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    verified_[Text(info->userId)] = proof;
+                }
+                done(std::move(reply));
             }))
             done(Unavailable());
         return;
@@ -481,7 +503,7 @@ void Service::UserInfo(const Bytes& request, const std::string& peer, Done done)
             std::string fresh = Text(info->newPassword);
             sodium_memzero(info->newPassword, sizeof info->newPassword);
             if (fresh.empty()) return done(Result(kStatusIncomplete, "The new password is empty."));
-            if (!HashPassword(std::move(fresh), [this, info, row, done](std::string hash) {
+            if (!HashPassword(std::move(fresh), [this, info, row, done](std::string hash, std::string) {
                     done(hash.empty() ? Unavailable() : Act(*info, row, hash));
                 }))
                 done(Unavailable());

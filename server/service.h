@@ -105,7 +105,9 @@ private:
     int RecentFailures(const std::string& peer);
     // Hashes `password` on the hashing pool and calls `then` with the hash, empty when it failed; false
     // (and `then` not called) when the queue is full.
-    bool HashPassword(std::string password, std::function<void(std::string hash)> then);
+    bool HashPassword(std::string password, std::function<void(std::string hash, std::string proof)> then);
+    // The remembered proof of a verified password: a keyed hash of the stored hash and the password.
+    std::string Proof(const std::string& stored, const std::string& password) const;
     bool CountryKnown(const std::string& country) const;
 
     Database& database_;

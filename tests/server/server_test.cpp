@@ -601,8 +601,12 @@ TEST_F(ServerTest, ABurstOfWrongPasswordsIsHeldToTheLimitAndHashesRunOffTheNetwo
     EXPECT_TRUE(stillHashing) << "the list was answered while accounts were still being hashed";
     EXPECT_LT(waited, std::chrono::milliseconds(2000));
     EXPECT_EQ(created.load(), 16);
-    // Their first postings at once, from one address: more than the limit are in flight together, and
-    // none is refused for it.
+    // Their first postings at once to another server process (which has verified none of their
+    // passwords yet), from one address: more than the limit are in flight together, none is refused.
+    server::Service other(*db_, service_->Countries(), options);
+    server::Listener* otherListener = server::StartListener(other, listen, &error);
+    ASSERT_NE(otherListener, nullptr) << error;
+    std::uint16_t otherPort = server::ListenerPort(otherListener);
     std::vector<std::thread> signing;
     std::atomic<int> postedAll{0};
     for (int i = 0; i < 16; ++i)
@@ -614,11 +618,13 @@ TEST_F(ServerTest, ABurstOfWrongPasswordsIsHeldToTheLimitAndHashesRunOffTheNetwo
             std::strcpy(request.firstText, "Tundrop");
             std::strcpy(request.secondText, "Burst");
             ranking::Set(&request.results[0], 5u);
-            if (ranking::Get(AsResult(Send(port, Sealed(request), 30000).reply).status) == server::kStatusDone)
+            if (ranking::Get(AsResult(Send(otherPort, Sealed(request), 30000).reply).status) == server::kStatusDone)
                 ++postedAll;
         });
     for (std::thread& t : signing) t.join();
+    server::StopListener(otherListener);
     EXPECT_EQ(postedAll.load(), 16);
+    EXPECT_GT(other.PeakHashesRunning(), 0) << "the postings verified their passwords";
 
     // Thirty wrong passwords at once from one address: the limit (6) counts those still being checked.
     std::vector<std::uint32_t> statuses(30);
