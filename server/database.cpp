@@ -127,11 +127,10 @@ public:
         // WAL: readers never wait for the writer. synchronous=NORMAL: a commit is in the WAL file, held by the
         // operating system, before Exec returns, so a crash or kill of this process loses nothing that was
         // answered; only a power loss can take the last commits back. (The checkpoints sync.)
-        // The file is read through a memory map (no copy into each connection's cache), and each
-        // connection keeps up to 16 MiB of pages.
+        // Each connection keeps up to 16 MiB of pages. (No memory map: a file that grows under a map is
+        // mapped anew by every reader, and the unmapping costs more than the reads it saves.)
         const char* setup =
-            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;"
-            " PRAGMA mmap_size=1073741824; PRAGMA cache_size=-16384;";
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA cache_size=-16384;";
         char* message = nullptr;
         if (sqlite3_exec(db, setup, nullptr, nullptr, &message) != SQLITE_OK) {
             if (error) *error = message ? message : "cannot set the database up";
@@ -727,6 +726,10 @@ bool IsPostgresLocation(const std::string& location)
 
 std::unique_ptr<Database> OpenDatabase(const std::string& location, std::string* error)
 {
+    // SQLite's memory statistics take a global lock around every allocation of every connection; the
+    // server reads none of them. (Only possible before SQLite's first use in the process.)
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     std::unique_ptr<Database> database;
     if (IsPostgresLocation(location))
         database = std::make_unique<PostgresDatabase>(location);

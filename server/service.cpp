@@ -418,6 +418,8 @@ Service::Bytes Service::Record(const ranking::PostRequest& post)
                      GuidText(post.secondId), Now()};
     std::optional<long long> before;  // the player's kept score, none for his first posting of the game
     bool posted = false;
+    Standing standing;
+    bool placed = false;
     // One transaction writes the result and counts it in the game's standings (server/standings.h). A kept
     // result is locked before its score is read, so of two postings of one player at once the second sees
     // the first's score: a lower one changes nothing.
@@ -450,7 +452,12 @@ Service::Bytes Service::Record(const ranking::PostRequest& post)
                     return false;
             }
             posted = true;
-            return CountScoreChange(database_, game, before, score, failure);
+            if (!CountScoreChange(database_, game, before, score, failure)) return false;
+            // The standing as this posting left it, read where the tree's pages are at hand (over SQLite,
+            // the writer's connection, whose cache no other writer's commit empties).
+            std::string missed;
+            placed = FindStanding(database_, game, score, &standing, &missed);
+            return true;
         },
         &error);
     if (!ok) return Unavailable();
@@ -458,9 +465,7 @@ Service::Bytes Service::Record(const ranking::PostRequest& post)
     if (!posted)
         return Result(kStatusNotPosted, "Your best result stands; this one would have lowered your ranking.", address);
 
-    Standing standing;
-    if (!FindStanding(database_, game, score, &standing, &error))
-        return Result(kStatusDone, "Your result is posted.", address);
+    if (!placed) return Result(kStatusDone, "Your result is posted.", address);
     return Result(kStatusDone,
                   "You are " + Ordinal(standing.rank) + " of " + Thousands(standing.players) +
                       (standing.players == 1 ? " player" : " players") + " of " + gameName + ".",
