@@ -1,10 +1,18 @@
 // SQLite and PostgreSQL behind one Exec, and the schema's migrations.
 #include "server/database.h"
 
+#include "server/log.h"
+
+#include <fcntl.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -194,6 +202,13 @@ class SqliteDatabase : public Database {
 public:
     static std::unique_ptr<SqliteDatabase> Open(const std::string& path, std::string* error)
     {
+        // SQLite would create the file with its default permissions (0644 less the umask); made here first,
+        // empty (which SQLite takes for a new database), it is the owner's alone, and so are the WAL and
+        // shared-memory files, which SQLite creates with the database file's permissions.
+        if (path != ":memory:" && path.rfind("file:", 0) != 0) {
+            int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd >= 0) close(fd);
+        }
         std::unique_ptr<SqliteConnection> writer = SqliteConnection::Open(path, error);
         if (writer == nullptr) return nullptr;
         std::unique_ptr<SqliteConnection> checkpointer = SqliteConnection::Open(path, error);
@@ -291,21 +306,12 @@ private:
                 std::unique_lock<std::mutex> lock(mutex_);
                 queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
                 if (queue_.empty()) return;  // stopping, and nothing left
-                // A transaction of a caller's runs alone; statements run together up to the next one.
-                if (queue_.front()->body != nullptr) {
+                while (!queue_.empty() && batch.size() < kMaxBatch) {
                     batch.push_back(queue_.front());
                     queue_.pop_front();
-                } else {
-                    while (!queue_.empty() && queue_.front()->body == nullptr && batch.size() < kMaxBatch) {
-                        batch.push_back(queue_.front());
-                        queue_.pop_front();
-                    }
                 }
             }
-            if (batch.front()->body != nullptr)
-                RunTransaction(*batch.front());
-            else
-                RunBatch(batch);
+            RunBatch(batch);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 for (Job* job : batch) {
@@ -342,10 +348,11 @@ private:
         if (job.rows) job.rows->clear();
     }
 
-    // The statements of `batch` in one transaction, in order: each sees the ones before it, as if they had
-    // run one after another. A failing statement undoes only itself (SQLite's statement rollback), unless it
-    // took the whole transaction with it; then the ones before it in that transaction fail too and the rest
-    // go on in a new one. Nothing counts as done before its COMMIT has returned.
+    // The jobs of `batch` in one transaction, in order: each sees the ones before it, as if they had run one
+    // after another. A failing statement undoes only itself (SQLite's statement rollback), a caller's
+    // transaction runs in a savepoint and a failing one undoes only itself too, unless either took the whole
+    // transaction with it; then the ones before it in that transaction fail too and the rest go on in a new
+    // one. Nothing counts as done before its COMMIT has returned.
     void RunBatch(const std::vector<Job*>& batch)
     {
         sqlite3* db = writer_->Handle();
@@ -357,9 +364,20 @@ private:
         }
         for (std::size_t i = 0; i < batch.size(); ++i) {
             Job& job = *batch[i];
-            job.ok = writer_->Run(*job.sql, *job.params, job.rows, &job.failure);
+            if (job.body != nullptr) {
+                std::string ignored;
+                job.ok = writer_->Run("SAVEPOINT caller", {}, nullptr, &job.failure) && (*job.body)(&job.failure);
+                if (job.ok) {
+                    job.ok = writer_->Run("RELEASE caller", {}, nullptr, &job.failure);
+                } else if (!sqlite3_get_autocommit(db)) {
+                    writer_->Run("ROLLBACK TO caller", {}, nullptr, &ignored);
+                    writer_->Run("RELEASE caller", {}, nullptr, &ignored);
+                }
+            } else {
+                job.ok = writer_->Run(*job.sql, *job.params, job.rows, &job.failure);
+                if (!job.ok && job.rows) job.rows->clear();
+            }
             if (job.ok) continue;
-            if (job.rows) job.rows->clear();
             if (!sqlite3_get_autocommit(db)) continue;  // the transaction is still open
             for (std::size_t j = begun; j < i; ++j)
                 Fail(*batch[j], "rolled back with another statement: " + job.failure);
@@ -374,15 +392,6 @@ private:
             if (!sqlite3_get_autocommit(db)) writer_->Run("ROLLBACK", {}, nullptr, &ignored);
             for (std::size_t j = begun; j < batch.size(); ++j) Fail(*batch[j], error);
         }
-    }
-
-    void RunTransaction(Job& job)
-    {
-        sqlite3* db = writer_->Handle();
-        if (!writer_->Run("BEGIN IMMEDIATE", {}, nullptr, &job.failure)) return;
-        job.ok = (*job.body)(&job.failure) && writer_->Run("COMMIT", {}, nullptr, &job.failure);
-        std::string ignored;
-        if (!job.ok && !sqlite3_get_autocommit(db)) writer_->Run("ROLLBACK", {}, nullptr, &ignored);
     }
 
     static int OnCommit(void* self, sqlite3*, const char*, int pages)
@@ -547,6 +556,73 @@ private:
     PerThread<PostgresConnection> connections_;
 };
 
+// --- The watch. ------------------------------------------------------------------------------------------
+
+// Logs the moment the database stops working and the moment it works again, once each, whatever the
+// number of statements that fail in between (a full disk fails every posting).
+class WatchedDatabase : public Database {
+public:
+    explicit WatchedDatabase(std::unique_ptr<Database> inner) : inner_(std::move(inner)) {}
+    const char* Kind() const override { return inner_->Kind(); }
+    bool Works() const override { return works_.load(std::memory_order_relaxed); }
+
+    bool Exec(const std::string& sql, const Params& params, std::vector<Row>* rows, std::string* error) override
+    {
+        std::string failure;
+        bool ok = inner_->Exec(sql, params, rows, &failure);
+        Note(ok, failure);
+        if (!ok && error) *error = failure;
+        return ok;
+    }
+    bool InTransaction(const Body& body, std::string* error) override
+    {
+        std::string failure;
+        bool ok = inner_->InTransaction(body, &failure);
+        Note(ok, failure);
+        if (!ok && error) *error = failure;
+        return ok;
+    }
+
+private:
+    void Note(bool ok, const std::string& failure)
+    {
+        if (ok == works_.load(std::memory_order_relaxed) && (ok || failed_.load(std::memory_order_relaxed) > 0)) {
+            if (!ok) failed_.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!ok) {
+            if (failed_++ == 0) {
+                works_ = false;
+                since_ = std::chrono::steady_clock::now();
+                Log(std::string("the ") + inner_->Kind() + " database failed: " + OneLine(failure) +
+                    "; requests that need it are answered 13 until it works again");
+            }
+        } else if (failed_ > 0) {
+            long long seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
+                                                                                 since_)
+                                    .count();
+            Log(std::string("the ") + inner_->Kind() + " database works again after " + std::to_string(seconds) +
+                " s; " + std::to_string(failed_.load()) + " statements failed meanwhile");
+            failed_ = 0;
+            works_ = true;
+        }
+    }
+    static std::string OneLine(std::string text)
+    {
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+        for (char& c : text)
+            if (c == '\n' || c == '\r') c = ' ';
+        return text.empty() ? "no reason given" : text;
+    }
+
+    std::unique_ptr<Database> inner_;
+    std::mutex mutex_;  // a change of state and its line
+    std::atomic<bool> works_{true};
+    std::atomic<long long> failed_{0};  // statements failed since the last that worked
+    std::chrono::steady_clock::time_point since_;
+};
+
 // The migrations, in order: migration n brings the schema from version n - 1 to n. The same text serves
 // both back ends.
 const char* const kMigrations[] = {
@@ -568,6 +644,20 @@ const char* const kMigrations[] = {
     " posted_at BIGINT NOT NULL,"
     " PRIMARY KEY (game_id, user_id));"
     "CREATE INDEX results_by_rank ON results (game_id, score DESC);",
+    // 2: the tree of score counts per game (server/standings.h), filled from the results kept so far.
+    "CREATE TABLE rank_counts ("
+    " game_id TEXT NOT NULL, level INTEGER NOT NULL, bucket BIGINT NOT NULL, n BIGINT NOT NULL,"
+    " PRIMARY KEY (game_id, level, bucket));"
+    "INSERT INTO rank_counts (game_id, level, bucket, n)"
+    " SELECT game_id, 0, score, COUNT(*) FROM results GROUP BY game_id, score;"
+    "INSERT INTO rank_counts (game_id, level, bucket, n)"
+    " SELECT game_id, 1, score >> 8, COUNT(*) FROM results GROUP BY game_id, score >> 8;"
+    "INSERT INTO rank_counts (game_id, level, bucket, n)"
+    " SELECT game_id, 2, score >> 16, COUNT(*) FROM results GROUP BY game_id, score >> 16;"
+    "INSERT INTO rank_counts (game_id, level, bucket, n)"
+    " SELECT game_id, 3, score >> 24, COUNT(*) FROM results GROUP BY game_id, score >> 24;"
+    "INSERT INTO rank_counts (game_id, level, bucket, n)"
+    " SELECT game_id, 4, 0, COUNT(*) FROM results GROUP BY game_id;",
 };
 
 bool ExecScript(Database& database, const std::string& script, std::string* error)
@@ -587,15 +677,74 @@ bool ExecScript(Database& database, const std::string& script, std::string* erro
 
 }  // namespace
 
+bool IsPostgresLocation(const std::string& location)
+{
+    return location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0;
+}
+
 std::unique_ptr<Database> OpenDatabase(const std::string& location, std::string* error)
 {
     std::unique_ptr<Database> database;
-    if (location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0)
+    if (IsPostgresLocation(location))
         database = std::make_unique<PostgresDatabase>(location);
     else
         database = SqliteDatabase::Open(location, error);
     if (!database || !database->Exec("SELECT 1", {}, nullptr, error)) return nullptr;
-    return database;
+    return std::make_unique<WatchedDatabase>(std::move(database));
+}
+
+bool BackupSqlite(const std::string& path, const std::string& file, std::string* error)
+{
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    sqlite3* source = nullptr;
+    // Without SQLITE_OPEN_CREATE: a backup never creates a database where none was. (Read-write, because a
+    // read-only connection to a WAL database cannot open it while no server has it open.)
+    if (sqlite3_open_v2(path.c_str(), &source, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::string why = source ? sqlite3_errmsg(source) : "cannot open the database";
+        sqlite3_close(source);
+        return fail(path + ": " + why);
+    }
+    sqlite3_busy_timeout(source, kBusyTimeoutMs);
+    std::string partial = file + ".partial";
+    unlink(partial.c_str());
+    int fd = open(partial.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        sqlite3_close(source);
+        return fail(partial + ": " + std::strerror(errno));
+    }
+    close(fd);
+    sqlite3* target = nullptr;
+    std::string why;
+    if (sqlite3_open_v2(partial.c_str(), &target, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        why = target ? sqlite3_errmsg(target) : "cannot open the copy";
+    } else {
+        // One step for the whole file: one read transaction, so the copy is one moment of the database
+        // however the server writes meanwhile (under WAL a reader never blocks the writer).
+        sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+        if (backup == nullptr) {
+            why = sqlite3_errmsg(target);
+        } else {
+            int step = sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            if (step != SQLITE_DONE) why = sqlite3_errstr(step);
+        }
+    }
+    sqlite3_close(target);
+    sqlite3_close(source);
+    if (why.empty()) {
+        int copy = open(partial.c_str(), O_RDWR | O_CLOEXEC);
+        if (copy < 0 || fsync(copy) != 0) why = std::string("cannot sync the copy: ") + std::strerror(errno);
+        if (copy >= 0) close(copy);
+    }
+    if (why.empty() && rename(partial.c_str(), file.c_str()) != 0) why = std::strerror(errno);
+    if (!why.empty()) {
+        unlink(partial.c_str());
+        return fail(why);
+    }
+    return true;
 }
 
 bool Migrate(Database& database, std::string* error)

@@ -33,15 +33,26 @@ public:
     using Body = std::function<bool(std::string* error)>;
     virtual bool InTransaction(const Body& body, std::string* error) = 0;
     virtual const char* Kind() const = 0;
+    // False from a failed statement until one works again (the watch OpenDatabase puts around a back end).
+    virtual bool Works() const { return true; }
 };
 
 // "postgresql://..." or "postgres://..." opens PostgreSQL; anything else is an SQLite file, created on first
-// use. Null with `error` set when the first connection cannot be made.
+// use, readable and writable by its owner only (0600: it holds names, addresses and password hashes; its
+// WAL and shared-memory files take its permissions). Null with `error` set when the first connection cannot
+// be made. The database is watched: the first statement that fails after one that worked is logged with
+// the back end's words, and so is the first that works again, with how many failed meanwhile.
 std::unique_ptr<Database> OpenDatabase(const std::string& location, std::string* error);
+bool IsPostgresLocation(const std::string& location);
+
+// A consistent copy of the live SQLite database at `path` (SQLite's online backup, one read transaction:
+// writers go on meanwhile) in `file`, 0600. The copy is made beside `file` and renamed over it when whole,
+// so a failed backup leaves no half file. False with `error` when it cannot be made.
+bool BackupSqlite(const std::string& path, const std::string& file, std::string* error);
 
 // Brings the schema up to the newest version, one numbered migration at a time, each in a transaction of
 // its own, recorded in schema_migrations. False with `error` when a step fails.
 bool Migrate(Database& database, std::string* error);
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 }  // namespace server

@@ -2,13 +2,17 @@
 #include "server/listener.h"
 
 #include "ranking/messages.h"
+#include "server/address_limit.h"
 
 #include <sys/resource.h>
 #include <asio.hpp>
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -19,7 +23,13 @@ using asio::ip::tcp;
 struct Listener {
     Service* service = nullptr;
     ListenerOptions options;
-    std::atomic<int> open{0};  // before io: connections still held by io's handlers count down at its end
+    // Before io: connections still held by io's handlers give their slots back at its end.
+    std::unique_ptr<AddressLimit> slots;
+    // Answers being made off io's threads (a password hash): StopListener waits for them, since each ends
+    // by posting its reply to io.
+    std::mutex answeringMutex;
+    std::condition_variable answered;
+    int answering = 0;
     asio::io_context io;
     std::unique_ptr<tcp::acceptor> acceptor;
     std::vector<std::thread> threads;
@@ -41,18 +51,15 @@ class Connection : public std::enable_shared_from_this<Connection> {
 public:
     // The socket's executor is the connection's strand: its reads, its write and its deadline never run at
     // the same time on two of the listener's threads.
-    Connection(Listener& listener, tcp::socket socket)
-        : listener_(listener), socket_(std::move(socket)), deadline_(socket_.get_executor())
+    // `peer` holds one of the listener's slots, given back with the connection.
+    Connection(Listener& listener, tcp::socket socket, std::string peer)
+        : listener_(listener), socket_(std::move(socket)), deadline_(socket_.get_executor()), peer_(std::move(peer))
     {
-        ++listener_.open;
     }
-    ~Connection() { --listener_.open; }
+    ~Connection() { listener_.slots->Release(peer_); }
 
     void Start()
     {
-        asio::error_code ignored;
-        tcp::endpoint remote = socket_.remote_endpoint(ignored);
-        peer_ = remote.address().to_string();
         // The whole request, however it trickles in, must be here before the deadline.
         Arm();
         request_.resize(sizeof(ranking::Header));
@@ -84,12 +91,43 @@ private:
     // the deadline is set anew for the reply, which the client must then take within the same time.
     void Answer()
     {
-        reply_ = listener_.service->Handle(request_, peer_);
+        // No deadline while the answer is made: it is no fault of the client's.
+        ++armed_;
+        deadline_.cancel();
+        arrived_ = std::chrono::steady_clock::now();
+        {
+            std::lock_guard<std::mutex> lock(listener_.answeringMutex);
+            ++listener_.answering;
+        }
+        auto self = shared_from_this();
+        listener_.service->Handle(request_, peer_, [self](std::vector<std::uint8_t> reply) mutable {
+            // Possibly on a hashing thread: the reply goes out on the connection's strand. The connection
+            // is handed to that handler whole, none of it kept here: once the count below is down,
+            // StopListener may delete the listener, and with it io and its handlers.
+            Listener& listener = self->listener_;
+            {
+                auto executor = self->socket_.get_executor();
+                asio::post(executor, [self = std::move(self), reply = std::move(reply)]() mutable {
+                    self->Reply(std::move(reply));
+                });
+            }
+            std::lock_guard<std::mutex> lock(listener.answeringMutex);
+            if (--listener.answering == 0) listener.answered.notify_all();
+        });
+    }
+
+    void Reply(std::vector<std::uint8_t> reply)
+    {
+        reply_ = std::move(reply);
         if (reply_.empty()) return Close();
         Arm();
         auto self = shared_from_this();
-        asio::async_write(socket_, asio::buffer(reply_),
-                          [self](const asio::error_code&, std::size_t) { self->Close(); });
+        asio::async_write(socket_, asio::buffer(reply_), [self](const asio::error_code& error, std::size_t) {
+            if (!error)
+                self->listener_.service->Counters().ObserveAnswer(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - self->arrived_).count());
+            self->Close();
+        });
     }
 
     // Closes the connection unless the deadline is set anew first. The expiry of an earlier setting may be
@@ -117,7 +155,8 @@ private:
     std::string peer_;
     std::vector<std::uint8_t> request_;
     std::vector<std::uint8_t> reply_;
-    unsigned armed_ = 0;  // the deadline's generation
+    std::chrono::steady_clock::time_point arrived_;  // the request's last byte
+    unsigned armed_ = 0;                             // the deadline's generation
 };
 
 void Accept(Listener& listener)
@@ -126,12 +165,15 @@ void Accept(Listener& listener)
                                     [&listener](const asio::error_code& error, tcp::socket socket) {
                                         if (error == asio::error::operation_aborted) return;
                                         if (!error) {
-                                            socket.set_option(tcp::no_delay(true));
-                                            if (listener.open.load() >= listener.options.maxConnections) {
-                                                asio::error_code ignored;
+                                            asio::error_code ignored;
+                                            std::string peer = socket.remote_endpoint(ignored).address().to_string();
+                                            if (ignored || !listener.slots->Acquire(peer)) {
                                                 socket.close(ignored);
                                             } else {
-                                                std::make_shared<Connection>(listener, std::move(socket))->Start();
+                                                socket.set_option(tcp::no_delay(true), ignored);
+                                                std::make_shared<Connection>(listener, std::move(socket),
+                                                                             std::move(peer))
+                                                    ->Start();
                                             }
                                         }
                                         Accept(listener);
@@ -155,6 +197,7 @@ Listener* StartListener(Service& service, const ListenerOptions& options, std::s
     auto listener = std::make_unique<Listener>();
     listener->service = &service;
     listener->options = options;
+    listener->slots = std::make_unique<AddressLimit>("protocol", options.maxConnections, options.maxPerAddress);
     try {
         tcp::endpoint endpoint(asio::ip::make_address(options.address), options.port);
         listener->acceptor = std::make_unique<tcp::acceptor>(listener->io);
@@ -174,7 +217,8 @@ Listener* StartListener(Service& service, const ListenerOptions& options, std::s
 }
 
 std::uint16_t ListenerPort(const Listener* listener) { return listener->acceptor->local_endpoint().port(); }
-int OpenConnections(const Listener* listener) { return listener->open.load(); }
+int OpenConnections(const Listener* listener) { return listener->slots->Open(); }
+long long RefusedConnections(const Listener* listener) { return listener->slots->Refused(); }
 
 void StopListener(Listener* listener)
 {
@@ -183,6 +227,10 @@ void StopListener(Listener* listener)
         asio::error_code ignored;
         listener->acceptor->close(ignored);
     });
+    {
+        std::unique_lock<std::mutex> lock(listener->answeringMutex);
+        listener->answered.wait(lock, [&] { return listener->answering == 0; });
+    }
     listener->io.stop();
     for (std::thread& thread : listener->threads) thread.join();
     delete listener;

@@ -4,9 +4,11 @@
 //
 // Limits, so that no client can hold the server: the whole request must arrive within `requestTimeoutMs`
 // of the connection (a silent or trickling client is cut off then), and the client must take the reply
-// within the same time once it is made (answering itself has no limit); at most `maxConnections` are open at
-// once (more are closed as soon as they are accepted); a header with a wrong magic, version or type is
-// closed at once. The file descriptor limit is raised to its hard limit at start.
+// within the same time once it is made (answering itself has no limit, and holds no thread while a password
+// is hashed); at most `maxConnections` are open at once and at most `maxPerAddress` from one address, so one
+// address cannot take the slots of the others (more are closed as soon as they are accepted, and logged);
+// a header with a wrong magic, version or type is closed at once. The file descriptor limit is raised to
+// its hard limit at start.
 #pragma once
 
 #include "server/service.h"
@@ -23,6 +25,7 @@ struct ListenerOptions {
     int threads = 0;            // 0: one per core, at least 4
     int requestTimeoutMs = 5000;
     int maxConnections = 8192;
+    int maxPerAddress = 512;
 };
 
 struct Listener;
@@ -32,7 +35,9 @@ Listener* StartListener(Service& service, const ListenerOptions& options, std::s
 // The port actually bound.
 std::uint16_t ListenerPort(const Listener* listener);
 int OpenConnections(const Listener* listener);
-// Stops accepting, ends every connection and joins the threads.
+// Connections closed at once for the caps, since the start.
+long long RefusedConnections(const Listener* listener);
+// Stops accepting, waits for the answers being made, ends every connection and joins the threads.
 void StopListener(Listener* listener);
 
 }  // namespace server

@@ -240,6 +240,9 @@ int Run(const Options& options)
             long status = client.Transact(PostMessage(user, c, score));
             mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
             ++statuses[static_cast<std::size_t>(c)][status];
+            // A client of a server that is down waits a little before it tries again, as a game would,
+            // rather than spending the run's postings on refused connections.
+            if (status < 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
             if (status == 0 && log != nullptr) {
                 std::lock_guard<std::mutex> lock(logMutex);
                 std::fprintf(log, "%s %u\n", user.c_str(), score);

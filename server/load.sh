@@ -21,7 +21,10 @@ trap cleanup EXIT
 # server's process ID must reach `pids` for the cleanup.)
 start_server() {
   local name=$1 database=$2
-  "$build/toptally-server" --listen 127.0.0.1:0 --http 127.0.0.1:0 --database "$database" >"$work/$name.out" 2>&1 &
+  # Every client comes from 127.0.0.1, and the setup creates up to 1000 users at once: the per-address cap
+  # and the hashing queue are raised for that.
+  "$build/toptally-server" --listen 127.0.0.1:0 --http 127.0.0.1:0 --database "$database" \
+    --max-connections-per-address 8192 --hash-queue 4096 --hash-threads 4 >"$work/$name.out" 2>&1 &
   pids+=($!)
   for _ in $(seq 50); do
     port=$(sed -n 's/.*protocol on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/$name.out")

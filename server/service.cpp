@@ -3,10 +3,14 @@
 #include "server/service.h"
 
 #include "ranking/messages.h"
+#include "server/standings.h"
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <optional>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
 #include <thread>
@@ -110,79 +114,139 @@ std::string PlayerPageAddress(const std::string& site, const std::string& game, 
 }
 
 Service::Service(Database& database, std::vector<std::string> countries, ServiceOptions options)
-    : database_(database), countries_(std::move(countries)), options_(std::move(options))
+    : database_(database),
+      countries_(std::move(countries)),
+      options_(std::move(options)),
+      hashing_(std::make_unique<WorkPool>(options_.hashThreads, options_.hashQueue))
 {
     randombytes_buf(cacheKey_, sizeof cacheKey_);
 }
 
-std::vector<std::uint8_t> Service::Handle(const std::vector<std::uint8_t>& request, const std::string& peer)
+void Service::Handle(const Bytes& request, const std::string& peer, Done done)
 {
-    if (request.size() < sizeof(ranking::Header)) return {};
+    if (request.size() < sizeof(ranking::Header)) return done({});
     ranking::Header header;
     std::memcpy(&header, request.data(), sizeof header);
     std::uint32_t type = Get(header.type);
-    if (Get(header.magic) != ranking::kMagic || Get(header.version) < 1) return {};
+    if (Get(header.magic) != ranking::kMagic || Get(header.version) < 1) return done({});
     std::size_t size = type == ranking::kPostRequest          ? sizeof(ranking::PostRequest)
                        : type == ranking::kUserInfo           ? sizeof(ranking::UserInfoMessage)
                        : type == ranking::kCountryListRequest ? sizeof(ranking::CountryListRequest)
                                                               : 0;
-    if (size == 0 || request.size() != size) return {};
+    if (size == 0 || request.size() != size) return done({});
+    metrics_.CountRequest(type);
     if (options_.answerDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options_.answerDelayMs));
+    // Every result reply is counted by its status on its way out.
+    Done counted = [this, done = std::move(done)](Bytes reply) {
+        if (reply.size() == sizeof(ranking::ResultReply)) {
+            ranking::ResultReply result;
+            std::memcpy(&result, reply.data(), sizeof result);
+            if (Get(result.header.type) == ranking::kResultReply) metrics_.CountStatus(Get(result.status));
+        }
+        done(std::move(reply));
+    };
     // The check value is computed with its own field at 0.
-    std::vector<std::uint8_t> copy = request;
     std::uint32_t sent = Get(header.check);
+    Bytes copy = request;
     std::memset(copy.data() + offsetof(ranking::Header, check), 0, 4);
     if (sent != ranking::CheckValue(copy.data(), copy.size()))
-        return Result(kStatusDamaged, "The request was damaged on its way to the ranking server. Please try again.");
+        return counted(
+            Result(kStatusDamaged, "The request was damaged on its way to the ranking server. Please try again."));
     switch (type) {
-    case ranking::kPostRequest: return Post(request, peer);
-    case ranking::kUserInfo: return UserInfo(request, peer);
-    default: return CountryList(request);
+    case ranking::kPostRequest: return Post(request, peer, std::move(counted));
+    case ranking::kUserInfo: return UserInfo(request, peer, std::move(counted));
+    default: return counted(CountryList(request));
     }
 }
 
-bool Service::TooManyFailures(const std::string& peer)
+Service::Bytes Service::HandleNow(const Bytes& request, const std::string& peer)
+{
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool done = false;
+    Bytes reply;
+    Handle(request, peer, [&](Bytes made) {
+        std::lock_guard<std::mutex> lock(mutex);
+        reply = std::move(made);
+        done = true;
+        answered.notify_one();
+    });
+    std::unique_lock<std::mutex> lock(mutex);
+    answered.wait(lock, [&] { return done; });
+    return reply;
+}
+
+bool Service::Admit(const std::string& peer)
 {
     std::lock_guard<std::mutex> lock(mutex_);
+    std::size_t recent = 0;
     auto found = failures_.find(peer);
-    if (found == failures_.end()) return false;
-    std::int64_t now = NowMs();
-    while (!found->second.empty() && now - found->second.front() > 60000) found->second.pop_front();
-    if (found->second.empty()) {
-        failures_.erase(found);
+    if (found != failures_.end()) {
+        std::int64_t now = NowMs();
+        while (!found->second.empty() && now - found->second.front() > 60000) found->second.pop_front();
+        if (found->second.empty())
+            failures_.erase(found);
+        else
+            recent = found->second.size();
+    }
+    int& flying = inFlight_[peer];
+    if (static_cast<int>(recent) + flying >= options_.failuresPerMinute) {
+        if (flying == 0) inFlight_.erase(peer);
         return false;
     }
-    return static_cast<int>(found->second.size()) >= options_.failuresPerMinute;
+    ++flying;
+    return true;
 }
 
-void Service::CountFailure(const std::string& peer)
+void Service::Finish(const std::string& peer, bool failed)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    failures_[peer].push_back(NowMs());
+    auto flying = inFlight_.find(peer);
+    if (flying != inFlight_.end() && --flying->second <= 0) inFlight_.erase(flying);
+    if (failed) failures_[peer].push_back(NowMs());
 }
 
-std::string Service::HashPassword(const std::string& password)
+bool Service::HashPassword(std::string password, std::function<void(std::string hash)> then)
 {
-    char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, password.data(), password.size(), options_.hashOps, options_.hashMemory) != 0)
-        return {};
-    return hash;
+    auto secret = std::make_shared<std::string>(std::move(password));
+    bool queued = hashing_->Submit([this, secret, then] {
+        if (options_.hashDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options_.hashDelayMs));
+        metrics_.CountHash();
+        char hash[crypto_pwhash_STRBYTES];
+        bool ok = crypto_pwhash_str(hash, secret->data(), secret->size(), options_.hashOps, options_.hashMemory) == 0;
+        sodium_memzero(secret->data(), secret->size());
+        then(ok ? std::string(hash) : std::string());
+    });
+    if (!queued) {
+        sodium_memzero(secret->data(), secret->size());
+        metrics_.CountHashRefusal();
+    }
+    return queued;
 }
 
-std::uint32_t Service::SignIn(const std::string& userId, const std::string& password, const std::string& peer, Row* row)
+void Service::SignIn(const std::string& userId, std::string password, const std::string& peer, SignedIn then)
 {
-    if (TooManyFailures(peer)) return kStatusTooManyFailures;
+    if (!Admit(peer)) {
+        sodium_memzero(password.data(), password.size());
+        metrics_.CountSignInRefusal();
+        return then(kStatusTooManyFailures, {});
+    }
     std::vector<Row> rows;
     std::string error;
     if (!database_.Exec("SELECT user_id, password_hash, first_name, last_name, address1, address2, city, country,"
                         " state, zip, age_group, email FROM users WHERE user_id = $1",
-                        {userId}, &rows, &error))
-        return kStatusUnavailable;
-    if (rows.empty()) {
-        CountFailure(peer);
-        return kStatusUnknownUser;
+                        {userId}, &rows, &error)) {
+        sodium_memzero(password.data(), password.size());
+        Finish(peer, false);
+        return then(kStatusUnavailable, {});
     }
-    const std::string& stored = rows[0][1];
+    if (rows.empty()) {
+        sodium_memzero(password.data(), password.size());
+        Finish(peer, true);
+        return then(kStatusUnknownUser, {});
+    }
+    auto row = std::make_shared<Row>(std::move(rows[0]));
+    const std::string& stored = (*row)[1];
     // The remembered proof: a keyed hash of the stored hash and the password, never the password itself.
     unsigned char proof[32];
     std::string material = stored + '\0' + password;
@@ -197,16 +261,30 @@ std::uint32_t Service::SignIn(const std::string& userId, const std::string& pass
         known = found != verified_.end() && found->second.size() == proofText.size() &&
                 sodium_memcmp(found->second.data(), proofText.data(), proofText.size()) == 0;
     }
-    if (!known) {
-        if (crypto_pwhash_str_verify(stored.c_str(), password.data(), password.size()) != 0) {
-            CountFailure(peer);
-            return kStatusBadPassword;
-        }
-        std::lock_guard<std::mutex> lock(mutex_);
-        verified_[userId] = proofText;
+    if (known) {
+        sodium_memzero(password.data(), password.size());
+        Finish(peer, false);
+        return then(kStatusDone, *row);
     }
-    if (row != nullptr) *row = rows[0];
-    return kStatusDone;
+    auto secret = std::make_shared<std::string>(std::move(password));
+    bool queued = hashing_->Submit([this, secret, row, userId, peer, proofText, then] {
+        if (options_.hashDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options_.hashDelayMs));
+        metrics_.CountHash();
+        bool right = crypto_pwhash_str_verify((*row)[1].c_str(), secret->data(), secret->size()) == 0;
+        sodium_memzero(secret->data(), secret->size());
+        if (right) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            verified_[userId] = proofText;
+        }
+        Finish(peer, !right);
+        then(right ? kStatusDone : kStatusBadPassword, *row);
+    });
+    if (!queued) {
+        sodium_memzero(secret->data(), secret->size());
+        metrics_.CountHashRefusal();
+        Finish(peer, false);
+        then(kStatusUnavailable, {});
+    }
 }
 
 bool Service::CountryKnown(const std::string& country) const
@@ -216,72 +294,145 @@ bool Service::CountryKnown(const std::string& country) const
     return false;
 }
 
-std::vector<std::uint8_t> Service::Post(const std::vector<std::uint8_t>& request, const std::string& peer)
+namespace {
+
+Service::Bytes SignInReply(std::uint32_t status)
 {
-    ranking::PostRequest post;
-    std::memcpy(&post, request.data(), sizeof post);
-    std::string userId = Text(post.userId);
-    std::string password = Text(post.password);
-    std::string gameName = Text(post.firstText);
-    std::string nickname = Text(post.secondText);
-    if (userId.empty() || password.empty() || gameName.empty() || nickname.empty())
-        return Result(kStatusIncomplete, "The posting lacks a user ID, a password, the game's name or a nickname.");
-    std::uint32_t signedIn = SignIn(userId, password, peer, nullptr);
-    sodium_memzero(password.data(), password.size());
-    switch (signedIn) {
-    case kStatusDone: break;
+    switch (status) {
     case kStatusUnknownUser: return Result(kStatusUnknownUser, "Invalid User ID.");
     case kStatusBadPassword: return Result(kStatusBadPassword, "Invalid Password.");
     case kStatusTooManyFailures:
         return Result(kStatusTooManyFailures, "Too many failed sign-ins from your address. Please wait a minute.");
     default: return Unavailable();
     }
+}
 
+}  // namespace
+
+void Service::Post(const Bytes& request, const std::string& peer, Done done)
+{
+    auto post = std::make_shared<ranking::PostRequest>();
+    std::memcpy(post.get(), request.data(), sizeof *post);
+    std::string userId = Text(post->userId);
+    std::string password = Text(post->password);
+    sodium_memzero(post->password, sizeof post->password);
+    if (userId.empty() || password.empty() || Text(post->firstText).empty() || Text(post->secondText).empty()) {
+        sodium_memzero(password.data(), password.size());
+        metrics_.CountPosting();
+        return done(
+            Result(kStatusIncomplete, "The posting lacks a user ID, a password, the game's name or a nickname."));
+    }
+    SignIn(userId, std::move(password), peer, [this, post, done](std::uint32_t status, const Row&) {
+        metrics_.CountPosting();
+        done(status == kStatusDone ? Record(*post) : SignInReply(status));
+    });
+}
+
+Service::Bytes Service::Record(const ranking::PostRequest& post)
+{
+    std::string userId = Text(post.userId);
+    std::string gameName = Text(post.firstText);
+    std::string nickname = Text(post.secondText);
     std::string game = GuidText(post.firstId);
     long long score = static_cast<long long>(Get(post.results[0]));
     std::string values;
     for (int i = 0; i < 12; ++i) values += (i ? "," : "") + std::to_string(Get(post.results[i]));
-    std::vector<Row> rows;
     std::string error;
-    // One statement decides and writes, so two postings at once cannot both pass a stale check: a lower
-    // score than the one kept changes nothing and returns no row.
-    if (!database_.Exec("INSERT INTO results (game_id, user_id, score, game_name, nickname, result_values, game_data,"
-                        " second_id, posted_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)"
-                        " ON CONFLICT (game_id, user_id) DO UPDATE SET score = excluded.score,"
-                        " game_name = excluded.game_name, nickname = excluded.nickname,"
-                        " result_values = excluded.result_values, game_data = excluded.game_data,"
-                        " second_id = excluded.second_id, posted_at = excluded.posted_at"
-                        " WHERE excluded.score >= results.score RETURNING score",
-                        {game, userId, std::to_string(score), gameName, nickname, values, Text(post.gameData),
-                         GuidText(post.secondId), Now()},
-                        &rows, &error))
-        return Unavailable();
+    Params fields = {game, userId, std::to_string(score), gameName, nickname, values, Text(post.gameData),
+                     GuidText(post.secondId), Now()};
+    std::optional<long long> before;  // the player's kept score, none for his first posting of the game
+    bool posted = false;
+    // One transaction writes the result and counts it in the game's standings (server/standings.h). A kept
+    // result is locked before its score is read, so of two postings of one player at once the second sees
+    // the first's score: a lower one changes nothing.
+    bool ok = database_.InTransaction(
+        [&](std::string* failure) {
+            before.reset();
+            posted = false;
+            std::vector<Row> rows;
+            if (!database_.Exec("INSERT INTO results (game_id, user_id, score, game_name, nickname, result_values,"
+                                " game_data, second_id, posted_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)"
+                                " ON CONFLICT (game_id, user_id) DO NOTHING RETURNING score",
+                                fields, &rows, failure))
+                return false;
+            if (rows.empty()) {
+                if (!database_.Exec("UPDATE results SET score = score WHERE game_id = $1 AND user_id = $2"
+                                    " RETURNING score",
+                                    {game, userId}, &rows, failure))
+                    return false;
+                if (rows.empty()) {
+                    *failure = "the result was deleted while it was posted";
+                    return false;
+                }
+                before = std::stoll(rows[0][0]);
+                if (*before > score) return true;
+                if (!database_.Exec("UPDATE results SET score = $3, game_name = $4, nickname = $5, result_values = $6,"
+                                    " game_data = $7, second_id = $8, posted_at = $9"
+                                    " WHERE game_id = $1 AND user_id = $2",
+                                    fields, nullptr, failure))
+                    return false;
+            }
+            posted = true;
+            return CountScoreChange(database_, game, before, score, failure);
+        },
+        &error);
+    if (!ok) return Unavailable();
     std::string address = PlayerPageAddress(options_.siteUrl, game, userId);
-    if (rows.empty())
+    if (!posted)
         return Result(kStatusNotPosted, "Your best result stands; this one would have lowered your ranking.", address);
 
-    std::vector<Row> place;
-    if (!database_.Exec("SELECT (SELECT COUNT(*) FROM results WHERE game_id = $1 AND score > $2) + 1,"
-                        " (SELECT COUNT(*) FROM results WHERE game_id = $1)",
-                        {game, std::to_string(score)}, &place, &error) ||
-        place.empty())
+    Standing standing;
+    if (!FindStanding(database_, game, score, &standing, &error))
         return Result(kStatusDone, "Your result is posted.", address);
-    long long rank = std::stoll(place[0][0]);
-    long long players = std::stoll(place[0][1]);
     return Result(kStatusDone,
-                  "You are " + Ordinal(rank) + " of " + Thousands(players) + (players == 1 ? " player" : " players") +
-                      " of " + gameName + ".",
+                  "You are " + Ordinal(standing.rank) + " of " + Thousands(standing.players) +
+                      (standing.players == 1 ? " player" : " players") + " of " + gameName + ".",
                   address);
 }
 
-std::vector<std::uint8_t> Service::UserInfo(const std::vector<std::uint8_t>& request, const std::string& peer)
+void Service::UserInfo(const Bytes& request, const std::string& peer, Done done)
 {
-    ranking::UserInfoMessage info;
-    std::memcpy(&info, request.data(), sizeof info);
+    auto info = std::make_shared<ranking::UserInfoMessage>();
+    std::memcpy(info.get(), request.data(), sizeof *info);
+    std::string userId = Text(info->userId);
+    std::string password = Text(info->password);
+    sodium_memzero(info->password, sizeof info->password);
+    if (userId.empty()) return done(Result(kStatusUnknownUser, "Invalid User ID."));
+    if (password.empty()) return done(Result(kStatusBadPassword, "Invalid Password."));
+    std::uint32_t kind = Get(info->requestKind);
+    std::uint32_t action = Get(info->action);
+
+    if (kind == ranking::kStore && action == ranking::kActionCreate) {
+        if (Text(info->firstName).empty() || Text(info->lastName).empty() || Text(info->country).empty())
+            return done(Result(kStatusIncomplete, "A new user needs a first name, a last name and a country."));
+        if (!CountryKnown(Text(info->country)))
+            return done(Result(kStatusCountry, "The country selected is not currently supported by Toptally."));
+        if (!HashPassword(std::move(password), [this, info, done](std::string hash) {
+                done(hash.empty() ? Unavailable() : Act(*info, {}, hash));
+            }))
+            done(Unavailable());
+        return;
+    }
+    SignIn(userId, std::move(password), peer, [this, info, kind, action, done](std::uint32_t status, const Row& row) {
+        if (status != kStatusDone) return done(SignInReply(status));
+        if (kind == ranking::kStore && action == ranking::kActionChangePassword) {
+            std::string fresh = Text(info->newPassword);
+            sodium_memzero(info->newPassword, sizeof info->newPassword);
+            if (fresh.empty()) return done(Result(kStatusIncomplete, "The new password is empty."));
+            if (!HashPassword(std::move(fresh), [this, info, row, done](std::string hash) {
+                    done(hash.empty() ? Unavailable() : Act(*info, row, hash));
+                }))
+                done(Unavailable());
+            return;
+        }
+        done(Act(*info, row, {}));
+    });
+}
+
+// A user information request once its password is checked (or, for a new user, hashed into `newHash`).
+Service::Bytes Service::Act(const ranking::UserInfoMessage& info, const Row& row, const std::string& newHash)
+{
     std::string userId = Text(info.userId);
-    std::string password = Text(info.password);
-    if (userId.empty()) return Result(kStatusUnknownUser, "Invalid User ID.");
-    if (password.empty()) return Result(kStatusBadPassword, "Invalid Password.");
     std::uint32_t kind = Get(info.requestKind);
     std::uint32_t action = Get(info.action);
     std::string error;
@@ -289,25 +440,8 @@ std::vector<std::uint8_t> Service::UserInfo(const std::vector<std::uint8_t>& req
                       Text(info.city),      Text(info.country),  Text(info.state),    Text(info.zip),
                       Text(info.ageGroup),  Text(info.email)};
 
-    auto signInReply = [&](std::uint32_t status) {
-        switch (status) {
-        case kStatusUnknownUser: return Result(kStatusUnknownUser, "Invalid User ID.");
-        case kStatusBadPassword: return Result(kStatusBadPassword, "Invalid Password.");
-        case kStatusTooManyFailures:
-            return Result(kStatusTooManyFailures, "Too many failed sign-ins from your address. Please wait a minute.");
-        default: return Unavailable();
-        }
-    };
-
     if (kind == ranking::kStore && action == ranking::kActionCreate) {
-        if (Text(info.firstName).empty() || Text(info.lastName).empty() || Text(info.country).empty())
-            return Result(kStatusIncomplete, "A new user needs a first name, a last name and a country.");
-        if (!CountryKnown(Text(info.country)))
-            return Result(kStatusCountry, "The country selected is not currently supported by Toptally.");
-        std::string hash = HashPassword(password);
-        sodium_memzero(password.data(), password.size());
-        if (hash.empty()) return Unavailable();
-        Params params = {userId, hash};
+        Params params = {userId, newHash};
         params.insert(params.end(), details.begin(), details.end());
         params.push_back(Now());
         std::vector<Row> rows;
@@ -321,11 +455,6 @@ std::vector<std::uint8_t> Service::UserInfo(const std::vector<std::uint8_t>& req
         if (rows.empty()) return Result(kStatusUserExists, "That User ID already exists.");
         return Result(kStatusDone, "Welcome to Toptally, " + Text(info.firstName) + ".");
     }
-
-    Row row;
-    std::uint32_t status = SignIn(userId, password, peer, &row);
-    sodium_memzero(password.data(), password.size());
-    if (status != kStatusDone) return signInReply(status);
 
     if (kind == ranking::kRetrieve) {
         ranking::UserInfoMessage reply{};
@@ -364,12 +493,8 @@ std::vector<std::uint8_t> Service::UserInfo(const std::vector<std::uint8_t>& req
         return Result(kStatusDone, "Your details are changed.");
     }
     case ranking::kActionChangePassword: {
-        std::string fresh = Text(info.newPassword);
-        if (fresh.empty()) return Result(kStatusIncomplete, "The new password is empty.");
-        std::string hash = HashPassword(fresh);
-        sodium_memzero(fresh.data(), fresh.size());
-        if (hash.empty()) return Unavailable();
-        if (!database_.Exec("UPDATE users SET password_hash = $1 WHERE user_id = $2", {hash, userId}, nullptr, &error))
+        if (!database_.Exec("UPDATE users SET password_hash = $1 WHERE user_id = $2", {newHash, userId}, nullptr,
+                            &error))
             return Unavailable();
         std::lock_guard<std::mutex> lock(mutex_);
         verified_.erase(userId);
@@ -377,10 +502,18 @@ std::vector<std::uint8_t> Service::UserInfo(const std::vector<std::uint8_t>& req
     }
     case ranking::kActionDelete: {
         // Both or neither: a user is never left without his results or the results without their user.
+        // His results leave the games' standings in the same transaction.
         bool deleted = database_.InTransaction(
             [&](std::string* failure) {
-                return database_.Exec("DELETE FROM results WHERE user_id = $1", {userId}, nullptr, failure) &&
-                       database_.Exec("DELETE FROM users WHERE user_id = $1", {userId}, nullptr, failure);
+                std::vector<Row> gone;
+                if (!database_.Exec("DELETE FROM results WHERE user_id = $1 RETURNING game_id, score", {userId}, &gone,
+                                    failure))
+                    return false;
+                std::sort(gone.begin(), gone.end());  // one order of the standings' rows for every writer
+                for (const Row& result : gone)
+                    if (!CountScoreChange(database_, result[0], std::stoll(result[1]), std::nullopt, failure))
+                        return false;
+                return database_.Exec("DELETE FROM users WHERE user_id = $1", {userId}, nullptr, failure);
             },
             &error);
         if (!deleted) return Unavailable();

@@ -8,18 +8,26 @@
 //
 // Passwords are kept only as Argon2id hashes. A password once verified is remembered in memory as a keyed
 // hash tied to the stored hash, so a busy player's postings do not pay for Argon2id each time, and a
-// password changed through another server process stops working here at once.
+// password changed through another server process stops working here at once. Every hash runs on a pool
+// of its own (`hashThreads`, a bounded queue), never on the caller's thread: a burst of sign-ins holds at
+// most `hashThreads` hashes' memory, and the network's threads go on answering everyone else meanwhile.
+// The sign-in failures one address may make in a minute count the sign-ins still being checked, so a
+// burst sent at once is held to the limit as one sent slowly is.
 //
 // Thread-safe: the listener calls Handle from any of its threads.
 #pragma once
 
 #include "ranking/messages.h"
 #include "server/database.h"
+#include "server/metrics.h"
+#include "server/work_pool.h"
 
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -43,42 +51,67 @@ struct ServiceOptions {
     unsigned long long hashOps = 2;                 // Argon2id: crypto_pwhash's interactive limits
     std::size_t hashMemory = 64u << 20;
     int failuresPerMinute = 20;  // sign-in failures one address may make in a minute
-    // Every answer waits this long before it is made. Zero in service; tests set it to get an answer that is
-    // slower than a time limit however fast the machine hashes.
+    int hashThreads = 2;        // password hashes at once (each holds hashMemory while it runs)
+    std::size_t hashQueue = 256;  // hashes waiting; past it a request needing one is answered 13
+    // Every answer waits this long before it is made, and every password hash this long before it runs.
+    // Zero in service; tests set them to get an answer slower than a time limit, or hashes that overlap,
+    // however fast the machine hashes.
     int answerDelayMs = 0;
+    int hashDelayMs = 0;
 };
 
 class Service {
 public:
     Service(Database& database, std::vector<std::string> countries, ServiceOptions options);
 
-    // The reply to `request` from `peer` (an address text), or an empty vector: close without a reply.
-    std::vector<std::uint8_t> Handle(const std::vector<std::uint8_t>& request, const std::string& peer);
+    using Bytes = std::vector<std::uint8_t>;
+    // Receives the reply, or an empty vector: close without a reply. Called once, on the caller's thread
+    // or on a hashing thread, possibly before Handle returns.
+    using Done = std::function<void(Bytes reply)>;
+
+    // Answers `request` from `peer` (an address text).
+    void Handle(const Bytes& request, const std::string& peer, Done done);
+    // The same, waiting for the reply (tools and tests).
+    Bytes HandleNow(const Bytes& request, const std::string& peer);
 
     const std::vector<std::string>& Countries() const { return countries_; }
     const ServiceOptions& Options() const { return options_; }
+    Metrics& Counters() { return metrics_; }
+    int HashesRunning() const { return hashing_->Running(); }
+    int PeakHashesRunning() const { return hashing_->PeakRunning(); }
+    Database& Storage() { return database_; }
 
 private:
-    struct Answer;
-    std::vector<std::uint8_t> Post(const std::vector<std::uint8_t>& request, const std::string& peer);
-    std::vector<std::uint8_t> UserInfo(const std::vector<std::uint8_t>& request, const std::string& peer);
-    std::vector<std::uint8_t> CountryList(const std::vector<std::uint8_t>& request);
+    // What a sign-in found: a status of SignIn's and, when it is kStatusDone, the user's stored row.
+    using SignedIn = std::function<void(std::uint32_t status, const Row& row)>;
 
-    // Checks a user's password: kStatusDone, kStatusUnknownUser, kStatusBadPassword, kStatusTooManyFailures
-    // or kStatusUnavailable. The stored row comes back in `row` when found.
-    std::uint32_t SignIn(const std::string& userId, const std::string& password, const std::string& peer, Row* row);
-    bool TooManyFailures(const std::string& peer);
-    void CountFailure(const std::string& peer);
-    std::string HashPassword(const std::string& password);
+    void Post(const Bytes& request, const std::string& peer, Done done);
+    void UserInfo(const Bytes& request, const std::string& peer, Done done);
+    Bytes CountryList(const Bytes& request);
+    Bytes Record(const ranking::PostRequest& post);
+    Bytes Act(const ranking::UserInfoMessage& info, const Row& row, const std::string& newHash);
+
+    // Checks a user's password, then calls `then` with kStatusDone, kStatusUnknownUser, kStatusBadPassword,
+    // kStatusTooManyFailures or kStatusUnavailable (the database failed, or the hashing queue is full).
+    void SignIn(const std::string& userId, std::string password, const std::string& peer, SignedIn then);
+    // Counts a sign-in from `peer` in flight, unless its failures and sign-ins in flight are at the limit.
+    bool Admit(const std::string& peer);
+    void Finish(const std::string& peer, bool failed);
+    // Hashes `password` on the hashing pool and calls `then` with the hash, empty when it failed; false
+    // (and `then` not called) when the queue is full.
+    bool HashPassword(std::string password, std::function<void(std::string hash)> then);
     bool CountryKnown(const std::string& country) const;
 
     Database& database_;
     std::vector<std::string> countries_;
     ServiceOptions options_;
+    Metrics metrics_;
     unsigned char cacheKey_[32];
-    std::mutex mutex_;                                          // the two maps below
+    std::mutex mutex_;                                          // the three maps below
     std::map<std::string, std::string> verified_;               // user ID -> keyed hash of (stored hash, password)
     std::map<std::string, std::deque<std::int64_t>> failures_;  // address -> times of recent failures (ms)
+    std::map<std::string, int> inFlight_;                       // address -> sign-ins being checked
+    std::unique_ptr<WorkPool> hashing_;                         // last: its jobs use the members above
 };
 
 // A message's bytes with its check value set, ready to send.

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <system_error>
@@ -19,6 +18,8 @@
 #include "game/shell/window_proc.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/storage/atomic_file.h"
+#include "platform/storage/file_names.h"
+#include "platform/storage/profile.h"
 #include "platform/system/clock.h"
 #include "platform/video/keys.h"
 #include "platform/video/video.h"
@@ -38,7 +39,10 @@ constexpr int kClockField = kPassFields - 1;
 constexpr int kAddedPointsField = kPassFields - 4;
 constexpr int kEndedGameField = kPassFields - 3;
 constexpr int kDispatchedField = kPassFields - 2;
-constexpr std::size_t kMaxPasses = 1u << 24;  // far beyond any game (over ten days of play)
+// Far beyond any game (over 32 hours of play). A run of equal passes takes a few bytes of a file and a
+// pass 116 bytes of memory, so this also bounds what a tiny damaged file can make playback allocate
+// (about 240 MB; at 1 << 24 a ten-byte file asked for 1.9 GB).
+constexpr std::size_t kMaxPasses = 1u << 21;
 
 // The input fields of a pass, as the shell holds them; the last four are the replay's own.
 // clang-format off
@@ -79,9 +83,11 @@ int* const kDialogStateFields[kDialogFields - (kPassFields - 4) - 1] = {
     &settings::Settings.lives,              &settings::Settings.cheatUsed,
 };
 // clang-format on
-// Every setting is one of them but the window mode: a new setting is added there, or said to be left out.
+// Every setting is one of them but the window mode and the posting of best scores (neither changes how a
+// game plays): a new setting is added there, or said to be left out.
 static_assert(sizeof(settings::GameSettings) ==
-              (std::size(kDialogStateFields) - 1 /* EditorMode */ + 1 /* windowed */) * sizeof(int));
+              (std::size(kDialogStateFields) - 1 /* EditorMode */ + 1 /* windowed */ + 1 /* postScores */) *
+                  sizeof(int));
 
 constexpr int kFirstDialogFormat = 3;
 constexpr int kFirstFrameHashFormat = 4;  // checkpoints hash the frame with ShownFrameHash
@@ -325,15 +331,16 @@ void MissDialogsBefore(std::size_t pass)
     }
 }
 
-int PlayDialog(int number, const std::function<int()>& show)
+int PlayDialog(int number, const std::function<int()>& /*show: never, see below*/)
 {
     Session& s = g_session;
-    // A file made before dialogs were noted holds none: they are shown, as when it was made.
-    if (s.recording.formatVersion < kFirstDialogFormat) return show();
+    // A playback never waits for an answer nobody gives: a file made before dialogs were noted holds none,
+    // so any dialog it meets there is as much a desync as one a newer file does not hold.
     if (s.result.stoppedByUser) return 0;
     const std::vector<DialogEvent>& dialogs = s.recording.dialogs;
     const DialogEvent* event = s.nextDialog < dialogs.size() ? &dialogs[s.nextDialog] : nullptr;
-    if (event == nullptr || event->byPassMessages || event->pass != s.pass || event->number != number) {
+    if (s.recording.formatVersion < kFirstDialogFormat || event == nullptr || event->byPassMessages ||
+        event->pass != s.pass || event->number != number) {
         // Not the recorded game any more: it ends as when quitting, where every dialog answers 0.
         NoteDesync("a dialog the recording did not open there");
         shell::QuitRequested = 1;
@@ -400,15 +407,12 @@ const char* BuildVersion() { return TDR_BUILD_VERSION; }
 
 bool HashFile(const std::string& path, std::uint64_t* hash)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    // Only level sets are hashed: a file the level set reader would not read cannot be the set played.
+    std::vector<std::uint8_t> bytes;
+    if (!platform::ReadWholeFile(path, static_cast<std::size_t>(platform::kProfileMaxFileBytes), &bytes))
+        return false;
     std::uint64_t h = 14695981039346656037ull;
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        for (std::streamsize i = 0; i < in.gcount(); ++i)
-            h = (h ^ static_cast<std::uint8_t>(buffer[i])) * 1099511628211ull;
-        if (!in) break;
-    }
+    for (std::uint8_t byte : bytes) h = (h ^ byte) * 1099511628211ull;
     *hash = h;
     return true;
 }
@@ -624,12 +628,14 @@ bool SaveRecording(const std::string& path, const Recording& recording, std::str
 
 bool LoadRecording(const std::string& path, Recording* recording, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = "cannot read " + path;
+    // Never blocks and never reads more than a recording can hold: a folder, a FIFO, a device or a huge
+    // file is refused with the reason before anything is read.
+    std::vector<std::uint8_t> bytes;
+    if (!platform::ReadWholeFile(path, kMaxRecordingBytes, &bytes)) {
+        std::string why = platform::WhyUnreadable(path, static_cast<long long>(kMaxRecordingBytes));
+        *error = "cannot read " + path + ": " + (why.empty() ? "it cannot be read" : why);
         return false;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!Decode(bytes, recording, error)) {
         *error = path + ": " + *error;
         return false;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <filesystem>
 #include <map>
@@ -177,7 +179,7 @@ TEST_F(DatabaseTest, ServersStartingTogetherAllFindTheSchemaMigrated)
     const std::string location = postgres != nullptr ? postgres : path_.string();
     for (int round = 0; round < 3; ++round) {
         std::string error;
-        for (const char* table : {"results", "users", "schema_migrations"})
+        for (const char* table : {"rank_counts", "results", "users", "schema_migrations"})
             ASSERT_TRUE(db_->Exec(std::string("DROP TABLE IF EXISTS ") + table, {}, nullptr, &error)) << error;
         constexpr int kServers = 4;
         std::vector<std::string> errors(kServers);
@@ -229,6 +231,63 @@ TEST_F(DatabaseTest, SqliteWalStaysBoundedWhileWritersAndReadersNeverStop)
     std::filesystem::path wal = path_.string() + "-wal";
     ASSERT_TRUE(std::filesystem::exists(wal));
     EXPECT_LT(std::filesystem::file_size(wal), 24u << 20);
+}
+
+TEST_F(DatabaseTest, SqliteFilesAreTheOwnersAloneAndABackupIsOneMomentOfThem)
+{
+    if (!Sqlite()) GTEST_SKIP() << "the files are SQLite's";
+    // A new database under an ordinary umask: the file and its WAL and shared-memory files hold names,
+    // addresses and password hashes, and are the owner's alone.
+    std::filesystem::path fresh = path_.parent_path() / "fresh.db";
+    mode_t old = umask(022);
+    std::string error;
+    auto db = server::OpenDatabase(fresh.string(), &error);
+    umask(old);
+    ASSERT_TRUE(db) << error;
+    ASSERT_TRUE(db->Exec("CREATE TABLE t (n BIGINT NOT NULL)", {}, nullptr, &error)) << error;
+    for (const std::string suffix : {"", "-wal", "-shm"}) {
+        struct stat info {};
+        ASSERT_EQ(stat((fresh.string() + suffix).c_str(), &info), 0) << suffix;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << fresh.string() + suffix;
+    }
+
+    // A backup taken while writers go on holds every write answered before it began, and is whole.
+    std::atomic<bool> stop{false};
+    std::atomic<long long> answered{0};
+    std::thread writer([&] {
+        std::string failure;
+        for (long long n = 1; !stop && n < 1000000; ++n) {
+            if (!db->Exec("INSERT INTO t (n) VALUES ($1)", {std::to_string(n)}, nullptr, &failure)) break;
+            answered = n;
+        }
+    });
+    while (answered < 200) std::this_thread::yield();
+    long long before = answered;
+    std::filesystem::path copy = path_.parent_path() / "copy.db";
+    bool made = server::BackupSqlite(fresh.string(), copy.string(), &error);
+    long long after = answered;
+    stop = true;
+    writer.join();
+    ASSERT_TRUE(made) << error;
+    struct stat info {};
+    ASSERT_EQ(stat(copy.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_FALSE(std::filesystem::exists(copy.string() + ".partial"));
+    auto restored = server::OpenDatabase(copy.string(), &error);
+    ASSERT_TRUE(restored) << error;
+    std::vector<server::Row> rows;
+    ASSERT_TRUE(restored->Exec("SELECT COUNT(*), COALESCE(MAX(n), 0) FROM t", {}, &rows, &error)) << error;
+    long long count = std::stoll(rows[0][0]);
+    EXPECT_EQ(std::stoll(rows[0][1]), count) << "a moment of the database: rows 1..n, none missing";
+    EXPECT_GE(count, before);
+    EXPECT_LE(count, after + 1);  // the writer's next insert may be committed, not yet counted
+    rows.clear();
+    ASSERT_TRUE(restored->Exec("SELECT * FROM pragma_integrity_check", {}, &rows, &error)) << error;
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], "ok");
+    EXPECT_FALSE(server::BackupSqlite((path_.parent_path() / "none.db").string(), copy.string(), &error))
+        << "no database is made where none was";
+    EXPECT_FALSE(std::filesystem::exists(path_.parent_path() / "none.db"));
 }
 
 }  // namespace

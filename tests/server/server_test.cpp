@@ -7,8 +7,10 @@
 #include "server/countries.h"
 #include "server/database.h"
 #include "server/listener.h"
+#include "server/log.h"
 #include "server/pages.h"
 #include "server/service.h"
+#include "server/standings.h"
 #include "tests/support/test_support.h"
 
 #include <arpa/inet.h>
@@ -22,8 +24,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <mutex>
+#include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -34,9 +40,20 @@ struct Exchange {
     bool closed = false;  // the server closed the connection within the wait
 };
 
-int Connect(std::uint16_t port)
+// A connection to 127.0.0.1:`port` from the loopback address `source` (127.0.0.2 ... stand for other
+// clients' addresses).
+int Connect(std::uint16_t port, const char* source = nullptr)
 {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (source != nullptr) {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        inet_pton(AF_INET, source, &from.sin_addr);
+        if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+            close(fd);
+            return -1;
+        }
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -48,10 +65,58 @@ int Connect(std::uint16_t port)
     return fd;
 }
 
-Exchange Send(std::uint16_t port, const std::vector<std::uint8_t>& bytes, int waitMs = 3000)
+// True when the server has closed `fd` (or reset it) within `waitMs`; whatever it sent is skipped.
+bool ClosedWithin(int fd, int waitMs)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    char buffer[4096];
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        int wait = static_cast<int>(std::max<long long>(0, left.count()));
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, wait) > 0) {
+            if (recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) <= 0) return true;
+            continue;
+        }
+        if (wait == 0) return false;
+    }
+}
+
+// The lines logged while it lives.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        server::SetLogSink([this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            lines_.push_back(line);
+        });
+    }
+    ~LogCapture() { server::SetLogSink(nullptr); }
+    int Count(const std::string& part)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        int n = 0;
+        for (const std::string& line : lines_) n += line.find(part) != std::string::npos;
+        return n;
+    }
+    std::string All()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::string all;
+        for (const std::string& line : lines_) all += line + "\n";
+        return all;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+Exchange Send(std::uint16_t port, const std::vector<std::uint8_t>& bytes, int waitMs = 3000, const char* source = nullptr)
 {
     Exchange result;
-    int fd = Connect(port);
+    int fd = Connect(port, source);
     if (fd < 0) return result;
     if (!bytes.empty()) (void)send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
@@ -107,7 +172,7 @@ protected:
         ASSERT_TRUE(db_) << error;
         EXPECT_STREQ(db_->Kind(), postgres != nullptr ? "postgresql" : "sqlite");
         if (postgres != nullptr) {
-            for (const char* table : {"results", "users", "schema_migrations"})
+            for (const char* table : {"rank_counts", "results", "users", "schema_migrations"})
                 ASSERT_TRUE(db_->Exec(std::string("DROP TABLE IF EXISTS ") + table, {}, nullptr, &error)) << error;
         }
         ASSERT_TRUE(server::Migrate(*db_, &error)) << error;
@@ -115,7 +180,17 @@ protected:
         std::vector<std::string> countries = server::LoadCountries(server::kIsoCountriesFile, &error);
         ASSERT_FALSE(countries.empty()) << error;
 
-        pages_ = server::StartPages(*db_, "127.0.0.1", 0, &error);
+        server::PagesOptions pageOptions;
+        pageOptions.port = 0;
+        pageOptions.requestTimeoutMs = 600;
+        pageOptions.maxPerAddress = 24;
+        pageOptions.metrics = [this] {
+            server::Metrics::Gauges gauges;
+            gauges.protocolConnections = listener_ != nullptr ? server::OpenConnections(listener_) : 0;
+            gauges.databaseWorks = db_->Works();
+            return service_->Counters().Text(gauges);
+        };
+        pages_ = server::StartPages(*db_, pageOptions, &error);
         ASSERT_NE(pages_, nullptr) << error;
         server::ServiceOptions options;
         options.siteUrl = "http://127.0.0.1:" + std::to_string(server::PagesPort(pages_));
@@ -128,6 +203,7 @@ protected:
         listen.threads = 4;
         listen.requestTimeoutMs = 400;
         listen.maxConnections = 4000;
+        listen.maxPerAddress = 300;
         listener_ = server::StartListener(*service_, listen, &error);
         ASSERT_NE(listener_, nullptr) << error;
         port_ = server::ListenerPort(listener_);
@@ -204,6 +280,21 @@ protected:
         std::strcpy(info.userId, id);
         std::strcpy(info.password, password);
         return Send(port_, Sealed(info)).reply;
+    }
+    // A new user made on the wire; the reply's status.
+    std::uint32_t NewUserRaw(const char* id, const char* password)
+    {
+        ranking::UserInfoMessage create{};
+        ranking::InitHeader(&create.header, ranking::kUserInfo);
+        ranking::Set(&create.requestKind, ranking::kStore);
+        ranking::Set(&create.action, ranking::kActionCreate);
+        std::strcpy(create.userId, id);
+        std::strcpy(create.password, password);
+        std::strcpy(create.firstName, "New");
+        std::strcpy(create.lastName, "User");
+        std::strcpy(create.country, "Canada");
+        std::memset(create.address1, 'a', sizeof create.address1 - 1);
+        return ranking::Get(AsResult(Send(port_, Sealed(create)).reply).status);
     }
     ranking::ResultReply PostRaw(const char* id, const char* password, int score)
     {
@@ -340,16 +431,44 @@ TEST_F(ServerTest, HostileClientsAreRefusedOrCutOffAndOthersStillServed)
     EXPECT_TRUE(cut.reply.empty());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
 
-    // A thousand connections held open do not keep an honest client out.
+    // A thousand connections held open by one address get its share of the slots (300), the others are
+    // closed at once, logged once; other addresses are served meanwhile, and so is the flooding address
+    // once its connections are gone. (A listener of its own, whose time limit outlasts the test however
+    // slow the machine: the held connections must still be open when they are counted.)
+    server::ListenerOptions listen;
+    listen.port = 0;
+    listen.threads = 2;
+    listen.requestTimeoutMs = 120000;
+    listen.maxConnections = 4000;
+    listen.maxPerAddress = 300;
+    std::string error;
+    server::Listener* listener = server::StartListener(*service_, listen, &error);
+    ASSERT_NE(listener, nullptr) << error;
+    std::uint16_t port = server::ListenerPort(listener);
+    LogCapture log;
     std::vector<int> idle;
     for (int i = 0; i < 1000; ++i) {
-        int fd = Connect(port_);
+        int fd = Connect(port, "127.0.0.2");
         if (fd >= 0) idle.push_back(fd);
     }
     EXPECT_EQ(idle.size(), 1000u);
-    EXPECT_EQ(ReplyType(Send(port_, good).reply), ranking::kCountryListReply);
+    auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(20000);
+    while (server::RefusedConnections(listener) < 700 && std::chrono::steady_clock::now() < settle)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(server::RefusedConnections(listener), 700);
+    EXPECT_EQ(server::OpenConnections(listener), 300);
+    std::size_t refused = 0;
+    for (int fd : idle) refused += ClosedWithin(fd, 0);
+    EXPECT_EQ(refused, 700u);
+    EXPECT_EQ(ReplyType(Send(port, good, 10000, "127.0.0.3").reply), ranking::kCountryListReply);
+    EXPECT_EQ(ReplyType(Send(port, good, 10000).reply), ranking::kCountryListReply);
+    EXPECT_EQ(log.Count("refusing protocol connections from 127.0.0.2"), 1) << log.All();
     for (int fd : idle) close(fd);
-    EXPECT_EQ(ReplyType(Send(port_, good).reply), ranking::kCountryListReply);
+    auto drained = std::chrono::steady_clock::now() + std::chrono::milliseconds(20000);
+    while (server::OpenConnections(listener) > 0 && std::chrono::steady_clock::now() < drained)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ReplyType(Send(port, good, 10000, "127.0.0.2").reply), ranking::kCountryListReply);
+    server::StopListener(listener);
 }
 
 TEST_F(ServerTest, AnAnswerSlowerThanTheRequestTimeLimitIsStillSent)
@@ -417,6 +536,315 @@ TEST_F(ServerTest, TheRankingPageListsPlayersInOrderWithNamesEscaped)
     ASSERT_TRUE(player);
     EXPECT_NE(player->body.find("is number 2 of 2 with 300 points"), std::string::npos);
     EXPECT_EQ(http.Get("/games/no-such-game")->status, 404);
+}
+
+TEST_F(ServerTest, ABurstOfWrongPasswordsIsHeldToTheLimitAndHashesRunOffTheNetworkThreads)
+{
+    ASSERT_EQ(NewUser("eve", "right-pass"), 0);
+    // Hashes that last, so that the burst's sign-ins are all in flight together and the hashing of new
+    // accounts outlasts the country list's answer many times over, however fast the machine is.
+    server::ServiceOptions options = service_->Options();
+    options.hashDelayMs = 500;
+    options.hashThreads = 2;
+    server::Service slow(*db_, service_->Countries(), options);
+    server::ListenerOptions listen;
+    listen.port = 0;
+    listen.threads = 2;
+    listen.requestTimeoutMs = 5000;
+    std::string error;
+    server::Listener* listener = server::StartListener(slow, listen, &error);
+    ASSERT_NE(listener, nullptr) << error;
+    std::uint16_t port = server::ListenerPort(listener);
+
+    auto post = [&](const char* password) {
+        ranking::PostRequest request{};
+        ranking::InitHeader(&request.header, ranking::kPostRequest);
+        std::strcpy(request.userId, "eve");
+        std::strcpy(request.password, password);
+        std::strcpy(request.firstText, "Tundrop");
+        std::strcpy(request.secondText, "Eve");
+        ranking::Set(&request.results[0], 5u);
+        return Sealed(request);
+    };
+    // Thirty wrong passwords at once from one address: the limit (6) counts those still being checked.
+    std::vector<std::uint32_t> statuses(30);
+    std::vector<std::thread> burst;
+    for (std::size_t i = 0; i < statuses.size(); ++i)
+        burst.emplace_back([&, i] {
+            statuses[i] = ranking::Get(AsResult(Send(port, post("wrong-pass"), 20000).reply).status);
+        });
+    for (std::thread& t : burst) t.join();
+    int checked = 0, refused = 0;
+    for (std::uint32_t status : statuses) {
+        checked += status == server::kStatusBadPassword;
+        refused += status == server::kStatusTooManyFailures;
+    }
+    EXPECT_EQ(checked, 6);
+    EXPECT_EQ(refused, 24);
+
+    // Sixteen new accounts at once: at most two hashes run at a time (each would hold its memory), and a
+    // country list asked for meanwhile is answered while they wait, from the same address.
+    std::vector<std::thread> creating;
+    std::atomic<int> created{0};
+    for (int i = 0; i < 16; ++i)
+        creating.emplace_back([&, i] {
+            ranking::UserInfoMessage create{};
+            ranking::InitHeader(&create.header, ranking::kUserInfo);
+            ranking::Set(&create.requestKind, ranking::kStore);
+            ranking::Set(&create.action, ranking::kActionCreate);
+            std::snprintf(create.userId, sizeof create.userId, "burst-%d", i);
+            std::strcpy(create.password, "burst-pass");
+            std::strcpy(create.firstName, "Burst");
+            std::strcpy(create.lastName, "Er");
+            std::strcpy(create.country, "Canada");
+            if (ranking::Get(AsResult(Send(port, Sealed(create), 30000).reply).status) == server::kStatusDone)
+                ++created;
+        });
+    auto hashing = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
+    while (slow.HashesRunning() == 0 && std::chrono::steady_clock::now() < hashing)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ranking::CountryListRequest countries{};
+    ranking::InitHeader(&countries.header, ranking::kCountryListRequest);
+    ranking::Set(&countries.wanted, ranking::kCountryListReply);
+    auto asked = std::chrono::steady_clock::now();
+    Exchange list = Send(port, Sealed(countries), 10000);
+    auto waited = std::chrono::steady_clock::now() - asked;
+    bool stillHashing = slow.HashesRunning() > 0;
+    for (std::thread& t : creating) t.join();
+    server::StopListener(listener);
+    EXPECT_EQ(ReplyType(list.reply), ranking::kCountryListReply);
+    // Sixteen hashes of 500 ms on two threads take four seconds; on the network's two threads they would
+    // have kept the list waiting behind most of them.
+    EXPECT_TRUE(stillHashing) << "the list was answered while accounts were still being hashed";
+    EXPECT_LT(waited, std::chrono::milliseconds(2000));
+    EXPECT_EQ(created.load(), 16);
+    EXPECT_LE(slow.PeakHashesRunning(), 2);
+}
+
+TEST_F(ServerTest, AFailingDatabaseIsLoggedOnceAndItsRecoveryToo)
+{
+    if (std::string(db_->Kind()) != "sqlite") GTEST_SKIP() << "a full disk is made with SQLite's page limit";
+    ASSERT_EQ(NewUser("fay", "pa55-fay"), 0);
+    ASSERT_EQ(ranking::Get(PostRaw("fay", "pa55-fay", 10).status), server::kStatusDone);
+    LogCapture log;
+    std::vector<server::Row> rows;
+    std::string error;
+    ASSERT_TRUE(db_->Exec("SELECT page_count FROM pragma_page_count()", {}, &rows, &error)) << error;
+    // A database that cannot grow is what a full disk makes of it: every write fails with SQLITE_FULL.
+    ASSERT_TRUE(db_->Exec("PRAGMA max_page_count = " + rows[0][0], {}, nullptr, &error)) << error;
+    int failedAt = -1;  // the free room left in the last pages takes a few new users first
+    for (int i = 0; i < 300 && failedAt < 0; ++i)
+        if (NewUserRaw(("gus" + std::to_string(i)).c_str(), "pa55-gus") == server::kStatusUnavailable) failedAt = i;
+    ASSERT_GE(failedAt, 0) << "the page limit never failed a write";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(NewUserRaw(("hal" + std::to_string(i)).c_str(), "pa55-hal"), server::kStatusUnavailable);
+    EXPECT_EQ(log.Count("database failed"), 1) << log.All();
+    EXPECT_EQ(log.Count("full"), 1) << log.All();
+    EXPECT_FALSE(db_->Works());
+    ASSERT_TRUE(db_->Exec("PRAGMA max_page_count = 1000000", {}, nullptr, &error)) << error;
+    EXPECT_EQ(NewUserRaw("ida", "pa55-ida"), server::kStatusDone);
+    EXPECT_EQ(log.Count("database works again"), 1) << log.All();
+    EXPECT_TRUE(db_->Works());
+    EXPECT_EQ(log.All().find("pa55"), std::string::npos) << "no password in the log";
+}
+
+// Clients that trickle a byte at a time: each is cut off at the whole request's deadline (2 s here)
+// however often it sends, occupies no thread meanwhile, and an address gets its share of the connections.
+TEST_F(ServerTest, SlowPageClientsAreCutOffAndOthersStillServed)
+{
+    ASSERT_EQ(NewUser("jo", "pa55-jo"), 0);
+    ASSERT_EQ(Post("jo", "pa55-jo", 40), 0);
+    server::PagesOptions options;
+    options.port = 0;
+    options.threads = 2;
+    options.requestTimeoutMs = 2000;
+    options.maxPerAddress = 24;
+    std::string error;
+    server::Pages* pages = server::StartPages(*db_, options, &error);
+    ASSERT_NE(pages, nullptr) << error;
+    std::uint16_t port = server::PagesPort(pages);
+    LogCapture log;
+    std::vector<int> trickling;
+    for (int i = 0; i < 20; ++i) {
+        int fd = Connect(port, "127.0.0.2");
+        ASSERT_GE(fd, 0);
+        trickling.push_back(fd);
+    }
+    // A request of 150 bytes at a byte every 100 ms: 15 s, if nothing cut it off.
+    std::string request = "GET /games/6b29fc40-ca47-1067-b31d-00dd010662da HTTP/1.1\r\nHost: x\r\nX-Slow: " +
+                          std::string(70, 'z') + "\r\n\r\n";
+    std::atomic<bool> stop{false};
+    auto start = std::chrono::steady_clock::now();
+    std::thread trickle([&] {
+        for (std::size_t at = 0; !stop && at < request.size(); ++at) {
+            for (int fd : trickling) (void)send(fd, request.data() + at, 1, MSG_NOSIGNAL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    httplib::Client http("127.0.0.1", port);
+    http.set_read_timeout(10, 0);
+    auto page = http.Get("/games/6b29fc40-ca47-1067-b31d-00dd010662da");
+    int cutBefore = 0;
+    for (int fd : trickling) cutBefore += ClosedWithin(fd, 0);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_EQ(cutBefore, 0) << "the page was served while twenty clients trickled";
+    int cutOff = 0;
+    for (int fd : trickling) cutOff += ClosedWithin(fd, 10000);
+    auto took = std::chrono::steady_clock::now() - start;
+    stop = true;
+    trickle.join();
+    for (int fd : trickling) close(fd);
+    EXPECT_EQ(cutOff, 20);
+    EXPECT_LT(took, std::chrono::milliseconds(10000)) << "the deadline is for the whole request, not each read";
+
+    // One address holds at most its share (24 here): the rest are closed at once and logged once.
+    std::vector<int> flood;
+    for (int i = 0; i < 60; ++i) flood.push_back(Connect(port, "127.0.0.4"));
+    auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(20000);
+    while (server::PagesRefused(pages) < 36 && std::chrono::steady_clock::now() < settle)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(server::PagesRefused(pages), 36);
+    EXPECT_EQ(log.Count("refusing page connections from 127.0.0.4"), 1) << log.All();
+    auto healthy = http.Get("/healthz");
+    ASSERT_TRUE(healthy);
+    EXPECT_EQ(healthy->status, 200);
+    for (int fd : flood)
+        if (fd >= 0) close(fd);
+    server::StopPages(pages);
+}
+
+TEST_F(ServerTest, HealthAndMetricsAreServed)
+{
+    ASSERT_EQ(NewUser("kit", "pa55-kit"), 0);
+    ASSERT_EQ(Post("kit", "pa55-kit", 70), 0);
+    EXPECT_EQ(ranking::Get(PostRaw("kit", "pa55-kit", 60).status), server::kStatusNotPosted);
+    EXPECT_EQ(ranking::Get(PostRaw("kit", "bad-pass", 80).status), server::kStatusBadPassword);
+    httplib::Client http("127.0.0.1", server::PagesPort(pages_));
+    auto health = http.Get("/healthz");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+    EXPECT_EQ(health->body, "ok\n");
+    auto metrics = http.Get("/metrics");
+    ASSERT_TRUE(metrics);
+    ASSERT_EQ(metrics->status, 200);
+    EXPECT_EQ(metrics->get_header_value("Content-Type").rfind("text/plain; version=0.0.4", 0), 0u);
+    const std::string& text = metrics->body;
+    for (const char* line :
+         {"toptally_postings_total 3\n", "toptally_replies_total{status=\"0\"} 2\n",
+          "toptally_replies_total{status=\"6\"} 1\n", "toptally_replies_total{status=\"12\"} 1\n",
+          "toptally_sign_in_refusals_total 0\n", "toptally_answer_seconds_count 4\n",
+          "toptally_answer_seconds_bucket{le=\"+Inf\"} 4\n", "# TYPE toptally_answer_seconds histogram\n",
+          "toptally_database_up 1\n", "toptally_open_connections{listener=\"protocol\"} 0\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    EXPECT_EQ(text.find("pa55"), std::string::npos);
+    auto post = http.Post("/metrics", "x", "text/plain");
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->status, 405);
+}
+
+// The standings the replies and the pages give, against the counting query, over random postings: scores
+// spread over the whole 32-bit range and scores crowded into a few values (ties, one bucket), players
+// raising, lowering (not posted) and deleted; then a database of the first schema version migrated.
+TEST_F(ServerTest, StandingsAgreeWithCountingOnRandomPostings)
+{
+    constexpr int kPlayers = 60;
+    std::mt19937 random(20270103);
+    auto message = [](auto record) {
+        std::vector<std::uint8_t> bytes = Sealed(record);
+        return bytes;
+    };
+    for (int p = 0; p < kPlayers; ++p) {
+        ranking::UserInfoMessage create{};
+        ranking::InitHeader(&create.header, ranking::kUserInfo);
+        ranking::Set(&create.requestKind, ranking::kStore);
+        ranking::Set(&create.action, ranking::kActionCreate);
+        std::snprintf(create.userId, sizeof create.userId, "p%d", p);
+        std::strcpy(create.password, "pw");
+        std::strcpy(create.firstName, "P");
+        std::strcpy(create.lastName, "Q");
+        std::strcpy(create.country, "Canada");
+        ASSERT_EQ(ranking::Get(AsResult(service_->HandleNow(message(create), "10.0.0.1")).status),
+                  server::kStatusDone);
+    }
+    const char* games[] = {"11111111-2222-3333-4444-555555555555", "66666666-7777-8888-9999-000000000000"};
+    auto count = [&](const std::string& sql, const server::Params& params) {
+        std::vector<server::Row> rows;
+        std::string error;
+        EXPECT_TRUE(db_->Exec(sql, params, &rows, &error)) << error;
+        return rows.empty() ? -1LL : std::stoll(rows[0][0]);
+    };
+    auto check = [&](const std::string& when) {
+        for (const char* game : games) {
+            long long players = count("SELECT COUNT(*) FROM results WHERE game_id = $1", {game});
+            for (int probe = 0; probe < 40; ++probe) {
+                long long score = probe % 2 ? static_cast<long long>(random()) : static_cast<long long>(random() % 40);
+                server::Standing standing;
+                std::string error;
+                ASSERT_TRUE(server::FindStanding(*db_, game, score, &standing, &error)) << error;
+                EXPECT_EQ(standing.players, players) << when;
+                EXPECT_EQ(standing.rank,
+                          count("SELECT COUNT(*) FROM results WHERE game_id = $1 AND score > $2",
+                                {game, std::to_string(score)}) + 1)
+                    << when << ": score " << score;
+            }
+        }
+    };
+    for (int round = 0; round < 400; ++round) {
+        int p = static_cast<int>(random() % kPlayers);
+        const char* game = games[random() % 2];
+        std::uint32_t score = round % 3 == 0 ? static_cast<std::uint32_t>(random()) : 1000 + random() % 8;
+        ranking::PostRequest post{};
+        ranking::InitHeader(&post.header, ranking::kPostRequest);
+        std::snprintf(post.userId, sizeof post.userId, "p%d", p);
+        std::strcpy(post.password, "pw");
+        std::strcpy(post.firstText, "Game");
+        std::strcpy(post.secondText, post.userId);
+        ranking::Set(&post.results[0], score);
+        ranking::ParseGuidText(game, 37, post.firstId);
+        ranking::ResultReply reply = AsResult(service_->HandleNow(message(post), "10.0.0.1"));
+        std::uint32_t status = ranking::Get(reply.status);
+        ASSERT_TRUE(status == server::kStatusDone || status == server::kStatusNotPosted) << status;
+        if (status == server::kStatusDone) {
+            long long rank = count("SELECT COUNT(*) FROM results WHERE game_id = $1 AND score > $2",
+                                   {game, std::to_string(score)}) + 1;
+            long long players = count("SELECT COUNT(*) FROM results WHERE game_id = $1", {game});
+            std::string expected = "You are " + server::Ordinal(rank) + " of " + server::Thousands(players) +
+                                   (players == 1 ? " player" : " players") + " of Game.";
+            ASSERT_EQ(std::string(reply.text), expected) << "round " << round;
+        }
+        if (round % 97 == 96) {
+            ranking::UserInfoMessage remove{};
+            ranking::InitHeader(&remove.header, ranking::kUserInfo);
+            ranking::Set(&remove.requestKind, ranking::kStore);
+            ranking::Set(&remove.action, ranking::kActionDelete);
+            std::snprintf(remove.userId, sizeof remove.userId, "p%d", p);
+            std::strcpy(remove.password, "pw");
+            ASSERT_EQ(ranking::Get(AsResult(service_->HandleNow(message(remove), "10.0.0.1")).status),
+                      server::kStatusDone);
+            check("after deleting p" + std::to_string(p));
+            ranking::UserInfoMessage create{};
+            ranking::InitHeader(&create.header, ranking::kUserInfo);
+            ranking::Set(&create.requestKind, ranking::kStore);
+            ranking::Set(&create.action, ranking::kActionCreate);
+            std::snprintf(create.userId, sizeof create.userId, "p%d", p);
+            std::strcpy(create.password, "pw");
+            std::strcpy(create.firstName, "P");
+            std::strcpy(create.lastName, "Q");
+            std::strcpy(create.country, "Canada");
+            ASSERT_EQ(ranking::Get(AsResult(service_->HandleNow(message(create), "10.0.0.1")).status),
+                      server::kStatusDone);
+        }
+    }
+    check("after the postings");
+
+    // A database of the first schema: its results, no standings. Migrating counts them.
+    std::string error;
+    ASSERT_TRUE(db_->Exec("DROP TABLE rank_counts", {}, nullptr, &error)) << error;
+    ASSERT_TRUE(db_->Exec("DELETE FROM schema_migrations WHERE version > 1", {}, nullptr, &error)) << error;
+    ASSERT_TRUE(server::Migrate(*db_, &error)) << error;
+    EXPECT_EQ(count("SELECT MAX(version) FROM schema_migrations", {}), server::kSchemaVersion);
+    check("after migrating");
 }
 
 TEST(ServerText, OrdinalsAndThousands)
