@@ -196,6 +196,7 @@ struct Session {
 };
 
 Session g_session;
+int g_recordingFormat = kFormatVersion;  // tests record the older format 3 to check its frame hash
 
 std::uint32_t Checkpoint()
 {
@@ -682,6 +683,7 @@ bool BeginRecording(const std::string& path, const std::string& levelSetPath, in
     Session& s = g_session;
     s = Session{};
     Recording& r = s.recording;
+    r.formatVersion = g_recordingFormat;
     r.buildVersion = BuildVersion();
     r.levelSetName = FileNameOf(levelSetPath);
     if (!HashFile(levelSetPath, &r.levelSetHash)) {
@@ -760,6 +762,8 @@ std::string NewRecordingPath(long long when, std::string* error)
 }
 
 const Recording& CurrentRecording() { return g_session.recording; }
+
+void RecordInFormatForTest(int version) { g_recordingFormat = version == 3 ? 3 : kFormatVersion; }
 
 void BeginPlayback(const Recording& recording, bool realPace)
 {

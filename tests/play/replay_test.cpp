@@ -102,12 +102,27 @@ TEST_F(ReplayFileTest, ARecordedGamePlaysBackToItsTrailerAndAlteredKeysDesync)
     EXPECT_EQ(played.final, recorded.final);
 
     // The file's format chooses the frame hash its checkpoints are checked with: the same checkpoints
-    // read as those of a format-3 file (the byte-serial hash) differ at the first.
+    // read as those of a format-3 file (the byte-serial hash) differ at the first; a game recorded in
+    // format 3 plays back to its end through the file, and read as format 4 differs at the first.
     replay::Recording older = loaded;
     older.formatVersion = 3;
     replay::PlaybackResult asOlder = Play(older);
     EXPECT_EQ(asOlder.desyncPass, replay::kCheckpointInterval - 1);
     EXPECT_EQ(asOlder.desyncWhat, "frame checkpoint");
+    SetUp();
+    replay::RecordInFormatForTest(3);
+    replay::Recording third = Record();
+    replay::RecordInFormatForTest(replay::kFormatVersion);
+    ASSERT_EQ(third.formatVersion, 3);
+    ASSERT_TRUE(replay::SaveRecording(file.string(), third, &error)) << error;
+    replay::Recording thirdLoaded;
+    ASSERT_TRUE(replay::LoadRecording(file.string(), &thirdLoaded, &error)) << error;
+    EXPECT_EQ(thirdLoaded.formatVersion, 3);
+    replay::PlaybackResult thirdPlayed = Play(thirdLoaded);
+    EXPECT_EQ(thirdPlayed.desyncPass, -1) << thirdPlayed.desyncWhat;
+    EXPECT_EQ(thirdPlayed.final, third.final);
+    thirdLoaded.formatVersion = 4;
+    EXPECT_EQ(Play(thirdLoaded).desyncPass, replay::kCheckpointInterval - 1);
 
     // A hop the game took (its key consumed in that pass) pressed the other way: reported at the first
     // checkpoint the changed frame reaches, never before the altered pass.
