@@ -69,7 +69,11 @@ int PostScore(const ScorePosting* posting)
             return TT_STATUS_LOGIN_CANCELLED;
     }
 
+    // Every posting starts from a clean request. Fields left as they were would let an empty game data text
+    // or a malformed GUID carry the previous posting's value: a result ranked under the previous game.
     PostRequest& post = rankingClient.post;
+    std::memset(&post, 0, sizeof(post));
+    InitHeader(&post.header, kPostRequest);
     SetField(post.firstText, sizeof(post.firstText), posting->firstText, sizeof(posting->firstText));
     SetField(post.secondText, sizeof(post.secondText), posting->secondText, sizeof(posting->secondText));
     SetField(post.userId, sizeof(post.userId), userId);

@@ -1,9 +1,11 @@
 // The small dialogs: Success (134), No Posting (138), Welcome (143), "That User ID already exists" (151),
 // Problem Connecting (144) and IP Settings (137).
 #include <string>
+#include <vector>
 
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/msgbox.h"
+#include "platform/system/net.h"
 #include "ranking/client.h"
 #include "ranking/dialog_kit.h"
 #include "ranking/dialog_procs.h"
@@ -17,6 +19,7 @@ constexpr const char* kNoPostingText =
     "Your results were not posted to the Toptally server since they would have lowered your overall ranking.";
 constexpr int kPortMinimum = 3000;
 constexpr int kPortMaximum = 4999;
+constexpr int kServerLookupMs = 5000;  // looking the server's name up when it is set
 }  // namespace
 
 platform::DialogTemplate SuccessTemplate()
@@ -154,6 +157,23 @@ int IpSettingsProcedure(platform::Dialog* dialog, const platform::DialogMessage&
         FieldCheckBox("A required field is missing.");
         FocusSelected(dialog, control::kServer);
         return 1;
+    }
+    // A name is looked up by every transaction; one that does not resolve now would fail each of them with
+    // nothing but "Problem Connecting", so the player hears of it here, and may keep it all the same
+    // (a laptop set up off line).
+    std::vector<platform::NetAddress> addresses;
+    platform::ResolveResult resolved = platform::ResolveHost(server.c_str(), static_cast<std::uint16_t>(port),
+                                                             kServerLookupMs, &addresses);
+    if (resolved != platform::ResolveResult::Ok) {
+        std::string question = "The server \"" + server + "\" " +
+                               (resolved == platform::ResolveResult::TimedOut
+                                    ? "could not be looked up in time."
+                                    : "could not be found: the name does not resolve to an address.") +
+                               "\nPlease check the name and the network connection.\n\nKeep this server anyway?";
+        if (!AskBox("Toptally - IP Settings", question.c_str(), BoxIcon::Warning)) {
+            FocusSelected(dialog, control::kServer);
+            return 1;
+        }
     }
     WriteServerSettings(server, static_cast<std::uint32_t>(port));
     platform::EndDialog(dialog, kDialogOk);

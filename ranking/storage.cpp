@@ -2,11 +2,15 @@
 
 #include "platform/storage/protect.h"
 #include "platform/storage/registry.h"
-#include "platform/system/net.h"
 
 namespace ranking {
 
 namespace {
+
+// The machine-wide settings are shared by every program that loads the library, so they live in the
+// library's own folder; earlier versions kept them in the game's.
+constexpr const char* kOwnFolder = "toptally";
+constexpr const char* kGameFolder = "tundrop";
 
 constexpr const char* kMachineKey = "Software\\Toptally";
 constexpr const char* kCountriesKey = "Software\\Toptally\\Countries";
@@ -66,6 +70,18 @@ std::vector<std::string> SubkeyNames(platform::RegistryKey root, const char* pat
     return names;
 }
 
+// A server text a transaction can look up: an address or a host name, which never holds a space or a
+// control character (the name is looked up when connecting, see platform/system/net.h).
+bool UsableServerText(const std::string& text)
+{
+    if (text.empty()) return false;
+    for (char c : text) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (byte <= ' ' || byte == 0x7F) return false;
+    }
+    return true;
+}
+
 struct RawSettings {
     ServerSettings settings;
     bool serverMissing;
@@ -74,6 +90,7 @@ struct RawSettings {
 
 RawSettings ReadRaw()
 {
+    UseOwnMachineSettings();
     RawSettings raw{{kDefaultServer, kDefaultPort}, true, true};
     OpenKey key;
     if (!key.Open(platform::kRegistryLocalMachine, kMachineKey)) return raw;
@@ -92,13 +109,130 @@ RawSettings ReadRaw()
     std::string server;
     result = platform::QueryRegistryString(key.key, "Server", &server);
     if (result != platform::kRegistryFileNotFound) raw.serverMissing = false;
-    if (result == platform::kRegistryOk && server.size() < kServerMaxBytes &&
-        platform::IsIpv4AddressText(server.c_str()))
+    if (result == platform::kRegistryOk && server.size() < kServerMaxBytes && UsableServerText(server))
         raw.settings.server = server;
     return raw;
 }
 
+// A key as read, for moving it from one hive to another.
+struct KeyCopy {
+    struct Value {
+        std::string name;
+        std::uint32_t type;
+        std::vector<std::uint8_t> data;
+    };
+    std::string name;
+    std::vector<Value> values;
+    std::vector<KeyCopy> subkeys;
+};
+
+constexpr int kCopyDepth = 8;  // the library's keys are two deep; deeper ones are not its
+
+void ReadKeyCopy(platform::RegistryKey key, int depth, KeyCopy* copy)
+{
+    for (std::uint32_t index = 0;; ++index) {
+        char name[256];
+        std::uint32_t size = sizeof(name);
+        platform::RegistryResult result = platform::EnumerateRegistryValue(key, index, name, &size);
+        if (result == platform::kRegistryMoreData) continue;
+        if (result != platform::kRegistryOk) break;
+        KeyCopy::Value value{std::string(name, size), platform::kRegistryNone, {}};
+        std::uint32_t dataSize = 0;
+        if (platform::QueryRegistryValue(key, value.name.c_str(), &value.type, nullptr, &dataSize) !=
+            platform::kRegistryOk)
+            continue;
+        value.data.resize(dataSize);
+        if (platform::QueryRegistryValue(key, value.name.c_str(), &value.type, value.data.data(), &dataSize) !=
+            platform::kRegistryOk)
+            continue;
+        value.data.resize(dataSize);
+        copy->values.push_back(std::move(value));
+    }
+    if (depth >= kCopyDepth) return;
+    for (std::uint32_t index = 0;; ++index) {
+        char name[256];
+        std::uint32_t size = sizeof(name);
+        platform::RegistryResult result = platform::EnumerateRegistrySubkey(key, index, name, &size);
+        if (result == platform::kRegistryMoreData) continue;
+        if (result != platform::kRegistryOk) break;
+        KeyCopy child;
+        child.name.assign(name, size);
+        OpenKey sub;
+        if (!sub.Open(key, child.name)) continue;
+        ReadKeyCopy(sub.key, depth + 1, &child);
+        copy->subkeys.push_back(std::move(child));
+    }
+}
+
+// Writes what the target lacks: a value or a subkey already there is kept as it is (a country list is
+// one whole, never merged with another).
+bool MergeKeyCopy(platform::RegistryKey key, const KeyCopy& copy)
+{
+    bool ok = true;
+    for (const KeyCopy::Value& value : copy.values) {
+        std::uint32_t size = 0;
+        if (platform::QueryRegistryValue(key, value.name.c_str(), nullptr, nullptr, &size) !=
+            platform::kRegistryFileNotFound)
+            continue;
+        ok = platform::SetRegistryValue(key, value.name.c_str(), value.type, value.data.data(),
+                                        static_cast<std::uint32_t>(value.data.size())) == platform::kRegistryOk &&
+             ok;
+    }
+    for (const KeyCopy& child : copy.subkeys) {
+        OpenKey sub;
+        bool created = false;
+        if (platform::CreateRegistryKey(key, child.name.c_str(), &sub.key, &created) != platform::kRegistryOk) {
+            ok = false;
+            continue;
+        }
+        if (created) ok = MergeKeyCopy(sub.key, child) && ok;
+    }
+    return ok;
+}
+
+bool g_ownMachineHive = false;
+
 }  // namespace
+
+void UseOwnMachineSettings()
+{
+    if (g_ownMachineHive) return;
+    g_ownMachineHive = true;
+    // Whatever an earlier version left in the game's folder, read as the registry reads any hive (a damaged
+    // file gives what is sound of it, and is kept aside), then written where it belongs.
+    KeyCopy old;
+    bool found = false;
+    platform::SetRegistryHiveFolder(platform::kRegistryLocalMachine, kGameFolder);
+    {
+        OpenKey key;
+        if (key.Open(platform::kRegistryLocalMachine, kMachineKey)) {
+            ReadKeyCopy(key.key, 0, &old);
+            found = true;
+        }
+    }
+    platform::SetRegistryHiveFolder(platform::kRegistryLocalMachine, kOwnFolder);
+    if (!found) return;
+    bool moved = false;
+    {
+        OpenKey key;
+        if (key.Create(platform::kRegistryLocalMachine, kMachineKey)) {
+            bool batched = platform::BeginRegistryBatch(key.key) == platform::kRegistryOk;
+            moved = MergeKeyCopy(key.key, old);
+            if (batched) moved = platform::EndRegistryBatch() == platform::kRegistryOk && moved;
+        }
+    }
+    // Once: the old values go only when the new place holds them.
+    if (!moved) return;
+    platform::SetRegistryHiveFolder(platform::kRegistryLocalMachine, kGameFolder);
+    platform::DeleteRegistryKey(platform::kRegistryLocalMachine, kMachineKey);
+    platform::SetRegistryHiveFolder(platform::kRegistryLocalMachine, kOwnFolder);
+}
+
+void ForgetOwnMachineSettingsForTest()
+{
+    g_ownMachineHive = false;
+    platform::SetRegistryHiveFolder(platform::kRegistryLocalMachine, kGameFolder);
+}
 
 ServerSettings ReadServerSettings() { return ReadRaw().settings; }
 
@@ -109,8 +243,11 @@ ServerSettings ReadServerSettingsStoringDefaults()
     return raw.settings;
 }
 
+bool ServerSettingsStored() { return !ReadRaw().serverMissing; }
+
 void WriteServerSettings(const std::string& server, std::uint32_t port)
 {
+    UseOwnMachineSettings();
     OpenKey key;
     if (!key.Create(platform::kRegistryLocalMachine, kMachineKey)) return;
     // One batch: the server and its port reach the hive together, never a new port with the old server.
@@ -123,6 +260,7 @@ void WriteServerSettings(const std::string& server, std::uint32_t port)
 
 std::string WebSiteAddress()
 {
+    UseOwnMachineSettings();
     OpenKey key;
     std::string address;
     if (key.Open(platform::kRegistryLocalMachine, kMachineKey) &&
@@ -131,10 +269,15 @@ std::string WebSiteAddress()
     return kDefaultWebSite;
 }
 
-std::vector<std::string> ReadCountries() { return SubkeyNames(platform::kRegistryLocalMachine, kCountriesKey); }
+std::vector<std::string> ReadCountries()
+{
+    UseOwnMachineSettings();
+    return SubkeyNames(platform::kRegistryLocalMachine, kCountriesKey);
+}
 
 void ReplaceCountries(const std::vector<std::string>& names)
 {
+    UseOwnMachineSettings();
     OpenKey key;
     if (!key.Create(platform::kRegistryLocalMachine, kCountriesKey)) return;
     // Always the first subkey, until there is none left or it will not go.

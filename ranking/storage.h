@@ -1,6 +1,8 @@
 // The ranking library's local storage in the registry: the server's address and port and the country list
 // (machine-wide, HKEY_LOCAL_MACHINE\Software\Toptally), the user IDs used on this computer with their
 // remembered passwords and the last user (per user, HKEY_CURRENT_USER\Software\Toptally\UserInfo).
+// The machine-wide hive is the library's own, $XDG_CONFIG_HOME/toptally/registry-machine.reg, shared by
+// every game that loads the library and never written into a game's folder.
 //
 // Remembered passwords are stored protected (platform/storage/protect); a clear-text value left by an earlier
 // installation is still read, and is rewritten protected the next time that password is saved. Every
@@ -20,14 +22,25 @@ constexpr std::uint32_t kDefaultPort = 4545;
 constexpr const char* kDefaultWebSite = "https://www.toptally.example/";
 
 struct ServerSettings {
-    std::string server;  // a dotted-decimal IPv4 address
+    std::string server;  // an IPv4 or IPv6 address, or a host name, looked up by each transaction
     std::uint32_t port;  // the stored DWORD; transactions use its low 16 bits
 };
 
-// Reads "Server" and "Port"; a missing or malformed value gives its default. Writes nothing.
+// Puts the machine-wide hive into the library's folder; every function here that touches it calls this
+// first. The first call of a process moves what earlier versions kept in the game's folder
+// (tundrop/registry-machine.reg): a value or a subkey already in the new place is kept, the rest is
+// copied, and the old key is removed once the new place holds it, so the move happens once.
+void UseOwnMachineSettings();
+// Tests: the hive goes back to the game's folder and the next UseOwnMachineSettings moves again.
+void ForgetOwnMachineSettingsForTest();
+
+// Reads "Server" and "Port"; a missing or malformed value (a "Port" that is not a DWORD, a "Server" that
+// is empty or holds a space or a control character) gives its default. Writes nothing.
 ServerSettings ReadServerSettings();
 // As ReadServerSettings, and stores both values back when either was missing (TT_GetInternetInformation).
 ServerSettings ReadServerSettingsStoringDefaults();
+// True when a "Server" value is stored (set by the player, a game, or TT_GetInternetInformation).
+bool ServerSettingsStored();
 // Creates the key as needed and sets "Port" (DWORD) and "Server" (string).
 void WriteServerSettings(const std::string& server, std::uint32_t port);
 

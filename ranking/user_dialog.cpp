@@ -294,10 +294,12 @@ void DeleteCurrentUser(platform::Dialog* dialog, UserDialogState* state)
     Refresh(dialog, state);
 }
 
-void RefreshCountries(platform::Dialog* dialog, UserDialogState* state)
+// `asked`: the player pressed "&Refresh Country List"; otherwise the dialog fetches the list by itself and
+// a failure says no more than the "Problem Connecting" dialog did.
+void RefreshCountries(platform::Dialog* dialog, UserDialogState* state, bool asked)
 {
     if (Communicate(CountryListTransaction) != kResultOk) {
-        ShowErrorBox(kErrorTitle, kUnknownError);
+        if (asked) ShowErrorBox(kErrorTitle, kUnknownError);
         return;
     }
     std::vector<std::string> names;
@@ -391,6 +393,15 @@ int UserMaintenanceProcedure(platform::Dialog* dialog, const platform::DialogMes
         FillCountries(dialog, state->tabs[state->tab].country);
         Refresh(dialog, state);
         return 0;
+    case platform::DialogMessageKind::Activate:
+        // A first user would find no country to choose until he thought of "&Refresh Country List". Fetched
+        // once the dialog shows (so the communicating window and any question appear over it), only with
+        // a server set: with none, a first start would try the default address before anything was set up.
+        if (!message.active || state->shown) return 0;
+        state->shown = true;
+        if (platform::GetListItemCount(dialog, control::kCountry) == 0 && ServerSettingsStored())
+            RefreshCountries(dialog, state, false);
+        return 0;
     case platform::DialogMessageKind::Notify:
         if (message.control != control::kTabs) return 0;
         if (message.notification == platform::kNotifyTabChanging) SaveTab(dialog, &state->tabs[state->tab]);
@@ -418,7 +429,7 @@ int UserMaintenanceProcedure(platform::Dialog* dialog, const platform::DialogMes
         case control::kRetrieve: Retrieve(dialog, state); return 1;
         case control::kChangePassword: ChangeCurrentPassword(dialog, state); return 1;
         case control::kDeleteUser: DeleteCurrentUser(dialog, state); return 1;
-        case control::kRefreshCountries: RefreshCountries(dialog, state); return 1;
+        case control::kRefreshCountries: RefreshCountries(dialog, state, true); return 1;
         case control::kUserHelp: return 1;
         default: return 0;
         }

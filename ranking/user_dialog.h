@@ -1,6 +1,7 @@
 // The user maintenance dialog (139): two tabs, "Create New User" and "Edit Existing User", each with its
 // own copy of every field, choice and the agreement; the enabling rules of "&Submit"; the field checks;
-// retrieving, changing the password of and deleting a user; refreshing the country list.
+// retrieving, changing the password of and deleting a user; refreshing the country list, which is also
+// fetched when the dialog is first shown with no countries known and a server set (a first user's case).
 //
 // Caller's thread only.
 #pragma once
@@ -53,6 +54,7 @@ struct UserDialogState {
     UserTabValues tabs[2];
     int tab = kCreateTab;
     bool retrieved = false;  // a user was retrieved on "Edit Existing User": its fields are enabled
+    bool shown = false;      // the dialog has been shown (its first activation is behind it)
 };
 
 platform::DialogTemplate UserMaintenanceTemplate();

@@ -61,7 +61,7 @@ extern std::string musicFolder;
 
 // Start-up, once, after the sound device: opens the stream and its stop event, resets the output. An open
 // failure shows "Bad Device ID", "Invalid Parameter" or "No Memory" (caption "Error:", no owner); other
-// failures nothing. The game goes on without music; each later start tries to open the stream again.
+// failures nothing (a headless run, which has no music device by design, among them). The game goes on without music; each later start tries to open the stream again.
 void OpenMusicStream();
 // The music volume 0..100 (MIDIVolume): stores the volume word and applies it.
 void SetMusicVolume(int volume);

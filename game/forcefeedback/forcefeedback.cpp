@@ -2,6 +2,7 @@
 #include "game/forcefeedback/forcefeedback.h"
 
 #include "platform/system/clock.h"
+#include "platform/video/joystick.h"
 
 namespace forcefeedback {
 
@@ -106,6 +107,9 @@ void ReleaseForceFeedback()
 int ProbeStick(unsigned char (&block)[kStickBlockSize])
 {
     if (!ForceFeedbackBound) return 0;
+    // The pause after a port that gave no stick is for a stick that is slow to answer: with no joystick
+    // attached at all there is none to wait for, and start-up does not pay 400 ms for nothing.
+    const bool anyStick = platform::AnyJoystickAttached();
     for (int port = 1; port <= 4; ++port) {
         SetJoystickPort(port);
         if (InitStick(block) != 0) {
@@ -115,7 +119,7 @@ int ProbeStick(unsigned char (&block)[kStickBlockSize])
             EnablePositionReporting(20);
             return port;
         }
-        platform::SleepMilliseconds(100);
+        if (anyStick) platform::SleepMilliseconds(100);
         CloseStick();
     }
     return 0;

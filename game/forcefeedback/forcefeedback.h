@@ -36,7 +36,8 @@ constexpr int kStickBlockSize = 64;
 // that answers, enables the forces (repeated 50 ms apart until the library says yes, at most
 // kEnableForcesTries times: a library that never says yes must not hold start-up, which then goes on
 // without forces), waits 200 ms and turns on position reporting at 20. A port that gives no stick is
-// closed after 100 ms. Returns the port found, or 0. Nothing happens while unbound.
+// closed after 100 ms, or at once when no joystick at all is attached. Returns the port found, or 0.
+// Nothing happens while unbound.
 constexpr int kEnableForcesTries = 40;
 int ProbeStick(unsigned char (&block)[kStickBlockSize]);
 

@@ -10,6 +10,7 @@
 #include "game/display/background.h"
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"
+#include "game/levels/levelset.h"
 #include "game/play/birds.h"
 #include "game/play/game.h"
 #include "game/play/round.h"
@@ -17,6 +18,7 @@
 #include "game/shell/pump.h"
 #include "game/shell/random.h"
 #include "game/shell/shell_state.h"
+#include "game/toptally/toptally.h"
 #include "game/ui/message_dialogs.h"
 #include "game/ui/name_entry.h"
 #include "game/ui/settings_dialogs.h"
@@ -191,6 +193,17 @@ void NewBestScore()
     std::string name = ui::EnterHighScoreName();
     audio::ReleaseSoundSlot(audio::kSlotBestScore);
     settings::InsertScore(TheGame.score, name.c_str());
+    // Posted to the ranking service when the player asked for it; never while a recording plays back
+    // (its settings are the recording's, and its scores were not made now).
+    if (settings::Settings.postScores && !settings::SavingHeld) {
+        toptally::BestScore best{name.c_str(), TheGame.score, TheGame.level, TheGame.round,
+                                 TheGame.higherDifficulty, levels::Set.path};
+        // The library's windows come over the game's picture, which is not drawn again until they are
+        // done: without the name entry on it.
+        display::ComposeFrame();
+        toptally::PostBestScore(best);
+    }
+    ui::TellSettingsNotice();  // a new best score that could not be saved is said at once
 }
 
 void ShowScoreTable()

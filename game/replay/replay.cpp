@@ -1,10 +1,10 @@
 #include "game/replay/replay.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <system_error>
@@ -18,6 +18,8 @@
 #include "game/shell/window_proc.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/storage/atomic_file.h"
+#include "platform/storage/file_names.h"
+#include "platform/storage/profile.h"
 #include "platform/system/clock.h"
 #include "platform/video/keys.h"
 #include "platform/video/video.h"
@@ -37,7 +39,10 @@ constexpr int kClockField = kPassFields - 1;
 constexpr int kAddedPointsField = kPassFields - 4;
 constexpr int kEndedGameField = kPassFields - 3;
 constexpr int kDispatchedField = kPassFields - 2;
-constexpr std::size_t kMaxPasses = 1u << 24;  // far beyond any game (over ten days of play)
+// Far beyond any game (over 32 hours of play). A run of equal passes takes a few bytes of a file and a
+// pass 116 bytes of memory, so this also bounds what a tiny damaged file can make playback allocate
+// (about 240 MB; at 1 << 24 a ten-byte file asked for 1.9 GB).
+constexpr std::size_t kMaxPasses = 1u << 21;
 
 // The input fields of a pass, as the shell holds them; the last four are the replay's own.
 // clang-format off
@@ -78,11 +83,14 @@ int* const kDialogStateFields[kDialogFields - (kPassFields - 4) - 1] = {
     &settings::Settings.lives,              &settings::Settings.cheatUsed,
 };
 // clang-format on
-// Every setting is one of them but the window mode: a new setting is added there, or said to be left out.
+// Every setting is one of them but the window mode and the posting of best scores (neither changes how a
+// game plays): a new setting is added there, or said to be left out.
 static_assert(sizeof(settings::GameSettings) ==
-              (std::size(kDialogStateFields) - 1 /* EditorMode */ + 1 /* windowed */) * sizeof(int));
+              (std::size(kDialogStateFields) - 1 /* EditorMode */ + 1 /* windowed */ + 1 /* postScores */) *
+                  sizeof(int));
 
 constexpr int kFirstDialogFormat = 3;
+constexpr int kFirstFrameHashFormat = 4;  // checkpoints hash the frame with ShownFrameHash
 
 int* DialogField(int field)
 {
@@ -183,14 +191,18 @@ struct Session {
     bool realClockBefore = false;  // the game ran on the real clock: it is put back at the end
     settings::GameSettings savedSettings;
     std::size_t nextDialog = 0;  // playback: the first recorded dialog not yet met
+    bool endedAtDialog = false;  // playback: a dialog the recording does not hold ended it
     PlaybackResult result;
 };
 
 Session g_session;
+int g_recordingFormat = kFormatVersion;  // tests record the older format 3 to check its frame hash
 
 std::uint32_t Checkpoint()
 {
-    std::uint32_t hash = ShownFrameChecksum();
+    // A file keeps the frame hash of its format: older recordings are checked as they were made.
+    std::uint32_t hash =
+        g_session.recording.formatVersion >= kFirstFrameHashFormat ? ShownFrameHash() : ShownFrameChecksum();
     std::uint32_t state[3] = {shell::RndState, static_cast<std::uint32_t>(play::TheGame.score),
                               static_cast<std::uint32_t>(play::TheGame.lives)};
     return Fnv32(reinterpret_cast<const std::uint8_t*>(state), sizeof state, hash);
@@ -321,17 +333,20 @@ void MissDialogsBefore(std::size_t pass)
     }
 }
 
-int PlayDialog(int number, const std::function<int()>& show)
+int PlayDialog(int number, const std::function<int()>& /*show: never, see below*/)
 {
     Session& s = g_session;
-    // A file made before dialogs were noted holds none: they are shown, as when it was made.
-    if (s.recording.formatVersion < kFirstDialogFormat) return show();
-    if (s.result.stoppedByUser) return 0;
+    // A playback never waits for an answer nobody gives: a file made before dialogs were noted holds none,
+    // so any dialog it meets there is as much a desync as one a newer file does not hold.
+    if (s.result.stoppedByUser || s.endedAtDialog) return 0;
     const std::vector<DialogEvent>& dialogs = s.recording.dialogs;
     const DialogEvent* event = s.nextDialog < dialogs.size() ? &dialogs[s.nextDialog] : nullptr;
-    if (event == nullptr || event->byPassMessages || event->pass != s.pass || event->number != number) {
-        // Not the recorded game any more: it ends as when quitting, where every dialog answers 0.
+    if (s.recording.formatVersion < kFirstDialogFormat || event == nullptr || event->byPassMessages ||
+        event->pass != s.pass || event->number != number) {
+        // Not the recorded game any more: it ends as when quitting, where every dialog answers 0, and no
+        // more of the recording is fed (its passes would take the quit back).
         NoteDesync("a dialog the recording did not open there");
+        s.endedAtDialog = true;
         shell::QuitRequested = 1;
         return 0;
     }
@@ -351,9 +366,10 @@ bool FeedPass()
         if (index < r.checkpoints.size() && r.checkpoints[index] != Checkpoint()) NoteDesync("frame checkpoint");
     }
     if (ViewerQuits()) s.result.stoppedByUser = true;
-    if (s.pass >= r.passes.size() || s.result.stoppedByUser) {
+    if (s.pass >= r.passes.size() || s.result.stoppedByUser || s.endedAtDialog) {
         // Past the recording's end the game is over for the player: nothing more is pressed.
-        if (s.pass >= r.passes.size() && !s.result.stoppedByUser) NoteDesync("the game outlasted its recording");
+        if (s.pass >= r.passes.size() && !s.result.stoppedByUser && !s.endedAtDialog)
+            NoteDesync("the game outlasted its recording");
         shell::QuitRequested = 1;
         ++s.pass;
         return false;
@@ -396,15 +412,12 @@ const char* BuildVersion() { return TDR_BUILD_VERSION; }
 
 bool HashFile(const std::string& path, std::uint64_t* hash)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    // Only level sets are hashed: a file the level set reader would not read cannot be the set played.
+    std::vector<std::uint8_t> bytes;
+    if (!platform::ReadWholeFile(path, static_cast<std::size_t>(platform::kProfileMaxFileBytes), &bytes))
+        return false;
     std::uint64_t h = 14695981039346656037ull;
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        for (std::streamsize i = 0; i < in.gcount(); ++i)
-            h = (h ^ static_cast<std::uint8_t>(buffer[i])) * 1099511628211ull;
-        if (!in) break;
-    }
+    for (std::uint8_t byte : bytes) h = (h ^ byte) * 1099511628211ull;
     *hash = h;
     return true;
 }
@@ -620,12 +633,14 @@ bool SaveRecording(const std::string& path, const Recording& recording, std::str
 
 bool LoadRecording(const std::string& path, Recording* recording, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = "cannot read " + path;
+    // Never blocks and never reads more than a recording can hold: a folder, a FIFO, a device or a huge
+    // file is refused with the reason before anything is read.
+    std::vector<std::uint8_t> bytes;
+    if (!platform::ReadWholeFile(path, kMaxRecordingBytes, &bytes)) {
+        std::string why = platform::WhyUnreadable(path, static_cast<long long>(kMaxRecordingBytes));
+        *error = "cannot read " + path + ": " + (why.empty() ? "it cannot be read" : why);
         return false;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!Decode(bytes, recording, error)) {
         *error = path + ": " + *error;
         return false;
@@ -668,6 +683,7 @@ bool BeginRecording(const std::string& path, const std::string& levelSetPath, in
     Session& s = g_session;
     s = Session{};
     Recording& r = s.recording;
+    r.formatVersion = g_recordingFormat;
     r.buildVersion = BuildVersion();
     r.levelSetName = FileNameOf(levelSetPath);
     if (!HashFile(levelSetPath, &r.levelSetHash)) {
@@ -747,6 +763,8 @@ std::string NewRecordingPath(long long when, std::string* error)
 
 const Recording& CurrentRecording() { return g_session.recording; }
 
+void RecordInFormatForTest(int version) { g_recordingFormat = version == 3 ? 3 : kFormatVersion; }
+
 void BeginPlayback(const Recording& recording, bool realPace)
 {
     Session& s = g_session;
@@ -808,6 +826,36 @@ std::uint32_t ShownFrameChecksum()
         hash = (hash ^ colour.blue) * 16777619u;
     }
     return hash;
+}
+
+std::uint32_t ShownFrameHash()
+{
+    static std::vector<std::uint8_t> indices;  // kept between checkpoints
+    platform::Palette palette;
+    if (!platform::CaptureShownIndices(&indices, palette) || indices.empty()) return 0;
+    std::uint64_t colours[256];
+    for (int i = 0; i < 256; ++i)
+        colours[i] = std::uint64_t{palette[i].red} | (std::uint64_t{palette[i].green} << 8) |
+                     (std::uint64_t{palette[i].blue} << 16);
+    // Each lane takes every fourth pair of pixels: the four multiply chains run side by side, where the
+    // byte-serial hash waits for one multiplication per byte. The rotation brings the product's well-mixed
+    // high bits down into the bits the next word is xored into.
+    constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ull;
+    auto mix = [](std::uint64_t lane, std::uint64_t word) { return (std::rotl(lane, 27) ^ word) * kOdd; };
+    std::uint64_t lanes[4] = {1, 2, 3, 4};
+    const std::uint8_t* at = indices.data();
+    const std::size_t size = indices.size();
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8, at += 8) {
+        lanes[0] = mix(lanes[0], colours[at[0]] | (colours[at[1]] << 24));
+        lanes[1] = mix(lanes[1], colours[at[2]] | (colours[at[3]] << 24));
+        lanes[2] = mix(lanes[2], colours[at[4]] | (colours[at[5]] << 24));
+        lanes[3] = mix(lanes[3], colours[at[6]] | (colours[at[7]] << 24));
+    }
+    for (; i < size; ++i, ++at) lanes[0] = mix(lanes[0], colours[*at]);
+    std::uint64_t hash = mix(mix(mix(mix(size, lanes[0]), lanes[1]), lanes[2]), lanes[3]);
+    hash = mix(hash, 0);
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
 }  // namespace replay

@@ -16,6 +16,7 @@
 // Game thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -23,9 +24,13 @@
 
 namespace replay {
 
-constexpr int kFormatVersion = 3;        // 2: the same without the dialogs; 1: also without the start kind
-                                         // (every game from its round)
+constexpr int kFormatVersion = 4;        // 3: the same, its checkpoints with ShownFrameChecksum; 2: also
+                                         // without the dialogs; 1: also without the start kind (every game
+                                         // from its round)
 constexpr int kCheckpointInterval = 16;  // passes between two checkpoints
+// The largest file read as a recording: an hour of play takes about 100 KiB, so this is far beyond any
+// game, and a huge file is refused before it is read.
+constexpr std::size_t kMaxRecordingBytes = std::size_t{64} << 20;
 
 // The input state of one pass, field by field (the order is the file's).
 constexpr int kPassFields = 29;
@@ -97,6 +102,9 @@ std::vector<std::uint8_t> Encode(const Recording& recording);
 bool Decode(const std::vector<std::uint8_t>& bytes, Recording* recording, std::string* error);
 
 bool SaveRecording(const std::string& path, const Recording& recording, std::string* error);
+// Reads a regular file of at most kMaxRecordingBytes without blocking (a FIFO or a device is refused, not
+// waited on) and decodes it; false with a message that says why (a folder, not a regular file, too large,
+// damaged).
 bool LoadRecording(const std::string& path, Recording* recording, std::string* error);
 
 // Whether the recording can be played here: the same build and the level set at `levelSetPath` the one it
@@ -110,6 +118,9 @@ bool CheckPlayable(const Recording& recording, const std::string& levelSetPath, 
 bool BeginRecording(const std::string& path, const std::string& levelSetPath, int level, int round, bool realPace,
                     std::string* error, StartKind kind = StartKind::FromRound);
 bool EndRecording(std::string* error);
+// Tests: recordings begun from now on are of format 3 (its checkpoints of ShownFrameChecksum), or again
+// of kFormatVersion for any other value.
+void RecordInFormatForTest(int version);
 
 // The folder the option "Keep a Recording of Every Game" writes to: $XDG_DATA_HOME/tundrop/replays/, or
 // ~/.local/share/tundrop/replays/ without it (ends with '/'); empty when neither names an absolute folder.
@@ -123,9 +134,9 @@ const Recording& CurrentRecording();
 
 // Playback: BeginPlayback applies the recording's settings and random state, switches to the simulated
 // clock (paced when `realPace`) and feeds the frame pump from the recording; the game is then played from
-// the recording's round. A dialog the game opens is answered from the recording (format 3 on; older
-// files never noted them, and their dialogs are shown); the time the player spent in it is skipped, not
-// waited for. Nothing is saved to the settings meanwhile. EndPlayback compares the end with the trailer
+// the recording's round. A dialog the game opens is answered from the recording, and the time the player
+// spent in it is skipped, not waited for; one the recording does not hold there (any dialog of a file of
+// format 1 or 2, which never noted them) is a desync: it is not shown and the playback ends. Nothing is saved to the settings meanwhile. EndPlayback compares the end with the trailer
 // and puts the settings back.
 struct PlaybackResult {
     int passes = 0;              // passes played
@@ -139,7 +150,12 @@ struct PlaybackResult {
 void BeginPlayback(const Recording& recording, bool realPace);
 PlaybackResult EndPlayback();
 
-// A hash of the picture shown last (FNV-1a over its RGB bytes); 0 when nothing can be captured.
+// A hash of the picture shown last (FNV-1a over its RGB bytes); 0 when nothing can be captured. The frame
+// part of the checkpoints of formats 1 to 3.
 std::uint32_t ShownFrameChecksum();
+// A hash of the same picture, in four times eight bytes at a time (two pixels' RGB in each of four
+// independent lanes): a sixth of the time of the byte-serial FNV-1a. The frame part of the checkpoints
+// from format 4 on; 0 when nothing can be captured.
+std::uint32_t ShownFrameHash();
 
 }  // namespace replay

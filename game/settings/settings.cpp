@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/storage/atomic_file.h"
 #include "platform/storage/registry.h"
 #include "platform/system/utf8.h"
 
@@ -85,12 +86,32 @@ void CopyName(char* entry, const char* name, std::size_t limit)
     entry[length] = '\0';
 }
 
+void UseDefaultScores()
+{
+    for (int i = 0; i < kScoreEntries; ++i) {
+        CopyName(Scores.entries[i].name, kDefaultNames[i], kScoreNameLength);
+        Scores.entries[i].score = kDefaultScores[i];
+    }
+}
+
+void ReadKey(platform::RegistryKey key);
+
 }  // namespace
 
-void LoadSettings()
+void LoadSettings(bool mayWrite)
 {
     platform::RegistryKey key = 0;
     bool created = false;
+    if (!mayWrite) {
+        // Read only: a missing key is not made, and the defaults stay in memory.
+        if (platform::OpenRegistryKey(platform::kRegistryCurrentUser, kSettingsKey, &key) != platform::kRegistryOk) {
+            UseDefaultScores();
+            return;
+        }
+        ReadKey(key);
+        platform::CloseRegistryKey(key);
+        return;
+    }
     // One batch from creating the key to the last read: a new key reaches the hive together with its
     // defaults (never as a key without values, which later starts would read as everything off), and
     // when that write fails the values are still read from the batch, so this run has the defaults.
@@ -100,14 +121,19 @@ void LoadSettings()
         if (batched) platform::EndRegistryBatch();
         // No hive to read (the configuration folder cannot be made or locked): the record keeps its values
         // of program start, and the score table gets its default entries rather than five blank ones.
-        for (int i = 0; i < kScoreEntries; ++i) {
-            CopyName(Scores.entries[i].name, kDefaultNames[i], kScoreNameLength);
-            Scores.entries[i].score = kDefaultScores[i];
-        }
+        UseDefaultScores();
         return;
     }
     if (created) WriteDefaults(key);
+    ReadKey(key);
+    platform::CloseRegistryKey(key);
+    if (batched) platform::EndRegistryBatch();
+}
 
+namespace {
+
+void ReadKey(platform::RegistryKey key)
+{
     GameSettings& s = Settings;
     s.graphicAcceleration = s.fullFrameRate = s.voiceAllowed = s.soundAllowed = 0;
     s.midiAllowed = s.backgroundAllowed = s.snowAllowed = s.scrollingAllowed = 0;
@@ -121,6 +147,7 @@ void LoadSettings()
     ReadFlag(key, "ScrollingAllowed", &s.scrollingAllowed);
     ReadFlag(key, "WindowMode", &s.windowed);      // ours, beside the original values: missing, full screen
     ReadFlag(key, "RecordGames", &s.recordGames);  // ours too: missing, no recordings
+    ReadFlag(key, "PostScores", &s.postScores);    // ours too: missing, nothing posted
 
     for (int i = 0; i < kScoreEntries; ++i) {
         std::string name;
@@ -141,9 +168,9 @@ void LoadSettings()
     s.midiVolume = ReadNumber(key, "MIDIVolume", 0, 100, 100);
     s.waveVolume = ReadNumber(key, "WaveVolume", 0, 100, 100);
     s.backgroundType = ReadNumber(key, "BackgroundType", 0, 2, 0);
-    platform::CloseRegistryKey(key);
-    if (batched) platform::EndRegistryBatch();
 }
+
+}  // namespace
 
 int StoredGraphicAcceleration()
 {
@@ -187,6 +214,7 @@ void SaveSettings()
     flag("ScrollingAllowed", s.scrollingAllowed);
     flag("WindowMode", s.windowed);
     flag("RecordGames", s.recordGames);
+    flag("PostScores", s.postScores);
     for (int i = 0; i < kScoreEntries; ++i) {
         long long score = Scores.entries[i].score < 0 ? 0 : Scores.entries[i].score;
         platform::SetRegistryString(key, Numbered("Toptally", i).c_str(), std::to_string(score).c_str());
@@ -216,6 +244,14 @@ std::string TakeSettingsNotice()
         else
             text += " It was not a file that could be read, so the settings start from their defaults.";
         if (!report.keptAs.empty()) text += " The damaged file is kept as " + report.keptAs + ".";
+    }
+    if (report.writeError != 0) {
+        // A save that failed (a full disk): the file keeps what the last save that worked wrote.
+        if (!text.empty()) text += "\n\n";
+        text += "The settings could not be saved to " + platform::RegistryHivePath(platform::kRegistryCurrentUser) +
+                ": " + platform::DescribeError(report.writeError) +
+                ". The file keeps the settings saved before; the changes and new scores since are kept only "
+                "until the game ends, unless a later save works.";
     }
     if (report.unwritable) {
         if (!text.empty()) text += "\n\n";

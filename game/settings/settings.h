@@ -23,6 +23,7 @@ struct GameSettings {
     int backgroundType = 0;       // 0 "Regular", 1 "Black Screen", 2 "Mountains"
     int windowed = 0;             // "WindowMode": the game runs in a window (Alt+Enter, --window)
     int recordGames = 0;          // "RecordGames": every game of the front end is recorded to a file
+    int postScores = 0;           // "PostScores": a new best score is posted to the ranking service
     // Game options, not stored: the values at program start.
     int unlimitedLives = 0;
     int jumpOnTesselsTwice = 1;
@@ -59,14 +60,18 @@ constexpr int kEnteredNameLength = 20;  // names typed into the name entry
 // Start-up, once, after the display: creates or opens the key; a key just created gets every default;
 // then reads the eight flags (cleared first), the five names, the five scores and the volumes and
 // background type. A missing or unreadable value reads as its default (a flag as off). Scores are read
-// whole, so scores of a million and more survive (they are stored as their decimal text).
-void LoadSettings();
+// whole, so scores of a million and more survive (they are stored as their decimal text). `mayWrite`
+// false (a headless timedemo, which may run beside a game): nothing is written, a missing key is not made
+// and reads as the defaults.
+void LoadSettings(bool mayWrite = true);
 // What went wrong with the settings file since start-up, as one text for the player (empty when nothing
-// did): a damaged file (how much of it was kept, where the damaged one was put) and settings that cannot
-// be saved. Taken once: a second call gives empty until something new goes wrong.
+// did): a damaged file (how much of it was kept, where the damaged one was put), a save that failed (the
+// reason, a full disk for one: the file keeps what was saved before) and settings that cannot be saved. Taken once: a second call gives empty until something new goes wrong.
 std::string TakeSettingsNotice();
-// Writes the stored settings and the score table back into the existing key. Failures are silent: when
-// the key cannot be opened nothing is saved; a value that cannot be written leaves the others written.
+// Writes the stored settings and the score table back into the existing key, in one write of the file.
+// When that write fails (a full disk) the file is as before and TakeSettingsNotice says why; the callers
+// that the player acts through tell it (ui::TellSettingsNotice). When the key cannot be opened nothing is
+// saved.
 void SaveSettings();
 // The stored "Hardware Acceleration" flag on its own, read before the main window exists (its renderer is
 // chosen then; the setting takes effect at the next start). 1, the default, when nothing is stored.

@@ -54,6 +54,10 @@ int main(int argc, char** argv)
     }
     shell::RunProgram(options);
     platform::CloseWindowSystem();
+    // A job of the command line that another copy refused did nothing: a script must see that (the plain
+    // start ends with 0, as the game always has).
+    if (shell::StartRefused && (options.recording != nullptr || options.recordPath != nullptr || options.roundLevel != 0))
+        return 1;
     if (options.recording == nullptr) return 0;
 
     const replay::PlaybackResult& result = shell::LastPlayback;

@@ -21,6 +21,7 @@
 #include "game/forcefeedback/forcefeedback.h"
 #include "game/levels/levelset.h"
 #include "game/play/game.h"
+#include "game/toptally/toptally.h"
 #include "game/play/round.h"
 #include "game/screens/front_end.h"
 #include "game/screens/scenes.h"
@@ -81,6 +82,7 @@ std::string DefaultSetPath() { return DataFolderFor(kDefaultSetFile) + kDefaultS
 
 replay::PlaybackResult LastPlayback;
 double LastPlaybackSeconds = 0;
+bool StartRefused = false;
 
 bool ParseCommandLine(int argc, const char* const* argv, StartOptions* options, const char** error)
 {
@@ -185,15 +187,22 @@ int RunProgram(const StartOptions& options)
     // whose loops end on them as every loop of the game does.
     platform::InstallCloseOnSignals();
 
-    // 1. Single instance: the marker "tdr95". A marker that cannot be made at all skips the check.
-    platform::InstanceMarker* marker = nullptr;
-    platform::InstanceResult instance = platform::CreateInstanceMarker(kInstanceMarkerName, &marker);
-    if (instance == platform::InstanceResult::AlreadyRunning) {
-        platform::ShowMessageBox("Warning...", "Tundrop is already running, this instance will terminate.",
-                                 platform::MessageBoxIcon::Stop, platform::MessageBoxButtons::Ok, false);
-        return 0;
+    // 1. Single instance: the marker "tdr95". A marker that cannot be made at all skips the check. A
+    //    headless timedemo shows nothing and stores nothing (its settings are read, never written), so it
+    //    takes no marker and runs beside a game being played.
+    StartRefused = false;
+    const bool besideAGame = options.headless && options.timedemo;
+    if (!besideAGame) {
+        platform::InstanceMarker* marker = nullptr;
+        platform::InstanceResult instance = platform::CreateInstanceMarker(kInstanceMarkerName, &marker);
+        if (instance == platform::InstanceResult::AlreadyRunning) {
+            platform::ShowMessageBox("Warning...", "Tundrop is already running, this instance will terminate.",
+                                     platform::MessageBoxIcon::Stop, platform::MessageBoxButtons::Ok, false);
+            StartRefused = true;
+            return 0;
+        }
+        InstanceMarker = marker;
     }
-    InstanceMarker = marker;
 
     // 2. The current song starts as the choice screen's.
     audio::currentSong = "qrx_ttl.mid";
@@ -223,16 +232,15 @@ int RunProgram(const StartOptions& options)
     }
 
     // 6. Settings: the stored settings and the score table from the registry.
-    settings::LoadSettings();
+    settings::LoadSettings(!besideAGame);
     // The window mode: --window starts in one and is kept, as Alt+Enter's choice is.
-    if (options.windowed && !settings::Settings.windowed) {
+    if (options.windowed && !settings::Settings.windowed && !besideAGame) {
         settings::Settings.windowed = 1;
         settings::SaveSettings();
     }
     platform::SetWindowed(settings::Settings.windowed != 0);
     //    A damaged settings file, or settings that cannot be saved, is told once, in the game's message dialog.
-    std::string notice = settings::TakeSettingsNotice();
-    if (!notice.empty()) ui::ShowMessage(notice.c_str(), "Settings");
+    ui::TellSettingsNotice();
 
     // 7. Empty all 400 entries of the image catalogue.
     display::FreeAllImageSlots();
@@ -359,6 +367,7 @@ void RunExitSequence()
 
     // 5. ReleaseForceFeedback: after the display, sounds, music and libraries; no force call after it.
     forcefeedback::ReleaseForceFeedback();
+    toptally::ReleaseToptally();
 
     // 6. The quit message with code 0.
     platform::PostQuitMessage(0);

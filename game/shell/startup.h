@@ -32,6 +32,8 @@ std::string DefaultSetPath();
 // The playback of the last --play or --timedemo, and its wall time in seconds.
 extern replay::PlaybackResult LastPlayback;
 extern double LastPlaybackSeconds;
+// Set when the last RunProgram ended at the single-instance check (another copy runs): nothing was played.
+extern bool StartRefused;
 
 // Reads the command line into `options`. False (with `error` naming the problem) for anything but the
 // options above and "--window", each at most once, in any order, with numbers in range; --record excludes --play and --timedemo.

@@ -101,7 +101,7 @@ DialogTemplate MakeGameOptions()
     dialog.number = kGameOptionsDialog;
     dialog.title = "Select Game Options:";
     dialog.width = 400;
-    dialog.height = 318;
+    dialog.height = 348;
     dialog.style = platform::kDialogEscapeCancels;
     dialog.controls = {
         {-1, ControlKind::GroupBox, "Allow:", 12, 8, 236, 196, 0},
@@ -123,7 +123,8 @@ DialogTemplate MakeGameOptions()
          "Each game is kept as a file in tundrop/replays of your data folder ($XDG_DATA_HOME or "
          "~/.local/share).",
          24, 238, 364, 36, 0},
-        {platform::kDialogIdOk, ControlKind::PushButton, "Finished", 150, 280, 100, 28, platform::kControlDefault},
+        {kPostScoresCheck, ControlKind::CheckBox, "&Post Best Scores to Toptally", 24, 274, 364, 22, 0},
+        {platform::kDialogIdOk, ControlKind::PushButton, "Finished", 150, 310, 100, 28, platform::kControlDefault},
     };
     return dialog;
 }
@@ -294,6 +295,7 @@ int GameOptionsProcedure(Dialog* dialog, const DialogMessage& message, void*)
         }
         platform::CheckRadioButton(dialog, kLivesRadioFirst, kLivesRadioLast, selected);
         Check(dialog, kRecordGamesCheck, s.recordGames);
+        Check(dialog, kPostScoresCheck, s.postScores);
         return 1;
     }
     if (!IsCommand(message)) return 0;
@@ -309,11 +311,14 @@ int GameOptionsProcedure(Dialog* dialog, const DialogMessage& message, void*)
         for (int i = 0; i < 6; ++i) {
             if (platform::IsControlChecked(dialog, kLivesRadioFirst + i)) s.lives = kLivesChoices[i];
         }
-        // The one option kept with the settings.
+        // The two options kept with the settings.
         int record = Ticked(dialog, kRecordGamesCheck);
-        if (record != s.recordGames) {
+        int post = Ticked(dialog, kPostScoresCheck);
+        if (record != s.recordGames || post != s.postScores) {
             s.recordGames = record;
+            s.postScores = post;
             settings::SaveSettings();
+            TellSettingsNotice();
         }
         platform::EndDialog(dialog, platform::kDialogIdOk);
     } else if (message.control == platform::kDialogIdCancel) {

@@ -45,6 +45,7 @@ constexpr int kSealCheck = 1020;
 constexpr int kLivesRadioFirst = 1021;  // "1", "2", "4", "5", "10", "20": 1021..1026
 constexpr int kLivesRadioLast = 1026;
 constexpr int kRecordGamesCheck = 1027;  // "Keep a Recording of Every Game", stored with the settings
+constexpr int kPostScoresCheck = 1028;   // "Post Best Scores to Toptally", stored with the settings
 // The lives of each radio button, in order.
 constexpr int kLivesChoices[] = {1, 2, 4, 5, 10, 20};
 // "Finished" (1) takes the options (only the recording of games is stored, and saved at once when it

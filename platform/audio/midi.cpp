@@ -537,7 +537,7 @@ MidiResult MidiStreamOpen(MidiStream** stream, MidiCallback callback, std::uintp
         // SDL's dummy driver plays to nobody: there is no device to play music on.
         if (AudioDeviceIsDummy() && !allowDummy) {
             CloseAudioDevice();
-            return kMidiBadDeviceId;
+            return kMidiNoDriver;
         }
         g_deviceHeld = true;
     }

@@ -18,7 +18,8 @@
 // a restarted stream waits: its clock does not run and no queued event is played, so a song starts at its
 // beginning once the synthesiser is ready. If loading fails, streams drop their events in time (the
 // buffers still come back) and later opens fail. No soundfont file, or no audio device: the open fails
-// with kMidiBadDeviceId and the game goes on silently.
+// with kMidiBadDeviceId and the game goes on silently. A headless run's dummy audio device plays to nobody:
+// the open fails with kMidiNoDriver, which the game does not report (there is nothing to tell the player).
 //
 // Event words: the top byte is the type. 0 short message (status | data1 << 8 | data2 << 16), 1 tempo
 // (24-bit microseconds per quarter note), 2 no operation. A long event (bit 31 set) carries its parameter
@@ -37,6 +38,7 @@ constexpr MidiResult kMidiOk = 0;
 constexpr MidiResult kMidiError = 1;
 constexpr MidiResult kMidiBadDeviceId = 2;
 constexpr MidiResult kMidiInvalidHandle = 5;
+constexpr MidiResult kMidiNoDriver = 6;  // no device by design: a headless run (SDL's dummy audio driver)
 constexpr MidiResult kMidiNoMemory = 7;
 constexpr MidiResult kMidiInvalidParam = 11;
 constexpr MidiResult kMidiUnprepared = 64;    // the header was not prepared
@@ -73,7 +75,7 @@ struct MidiStream;  // opaque
 using MidiCallback = void (*)(MidiStream* stream, std::uint32_t message, std::uintptr_t instance, MidiHeader* header);
 
 // Opens a stream on the mapper (the one synthesiser). The stream starts paused. kMidiBadDeviceId when there
-// is no soundfont, no audio device, or the soundfont failed to load; kMidiNoMemory when no synthesiser can
+// is no soundfont, no audio device, or the soundfont failed to load; kMidiNoDriver on the dummy device; kMidiNoMemory when no synthesiser can
 // be made; kMidiInvalidParam for a null stream pointer or callback.
 MidiResult MidiStreamOpen(MidiStream** stream, MidiCallback callback, std::uintptr_t instance);
 // Stops the stream, drops what is queued and undelivered, joins its dispatcher. Headers stay the caller's.

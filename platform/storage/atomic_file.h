@@ -30,6 +30,10 @@ bool IsReadOnlyFile(const std::string& path);
 int ReplaceFileContents(const std::string& path, const std::string& bytes, unsigned newFileMode,
                         bool simulateFullDisk = false);
 
+// Tests: the next `writes` calls of ReplaceFileContents, whoever makes them (a level set, the settings, a
+// recording), fail halfway through writing the temporary file as a full disk would (ENOSPC). 0 ends it.
+void SetFullDiskForTest(int writes);
+
 // Removes the stale temporary files of `target` (an already resolved path) left by writers that died.
 void RemoveStaleTemporaryFiles(const std::string& target);
 

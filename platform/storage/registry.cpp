@@ -366,6 +366,7 @@ std::string SerialiseHive(const RegKey& root, RegistryKey rootHandle)
 }
 
 int g_writeFailures = 0;  // tests: writes still to fail
+int g_lastWriteError = 0;  // the error number of the last write of a hive file
 
 // Temporary files of the naming used before (registry-*.reg.tmp-PID), left by a crash. Writes happen with
 // the hive locked, when no other process is writing this hive, so every one of them is stale.
@@ -394,17 +395,23 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& content)
         --g_writeFailures;
         fail = true;
     }
-    return ReplaceFileContents(path, content, 0600, fail) == 0;
+    g_lastWriteError = ReplaceFileContents(path, content, 0600, fail);
+    return g_lastWriteError == 0;
 }
 
 // --- 4. Hive sessions ---------------------------------------------------------------------------------
 
-std::string ConfigDir()
+// The folder of each hive under the configuration directory (SetRegistryHiveFolder).
+std::string g_userFolder = "tundrop";
+std::string g_machineFolder = "tundrop";
+
+std::string ConfigDir(RegistryKey root)
 {
+    const std::string& folder = root == kRegistryLocalMachine ? g_machineFolder : g_userFolder;
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/tundrop";
+    if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/" + folder;
     const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : ".") + "/.config/tundrop";
+    return std::string(home != nullptr ? home : ".") + "/.config/" + folder;
 }
 
 bool MakeDirs(const std::string& dir)
@@ -421,7 +428,7 @@ bool MakeDirs(const std::string& dir)
 
 std::string HivePath(RegistryKey root)
 {
-    return ConfigDir() + (root == kRegistryLocalMachine ? "/registry-machine.reg" : "/registry-user.reg");
+    return ConfigDir(root) + (root == kRegistryLocalMachine ? "/registry-machine.reg" : "/registry-user.reg");
 }
 
 constexpr long long kHiveMaxBytes = 32LL * 1024 * 1024;  // as the level-set reader's limit
@@ -515,7 +522,7 @@ struct HiveSession {
     explicit HiveSession(RegistryKey hive) : rootHandle(hive), path(HivePath(hive))
     {
         RegistryHiveReport& report = g_reports[hive];
-        if (MakeDirs(ConfigDir())) {
+        if (MakeDirs(ConfigDir(hive))) {
             std::string lockPath = path.substr(0, path.size() - 4) + ".lock";
             lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
             if (lockFd < 0) lockFd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -586,8 +593,12 @@ struct HiveSession {
         }
         std::string text = SerialiseHive(root, rootHandle);
         if (text == original) return true;
-        if (readOnly || !ReplaceFileAtomically(path, text)) {
+        if (readOnly) {
             g_reports[rootHandle].unwritable = true;
+            return false;
+        }
+        if (!ReplaceFileAtomically(path, text)) {
+            g_reports[rootHandle].writeError = g_lastWriteError;
             return false;
         }
         original = text;
@@ -941,7 +952,22 @@ RegistryHiveReport TakeRegistryHiveReport(RegistryKey root)
     return report;
 }
 
-std::string RegistryHivePath(RegistryKey root) { return HivePath(root); }
+std::string RegistryHivePath(RegistryKey root)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    return HivePath(root);
+}
+
+RegistryResult SetRegistryHiveFolder(RegistryKey root, const char* folder)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    if (root != kRegistryCurrentUser && root != kRegistryLocalMachine) return kRegistryInvalidHandle;
+    if (folder == nullptr || folder[0] == '\0' || std::strchr(folder, '/') != nullptr ||
+        std::strcmp(folder, ".") == 0 || std::strcmp(folder, "..") == 0 || g_batch != nullptr)
+        return kRegistryInvalidParameter;
+    (root == kRegistryLocalMachine ? g_machineFolder : g_userFolder) = folder;
+    return kRegistryOk;
+}
 
 void SetRegistryWriteFailuresForTest(int count)
 {

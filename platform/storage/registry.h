@@ -4,7 +4,7 @@
 // Each hive is a REGEDIT4 text file under the user's XDG configuration directory ($XDG_CONFIG_HOME, or
 // ~/.config): tundrop/registry-user.reg (HKEY_CURRENT_USER) and tundrop/registry-machine.reg
 // (HKEY_LOCAL_MACHINE; there is no machine-wide store a game may write on Linux, so it lives beside the
-// user's). Keys and value names are matched without regard to case and keep the case first written.
+// user's); a process may move either into a folder of its own (SetRegistryHiveFolder). Keys and value names are matched without regard to case and keep the case first written.
 // Subkeys and values are enumerated in the order they were first written.
 //
 // Every operation works on the file itself, under an advisory lock (flock on tundrop/registry-*.lock)
@@ -102,11 +102,19 @@ struct RegistryHiveReport {
     int skippedLines = 0;     // lines of it that could not be read
     std::string keptAs;       // where the damaged file was kept; empty when it could not be
     bool unwritable = false;  // a change could not be saved (the folder or the lock cannot be written)
+    int writeError = 0;       // a change could not be saved: the error number of the write (ENOSPC, ...)
 };
 RegistryHiveReport TakeRegistryHiveReport(RegistryKey root);
 
 // The file of a hive (`root` one of the two roots), for messages and tests.
 std::string RegistryHivePath(RegistryKey root);
+
+// Puts the hive of `root` into another folder of the configuration directory (one plain folder name;
+// "tundrop" unless set) for the rest of the process, or until set again. A library whose settings are
+// shared by every program that loads it keeps them in a folder of its own, away from the game's
+// (the ranking library's machine-wide hive: "toptally"). Open handles then refer to the new folder's hive.
+// Refused (kRegistryInvalidParameter) for a name with "/", "." or "..", and while a batch is open.
+RegistryResult SetRegistryHiveFolder(RegistryKey root, const char* folder);
 
 // --- Tests. ---------------------------------------------------------------------------------------------
 // The next `count` writes of a hive fail halfway through writing the temporary file, as a full disk

@@ -1,5 +1,7 @@
 // POSIX sockets with poll() for every wait: non-blocking connect with a bounded wait, receives bounded per
-// call, sends with MSG_NOSIGNAL so that a closed peer is an error code and not SIGPIPE.
+// call, sends with MSG_NOSIGNAL so that a closed peer is an error code and not SIGPIPE. Names are looked
+// up with glibc's asynchronous getaddrinfo_a, so that a resolver that does not answer (DNS behind a dead
+// link waits 5 s per server and try) is bounded like every other wait.
 #include "platform/system/net.h"
 
 #include <arpa/inet.h>
@@ -11,8 +13,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <string>
 
 namespace platform {
 
@@ -40,20 +45,23 @@ bool SetNonBlocking(int descriptor, bool nonBlocking)
     return fcntl(descriptor, F_SETFL, flags) == 0;
 }
 
-NetResult ConnectOne(const addrinfo* address, int timeoutMs, int* out)
+const sockaddr* AddressOf(const NetAddress& address) { return reinterpret_cast<const sockaddr*>(address.storage); }
+
+NetResult ConnectOne(const NetAddress& address, int timeoutMs, int* out)
 {
-    int descriptor = socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC, address->ai_protocol);
+    int family = AddressOf(address)->sa_family;
+    int descriptor = socket(family, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
     if (descriptor < 0) return NetResult::Failed;
     // Bind to any local address and port 0, as the protocol's client always has.
     sockaddr_storage local{};
-    local.ss_family = static_cast<sa_family_t>(address->ai_family);
-    socklen_t localSize = address->ai_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
+    local.ss_family = static_cast<sa_family_t>(family);
+    socklen_t localSize = family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
     if (bind(descriptor, reinterpret_cast<sockaddr*>(&local), localSize) != 0 || !SetNonBlocking(descriptor, true)) {
         close(descriptor);
         return NetResult::Failed;
     }
     NetResult result = NetResult::Ok;
-    if (connect(descriptor, address->ai_addr, address->ai_addrlen) != 0) {
+    if (connect(descriptor, AddressOf(address), address.length) != 0) {
         if (errno != EINPROGRESS) {
             result = NetResult::Failed;
         } else {
@@ -76,36 +84,115 @@ NetResult ConnectOne(const addrinfo* address, int timeoutMs, int* out)
 
 }  // namespace
 
-bool IsIpv4AddressText(const char* text)
+ResolveResult ResolveHost(const char* host, std::uint16_t port, int timeoutMs, std::vector<NetAddress>* addresses)
 {
-    if (text == nullptr) return false;
-    in_addr address{};
-    return inet_pton(AF_INET, text, &address) == 1;
+    addresses->clear();
+    if (host == nullptr || host[0] == '\0') return ResolveResult::NotFound;
+    std::string name = host;
+    // "[::1]": an IPv6 address as it is written beside a port.
+    if (name.size() > 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
+    char service[8];
+    std::snprintf(service, sizeof(service), "%u", static_cast<unsigned>(port));
+
+    // A request lives on the heap: when the lookup cannot be cancelled in time, the resolver's thread
+    // still writes into it, so it is left to that thread (a few hundred bytes, once per dead resolver).
+    struct Lookup {
+        std::string name;
+        char service[8];
+        addrinfo hints;
+        gaicb request;
+    };
+    auto* lookup = new Lookup{};
+    lookup->name = name;
+    std::memcpy(lookup->service, service, sizeof(service));
+    lookup->hints.ai_family = AF_UNSPEC;
+    lookup->hints.ai_socktype = SOCK_STREAM;
+    lookup->hints.ai_protocol = IPPROTO_TCP;
+    lookup->request.ar_name = lookup->name.c_str();
+    lookup->request.ar_service = lookup->service;
+    lookup->request.ar_request = &lookup->hints;
+
+    // An address text needs no lookup and no thread.
+    addrinfo* found = nullptr;
+    addrinfo numeric = lookup->hints;
+    numeric.ai_flags = AI_NUMERICHOST;
+    int status = getaddrinfo(lookup->name.c_str(), service, &numeric, &found);
+    if (status != 0) {
+        found = nullptr;
+        gaicb* list[1] = {&lookup->request};
+        if (getaddrinfo_a(GAI_NOWAIT, list, 1, nullptr) != 0) {
+            delete lookup;
+            return ResolveResult::Failed;
+        }
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+        for (;;) {
+            status = gai_error(&lookup->request);
+            if (status != EAI_INPROGRESS) break;
+            auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now()).count();
+            if (left <= 0) break;
+            timespec wait{};
+            wait.tv_sec = static_cast<time_t>(left / 1000000000);
+            wait.tv_nsec = static_cast<long>(left % 1000000000);
+            const gaicb* waiting[1] = {&lookup->request};
+            gai_suspend(waiting, 1, &wait);  // returns early on completion, a signal or the limit
+        }
+        if (status == EAI_INPROGRESS) {
+            int cancelled = gai_cancel(&lookup->request);
+            if (cancelled == EAI_CANCELED) delete lookup;
+            if (cancelled != EAI_ALLDONE) return ResolveResult::TimedOut;  // else still the resolver's (above)
+            status = gai_error(&lookup->request);  // it ended just now: take its answer
+        }
+        found = status == 0 ? lookup->request.ar_result : nullptr;
+    }
+    ResolveResult result = ResolveResult::NotFound;
+    if (status == EAI_MEMORY || status == EAI_SYSTEM) result = ResolveResult::Failed;
+    for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+        if (entry->ai_addrlen == 0 || entry->ai_addrlen > sizeof(NetAddress::storage)) continue;
+        if (entry->ai_family != AF_INET && entry->ai_family != AF_INET6) continue;
+        NetAddress address;
+        std::memcpy(address.storage, entry->ai_addr, entry->ai_addrlen);
+        address.length = static_cast<unsigned>(entry->ai_addrlen);
+        addresses->push_back(address);
+    }
+    if (found != nullptr) freeaddrinfo(found);
+    delete lookup;
+    if (!addresses->empty()) result = ResolveResult::Ok;
+    return result;
+}
+
+NetResult TcpConnectToAny(const std::vector<NetAddress>& addresses, int timeoutMs, TcpConnection* connection)
+{
+    connection->descriptor = -1;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    NetResult result = NetResult::Failed;
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return NetResult::TimedOut;
+        long long share = left / static_cast<long long>(addresses.size() - i);
+        if (share < 1) share = 1;
+        int descriptor = -1;
+        result = ConnectOne(addresses[i], static_cast<int>(share), &descriptor);
+        if (result == NetResult::Ok) {
+            connection->descriptor = descriptor;
+            return NetResult::Ok;
+        }
+    }
+    return result;
 }
 
 NetResult TcpConnect(const char* host, std::uint16_t port, int timeoutMs, TcpConnection* connection)
 {
     connection->descriptor = -1;
-    if (host == nullptr || host[0] == '\0') return NetResult::Failed;
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
-    char service[8];
-    std::snprintf(service, sizeof(service), "%u", static_cast<unsigned>(port));
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host, service, &hints, &found) != 0 || found == nullptr) return NetResult::Failed;
-    NetResult result = NetResult::Failed;
-    for (const addrinfo* address = found; address != nullptr; address = address->ai_next) {
-        int descriptor = -1;
-        result = ConnectOne(address, timeoutMs, &descriptor);
-        if (result == NetResult::Ok) {
-            connection->descriptor = descriptor;
-            break;
-        }
-    }
-    freeaddrinfo(found);
-    return result;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    std::vector<NetAddress> addresses;
+    ResolveResult resolved = ResolveHost(host, port, timeoutMs, &addresses);
+    if (resolved == ResolveResult::TimedOut) return NetResult::TimedOut;
+    if (resolved != ResolveResult::Ok) return NetResult::Failed;
+    auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    return TcpConnectToAny(addresses, timeoutMs - static_cast<int>(spent), connection);
 }
 
 NetResult TcpSendAll(TcpConnection* connection, const void* data, std::size_t size, int timeoutMs)

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 
@@ -21,11 +22,27 @@ struct TcpListener {
 
 enum class NetResult { Ok, Closed, TimedOut, Failed };
 
-// True when the text is a dotted-decimal IPv4 address ("127.0.0.1"), with no name lookup.
-bool IsIpv4AddressText(const char* text);
+// One address of a host with its port (IPv4 or IPv6), as the resolver gave it.
+struct NetAddress {
+    alignas(8) unsigned char storage[128];  // the system's socket address
+    unsigned length = 0;
+};
 
-// Connects to a host (an IPv4 or IPv6 address, or a name looked up through the resolver) and port,
-// bounded by `timeoutMs` per address tried. The local end is bound to any address and port 0.
+enum class ResolveResult { Ok, NotFound, TimedOut, Failed };
+
+// The addresses of a host for a TCP port, in the resolver's order of preference: an IPv4 or IPv6 address
+// text ("::1", also in brackets, "[::1]") without any lookup, or a name looked up through the system's
+// resolver (hosts file, DNS), the lookup bounded by `timeoutMs`. NotFound: the name does not resolve (no
+// such name, or no resolver reachable); TimedOut: no answer within the limit.
+ResolveResult ResolveHost(const char* host, std::uint16_t port, int timeoutMs, std::vector<NetAddress>* addresses);
+
+// Connects to the first of the addresses that accepts, each tried in turn, all within `timeoutMs`: each
+// try may take an even share of the time left, so a silent first address leaves the others their turn.
+// The local end is bound to any address and port 0.
+NetResult TcpConnectToAny(const std::vector<NetAddress>& addresses, int timeoutMs, TcpConnection* connection);
+
+// Resolves the host (ResolveHost) and connects to one of its addresses (TcpConnectToAny), the lookup
+// and the connecting together within `timeoutMs`.
 NetResult TcpConnect(const char* host, std::uint16_t port, int timeoutMs, TcpConnection* connection);
 
 // Sends all bytes, each wait for room bounded by `timeoutMs`.

@@ -1,6 +1,8 @@
 // Joystick 1, polled: the axes on the 0..65535 scale of the interface the game was designed on (centre
 // about 32768) and a bit per button. Built on SDL's joystick layer; the first attached stick is joystick
-// 1. A stick plugged in while the game runs is found at the next poll.
+// 1. A stick plugged in while the game runs is found at the next poll. A gamepad (one SDL's game
+// controller layer has a mapping for) reads as such a stick: its left stick and D-pad are the axes, its
+// south button button 1 and its east button button 2.
 //
 // Game thread only. Tests script a stick with SetJoystickScriptForTest instead of real hardware.
 #pragma once
@@ -18,6 +20,13 @@ constexpr unsigned kJoystickButton2 = 2u;
 
 // Reads joystick 1. False when no stick is attached (then `state` is left centred with no buttons).
 bool PollJoystick(JoystickState* state);
+
+// Whether any joystick at all is attached (any of SDL's, not only joystick 1; a scripted stick in tests).
+// Start-up asks it before probing the force-feedback ports, whose pauses only a stick needs.
+bool AnyJoystickAttached();
+
+// Whether joystick 1, as last polled, is a gamepad read through the game controller layer.
+bool JoystickIsGamepad();
 
 // The number of polls made so far (tests check that no call is made without a stick).
 int JoystickPollCount();

@@ -22,6 +22,7 @@
 
 #include "platform/video/keys.h"
 #include "platform/video/render_context.h"
+#include "platform/video/renderer_probe.h"
 
 namespace platform {
 
@@ -392,7 +393,8 @@ namespace {
 bool g_hardwareWanted = true;
 unsigned g_windowGeneration = 0;
 
-// Whether the renderer draws through a GL that is only a CPU rasteriser. Read while its context is current.
+// Whether the renderer draws through a GL that is only a CPU rasteriser. Read while its context is current:
+// for a window made while SDL's video was already running in this process, where no probe can be forked.
 bool OnSoftwareRasteriser(SDL_Renderer* renderer)
 {
     SDL_RendererInfo info;
@@ -402,29 +404,48 @@ bool OnSoftwareRasteriser(SDL_Renderer* renderer)
     auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     if (getString == nullptr) return false;
     constexpr unsigned int kGlRenderer = 0x1F01;
-    const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
-    if (name == nullptr) return false;
-    for (const char* rasteriser : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
-        if (std::strstr(name, rasteriser) != nullptr) return true;
-    }
-    return false;
+    return NamesSoftwareRasteriser(reinterpret_cast<const char*>(getString(kGlRenderer)));
 }
 
 // SDL's software renderer with the window's own framebuffer: without the hint SDL would put that
-// framebuffer through a GL texture again.
+// framebuffer through a GL texture again (and load GL for it). Set however the software renderer was
+// chosen: by the probe, by the setting, or by the user's SDL_RENDER_DRIVER. A value the user gave in the
+// environment outranks it.
 SDL_Renderer* CreateSoftwareRenderer(SDL_Window* window)
 {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
-SDL_Renderer* CreateMainRenderer(SDL_Window* window)
+bool NamesSoftwareDriver(const char* driver) { return driver != nullptr && SDL_strcasecmp(driver, "software") == 0; }
+
+// What the probe answered for this process's display, once asked: every later main window (tests make
+// many) has the same display and driver.
+bool g_probeAnswered = false;
+GlProbeAnswer g_probeAnswer = GlProbeAnswer::NoGl;
+constexpr int kProbeTimeoutMilliseconds = 2000;
+
+// Whether the renderer is to be decided by a probe: hardware rendering wanted, no renderer named by the
+// user, a video driver that shows something.
+bool ProbeWanted()
 {
     const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    return g_hardwareWanted && (chosen == nullptr || chosen[0] == '\0') && !RendererNeedsNoProbe();
+}
+
+SDL_Renderer* CreateRendererFor(SDL_Window* window, Uint32 flags)
+{
+    const bool probed = g_probeAnswered;
+    const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (NamesSoftwareDriver(chosen)) return CreateSoftwareRenderer(window);
     if (chosen != nullptr && chosen[0] != '\0') {
-        if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE)) return renderer;
-    } else if (g_hardwareWanted) {
-        SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+        if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags)) return renderer;
+    } else if (g_hardwareWanted && probed) {
+        if (g_probeAnswer == GlProbeAnswer::Hardware) {
+            if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags)) return renderer;
+        }
+    } else if (g_hardwareWanted && !RendererNeedsNoProbe()) {
+        SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
         if (renderer != nullptr && !OnSoftwareRasteriser(renderer)) return renderer;
         if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     }
@@ -434,6 +455,16 @@ SDL_Renderer* CreateMainRenderer(SDL_Window* window)
 }  // namespace
 
 void SetHardwareRenderingWanted(bool wanted) { g_hardwareWanted = wanted; }
+
+void AskForGlBeforeVideo()
+{
+    if (g_probeAnswered || SDL_WasInit(SDL_INIT_VIDEO) != 0 || !ProbeWanted()) return;
+    GlProbe probe = StartGlProbe();
+    g_probeAnswer = FinishGlProbe(&probe, kProbeTimeoutMilliseconds);
+    g_probeAnswered = true;
+}
+
+SDL_Renderer* CreateWindowRenderer(SDL_Window* window, unsigned flags) { return CreateRendererFor(window, flags); }
 
 const char* MainRendererName()
 {
@@ -464,7 +495,15 @@ bool CreateMainWindow(const char* title, WindowProcedure procedure)
     // Mouse moves and clicks of the letterboxed window are ours to map; a click that activates the window
     // counts as a click.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    // The GL question goes to a child process before this process's video starts (the child must have a
+    // display connection of its own); it works while the window is made here.
+    GlProbe probe;
+    const bool probing = !g_probeAnswered && SDL_WasInit(SDL_INIT_VIDEO) == 0 && ProbeWanted();
+    if (probing) probe = StartGlProbe();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (probing) FinishGlProbe(&probe, 0);
+        return false;
+    }
     // Made in the mode asked for (SetWindowed before the window exists): a window that is to be one is
     // never shown full screen first.
     if (g_windowed) {
@@ -476,12 +515,16 @@ bool CreateMainWindow(const char* title, WindowProcedure procedure)
         g_window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kPictureWidth,
                                     kPictureHeight, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
+    if (probing) {
+        g_probeAnswer = FinishGlProbe(&probe, kProbeTimeoutMilliseconds);
+        g_probeAnswered = true;
+    }
     if (g_window == nullptr) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
     ++g_windowGeneration;
-    g_renderer = CreateMainRenderer(g_window);
+    g_renderer = CreateRendererFor(g_window, SDL_RENDERER_TARGETTEXTURE);
     g_procedure = procedure;
     g_queue.clear();
     g_minimised = false;

@@ -73,10 +73,13 @@ using WindowProcedure = long (*)(const Message& message);
 // Headless (SDL's dummy driver) the window exists but shows nothing. Returns false when it cannot be made.
 //
 // The renderer: SDL's GL renderer when GL runs on a graphics card; SDL's software renderer drawing straight
-// into the window (no GL underneath) when GL is only a software rasteriser (llvmpipe, softpipe, swrast), as
-// under Xvfb or without a GPU driver, where GL costs ten times the CPU; and the software renderer always
-// when hardware rendering is not wanted (SetHardwareRenderingWanted(false) before the window is made: the
-// game's "Hardware Acceleration" setting). A renderer named in SDL_RENDER_DRIVER by the user is kept.
+// into the window (no GL underneath: the framebuffer hint "0") when GL is only a software rasteriser
+// (llvmpipe, softpipe, swrast), as under Xvfb or without a GPU driver, where GL costs ten times the CPU,
+// or when there is no GL; and the software renderer always when hardware rendering is not wanted
+// (SetHardwareRenderingWanted(false) before the window is made: the game's "Hardware Acceleration"
+// setting). Which GL there is, a short-lived child process finds out (renderer_probe.h), so that a game
+// on the software renderer never loads the GL driver. A renderer named in SDL_RENDER_DRIVER by the user
+// is kept; "software" gets the framebuffer hint too.
 bool CreateMainWindow(const char* title, WindowProcedure procedure);
 void SetHardwareRenderingWanted(bool wanted);
 // The name of the main window's renderer ("opengl", "software"), empty without one: for measurements.

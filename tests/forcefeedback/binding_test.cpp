@@ -4,6 +4,7 @@
 
 #include "platform/storage/libraries.h"
 #include "platform/system/clock.h"
+#include "platform/video/joystick.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,17 @@ using namespace forcefeedback;
 
 class Binding : public ::testing::Test {
 protected:
-    void SetUp() override { platform::UseSimulatedClock(true); }
+    // The fake library answers for sticks of its own; the joystick layer is told that one is attached,
+    // as a machine with a force-feedback stick has.
+    void SetUp() override
+    {
+        platform::UseSimulatedClock(true);
+        platform::SetJoystickScriptForTest(true, platform::JoystickState{});
+    }
     void TearDown() override
     {
         ReleaseForceFeedback();
+        platform::ClearJoystickScriptForTest();
         platform::UseSimulatedClock(false);
     }
 
@@ -98,6 +106,26 @@ TEST_F(Binding, NoStickOnAnyPortClosesEachPort)
     EXPECT_EQ(TakeCalls(),
               "_SetJoystickPort(1) _InitStick(block) _CloseStick _SetJoystickPort(2) _InitStick(block) _CloseStick "
               "_SetJoystickPort(3) _InitStick(block) _CloseStick _SetJoystickPort(4) _InitStick(block) _CloseStick");
+}
+
+TEST_F(Binding, WithNoJoystickAttachedTheProbeMakesTheSameCallsWithoutPausing)
+{
+    ASSERT_EQ(BindForceFeedback(FAKE_IFORCE_COMPLETE), 1);
+    Configure(0, 0);
+    TakeCalls();
+    struct Case {
+        bool stickAttached;
+        std::uint32_t pause;  // what the probe of four empty ports waits
+    };
+    for (Case c : {Case{true, 4 * 100u}, Case{false, 0u}}) {
+        platform::SetJoystickScriptForTest(c.stickAttached, platform::JoystickState{});
+        std::uint32_t before = platform::Milliseconds();
+        EXPECT_EQ(ProbeStick(block_), 0);
+        EXPECT_EQ(platform::Milliseconds() - before, c.pause) << "a stick attached: " << c.stickAttached;
+        EXPECT_EQ(TakeCalls(), "_SetJoystickPort(1) _InitStick(block) _CloseStick _SetJoystickPort(2) _InitStick(block) "
+                               "_CloseStick _SetJoystickPort(3) _InitStick(block) _CloseStick _SetJoystickPort(4) "
+                               "_InitStick(block) _CloseStick");
+    }
 }
 
 TEST_F(Binding, ALibraryLackingOneNameIsLoadedButNeverCalled)

@@ -39,13 +39,14 @@ if command -v strace >/dev/null && strace -f -qq -e trace=none true 2>/dev/null;
 fi
 
 # 1. Record a short game from /, started straight into round 1, closed by SIGTERM once it has been
-#    playing for a few seconds (counted from its instance marker, so a slow start on a loaded machine is
-#    not cut short before the game has begun).
+#    playing for a few seconds (counted from the binding of libiforce.so, the last step of start-up
+#    before the pictures are loaded, so a slow start on a loaded machine is not cut short before the
+#    game has begun).
 recording=$tmp/short.tdrrec
 (cd / && exec "${game_env[@]}" LD_DEBUG=files LD_DEBUG_OUTPUT="$tmp/ld" "$program" --headless --record "$recording" --round 1 1) >"$tmp/record.out" 2>"$tmp/record.err" &
 game=$!
 for ((waited = 0; waited < 600; waited++)); do
-  [[ -e $tmp/runtime/tdr95.lock ]] && break
+  grep -qs "file=$iforce .*dynamically loaded" "$tmp"/ld.* && break
   kill -0 "$game" 2>/dev/null || break
   sleep 0.1
 done
@@ -54,10 +55,9 @@ kill -TERM "$game" 2>/dev/null || true
 status=0
 wait "$game" || status=$?
 [[ $status -eq 0 ]] || { cat "$tmp/record.err"; fail "the recording run did not end cleanly (status $status)"; }
-# Headless, SDL's dummy audio device plays to nobody, so the music stream is refused ("Bad Device ID"):
-# that is the only message allowed; a missing archive or set would be told here too.
-grep -v '^tdr95: Error: Bad Device ID$' "$tmp/record.err" | grep -q . &&
-  { cat "$tmp/record.err"; fail "the game said something"; }
+# Headless, SDL's dummy audio device plays to nobody: the music stream is refused without a word, as a
+# headless run has no music device by design. Nothing may be said; a missing archive or set would be.
+[[ -s $tmp/record.err ]] && { cat "$tmp/record.err"; fail "the game said something"; }
 [[ -s $recording ]] || fail "no recording was written"
 grep -qs "file=$iforce .*dynamically loaded" "$tmp"/ld.* || fail "libiforce.so was not bound from $iforce"
 

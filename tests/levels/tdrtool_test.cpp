@@ -131,6 +131,33 @@ TEST(Tdrtool, SaysWhyAFileCannotBeReadOrWritten)
     EXPECT_EQ(testing_support::ReadFileText(readOnly), "[Options]\nName=Kept\n");
 }
 
+// What is no level set at all is not dumped as a blank set: the dump fails and says why.
+TEST(Tdrtool, DumpRefusesWhatIsNoLevelSet)
+{
+    auto dir = testing_support::MakeTempDir("tdrtool-noset");
+    std::vector<std::uint8_t> noise(3000);
+    std::uint32_t state = 12345;
+    for (std::uint8_t& byte : noise) byte = static_cast<std::uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+    testing_support::WriteFileBytes(dir / "random.tdr", noise);
+    testing_support::WriteFileText((dir / "empty.tdr").string(), "");
+    testing_support::WriteFileText((dir / "other.ini").string(), "[Window]\nWidth=640\n");
+    struct Case {
+        const char* file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty.tdr", "is not a level set: it is empty"},
+        {"random.tdr", "is not a level set: it holds no sections"},
+        {"other.ini", "is not a level set: none of its sections"},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = Tool("dump '" + (dir / c.file).string() + "'", dir);
+        EXPECT_EQ(run.status, 1) << c.file;
+        EXPECT_NE(run.output.find(c.reason), std::string::npos) << c.file << ": " << run.output;
+        EXPECT_EQ(run.output.find("Set:"), std::string::npos) << c.file << ": nothing is dumped";
+    }
+}
+
 // A folder that cannot be written: convert --force reports the failure and the old set stays whole. Run
 // as nobody when the tests run as root, whom no permission stops.
 TEST(Tdrtool, ConvertIntoAFolderThatCannotBeWrittenFails)
@@ -188,6 +215,34 @@ TEST(Tdrtool, RendersARoundAsAPicture)
         EXPECT_EQ(bad.status, 2) << c.arguments;
         EXPECT_NE(bad.output.find(c.says), std::string::npos) << bad.output;
     }
+}
+
+// Tessels under the status corners are warnings: they are printed, and validate still succeeds.
+TEST(Tdrtool, ValidateWarnsOfTheStatusCornersWithoutFailing)
+{
+    auto dir = testing_support::MakeTempDir("tdrtool-corners");
+    std::string set = (dir / "corners.tdr").string();
+    // A pyramid of 7 rows with Nibbet on its apex: its two bottom rows lie under the score and the lives
+    // when the board scrolls around him.
+    levels::RoundLayout layout;
+    for (auto& row : layout.lines) {
+        for (int x = 0; x < 40; ++x) row[x] = ' ';
+        row[40] = '\0';
+    }
+    for (int y = 1; y <= 7; ++y)
+        for (int x = 8 - (y - 1); x <= 8 + (y - 1); x += 2) levels::SetLayoutCell(layout, x, y, '.');
+    layout.startNibbet = {8, 1};
+    layout.leftIcyStart = {2, 7};
+    layout.rightIcyStart = {14, 7};
+    layout.ballStarts = 1;
+    layout.ballStart[0] = {7, 2};
+    levels::LevelSet header;
+    for (int level = 1; level <= 8; ++level)
+        for (int round = 1; round <= 4; ++round) levels::WriteRound(set.c_str(), header, level, round, layout);
+    ToolRun run = Tool("validate '" + set + "'", dir);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Level 8 Round 4: warning: with scrolling on"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("no problems in 32 rounds, 32 warning(s)"), std::string::npos) << run.output;
 }
 
 }  // namespace

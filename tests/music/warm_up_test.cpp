@@ -47,7 +47,7 @@ TEST(MidiWarmUp, PresetsAreWarmedOnceAndAgainAfterEviction)
     platform::SetMidiWarmUpProbe(Record, nullptr);
     platform::MidiStream* stream = nullptr;
     ASSERT_EQ(platform::MidiStreamOpen(&stream, Ignore, 0), platform::kMidiOk);
-    ASSERT_TRUE(platform::WaitMidiSynthReady(10000)) << "a General MIDI soundfont is installed";
+    ASSERT_TRUE(platform::WaitMidiSynthReady(60000)) << "a General MIDI soundfont is installed";
     Take();
 
     struct Step {

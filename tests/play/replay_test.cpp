@@ -18,6 +18,7 @@
 #include "platform/dialogs/dialog.h"
 #include "platform/system/clock.h"
 #include "platform/video/keys.h"
+#include "platform/video/video.h"
 #include "round_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -99,6 +100,29 @@ TEST_F(ReplayFileTest, ARecordedGamePlaysBackToItsTrailerAndAlteredKeysDesync)
     EXPECT_EQ(played.desyncPass, -1) << played.desyncWhat;
     EXPECT_EQ(played.passes, static_cast<int>(recorded.passes.size()));
     EXPECT_EQ(played.final, recorded.final);
+
+    // The file's format chooses the frame hash its checkpoints are checked with: the same checkpoints
+    // read as those of a format-3 file (the byte-serial hash) differ at the first; a game recorded in
+    // format 3 plays back to its end through the file, and read as format 4 differs at the first.
+    replay::Recording older = loaded;
+    older.formatVersion = 3;
+    replay::PlaybackResult asOlder = Play(older);
+    EXPECT_EQ(asOlder.desyncPass, replay::kCheckpointInterval - 1);
+    EXPECT_EQ(asOlder.desyncWhat, "frame checkpoint");
+    SetUp();
+    replay::RecordInFormatForTest(3);
+    replay::Recording third = Record();
+    replay::RecordInFormatForTest(replay::kFormatVersion);
+    ASSERT_EQ(third.formatVersion, 3);
+    ASSERT_TRUE(replay::SaveRecording(file.string(), third, &error)) << error;
+    replay::Recording thirdLoaded;
+    ASSERT_TRUE(replay::LoadRecording(file.string(), &thirdLoaded, &error)) << error;
+    EXPECT_EQ(thirdLoaded.formatVersion, 3);
+    replay::PlaybackResult thirdPlayed = Play(thirdLoaded);
+    EXPECT_EQ(thirdPlayed.desyncPass, -1) << thirdPlayed.desyncWhat;
+    EXPECT_EQ(thirdPlayed.final, third.final);
+    thirdLoaded.formatVersion = 4;
+    EXPECT_EQ(Play(thirdLoaded).desyncPass, replay::kCheckpointInterval - 1);
 
     // A hop the game took (its key consumed in that pass) pressed the other way: reported at the first
     // checkpoint the changed frame reaches, never before the altered pass.
@@ -269,6 +293,58 @@ TEST_F(ReplayDialogsTest, DialogsOfTheGamePlayBackFromTheirOutcomeWithoutOpening
     replay::PlaybackResult stopped = PlayCountingDialogs(missing, &playedClock);
     EXPECT_EQ(stopped.desyncPass, static_cast<int>(loaded.dialogs[4].pass)) << stopped.desyncWhat;
     EXPECT_EQ(g_dialogFrames, 0);
+    // It ends as when quitting (the round's end still runs its passes), not where the recording ends.
+    EXPECT_LT(stopped.passes, static_cast<int>(loaded.dialogs[4].pass) + 2 * replay::kCheckpointInterval)
+        << "the recorded passes took the quit back";
+
+    // A file of format 2, which noted no dialogs, meets the same dialogs as ones it does not hold: none is
+    // shown (a headless playback would wait for an answer for ever) and the playback ends at the first.
+    // (Its checkpoints are read with the older frame hash, so a checkpoint may be the first desync.)
+    replay::Recording unnoted = loaded;
+    unnoted.formatVersion = 2;
+    unnoted.dialogs.clear();
+    replay::PlaybackResult old = PlayCountingDialogs(unnoted, &playedClock);
+    EXPECT_EQ(g_dialogFrames, 0) << "a dialog was shown";
+    EXPECT_GE(old.desyncPass, 0);
+    EXPECT_LT(old.passes, static_cast<int>(loaded.dialogs[0].pass) + 2 * replay::kCheckpointInterval)
+        << "it went on past the dialog";
+}
+
+// Both frame hashes are of the picture as shown: the same colours through other indices and another
+// palette hash the same; one pixel of another colour does not.
+TEST_F(ReplayFileTest, FrameHashesTakeThePictureAsShown)
+{
+    platform::Palette palette{};
+    ASSERT_EQ(platform::GetDisplayPaletteEntries(palette), platform::kVideoOk);
+    auto show = [&](std::uint8_t index, platform::PaletteEntry colour, int oddPixel) {
+        platform::Surface* back = nullptr;
+        ASSERT_EQ(platform::GetBackBuffer(&back), platform::kVideoOk);
+        std::fill(back->pixels.begin(), back->pixels.end(), index);
+        if (oddPixel >= 0) back->pixels[static_cast<std::size_t>(oddPixel)] = static_cast<std::uint8_t>(index + 1);
+        palette[index] = colour;
+        palette[index + 1] = platform::PaletteEntry{1, 2, 3, 0};
+        ASSERT_EQ(platform::SetDisplayPaletteEntries(palette), platform::kVideoOk);
+        ASSERT_EQ(platform::Flip(), platform::kVideoOk);
+    };
+    struct Hashes {
+        std::uint32_t serial;
+        std::uint32_t fast;
+    };
+    auto hashes = [] { return Hashes{replay::ShownFrameChecksum(), replay::ShownFrameHash()}; };
+    show(20, {200, 10, 30, 0}, -1);
+    Hashes red = hashes();
+    show(40, {200, 10, 30, 0}, -1);
+    Hashes sameRed = hashes();
+    EXPECT_EQ(sameRed.serial, red.serial);
+    EXPECT_EQ(sameRed.fast, red.fast);
+    for (int pixel : {0, 7, 8, 640 * 480 / 2 + 3, 640 * 480 - 1}) {
+        show(40, {200, 10, 30, 0}, pixel);
+        Hashes odd = hashes();
+        EXPECT_NE(odd.serial, red.serial) << pixel;
+        EXPECT_NE(odd.fast, red.fast) << pixel;
+    }
+    show(40, {200, 10, 31, 0}, -1);
+    EXPECT_NE(hashes().fast, red.fast) << "one colour's blue";
 }
 
 TEST_F(ReplayFileTest, ForeignAndDamagedRecordingsAreRefused)

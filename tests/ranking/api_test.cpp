@@ -76,6 +76,28 @@ TEST_F(PostScoreTest, CredentialsOfAnEarlierPostingAreNeverReused)
     EXPECT_EQ(server.Connections(), 1);
 }
 
+// A posting with no game data text and malformed identifiers sends none, whatever the posting before it
+// sent: it must never be ranked under the previous posting's game.
+TEST_F(PostScoreTest, EveryPostingStartsFromACleanRequest)
+{
+    server.Script(Reply(ResultReplyBytes(0)));
+    ScorePosting first = ValidPosting();
+    ASSERT_EQ(TT_PostScore(&first, 0), 0);
+    ScorePosting second = ValidPosting();
+    second.gameData[0] = 0;
+    std::strcpy(second.firstId, "not a GUID at all");
+    std::strcpy(second.secondId, "6B29FC40-CA47-1067-B31D-00DD010662D");  // one digit short
+    ASSERT_EQ(TT_PostScore(&second, 0), 0);
+    ASSERT_EQ(server.Requests().size(), 2u);
+    const std::vector<std::uint8_t> request = server.Requests()[1];
+    EXPECT_EQ(TextAt(request, 68, 4096), "");
+    EXPECT_EQ(std::vector<std::uint8_t>(request.begin() + 4544, request.begin() + 4576),
+              std::vector<std::uint8_t>(32, 0));
+    EXPECT_EQ(TextAt(request, 4236, 51), "Tundrop");  // the rest as given
+    EXPECT_EQ(Le32At(request, 0), 0u);               // and a fresh header
+    EXPECT_EQ(Le32At(request, 12), 0xA001u);
+}
+
 TEST_F(PostScoreTest, ServerStatusesMapToResults)
 {
     struct Case {

@@ -370,6 +370,77 @@ TEST_F(DialogTest, IpSettingsRangeCheck)
     }
 }
 
+// A first user finds the countries there: the dialog fetches them when it shows with none known and a
+// server set; never again while it is open, never over a list it has, never without a server.
+TEST_F(DialogTest, CountryListIsFetchedWhenTheDialogShowsWithoutOne)
+{
+    server.Script(Reply(CountryListReplyBytes({"Iceland", "Greenland"})));
+    platform::DialogMessage shown;
+    shown.kind = platform::DialogMessageKind::Activate;
+    shown.active = true;
+    struct Case {
+        const char* name;
+        bool serverSet;
+        std::vector<std::string> known;
+        int fetches;
+    } cases[] = {{"first user", true, {}, 1}, {"countries known", true, {"Canada"}, 0}, {"no server", false, {}, 0}};
+    for (const Case& test : cases) {
+        ClearToptallyRegistry();
+        if (test.serverSet) server.UseForLibrary();
+        ranking::ReplaceCountries(test.known);
+        int before = server.Connections();
+        userState = ranking::UserDialogState{};
+        OpenUserDialog();
+        platform::SendDialogMessage(dialog, shown);
+        platform::SendDialogMessage(dialog, shown);  // shown again (a box over it closed): no second fetch
+        EXPECT_EQ(server.Connections() - before, test.fetches) << test.name;
+        int expectedItems = test.fetches == 1 ? 2 : static_cast<int>(test.known.size());
+        EXPECT_EQ(platform::GetListItemCount(dialog, kCountry), expectedItems) << test.name;
+        if (test.fetches == 1) {
+            EXPECT_EQ(ranking::ReadCountries(), (std::vector<std::string>{"Iceland", "Greenland"}));
+        }
+        platform::DestroyDialogForTest(dialog);
+        dialog = nullptr;
+    }
+    EXPECT_TRUE(recorded.boxes.empty());
+}
+
+// A server name that does not resolve is told at once; the player may keep it (set up off line) or not.
+TEST_F(DialogTest, IpSettingsSaysWhenTheServerNameDoesNotResolve)
+{
+    struct Case {
+        const char* server;
+        int answer;  // to the question, when asked
+        bool asked;
+        bool stored;
+    } cases[] = {{"localhost", platform::kMessageBoxNo, false, true},
+                 {"::1", platform::kMessageBoxNo, false, true},
+                 {"no-such-host.invalid", platform::kMessageBoxNo, true, false},
+                 {"no-such-host.invalid", platform::kMessageBoxYes, true, true}};
+    for (const Case& test : cases) {
+        ClearToptallyRegistry();
+        recorded.boxes.clear();
+        recorded.answers = {test.answer};
+        Dialog* ip =
+            platform::CreateDialogForTest(ranking::IpSettingsTemplate(), ranking::IpSettingsProcedure, nullptr);
+        platform::SetControlText(ip, kServer, test.server);
+        platform::SetControlText(ip, kPort, "4000");
+        Press(ip, platform::kDialogIdOk);
+        ASSERT_EQ(recorded.boxes.size(), test.asked ? 1u : 0u) << test.server;
+        if (test.asked) {
+            EXPECT_EQ(recorded.boxes[0].caption, "Toptally - IP Settings");
+            EXPECT_NE(recorded.boxes[0].text.find("no-such-host.invalid\" could not be found"), std::string::npos);
+        }
+        int result = 0;
+        EXPECT_EQ(platform::DialogHasEnded(ip, &result), test.stored) << test.server;
+        EXPECT_EQ(ranking::ReadServerSettings().server, test.stored ? test.server : "127.0.0.1") << test.server;
+        if (!test.stored) {
+            EXPECT_EQ(platform::GetFocusControl(ip), kServer);
+        }
+        platform::DestroyDialogForTest(ip);
+    }
+}
+
 TEST_F(DialogTest, LoginRecallsRememberedPasswordsAndRecordsTheLastUser)
 {
     ranking::RememberUser("alice", "alices", true);

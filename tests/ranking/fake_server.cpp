@@ -19,10 +19,10 @@ void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 
 }  // namespace
 
-FakeServer::FakeServer()
+FakeServer::FakeServer(const char* address) : address_(address)
 {
     platform::TcpListener listener;
-    if (platform::TcpListen("127.0.0.1", 0, &listener) == platform::NetResult::Ok) {
+    if (platform::TcpListen(address, 0, &listener) == platform::NetResult::Ok) {
         listener_ = listener.descriptor;
         port_ = listener.port;
         thread_ = std::thread([this] { Serve(); });
@@ -50,7 +50,10 @@ std::vector<std::vector<std::uint8_t>> FakeServer::Requests()
     return requests_;
 }
 
-void FakeServer::UseForLibrary() { TT_SetInternetInformation("127.0.0.1", port_); }
+void FakeServer::UseForLibrary(const char* host)
+{
+    TT_SetInternetInformation(host != nullptr ? host : address_.c_str(), port_);
+}
 
 void FakeServer::Serve()
 {

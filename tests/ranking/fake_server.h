@@ -1,4 +1,4 @@
-// A ranking server for the tests: listens on 127.0.0.1 at an ephemeral port, answers each connection with
+// A ranking server for the tests: listens on 127.0.0.1 (or ::1) at an ephemeral port, answers each connection with
 // the next scripted reply (the last one is repeated), and records every request it received. Replies can
 // be sent in pieces, late, never, or cut short; every loop is bounded and the server stops by itself.
 #pragma once
@@ -26,7 +26,7 @@ struct ScriptedReply {
 
 class FakeServer {
 public:
-    FakeServer();
+    explicit FakeServer(const char* address = "127.0.0.1");
     ~FakeServer();
     FakeServer(const FakeServer&) = delete;
     FakeServer& operator=(const FakeServer&) = delete;
@@ -40,13 +40,14 @@ public:
     std::vector<std::vector<std::uint8_t>> Requests();
     int Connections() const { return connections_.load(); }
 
-    // Points the library at this server (TT_SetInternetInformation).
-    void UseForLibrary();
+    // Points the library at this server (TT_SetInternetInformation), by its address or by `host`.
+    void UseForLibrary(const char* host = nullptr);
 
 private:
     void Serve();
     void Answer(int connectionIndex, void* connection);
 
+    std::string address_;
     int listener_ = -1;
     std::uint16_t port_ = 0;
     std::atomic<bool> stop_{false};

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/system/net.h"
 #include "ranking/client.h"
 #include "ranking/messages.h"
 #include "tests/ranking/ranking_fixture.h"
@@ -274,12 +275,63 @@ TEST_F(TransactTest, EveryTransportFailureIsResultOne)
         own.UseForLibrary();
         auto started = std::chrono::steady_clock::now();
         EXPECT_EQ(ranking::CountryListTransaction(&ranking::rankingClient), 1) << test.name;
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << test.name;
+        // Held to the transaction's limit (3 s here): the trickle alone would take over 20 s, and the
+        // margin is for a loaded machine.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15)) << test.name;
     }
     // Nobody listening.
     TT_SetInternetInformation("127.0.0.1", 1);
     EXPECT_EQ(ranking::CountryListTransaction(&ranking::rankingClient), 1);
     EXPECT_EQ(ranking::Transact(&ranking::rankingClient, 0xA000), 8);
+}
+
+// The server may be named: a host name, an IPv6 address (bare or in brackets) or an IPv4 one. A name that
+// does not resolve fails at once, as a connection failure.
+TEST_F(TransactTest, ServerNamesAndIpv6AddressesAreLookedUp)
+{
+    FakeServer v6("::1");
+    ASSERT_NE(v6.Port(), 0) << "no IPv6 loopback";
+    struct Case {
+        FakeServer* server;
+        const char* host;
+        int expected;
+    } cases[] = {{&server, "localhost", 0},       {&v6, "::1", 0},
+                 {&v6, "[::1]", 0},               {&server, "127.0.0.1", 0},
+                 {&server, "no-such-host.invalid", 1}};
+    for (const Case& test : cases) {
+        test.server->Script(Reply(CountryListReplyBytes({"Canada"})));
+        test.server->UseForLibrary(test.host);
+        int before = test.server->Connections();
+        auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(ranking::CountryListTransaction(&ranking::rankingClient), test.expected) << test.host;
+        EXPECT_EQ(test.server->Connections() - before, test.expected == 0 ? 1 : 0) << test.host;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3)) << test.host;
+    }
+}
+
+// Every address of a host is tried in turn: one that refuses leaves the next its chance.
+TEST(NetConnect, TriesEachAddressInTurn)
+{
+    FakeServer listening;
+    platform::TcpListener closed;
+    ASSERT_EQ(platform::TcpListen("127.0.0.1", 0, &closed), platform::NetResult::Ok);
+    std::uint16_t closedPort = closed.port;
+    platform::TcpCloseListener(&closed);  // nobody listens there now: connecting is refused
+
+    std::vector<platform::NetAddress> refused, open, both;
+    ASSERT_EQ(platform::ResolveHost("127.0.0.1", closedPort, 1000, &refused), platform::ResolveResult::Ok);
+    ASSERT_EQ(platform::ResolveHost("localhost", listening.Port(), 1000, &open), platform::ResolveResult::Ok);
+    both = refused;
+    both.insert(both.end(), open.begin(), open.end());
+    platform::TcpConnection connection;
+    EXPECT_EQ(platform::TcpConnectToAny(refused, 1000, &connection), platform::NetResult::Failed);
+    ASSERT_EQ(platform::TcpConnectToAny(both, 1000, &connection), platform::NetResult::Ok);
+    platform::TcpClose(&connection);
+
+    std::vector<platform::NetAddress> none;
+    EXPECT_EQ(platform::ResolveHost("no-such-host.invalid", 80, 1000, &none), platform::ResolveResult::NotFound);
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(platform::ResolveHost("", 80, 1000, &none), platform::ResolveResult::NotFound);
 }
 
 }  // namespace

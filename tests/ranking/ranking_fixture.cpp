@@ -6,6 +6,7 @@
 #include "platform/system/web_browser.h"
 #include "ranking/api.h"
 #include "ranking/client.h"
+#include "ranking/storage.h"
 
 namespace ranking_test {
 
@@ -39,6 +40,7 @@ void RankingTest::SetUp()
     recorded = Recorded{};
     platform::SetMessageBoxHook(AnswerBox);
     platform::SetWebPageHook(RecordPage);
+    ranking::UseOwnMachineSettings();
     ClearToptallyRegistry();
     ranking::ResetLibraryForTest();
     ranking::rankingClient.limits.connectMs = 2000;

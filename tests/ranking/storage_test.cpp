@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/storage/protect.h"
 #include "platform/storage/registry.h"
@@ -45,11 +47,19 @@ TEST_F(StorageTest, ServerSettingsDefaultsAndMalformedValues)
 
     platform::RegistryKey key = 0;
     ASSERT_EQ(platform::CreateRegistryKey(platform::kRegistryLocalMachine, "Software\\Toptally", &key, nullptr), 0);
-    platform::SetRegistryString(key, "Port", "4000");               // not a DWORD
-    platform::SetRegistryString(key, "Server", "ranking.example");  // not dotted-decimal
+    platform::SetRegistryString(key, "Port", "4000");  // not a DWORD
     settings = ranking::ReadServerSettings();
     EXPECT_EQ(settings.port, 4545u);
-    EXPECT_EQ(settings.server, "127.0.0.1");
+    // Names and IPv6 addresses are kept for the transaction to look up; what cannot be a host is not.
+    struct Case {
+        const char* stored;
+        const char* read;
+    } cases[] = {{"ranking.example", "ranking.example"}, {"::1", "::1"},   {"[::1]", "[::1]"},
+                 {"rank example", "127.0.0.1"},         {"", "127.0.0.1"}, {"tab\there", "127.0.0.1"}};
+    for (const Case& test : cases) {
+        platform::SetRegistryString(key, "Server", test.stored);
+        EXPECT_EQ(ranking::ReadServerSettings().server, test.read) << test.stored;
+    }
     platform::SetRegistryDword(key, "Port", 0x00010FA1);  // the transaction uses the low 16 bits
     platform::SetRegistryString(key, "Server", "10.1.2.3");
     settings = ranking::ReadServerSettings();
@@ -100,6 +110,70 @@ TEST_F(StorageTest, CountryListRefreshRewritesTheKeyIncludingAnEmptyList)
     ranking::ReplaceCountries({});
     EXPECT_TRUE(ranking::ReadCountries().empty());
     EXPECT_TRUE(KeyExists(platform::kRegistryLocalMachine, "Software\\Toptally\\Countries"));
+}
+
+// The machine-wide settings live in the library's folder. Those an earlier version kept in the game's
+// folder are moved there once, never over a value the new place holds, even from a damaged file.
+TEST_F(StorageTest, MachineWideSettingsMoveOnceFromTheGamesFolder)
+{
+    using platform::kRegistryLocalMachine;
+    namespace fs = std::filesystem;
+    const fs::path config = std::getenv("XDG_CONFIG_HOME");
+    ranking::WriteServerSettings("10.0.0.9", 4100);
+    EXPECT_EQ(platform::RegistryHivePath(kRegistryLocalMachine), (config / "toptally/registry-machine.reg").string());
+
+    // Writes the old place as an earlier version did (`damage`: a line that cannot be read in the middle).
+    auto writeOld = [&](bool damage) {
+        fs::create_directories(config / "tundrop");
+        std::ofstream out(config / "tundrop/registry-machine.reg", std::ios::trunc);
+        out << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Toptally]\n\"Server\"=\"ranking.example\"\n"
+            << (damage ? "this line is no part of a hive\n" : "")
+            << "\"Port\"=dword:00000fa0\n\"WebSite\"=\"https://old.example/\"\n\n"
+            << "[HKEY_LOCAL_MACHINE\\Software\\Toptally\\Countries]\n\n"
+            << "[HKEY_LOCAL_MACHINE\\Software\\Toptally\\Countries\\Finland]\n\n"
+            << "[HKEY_LOCAL_MACHINE\\Software\\Toptally\\Countries\\Norway]\n";
+    };
+    auto oldHasKey = [&] {
+        platform::SetRegistryHiveFolder(kRegistryLocalMachine, "tundrop");
+        bool there = KeyExists(kRegistryLocalMachine, "Software\\Toptally");
+        platform::SetRegistryHiveFolder(kRegistryLocalMachine, "toptally");
+        return there;
+    };
+    struct Case {
+        const char* name;
+        bool newPlaceHeld;  // the new place already holds a server and a country list
+        bool damage;
+    } cases[] = {{"first start after the update", false, false},
+                 {"new place already set", true, false},
+                 {"damaged old file", false, true}};
+    for (const Case& test : cases) {
+        ClearToptallyRegistry();
+        if (test.newPlaceHeld) {
+            platform::RegistryKey key = 0;
+            ASSERT_EQ(platform::CreateRegistryKey(kRegistryLocalMachine, "Software\\Toptally", &key, nullptr), 0);
+            platform::SetRegistryString(key, "Server", "new.example");
+            platform::CloseRegistryKey(key);
+            ranking::ReplaceCountries({"Canada"});
+        }
+        writeOld(test.damage);
+        ranking::ForgetOwnMachineSettingsForTest();
+        ranking::UseOwnMachineSettings();
+        ranking::ServerSettings settings = ranking::ReadServerSettings();
+        EXPECT_EQ(settings.server, test.newPlaceHeld ? "new.example" : "ranking.example") << test.name;
+        EXPECT_EQ(settings.port, 4000u) << test.name;
+        EXPECT_EQ(ranking::WebSiteAddress(), "https://old.example/") << test.name;
+        const std::vector<std::string> countries =
+            test.newPlaceHeld ? std::vector<std::string>{"Canada"} : std::vector<std::string>{"Finland", "Norway"};
+        EXPECT_EQ(ranking::ReadCountries(), countries) << test.name;
+        EXPECT_FALSE(oldHasKey()) << test.name;
+
+        // Once: a later start finds nothing to move, and what the player set since stays.
+        ranking::WriteServerSettings("later.example", 4200);
+        ranking::ForgetOwnMachineSettingsForTest();
+        ranking::UseOwnMachineSettings();
+        EXPECT_EQ(ranking::ReadServerSettings().server, "later.example") << test.name;
+    }
+    EXPECT_TRUE(fs::exists(config / "tundrop/registry-machine.reg.damaged-1"));  // kept aside, not fatal
 }
 
 TEST_F(StorageTest, KnownUsersRememberedPasswordsAndLastUser)

@@ -112,6 +112,11 @@ TEST_F(Program, ASignalEndsTheBoxShownBeforeTheMainWindow)
         platform::SetDialogFrameHook(nullptr, nullptr);
         platform::UseSimulatedClock(false);
         std::thread([] {
+            // Not before start-up has taken the signal (a loaded machine may take long to get there): the
+            // default action would end the child and fail the test for no fault of the box.
+            struct sigaction current {};
+            while (::sigaction(SIGTERM, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             ::kill(::getpid(), SIGTERM);
         }).detach();
@@ -119,7 +124,7 @@ TEST_F(Program, ASignalEndsTheBoxShownBeforeTheMainWindow)
     }
     int status = 0;
     pid_t done = 0;
-    for (int waited = 0; waited < 200 && done == 0; ++waited) {
+    for (int waited = 0; waited < 600 && done == 0; ++waited) {  // 30 s: a loaded machine is slow to start
         done = ::waitpid(child, &status, WNOHANG);
         if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

@@ -185,7 +185,8 @@ TEST(AudioDevice, TheDummyDriverOpensCountedAndRunsTheCallback)
     platform::CloseAudioDevice();
     EXPECT_TRUE(platform::AudioDeviceIsOpen()) << "still held by the first user";
     platform::SetEffectsRenderer(CountingRenderer, nullptr);
-    for (int i = 0; i < 200 && g_callbacks.load() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The device's thread runs when the machine lets it: wait for it, bounded far beyond a loaded machine.
+    for (int i = 0; i < 3000 && g_callbacks.load() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_GE(g_callbacks.load(), 2);
     platform::SetEffectsRenderer(nullptr, nullptr);
     std::vector<float> mix(8, 0.0f);

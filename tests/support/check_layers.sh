@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a game folder includes a header of a folder above it: dependencies run one way, shell ->
-# screens, editor and replay -> play -> board -> display, audio, levels, forcefeedback -> ui -> settings ->
-# platform. Folders of one rank may include each other. A call that must go "up" is a hook the upper
+# screens, editor and replay -> play -> board -> display, audio, levels, forcefeedback, toptally -> ui ->
+# settings -> platform. Folders of one rank may include each other. A call that must go "up" is a hook the upper
 # folder sets.
 root=${1:-.}
 rank() {
@@ -10,7 +10,7 @@ rank() {
     screens|editor|replay) echo 6 ;;
     play) echo 5 ;;
     board) echo 4 ;;
-    display|audio|levels|forcefeedback) echo 3 ;;
+    display|audio|levels|forcefeedback|toptally) echo 3 ;;
     ui) echo 2 ;;
     settings) echo 1 ;;
     *) echo 0 ;;

@@ -330,6 +330,37 @@ TEST_F(OptionWindows, GameOptionsEscapeKeepsTheSealFinishedTakesItOff)
     }
 }
 
+// "Post Best Scores to Toptally" is off at first, and stored with the settings when "Finished" changes it
+// (Escape does not); a later start reads it back.
+TEST_F(OptionWindows, PostingBestScoresIsOffAtFirstAndStored)
+{
+    settings::LoadSettings();
+    EXPECT_EQ(settings::Settings.postScores, 0);
+    struct Case {
+        bool finished;
+        int stored;
+    } cases[] = {{false, 0}, {true, 1}};
+    for (const Case& test : cases) {
+        Dialog* dialog = platform::CreateDialogForTest(ui::GameOptionsTemplate(), ui::GameOptionsProcedure, nullptr);
+        EXPECT_FALSE(platform::IsControlChecked(dialog, ui::kPostScoresCheck));
+        platform::ClickControlForTest(dialog, ui::kPostScoresCheck);
+        if (test.finished)
+            platform::ClickControlForTest(dialog, platform::kDialogIdOk);
+        else
+            platform::PressKeyForTest(dialog, platform::kKeyEscape);
+        platform::DestroyDialogForTest(dialog);
+        EXPECT_EQ(settings::Settings.postScores, test.stored);
+        settings::Settings = settings::GameSettings{};
+        settings::LoadSettings();
+        EXPECT_EQ(settings::Settings.postScores, test.stored) << "read back";
+    }
+    Dialog* dialog = platform::CreateDialogForTest(ui::GameOptionsTemplate(), ui::GameOptionsProcedure, nullptr);
+    EXPECT_TRUE(platform::IsControlChecked(dialog, ui::kPostScoresCheck));
+    platform::DestroyDialogForTest(dialog);
+    settings::Settings.postScores = 0;  // as the other tests of this process expect it
+    settings::SaveSettings();
+}
+
 class WithSounds : public OptionWindows {
 protected:
     void SetUp() override
