@@ -652,7 +652,9 @@ bool EveryTesselLeadsBack(const RoundLayout& layout)
 // The looks of round k (0..31): all eleven tessel shapes come round in turn, and each round's background
 // style comes with a gradient that suits its sky (an aurora in green, blue, violet or a rainbow; a dawn in
 // warm colours; a sea in cool ones), every style and every colour used, no two rounds in a row alike. The
-// backgrounds keep their flowing colour above the board and are dark behind it, so any pair reads well.
+// backgrounds keep their flowing colour above the board and are dark behind it, so any pair reads well;
+// a round whose board reaches up into the sky in the view it starts with takes blue, the darkest gradient,
+// so its tessels stand out of the flowing colour too.
 void Looks(int k, RoundLayout& layout)
 {
     // Style, colour per round. Styles: 1 aurora, 2 dawn clouds, 3 ice cave, 4 star river, 5 sunrise,
@@ -663,7 +665,7 @@ void Looks(int k, RoundLayout& layout)
         {3, 7}, {4, 5}, {7, 6}, {8, 4},  // level 2
         {5, 0}, {1, 1}, {2, 2}, {6, 4},  // level 3
         {8, 7}, {3, 6}, {4, 1}, {7, 3},  // level 4
-        {6, 6}, {2, 3}, {1, 5}, {5, 2},  // level 5
+        {6, 6}, {4, 7}, {1, 5}, {5, 2},  // level 5 (round 2's board reaches into the sky: the darkest, blue)
         {4, 7}, {7, 0}, {8, 5}, {3, 4},  // level 6
         {1, 7}, {5, 1}, {6, 5}, {2, 0},  // level 7
         {7, 7}, {4, 2}, {3, 1}, {8, 6},  // level 8
