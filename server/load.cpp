@@ -173,6 +173,12 @@ void OnEveryClient(int clients, Work work)
     for (std::thread& thread : threads) thread.join();
 }
 
+// Client c's first score: a multiplicative hash of c below 2^24, leaving room to rise.
+std::uint32_t Base(int c)
+{
+    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(c) * 2246822519u) >> 12) & 0xFFFFFF;
+}
+
 int Verify(const Options& options)
 {
     std::ifstream in(options.verify);
@@ -260,7 +266,10 @@ int Run(const Options& options)
     OnEveryClient(options.clients, [&](int c) {
         Client client(targetOf(c));
         std::string user = UserId(options.prefix, c);
-        std::uint32_t score = 0;  // rising: each posting raises its player's best
+        // Rising: each posting raises its player's best, from a base of its own scattered below 2^24 (as
+        // a game's players are scattered over its scores: players rising in step from one score would all
+        // change the same rows of the game's standings at once).
+        std::uint32_t score = Base(c);
         auto& mine = latencies[static_cast<std::size_t>(c)];
         while (next.fetch_add(1) < options.postings && Clock::now() < stop) {
             ++score;
