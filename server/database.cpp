@@ -54,21 +54,31 @@ template <typename Connection>
 class PerThread {
 public:
     using Make = std::unique_ptr<Connection> (*)(const std::string& location, std::string* error);
-    PerThread(std::string location, Make make) : location_(std::move(location)), make_(make) {}
+    PerThread(std::string location, Make make) : location_(std::move(location)), make_(make), id_(++lastId_) {}
     Connection* Get(std::string* error)
     {
+        // The thread's last answer, without the lock every statement would otherwise take. Keyed by an
+        // identity no other PerThread ever gets, so a stale one (a database since closed) never matches.
+        if (cached_.id == id_) return cached_.connection;
         std::lock_guard<std::mutex> lock(mutex_);
         auto found = connections_.find(std::this_thread::get_id());
-        if (found != connections_.end()) return found->second.get();
-        std::unique_ptr<Connection> made = make_(location_, error);
-        Connection* connection = made.get();
-        if (connection != nullptr) connections_[std::this_thread::get_id()] = std::move(made);
+        Connection* connection = nullptr;
+        if (found != connections_.end()) {
+            connection = found->second.get();
+        } else {
+            std::unique_ptr<Connection> made = make_(location_, error);
+            connection = made.get();
+            if (connection == nullptr) return nullptr;
+            connections_[std::this_thread::get_id()] = std::move(made);
+        }
+        cached_ = {id_, connection};
         return connection;
     }
     // A connection that failed for good is dropped, so the thread's next statement connects anew.
     void Drop()
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (cached_.id == id_) cached_ = {};
         connections_.erase(std::this_thread::get_id());
     }
     void Clear()
@@ -78,8 +88,16 @@ public:
     }
 
 private:
+    struct Cached {
+        std::uint64_t id = 0;
+        Connection* connection = nullptr;
+    };
+    static inline std::atomic<std::uint64_t> lastId_{0};
+    static inline thread_local Cached cached_;
+
     std::string location_;
     Make make_;
+    std::uint64_t id_;
     std::mutex mutex_;
     std::map<std::thread::id, std::unique_ptr<Connection>> connections_;
 };
@@ -109,7 +127,10 @@ public:
         // WAL: readers never wait for the writer. synchronous=NORMAL: a commit is in the WAL file, held by the
         // operating system, before Exec returns, so a crash or kill of this process loses nothing that was
         // answered; only a power loss can take the last commits back. (The checkpoints sync.)
-        const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;";
+        // Each connection keeps up to 16 MiB of pages. (No memory map: a file that grows under a map is
+        // mapped anew by every reader, and the unmapping costs more than the reads it saves.)
+        const char* setup =
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA cache_size=-16384;";
         char* message = nullptr;
         if (sqlite3_exec(db, setup, nullptr, nullptr, &message) != SQLITE_OK) {
             if (error) *error = message ? message : "cannot set the database up";
@@ -121,19 +142,18 @@ public:
     }
     ~SqliteConnection()
     {
-        for (auto& [text, statement] : statements_) sqlite3_finalize(statement);
+        for (auto& [text, prepared] : statements_) sqlite3_finalize(prepared.statement);
         sqlite3_close(db_);
     }
     sqlite3* Handle() const { return db_; }
 
     bool Run(const std::string& sql, const Params& params, std::vector<Row>* rows, std::string* error)
     {
-        sqlite3_stmt* statement = Prepared(sql, error);
-        if (statement == nullptr) return false;
-        for (std::size_t i = 0; i < params.size(); ++i) {
-            char name[24];
-            std::snprintf(name, sizeof name, "$%zu", i + 1);
-            int at = sqlite3_bind_parameter_index(statement, name);
+        const Statement* prepared = Prepared(sql, error);
+        if (prepared == nullptr) return false;
+        sqlite3_stmt* statement = prepared->statement;
+        for (std::size_t i = 0; i < params.size() && i < prepared->indexOf.size(); ++i) {
+            int at = prepared->indexOf[i];
             if (at == 0) continue;
             if (params[i])
                 sqlite3_bind_text(statement, at, params[i]->data(), static_cast<int>(params[i]->size()),
@@ -161,12 +181,19 @@ public:
 private:
     explicit SqliteConnection(sqlite3* db) : db_(db) {}
 
-    sqlite3_stmt* Prepared(const std::string& sql, std::string* error)
+    // A prepared statement and, for each parameter $1, $2, ..., SQLite's index of it (0: not in the text).
+    // SQLite numbers named parameters in the order they first appear, which is not always $1, $2, ...
+    struct Statement {
+        sqlite3_stmt* statement = nullptr;
+        std::vector<int> indexOf;
+    };
+
+    const Statement* Prepared(const std::string& sql, std::string* error)
     {
         auto found = statements_.find(sql);
-        if (found != statements_.end()) return found->second;
+        if (found != statements_.end()) return &found->second;
         if (statements_.size() >= kMaxPrepared) {
-            for (auto& [text, statement] : statements_) sqlite3_finalize(statement);
+            for (auto& [text, prepared] : statements_) sqlite3_finalize(prepared.statement);
             statements_.clear();
         }
         sqlite3_stmt* statement = nullptr;
@@ -180,12 +207,19 @@ private:
             if (error) *error = "an empty statement";
             return nullptr;
         }
-        statements_.emplace(sql, statement);
-        return statement;
+        Statement prepared;
+        prepared.statement = statement;
+        int count = sqlite3_bind_parameter_count(statement);
+        for (int n = 1; n <= count; ++n) {
+            char name[24];
+            std::snprintf(name, sizeof name, "$%d", n);
+            prepared.indexOf.push_back(sqlite3_bind_parameter_index(statement, name));
+        }
+        return &statements_.emplace(sql, std::move(prepared)).first->second;
     }
 
     sqlite3* db_;
-    std::unordered_map<std::string, sqlite3_stmt*> statements_;
+    std::unordered_map<std::string, Statement> statements_;
 };
 
 // The WAL is copied back into the database file by a thread of its own once it holds this many pages, so no
@@ -651,13 +685,21 @@ const char* const kMigrations[] = {
     "INSERT INTO rank_counts (game_id, level, bucket, n)"
     " SELECT game_id, 0, score, COUNT(*) FROM results GROUP BY game_id, score;"
     "INSERT INTO rank_counts (game_id, level, bucket, n)"
-    " SELECT game_id, 1, score >> 8, COUNT(*) FROM results GROUP BY game_id, score >> 8;"
+    " SELECT game_id, 1, score >> 4, COUNT(*) FROM results GROUP BY game_id, score >> 4;"
     "INSERT INTO rank_counts (game_id, level, bucket, n)"
-    " SELECT game_id, 2, score >> 16, COUNT(*) FROM results GROUP BY game_id, score >> 16;"
+    " SELECT game_id, 2, score >> 8, COUNT(*) FROM results GROUP BY game_id, score >> 8;"
     "INSERT INTO rank_counts (game_id, level, bucket, n)"
-    " SELECT game_id, 3, score >> 24, COUNT(*) FROM results GROUP BY game_id, score >> 24;"
+    " SELECT game_id, 3, score >> 12, COUNT(*) FROM results GROUP BY game_id, score >> 12;"
     "INSERT INTO rank_counts (game_id, level, bucket, n)"
-    " SELECT game_id, 4, 0, COUNT(*) FROM results GROUP BY game_id;",
+    " SELECT game_id, 4, score >> 16, COUNT(*) FROM results GROUP BY game_id, score >> 16;"
+    "INSERT INTO rank_counts (game_id, level, bucket, n)"
+    " SELECT game_id, 5, score >> 20, COUNT(*) FROM results GROUP BY game_id, score >> 20;"
+    "INSERT INTO rank_counts (game_id, level, bucket, n)"
+    " SELECT game_id, 6, score >> 24, COUNT(*) FROM results GROUP BY game_id, score >> 24;"
+    "INSERT INTO rank_counts (game_id, level, bucket, n)"
+    " SELECT game_id, 7, score >> 28, COUNT(*) FROM results GROUP BY game_id, score >> 28;"
+    "INSERT INTO rank_counts (game_id, level, bucket, n)"
+    " SELECT game_id, 8, 0, COUNT(*) FROM results GROUP BY game_id;",
 };
 
 bool ExecScript(Database& database, const std::string& script, std::string* error)
@@ -684,6 +726,10 @@ bool IsPostgresLocation(const std::string& location)
 
 std::unique_ptr<Database> OpenDatabase(const std::string& location, std::string* error)
 {
+    // SQLite's memory statistics take a global lock around every allocation of every connection; the
+    // server reads none of them. (Only possible before SQLite's first use in the process.)
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     std::unique_ptr<Database> database;
     if (IsPostgresLocation(location))
         database = std::make_unique<PostgresDatabase>(location);

@@ -40,6 +40,14 @@ std::vector<std::uint8_t> Result(std::uint32_t status, const std::string& text, 
     return Sealed(reply);
 }
 
+std::uint32_t AsStatus(const std::vector<std::uint8_t>& reply)
+{
+    ranking::ResultReply result{};
+    if (reply.size() != sizeof result) return ~0u;
+    std::memcpy(&result, reply.data(), sizeof result);
+    return Get(result.header.type) == ranking::kResultReply ? Get(result.status) : ~0u;
+}
+
 std::vector<std::uint8_t> Unavailable()
 {
     return Result(kStatusUnavailable, "The ranking service is not available just now. Please try again later.");
@@ -176,37 +184,95 @@ Service::Bytes Service::HandleNow(const Bytes& request, const std::string& peer)
     return reply;
 }
 
-bool Service::Admit(const std::string& peer)
+int Service::RecentFailures(const std::string& peer)
+{
+    auto found = failures_.find(peer);
+    if (found == failures_.end()) return 0;
+    std::int64_t now = NowMs();
+    while (!found->second.empty() && now - found->second.front() > 60000) found->second.pop_front();
+    if (found->second.empty()) {
+        failures_.erase(found);
+        return 0;
+    }
+    return static_cast<int>(found->second.size());
+}
+
+bool Service::Blocked(const std::string& peer)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::size_t recent = 0;
-    auto found = failures_.find(peer);
-    if (found != failures_.end()) {
-        std::int64_t now = NowMs();
-        while (!found->second.empty() && now - found->second.front() > 60000) found->second.pop_front();
-        if (found->second.empty())
-            failures_.erase(found);
-        else
-            recent = found->second.size();
+    return RecentFailures(peer) >= options_.failuresPerMinute;
+}
+
+void Service::Schedule(const std::string& peer, std::function<void()> start, std::function<void()> refuse)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        int failed = RecentFailures(peer);
+        if (failed < options_.failuresPerMinute) {
+            int& flying = inFlight_[peer];
+            if (failed + flying >= options_.failuresPerMinute) {
+                parked_[peer].push_back({std::move(start), std::move(refuse)});
+                return;
+            }
+            ++flying;
+            refuse = nullptr;
+        }
     }
-    int& flying = inFlight_[peer];
-    if (static_cast<int>(recent) + flying >= options_.failuresPerMinute) {
-        if (flying == 0) inFlight_.erase(peer);
-        return false;
+    if (refuse) {
+        metrics_.CountSignInRefusal();
+        return refuse();
     }
-    ++flying;
-    return true;
+    start();
 }
 
 void Service::Finish(const std::string& peer, bool failed)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto flying = inFlight_.find(peer);
-    if (flying != inFlight_.end() && --flying->second <= 0) inFlight_.erase(flying);
-    if (failed) failures_[peer].push_back(NowMs());
+    std::vector<std::function<void()>> starts;
+    std::vector<std::function<void()>> refusals;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (failed) failures_[peer].push_back(NowMs());
+        auto flying = inFlight_.find(peer);
+        if (flying != inFlight_.end()) --flying->second;
+        // The sign-ins that waited for this one: started while the failures and those in flight stay
+        // below the limit, refused once the failures reach it.
+        auto waiting = parked_.find(peer);
+        if (waiting != parked_.end()) {
+            int recent = RecentFailures(peer);
+            while (!waiting->second.empty()) {
+                if (recent >= options_.failuresPerMinute) {
+                    refusals.push_back(std::move(waiting->second.front().refuse));
+                } else if (flying != inFlight_.end() && recent + flying->second < options_.failuresPerMinute) {
+                    ++flying->second;
+                    starts.push_back(std::move(waiting->second.front().start));
+                } else {
+                    break;
+                }
+                waiting->second.pop_front();
+            }
+            if (waiting->second.empty()) parked_.erase(waiting);
+        }
+        if (flying != inFlight_.end() && flying->second <= 0) inFlight_.erase(flying);
+    }
+    for (auto& refuse : refusals) {
+        metrics_.CountSignInRefusal();
+        refuse();
+    }
+    for (auto& start : starts) start();
 }
 
-bool Service::HashPassword(std::string password, std::function<void(std::string hash)> then)
+std::string Service::Proof(const std::string& stored, const std::string& password) const
+{
+    // A keyed hash of the stored hash and the password, never the password itself.
+    unsigned char proof[32];
+    std::string material = stored + '\0' + password;
+    crypto_generichash(proof, sizeof proof, reinterpret_cast<const unsigned char*>(material.data()), material.size(),
+                       cacheKey_, sizeof cacheKey_);
+    sodium_memzero(material.data(), material.size());
+    return std::string(reinterpret_cast<char*>(proof), sizeof proof);
+}
+
+bool Service::HashPassword(std::string password, std::function<void(std::string hash, std::string proof)> then)
 {
     auto secret = std::make_shared<std::string>(std::move(password));
     bool queued = hashing_->Submit([this, secret, then] {
@@ -214,8 +280,9 @@ bool Service::HashPassword(std::string password, std::function<void(std::string 
         metrics_.CountHash();
         char hash[crypto_pwhash_STRBYTES];
         bool ok = crypto_pwhash_str(hash, secret->data(), secret->size(), options_.hashOps, options_.hashMemory) == 0;
+        std::string proof = ok ? Proof(hash, *secret) : std::string();
         sodium_memzero(secret->data(), secret->size());
-        then(ok ? std::string(hash) : std::string());
+        then(ok ? std::string(hash) : std::string(), proof);
     });
     if (!queued) {
         sodium_memzero(secret->data(), secret->size());
@@ -226,10 +293,11 @@ bool Service::HashPassword(std::string password, std::function<void(std::string 
 
 void Service::SignIn(const std::string& userId, std::string password, const std::string& peer, SignedIn then)
 {
-    if (!Admit(peer)) {
+    auto refuse = [then] { then(kStatusTooManyFailures, {}); };
+    if (Blocked(peer)) {
         sodium_memzero(password.data(), password.size());
         metrics_.CountSignInRefusal();
-        return then(kStatusTooManyFailures, {});
+        return refuse();
     }
     std::vector<Row> rows;
     std::string error;
@@ -237,23 +305,23 @@ void Service::SignIn(const std::string& userId, std::string password, const std:
                         " state, zip, age_group, email FROM users WHERE user_id = $1",
                         {userId}, &rows, &error)) {
         sodium_memzero(password.data(), password.size());
-        Finish(peer, false);
         return then(kStatusUnavailable, {});
     }
     if (rows.empty()) {
+        // A failure at once, but counted in its turn like the others, so a burst of unknown IDs is held to
+        // the limit too.
         sodium_memzero(password.data(), password.size());
-        Finish(peer, true);
-        return then(kStatusUnknownUser, {});
+        return Schedule(
+            peer,
+            [this, peer, then] {
+                Finish(peer, true);
+                then(kStatusUnknownUser, {});
+            },
+            refuse);
     }
     auto row = std::make_shared<Row>(std::move(rows[0]));
     const std::string& stored = (*row)[1];
-    // The remembered proof: a keyed hash of the stored hash and the password, never the password itself.
-    unsigned char proof[32];
-    std::string material = stored + '\0' + password;
-    crypto_generichash(proof, sizeof proof, reinterpret_cast<const unsigned char*>(material.data()), material.size(),
-                       cacheKey_, sizeof cacheKey_);
-    sodium_memzero(material.data(), material.size());
-    std::string proofText(reinterpret_cast<char*>(proof), sizeof proof);
+    std::string proofText = Proof(stored, password);
     bool known = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -263,28 +331,36 @@ void Service::SignIn(const std::string& userId, std::string password, const std:
     }
     if (known) {
         sodium_memzero(password.data(), password.size());
-        Finish(peer, false);
         return then(kStatusDone, *row);
     }
+    // A password to verify may be a wrong one: it counts against the limit while it is checked, and waits
+    // its turn when the failures and the checks in flight are at the limit already.
     auto secret = std::make_shared<std::string>(std::move(password));
-    bool queued = hashing_->Submit([this, secret, row, userId, peer, proofText, then] {
-        if (options_.hashDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options_.hashDelayMs));
-        metrics_.CountHash();
-        bool right = crypto_pwhash_str_verify((*row)[1].c_str(), secret->data(), secret->size()) == 0;
-        sodium_memzero(secret->data(), secret->size());
-        if (right) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            verified_[userId] = proofText;
+    auto verify = [this, secret, row, userId, peer, proofText, then] {
+        bool queued = hashing_->Submit([this, secret, row, userId, peer, proofText, then] {
+            if (options_.hashDelayMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(options_.hashDelayMs));
+            metrics_.CountHash();
+            bool right = crypto_pwhash_str_verify((*row)[1].c_str(), secret->data(), secret->size()) == 0;
+            sodium_memzero(secret->data(), secret->size());
+            if (right) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                verified_[userId] = proofText;
+            }
+            Finish(peer, !right);
+            then(right ? kStatusDone : kStatusBadPassword, *row);
+        });
+        if (!queued) {
+            sodium_memzero(secret->data(), secret->size());
+            metrics_.CountHashRefusal();
+            Finish(peer, false);
+            then(kStatusUnavailable, {});
         }
-        Finish(peer, !right);
-        then(right ? kStatusDone : kStatusBadPassword, *row);
-    });
-    if (!queued) {
+    };
+    Schedule(peer, std::move(verify), [secret, refuse] {
         sodium_memzero(secret->data(), secret->size());
-        metrics_.CountHashRefusal();
-        Finish(peer, false);
-        then(kStatusUnavailable, {});
-    }
+        refuse();
+    });
 }
 
 bool Service::CountryKnown(const std::string& country) const
@@ -342,6 +418,8 @@ Service::Bytes Service::Record(const ranking::PostRequest& post)
                      GuidText(post.secondId), Now()};
     std::optional<long long> before;  // the player's kept score, none for his first posting of the game
     bool posted = false;
+    Standing standing;
+    bool placed = false;
     // One transaction writes the result and counts it in the game's standings (server/standings.h). A kept
     // result is locked before its score is read, so of two postings of one player at once the second sees
     // the first's score: a lower one changes nothing.
@@ -356,7 +434,8 @@ Service::Bytes Service::Record(const ranking::PostRequest& post)
                                 fields, &rows, failure))
                 return false;
             if (rows.empty()) {
-                if (!database_.Exec("UPDATE results SET score = score WHERE game_id = $1 AND user_id = $2"
+                // (posted_at is in no index: the lock costs SQLite no index update.)
+                if (!database_.Exec("UPDATE results SET posted_at = posted_at WHERE game_id = $1 AND user_id = $2"
                                     " RETURNING score",
                                     {game, userId}, &rows, failure))
                     return false;
@@ -373,7 +452,12 @@ Service::Bytes Service::Record(const ranking::PostRequest& post)
                     return false;
             }
             posted = true;
-            return CountScoreChange(database_, game, before, score, failure);
+            if (!CountScoreChange(database_, game, before, score, failure)) return false;
+            // The standing as this posting left it, read where the tree's pages are at hand (over SQLite,
+            // the writer's connection, whose cache no other writer's commit empties).
+            std::string missed;
+            placed = FindStanding(database_, game, score, &standing, &missed);
+            return true;
         },
         &error);
     if (!ok) return Unavailable();
@@ -381,9 +465,7 @@ Service::Bytes Service::Record(const ranking::PostRequest& post)
     if (!posted)
         return Result(kStatusNotPosted, "Your best result stands; this one would have lowered your ranking.", address);
 
-    Standing standing;
-    if (!FindStanding(database_, game, score, &standing, &error))
-        return Result(kStatusDone, "Your result is posted.", address);
+    if (!placed) return Result(kStatusDone, "Your result is posted.", address);
     return Result(kStatusDone,
                   "You are " + Ordinal(standing.rank) + " of " + Thousands(standing.players) +
                       (standing.players == 1 ? " player" : " players") + " of " + gameName + ".",
@@ -407,8 +489,15 @@ void Service::UserInfo(const Bytes& request, const std::string& peer, Done done)
             return done(Result(kStatusIncomplete, "A new user needs a first name, a last name and a country."));
         if (!CountryKnown(Text(info->country)))
             return done(Result(kStatusCountry, "The country selected is not currently supported by Toptally."));
-        if (!HashPassword(std::move(password), [this, info, done](std::string hash) {
-                done(hash.empty() ? Unavailable() : Act(*info, {}, hash));
+        // The new user's password is remembered as verified: his first posting needs no hash.
+        if (!HashPassword(std::move(password), [this, info, done](std::string hash, std::string proof) {
+                if (hash.empty()) return done(Unavailable());
+                Bytes reply = Act(*info, {}, hash);
+                if (AsStatus(reply) == kStatusDone) {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    verified_[Text(info->userId)] = proof;
+                }
+                done(std::move(reply));
             }))
             done(Unavailable());
         return;
@@ -419,7 +508,7 @@ void Service::UserInfo(const Bytes& request, const std::string& peer, Done done)
             std::string fresh = Text(info->newPassword);
             sodium_memzero(info->newPassword, sizeof info->newPassword);
             if (fresh.empty()) return done(Result(kStatusIncomplete, "The new password is empty."));
-            if (!HashPassword(std::move(fresh), [this, info, row, done](std::string hash) {
+            if (!HashPassword(std::move(fresh), [this, info, row, done](std::string hash, std::string) {
                     done(hash.empty() ? Unavailable() : Act(*info, row, hash));
                 }))
                 done(Unavailable());

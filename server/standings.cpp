@@ -6,24 +6,39 @@
 
 namespace server {
 
+namespace {
+
+// One statement, so the count and the sums come from one snapshot of the tree: one range of the primary
+// key per level (a scalar subquery each: an OR of the ranges would scan the game's whole tree), then the
+// root's count. Parameters: the game, then each level's first and last bucket.
+std::string StandingStatement()
+{
+    std::string sql = "SELECT ";
+    for (int level = 0; level < kScoreLevels; ++level) {
+        if (level > 0) sql += " + ";
+        sql += "(SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE game_id = $1 AND level = " + std::to_string(level) +
+               " AND bucket > $" + std::to_string(2 + 2 * level) + " AND bucket <= $" + std::to_string(3 + 2 * level) +
+               ")";
+    }
+    sql += ", (SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE game_id = $1 AND level = " +
+           std::to_string(kScoreLevels) + " AND bucket = 0)";
+    return sql;
+}
+
+}  // namespace
+
 bool FindStanding(Database& database, const std::string& game, long long score, Standing* standing,
                   std::string* error)
 {
-    // One statement: the level-4 count and the higher buckets' sums come from one snapshot of the tree.
+    static const std::string sql = StandingStatement();
     Params params = {game};
     for (int level = 0; level < kScoreLevels; ++level) {
-        long long bucket = score >> (8 * level);
+        long long bucket = score >> (kBucketBits * level);
         params.push_back(std::to_string(bucket));
-        params.push_back(std::to_string(bucket | 255));
+        params.push_back(std::to_string(bucket | ((1 << kBucketBits) - 1)));
     }
     std::vector<Row> rows;
-    if (!database.Exec("SELECT COALESCE(SUM(CASE WHEN level < 4 THEN n ELSE 0 END), 0),"
-                       " COALESCE(SUM(CASE WHEN level = 4 THEN n ELSE 0 END), 0) FROM rank_counts WHERE game_id = $1"
-                       " AND ((level = 0 AND bucket > $2 AND bucket <= $3) OR (level = 1 AND bucket > $4 AND"
-                       " bucket <= $5) OR (level = 2 AND bucket > $6 AND bucket <= $7) OR (level = 3 AND bucket > $8"
-                       " AND bucket <= $9) OR (level = 4 AND bucket = 0))",
-                       params, &rows, error))
-        return false;
+    if (!database.Exec(sql, params, &rows, error)) return false;
     if (rows.empty()) {
         if (error) *error = "no standing row";
         return false;
@@ -39,7 +54,7 @@ bool CountScoreChange(Database& database, const std::string& game, std::optional
     // (level, bucket) -> change; a level whose bucket stays the same changes nothing.
     std::map<std::pair<int, long long>, long long> changes;
     for (int level = 0; level <= kScoreLevels; ++level) {
-        int shift = 8 * level;
+        int shift = kBucketBits * level;
         if (before) changes[{level, *before >> shift}] -= 1;
         if (after) changes[{level, *after >> shift}] += 1;
     }

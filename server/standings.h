@@ -2,12 +2,14 @@
 // and the number of players, read in time that does not grow with the game's players, exact, and kept in
 // the database (table rank_counts) so that every server process sharing it gives the same answer.
 //
-// rank_counts is a 256-ary tree of score counts per game: at level L (0-3) the bucket of a score s is
-// s >> 8L and holds how many of the game's players have a score in it; level 4 has one bucket, 0, the
-// game's players. The players above s are, for each level L below 4, those in the buckets after s's bucket
-// under the same parent (at most 255 rows each): at the first level from the top where a higher score's
-// bucket differs from s's, it is one of those, and it is counted there only. The scores are unsigned
-// 32-bit (the posting's result value 0), so four levels cover them.
+// rank_counts is a 16-ary tree of score counts per game: at level L (0-7) the bucket of a score s is
+// s >> 4L and holds how many of the game's players have a score in it; level 8 has one bucket, 0, the
+// game's players. The players above s are, for each level L below 8, those in the buckets after s's bucket
+// under the same parent (at most 15 rows each, so at most 120 rows in all, however many players): at the
+// first level from the top where a higher score's bucket differs from s's, it is one of those, and it is
+// counted there only. The scores are unsigned 32-bit (the posting's result value 0), so eight levels of
+// four bits cover them. (A wider tree reads more rows per level; a narrower one writes more per change:
+// a rising score usually changes the lowest level or two, two rows each.)
 //
 // Every change to a result's score is counted in the same transaction as the change itself, through
 // CountScoreChange, so the tree and the results never disagree.
@@ -20,7 +22,8 @@
 
 namespace server {
 
-constexpr int kScoreLevels = 4;  // levels 0-3 of buckets; level 4 is the game's count
+constexpr int kBucketBits = 4;
+constexpr int kScoreLevels = 8;  // levels 0-7 of buckets; level 8 is the game's count
 
 struct Standing {
     long long rank = 0;     // 1 + the players with a higher score

@@ -287,16 +287,29 @@ void AddBackgroundPictures(PictureList& out)
                                          return Glow(band > need || y < 6, y / 2.4 + x / 40.0);
                                      },
                                      [](double) { return 114.0; }, IceFloes})});
-    // BG3: the mouth of an ice cave, light flowing in through its arch, icicles hanging from its rim.
-    out.push_back({"BG3", -1, Paint({[&](double x, double y) -> int {
-                                         const double arch = std::hypot((x - 320) / 230.0, (y + 30) / 140.0);
-                                         const double icicle = 9 * std::pow(std::fabs(std::sin(x / 9.0)), 8.0) + 4 * std::fabs(std::sin(x / 23.0));
-                                         const double rim = 1.0 - icicle / 140.0;
-                                         if (arch < rim) return CycleEntry(Polar(x, y, 320, -30, &a) / 4.0 + a * 6.0);
-                                         if (arch < rim + 0.03) return static_cast<int>(Level(kIce, 3));
-                                         return static_cast<int>(Dither(kRock, 0.12 - 0.1 * std::min(1.0, arch - rim), static_cast<int>(x), static_cast<int>(y)));
+    // BG3: an ice cavern, veins of crystal glowing through the rock of its ceiling, icicles hanging from its
+    // edge over the dark cave floor.
+    out.push_back({"BG3", -1, Paint({[](double x, double y) -> int {
+                                         const int px = static_cast<int>(x), py = static_cast<int>(y);
+                                         const double edge = 92 + 7 * std::sin(x / 29.0) + 3 * std::sin(x / 7.0);
+                                         if (y >= edge) {
+                                             // Icicles: narrow, tapering, a light edge on their left.
+                                             const double phase = std::fmod(x + 1000, 13.0);
+                                             const double length = 6 + 22 * std::pow(std::fabs(std::sin(x / 13.0 * kPi * 0.37)), 3.0);
+                                             const double half = 3.5 * (1 - (y - edge) / length);
+                                             if (y - edge < length && std::fabs(phase - 6.5) < half)
+                                                 return Level(kIce, phase < 6.5 ? 9 : 5);
+                                             return Dither(kNavy, 0.12, px, py);
+                                         }
+                                         const double a1 = std::fabs(std::sin(x / 41.0 + 2.2 * std::sin(y / 19.0) + 0.9 * std::sin((x + y) / 57.0)));
+                                         const double a2 = std::fabs(std::sin(x / 23.0 - y / 17.0 + 1.7 * std::sin(x / 61.0)));
+                                         const double a3 = std::fabs(std::sin((x + 2 * y) / 31.0 + 1.4 * std::sin(x / 47.0)));
+                                         if (a1 < 0.22 || (a2 < 0.12 && y > 20) || a3 < 0.07)
+                                             return CycleEntry(x / 5.0 + y / 3.0);
+                                         if (a1 < 0.3 || a2 < 0.16 || a3 < 0.11) return Level(kRock, 2);  // the veins' rims
+                                         return Dither(kRock, 0.06 + 0.05 * Ripple(x * 1.4, y * 1.8, 2.0), px, py);
                                      },
-                                     [](double x) { return 112 + 8 * std::fabs(std::sin(x / 47.0)) + 4 * std::sin(x / 13.0); }, CaveFloor})});
+                                     [](double) { return 122.0; }, CaveFloor})});
     // BG4: a river of stars, a nebula winding across the sky with dark lanes of dust, over low hills.
     out.push_back({"BG4", -1, Paint({[](double x, double y) -> int {
                                          const double middle = 54 + 24 * std::sin(x / 120.0 + 0.5);
@@ -340,7 +353,7 @@ void AddBackgroundPictures(PictureList& out)
                                          const double r = Polar(x, y, 280, 48, &a);
                                          if (r < 22) return static_cast<int>(Dither(kSnow, 0.9 - 0.3 * std::max(0.0, (x - 270) / 30.0), static_cast<int>(x), static_cast<int>(y)));
                                          const double rings = 0.5 + 0.5 * std::cos(r / 6.0);
-                                         return Glow(Smooth(0.35, 0.8, rings) * Smooth(300, 30, r) > Threshold(static_cast<int>(x), static_cast<int>(y)), r / 2.2);
+                                         return Glow(Smooth(0.35, 0.8, rings) * Smooth(230, 50, r) > Threshold(static_cast<int>(x), static_cast<int>(y)), r / 2.2);
                                      },
                                      [](double x) { return Hills(x, 116, 5, 3.3); }, Lake})});
     out.push_back({"BIGBLANK", -1, MakeCanvas(kW, kH, kTransparent)});

@@ -123,21 +123,36 @@ struct Builder {
     // safe from every ball (the chaser still comes).
     void Balls(int count, bool clearOfStart = false)
     {
+        // Starts placed before (BallOverStart) stay first; the others spread over the candidates.
+        int placed = layout.ballStarts;
+        auto taken = [&](Cell c) {
+            for (int n = 0; n < placed; ++n)
+                if (layout.ballStart[n].x == c.x && layout.ballStart[n].y == c.y) return true;
+            return false;
+        };
         std::vector<Cell> candidates;
         Cell start = layout.startNibbet;
-        for (int y = 1; y <= levels::kRows && static_cast<int>(candidates.size()) < count + 1; ++y)
+        for (int y = 1; y <= levels::kRows && static_cast<int>(candidates.size()) < count - placed + 1; ++y)
             for (Cell c : RowTessels(y)) {
                 if (c.x == start.x && c.y == start.y) continue;
                 if (clearOfStart && BallReaches(c, start)) continue;
+                if (taken(c)) continue;
                 candidates.push_back(c);
             }
-        int n = std::min<int>(count, static_cast<int>(candidates.size()));
+        int n = std::min<int>(count - placed, static_cast<int>(candidates.size()));
         for (int i = 0; i < n; ++i) {
             std::size_t pick =
                 candidates.size() * static_cast<std::size_t>(2 * i + 1) / static_cast<std::size_t>(2 * n);
-            layout.ballStart[i] = candidates[pick];
+            layout.ballStart[placed + i] = candidates[pick];
         }
-        layout.ballStarts = n;
+        layout.ballStarts = placed + n;
+    }
+    // A snow-ball start two rows straight above Nibbet's start (when a tessel is there): standing still,
+    // every other ball from it rolls onto him. For the last round; call before Balls.
+    void BallOverStart()
+    {
+        Cell start = layout.startNibbet;
+        if (Tessel(start.x, start.y - 2)) layout.ballStart[layout.ballStarts++] = Cell{start.x, start.y - 2};
     }
 
     // The Icys on the left- and rightmost tessels of the lowest row holding at least two.
@@ -219,13 +234,15 @@ struct RoundPlan {
 
 // The 32 rounds, level by level. Levels 1 and 5 change a tessel with one landing; 2 and 6 need two
 // landings; 3 and 7 undo a finished tessel that is landed on again; 4 and 8 do both (the rules belong to
-// the levels, not to the set). Levels 1 to 3 fit the unscrolled screen (rows 1..7, columns 0..16, so
-// that the score and the lives stay clear of the board drawn at its fixed place) and are marked so; from
-// level 4 on the boards are wider and scroll. Every round starts Nibbet where the first view leaves the
-// status corners clear (StartNear): at most four rows above the bottom of the board, and with nothing
-// more than three rows above him and four columns to his left. In levels 1 to 4 no snow ball can roll
-// onto his start; later the balls start above him. Within a level the rounds are in the order of what
-// they take the auto-player (autoplay --measure), so that the set grows harder without spikes.
+// the levels, not to the set). Levels 1 to 3 and the first two rounds of level 4 fit the unscrolled
+// screen (rows 1..7, columns 0..16, so that the score and the lives stay clear of the board drawn at its
+// fixed place) and are marked so; the others are wider and scroll. Every round starts Nibbet where the
+// first view leaves the status corners clear (StartNear): at most four rows above the bottom of the
+// board, and with no tessel both three rows or more above him and four columns or more to his left
+// (under the TARGET label). In levels 1 to 4 no snow ball can roll onto his start; later the balls
+// start above him, in the last round one right above him. Within a level the rounds are roughly in the
+// order of what they take the auto-player (autoplay --measure), so that the set grows harder without
+// spikes.
 std::vector<RoundPlan> Plans()
 {
     return {
@@ -305,6 +322,16 @@ std::vector<RoundPlan> Plans()
              b.Bird('G', 3, true, Cell{12, 1});
          }},
         // Level 3: careful, finished tessels turn back.
+        {"Warning signs",
+         [](Builder& b) {
+             b.Pyramid(8, 1, 6);
+             b.Sprinkle('+', 5, 2);
+             b.Put(7, 2);
+             b.StartNear(7, 2);
+             b.Balls(2, true);
+             b.Icys();
+             b.Bird('R', 5, true, b.layout.startNibbet);
+         }},
         {"Spotted diamond",
          [](Builder& b) {
              b.Diamond(8, 4, 3);
@@ -315,16 +342,6 @@ std::vector<RoundPlan> Plans()
              b.Balls(3, true);
              b.Icys();
              b.Bird('G', 5, false, Cell{8, 7});
-         }},
-        {"Warning signs",
-         [](Builder& b) {
-             b.Pyramid(8, 1, 6);
-             b.Sprinkle('+', 5, 2);
-             b.Put(7, 2);
-             b.StartNear(7, 2);
-             b.Balls(2, true);
-             b.Icys();
-             b.Bird('R', 5, true, b.layout.startNibbet);
          }},
         {"Two islands",
          [](Builder& b) {
@@ -584,6 +601,7 @@ std::vector<RoundPlan> Plans()
              b.Sprinkle('+', 7, 0);
              b.StartNear(2, 6);
              b.Put(b.layout.startNibbet.x, b.layout.startNibbet.y);
+             b.BallOverStart();
              b.Balls(8);
              b.Icys();
              b.AddBird('R', Cell{5, 4}, Cell{38, 1});
@@ -634,7 +652,9 @@ bool EveryTesselLeadsBack(const RoundLayout& layout)
 // The looks of round k (0..31): all eleven tessel shapes come round in turn, and each round's background
 // style comes with a gradient that suits its sky (an aurora in green, blue, violet or a rainbow; a dawn in
 // warm colours; a sea in cool ones), every style and every colour used, no two rounds in a row alike. The
-// backgrounds keep their flowing colour above the board and are dark behind it, so any pair reads well.
+// backgrounds keep their flowing colour above the board and are dark behind it, so any pair reads well;
+// a round whose board reaches up into the sky in the view it starts with takes blue, the darkest gradient,
+// so its tessels stand out of the flowing colour too.
 void Looks(int k, RoundLayout& layout)
 {
     // Style, colour per round. Styles: 1 aurora, 2 dawn clouds, 3 ice cave, 4 star river, 5 sunrise,
@@ -645,7 +665,7 @@ void Looks(int k, RoundLayout& layout)
         {3, 7}, {4, 5}, {7, 6}, {8, 4},  // level 2
         {5, 0}, {1, 1}, {2, 2}, {6, 4},  // level 3
         {8, 7}, {3, 6}, {4, 1}, {7, 3},  // level 4
-        {6, 6}, {2, 3}, {1, 5}, {5, 2},  // level 5
+        {6, 6}, {4, 7}, {1, 5}, {5, 2},  // level 5 (round 2's board reaches into the sky: the darkest, blue)
         {4, 7}, {7, 0}, {8, 5}, {3, 4},  // level 6
         {1, 7}, {5, 1}, {6, 5}, {2, 0},  // level 7
         {7, 7}, {4, 2}, {3, 1}, {8, 6},  // level 8

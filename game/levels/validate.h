@@ -2,8 +2,9 @@
 // (start cells, snow-ball starts, a tessel to change), plus what the Construction Set guarantees and a
 // hand-edited file may break (the lattice of places, birds perched on empty cells and landing on
 // tessels, counts within capacity, looks in range, lines of 40 cells), and what makes a round fair
-// (every tessel reachable from Nibbet's start). Used by tdrtool's "validate" and the tests of the
-// default set. Reads files only; never changes the current set.
+// (every tessel reachable from Nibbet's start); as warnings, what of a board lies under the status
+// corners when the round starts. Used by tdrtool's "validate" and the tests of the default set. Reads
+// files only; never changes the current set.
 #pragma once
 
 #include <string>

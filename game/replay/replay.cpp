@@ -191,6 +191,7 @@ struct Session {
     bool realClockBefore = false;  // the game ran on the real clock: it is put back at the end
     settings::GameSettings savedSettings;
     std::size_t nextDialog = 0;  // playback: the first recorded dialog not yet met
+    bool endedAtDialog = false;  // playback: a dialog the recording does not hold ended it
     PlaybackResult result;
 };
 
@@ -337,13 +338,15 @@ int PlayDialog(int number, const std::function<int()>& /*show: never, see below*
     Session& s = g_session;
     // A playback never waits for an answer nobody gives: a file made before dialogs were noted holds none,
     // so any dialog it meets there is as much a desync as one a newer file does not hold.
-    if (s.result.stoppedByUser) return 0;
+    if (s.result.stoppedByUser || s.endedAtDialog) return 0;
     const std::vector<DialogEvent>& dialogs = s.recording.dialogs;
     const DialogEvent* event = s.nextDialog < dialogs.size() ? &dialogs[s.nextDialog] : nullptr;
     if (s.recording.formatVersion < kFirstDialogFormat || event == nullptr || event->byPassMessages ||
         event->pass != s.pass || event->number != number) {
-        // Not the recorded game any more: it ends as when quitting, where every dialog answers 0.
+        // Not the recorded game any more: it ends as when quitting, where every dialog answers 0, and no
+        // more of the recording is fed (its passes would take the quit back).
         NoteDesync("a dialog the recording did not open there");
+        s.endedAtDialog = true;
         shell::QuitRequested = 1;
         return 0;
     }
@@ -363,9 +366,10 @@ bool FeedPass()
         if (index < r.checkpoints.size() && r.checkpoints[index] != Checkpoint()) NoteDesync("frame checkpoint");
     }
     if (ViewerQuits()) s.result.stoppedByUser = true;
-    if (s.pass >= r.passes.size() || s.result.stoppedByUser) {
+    if (s.pass >= r.passes.size() || s.result.stoppedByUser || s.endedAtDialog) {
         // Past the recording's end the game is over for the player: nothing more is pressed.
-        if (s.pass >= r.passes.size() && !s.result.stoppedByUser) NoteDesync("the game outlasted its recording");
+        if (s.pass >= r.passes.size() && !s.result.stoppedByUser && !s.endedAtDialog)
+            NoteDesync("the game outlasted its recording");
         shell::QuitRequested = 1;
         ++s.pass;
         return false;

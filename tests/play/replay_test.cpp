@@ -293,6 +293,21 @@ TEST_F(ReplayDialogsTest, DialogsOfTheGamePlayBackFromTheirOutcomeWithoutOpening
     replay::PlaybackResult stopped = PlayCountingDialogs(missing, &playedClock);
     EXPECT_EQ(stopped.desyncPass, static_cast<int>(loaded.dialogs[4].pass)) << stopped.desyncWhat;
     EXPECT_EQ(g_dialogFrames, 0);
+    // It ends as when quitting (the round's end still runs its passes), not where the recording ends.
+    EXPECT_LT(stopped.passes, static_cast<int>(loaded.dialogs[4].pass) + 2 * replay::kCheckpointInterval)
+        << "the recorded passes took the quit back";
+
+    // A file of format 2, which noted no dialogs, meets the same dialogs as ones it does not hold: none is
+    // shown (a headless playback would wait for an answer for ever) and the playback ends at the first.
+    // (Its checkpoints are read with the older frame hash, so a checkpoint may be the first desync.)
+    replay::Recording unnoted = loaded;
+    unnoted.formatVersion = 2;
+    unnoted.dialogs.clear();
+    replay::PlaybackResult old = PlayCountingDialogs(unnoted, &playedClock);
+    EXPECT_EQ(g_dialogFrames, 0) << "a dialog was shown";
+    EXPECT_GE(old.desyncPass, 0);
+    EXPECT_LT(old.passes, static_cast<int>(loaded.dialogs[0].pass) + 2 * replay::kCheckpointInterval)
+        << "it went on past the dialog";
 }
 
 // Both frame hashes are of the picture as shown: the same colours through other indices and another

@@ -566,22 +566,6 @@ TEST_F(ServerTest, ABurstOfWrongPasswordsIsHeldToTheLimitAndHashesRunOffTheNetwo
         ranking::Set(&request.results[0], 5u);
         return Sealed(request);
     };
-    // Thirty wrong passwords at once from one address: the limit (6) counts those still being checked.
-    std::vector<std::uint32_t> statuses(30);
-    std::vector<std::thread> burst;
-    for (std::size_t i = 0; i < statuses.size(); ++i)
-        burst.emplace_back([&, i] {
-            statuses[i] = ranking::Get(AsResult(Send(port, post("wrong-pass"), 20000).reply).status);
-        });
-    for (std::thread& t : burst) t.join();
-    int checked = 0, refused = 0;
-    for (std::uint32_t status : statuses) {
-        checked += status == server::kStatusBadPassword;
-        refused += status == server::kStatusTooManyFailures;
-    }
-    EXPECT_EQ(checked, 6);
-    EXPECT_EQ(refused, 24);
-
     // Sixteen new accounts at once: at most two hashes run at a time (each would hold its memory), and a
     // country list asked for meanwhile is answered while they wait, from the same address.
     std::vector<std::thread> creating;
@@ -611,13 +595,54 @@ TEST_F(ServerTest, ABurstOfWrongPasswordsIsHeldToTheLimitAndHashesRunOffTheNetwo
     auto waited = std::chrono::steady_clock::now() - asked;
     bool stillHashing = slow.HashesRunning() > 0;
     for (std::thread& t : creating) t.join();
-    server::StopListener(listener);
     EXPECT_EQ(ReplyType(list.reply), ranking::kCountryListReply);
     // Sixteen hashes of 500 ms on two threads take four seconds; on the network's two threads they would
     // have kept the list waiting behind most of them.
     EXPECT_TRUE(stillHashing) << "the list was answered while accounts were still being hashed";
     EXPECT_LT(waited, std::chrono::milliseconds(2000));
     EXPECT_EQ(created.load(), 16);
+    // Their first postings at once to another server process (which has verified none of their
+    // passwords yet), from one address: more than the limit are in flight together, none is refused.
+    server::Service other(*db_, service_->Countries(), options);
+    server::Listener* otherListener = server::StartListener(other, listen, &error);
+    ASSERT_NE(otherListener, nullptr) << error;
+    std::uint16_t otherPort = server::ListenerPort(otherListener);
+    std::vector<std::thread> signing;
+    std::atomic<int> postedAll{0};
+    for (int i = 0; i < 16; ++i)
+        signing.emplace_back([&, i] {
+            ranking::PostRequest request{};
+            ranking::InitHeader(&request.header, ranking::kPostRequest);
+            std::snprintf(request.userId, sizeof request.userId, "burst-%d", i);
+            std::strcpy(request.password, "burst-pass");
+            std::strcpy(request.firstText, "Tundrop");
+            std::strcpy(request.secondText, "Burst");
+            ranking::Set(&request.results[0], 5u);
+            if (ranking::Get(AsResult(Send(otherPort, Sealed(request), 30000).reply).status) == server::kStatusDone)
+                ++postedAll;
+        });
+    for (std::thread& t : signing) t.join();
+    server::StopListener(otherListener);
+    EXPECT_EQ(postedAll.load(), 16);
+    EXPECT_GT(other.PeakHashesRunning(), 0) << "the postings verified their passwords";
+
+    // Thirty wrong passwords at once from one address: the limit (6) counts those still being checked.
+    std::vector<std::uint32_t> statuses(30);
+    std::vector<std::thread> burst;
+    for (std::size_t i = 0; i < statuses.size(); ++i)
+        burst.emplace_back([&, i] {
+            statuses[i] = ranking::Get(AsResult(Send(port, post("wrong-pass"), 20000).reply).status);
+        });
+    for (std::thread& t : burst) t.join();
+    int checked = 0, refused = 0;
+    for (std::uint32_t status : statuses) {
+        checked += status == server::kStatusBadPassword;
+        refused += status == server::kStatusTooManyFailures;
+    }
+    EXPECT_EQ(checked, 6);
+    EXPECT_EQ(refused, 24);
+
+    server::StopListener(listener);
     EXPECT_LE(slow.PeakHashesRunning(), 2);
 }
 

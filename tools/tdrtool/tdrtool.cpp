@@ -31,8 +31,8 @@
 #include "game/settings/settings.h"
 #include "game/shell/shell_state.h"
 #include "platform/storage/atomic_file.h"
-#include "platform/storage/libraries.h"
 #include "platform/storage/file_names.h"
+#include "platform/storage/libraries.h"
 #include "platform/storage/profile.h"
 #include "platform/system/clock.h"
 #include "platform/video/png.h"
@@ -133,6 +133,7 @@ void DumpRound(const char* path, int level, int round)
     std::printf("\n[Level%dRound%d]\n", level, round);
     std::printf("  TesselShape %d, Background %d, BackgroundColor %d\n", layout.tesselShape, layout.background,
                 layout.backgroundColor);
+    if (layout.mustScroll != 0) std::printf("  MustScroll: %c (its own)\n", layout.mustScroll);
     PrintCell("Nibbet", layout.startNibbet);
     PrintCell("Left Icy", layout.leftIcyStart);
     PrintCell("Right Icy", layout.rightIcyStart);
@@ -173,8 +174,8 @@ void DumpRound(const char* path, int level, int round)
 bool HoldsASet(const std::string& name, const std::string& path)
 {
     std::vector<char> names(1 << 16);
-    int length = platform::GetProfileString(nullptr, nullptr, "", names.data(), static_cast<int>(names.size()),
-                                            path.c_str());
+    int length =
+        platform::GetProfileString(nullptr, nullptr, "", names.data(), static_cast<int>(names.size()), path.c_str());
     for (const char* section = names.data(); section < names.data() + length && *section != '\0';
          section += std::strlen(section) + 1) {
         std::string lower = platform::LowerAscii(section);
