@@ -16,9 +16,8 @@ namespace play {
 
 namespace {
 
-constexpr int kFirstBallPicture = 41;
 // The chaser's picture as it stands after hatching, until its first hop picks one by direction.
-constexpr int kHatchedChaserPicture = 18;
+constexpr int kHatchedChaserPicture = ChaserKind().firstPicture;
 
 // Where a ball's hop lands it off the board: an empty cell, column 0 (a rule of the game: the left column
 // throws balls off even under a tessel), or the margin columns past the playfield's right end.
@@ -45,11 +44,11 @@ void Spawn(int slot)
     c.inPlay = 1;
     c.moving = 1;
     c.state = kEntering;
-    c.picture = kFirstBallPicture;
+    c.picture = FirstPicture(slot);
     c.cellX = start.x;
     c.cellY = start.y;
     board::Point at = board::BallEntryPoint(start.x, start.y);
-    ShowOnBoard(SlotSprite(slot), at.x, at.y, kFirstBallPicture);
+    ShowOnBoard(SlotSprite(slot), at.x, at.y, c.picture);
 }
 
 // Slot 1's ball would step onto an empty cell or a perch: it stays where it is and either falls off (its

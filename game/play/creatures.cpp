@@ -97,7 +97,39 @@ bool TouchesNibbet(int sprite)
 
 // --- The slots. ---------------------------------------------------------------------------------------
 
-int StartCountdown(int slot) { return slot == 1 ? 150 : 50 * slot; }
+namespace {
+
+// Every slot 1..kCreatureSlots has a row; rows that share a slot share its sprites and countdown; no two
+// slots share a sprite.
+constexpr bool KindsAreConsistent()
+{
+    for (int s = 1; s <= kCreatureSlots; ++s) {
+        const CreatureKind& first = SlotKind(s);
+        if (first.slot != s) return false;
+        for (const CreatureKind& k : kCreatureKinds) {
+            if (k.slot < 1 || k.slot > kCreatureSlots) return false;
+            bool same = k.slot == s;
+            if (same && (k.sprite != first.sprite || k.behindSprite != first.behindSprite ||
+                         k.startCountdown != first.startCountdown))
+                return false;
+            if (!same && (k.sprite == first.sprite || k.behindSprite == first.behindSprite)) return false;
+        }
+    }
+    return true;
+}
+static_assert(KindsAreConsistent(), "kCreatureKinds: a slot without a row, or rows that disagree on a slot");
+
+}  // namespace
+
+bool CreatureKindRuns(const CreatureKind& kind)
+{
+    if (kind.option && !(settings::Settings.*kind.option)) return false;
+    if (TheGame.round < kind.firstRound) return false;
+    if (kind.ballNumber > TheGame.ballSlots) return false;
+    if (kind.onlyWhile && !(Creatures.*kind.onlyWhile)) return false;
+    if (kind.excludedBy && Creatures.*kind.excludedBy) return false;
+    return true;
+}
 
 void ResetCreatureSlots()
 {
@@ -107,12 +139,8 @@ void ResetCreatureSlots()
 
 void UpdateCreatures()
 {
-    const settings::GameSettings& options = settings::Settings;
-    for (int s = 1; s <= TheGame.ballSlots && s <= kMaxBallSlots; ++s) UpdateBallSlot(s);
-    if (options.leftIcy && TheGame.round >= 2) UpdateLeftIcy();
-    if (options.rightIcy && TheGame.round >= 3) UpdateRightIcy();
-    if (options.seal) UpdateSeal();
-    if (Creatures.chaserActive) UpdateChaser();
+    for (const CreatureKind& kind : kCreatureKinds)
+        if (CreatureKindRuns(kind)) kind.update(kind.slot);
 }
 
 namespace {
@@ -137,10 +165,12 @@ void ThrowOff(int slot)
 
 void ThrowOffAfterRide()
 {
-    for (int s = Creatures.chaserActive ? 2 : 1; s <= TheGame.ballSlots && s <= kMaxBallSlots; ++s) ThrowOff(s);
-    ThrowOff(kSealSlot);
-    Creatures.leftIcyOnBoard = 0;
-    Creatures.rightIcyOnBoard = 0;
+    for (const CreatureKind& kind : kCreatureKinds) {
+        if (kind.onBoard) Creatures.*kind.onBoard = 0;
+        if (!kind.thrownOff || kind.ballNumber > TheGame.ballSlots) continue;
+        if (kind.excludedBy && Creatures.*kind.excludedBy) continue;
+        ThrowOff(kind.slot);
+    }
 }
 
 // After a loss every creature leaves the screen: those on the board fly up, those falling behind it drop.

@@ -21,15 +21,14 @@ struct IcySide {
     int slot;
     int sign;            // +1 travels right, -1 left
     int restHalfBottom;  // it has risen when HalfBottom <= 19 x cellY + this
-    int enterPicture;
     int movingPicture;
     int restingPicture;
     int sound;
     int CreatureState::*onBoard;
 };
 
-constexpr IcySide kLeft{kLeftIcySlot, 1, 63, 26, 26, 27, audio::kSlotUgg, &CreatureState::leftIcyOnBoard};
-constexpr IcySide kRight{kRightIcySlot, -1, 60, 33, 32, 33, audio::kSlotWw, &CreatureState::rightIcyOnBoard};
+constexpr IcySide kLeft{kLeftIcySlot, 1, 63, 26, 27, audio::kSlotUgg, &CreatureState::leftIcyOnBoard};
+constexpr IcySide kRight{kRightIcySlot, -1, 60, 32, 33, audio::kSlotWw, &CreatureState::rightIcyOnBoard};
 
 levels::Cell StartCell(const IcySide& side)
 {
@@ -51,9 +50,9 @@ void Enter(const IcySide& side)
     c.state = kEntering;
     c.cellX = start.x;
     c.cellY = start.y;
-    c.picture = side.enterPicture;
+    c.picture = FirstPicture(side.slot);
     board::Point at = EntryPoint(side, start);
-    ShowOnBoard(SlotSprite(side.slot), at.x, at.y, side.enterPicture);
+    ShowOnBoard(SlotSprite(side.slot), at.x, at.y, c.picture);
     audio::PlayEffect(side.sound);
 }
 

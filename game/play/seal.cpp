@@ -16,7 +16,7 @@ namespace play {
 
 namespace {
 
-constexpr int kEnterPicture = 40;
+constexpr int kEnterPicture = FirstPicture(kSealSlot);
 constexpr int kDropPicture = 10;
 // The picture by direction: the first for steps 1..7, the second for 8..15.
 constexpr int kHopPicture[3][2] = {{0, 0}, {11, 10}, {8, 9}};
