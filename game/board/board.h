@@ -13,6 +13,7 @@
 // neighbour it would turn a refused hop into a fall.) Game thread only.
 #pragma once
 
+#include "game/display/sprite_numbers.h"
 #include "game/levels/levelset.h"
 
 namespace board {
@@ -22,9 +23,10 @@ constexpr int kColumns = 50;  // columns 0..49; the playfield is columns 0..39
 constexpr int kFirstPlayRow = 1;
 constexpr int kLastPlayRow = 10;
 constexpr int kPlayColumns = 40;
-constexpr int kMaxTessels = 200;              // tessel n is drawn by sprite 299 + n (300..499)
-constexpr int kTesselRefOffset = 9;           // tesselRefs holds n + 9 for tessel n
-constexpr int kMaxBirds = levels::kMaxBirds;  // birds 1..10, drawn by sprites 160..169
+constexpr int kMaxTessels = display::kBoardSprites.Count();  // tessel n is drawn by sprite 299 + n (300..499)
+constexpr int kTesselRefOffset = 9;                          // tesselRefs holds n + 9 for tessel n
+constexpr int kMaxBirds = levels::kMaxBirds;                 // birds 1..10, drawn by sprites 160..169
+static_assert(kMaxBirds == display::kBirdSprites.Count());
 
 // Cell codes.
 constexpr char kEmpty = ' ';              // no tessel: a landing here falls off the board

@@ -8,15 +8,17 @@
 // and keeping the lives at 2 with "Unlimited Lives" is the caller's (play::ShowLives). Game thread only.
 #pragma once
 
+#include "game/display/sprite_numbers.h"
+
 namespace board {
 
-// Sprite numbers of the round's screen.
-constexpr int kFallingSprite = 6;       // Nibbet (or creature 6) falling behind the board
-constexpr int kExclamationSprite = 99;  // the "!" of a hit or a fall
-constexpr int kFirstBirdSprite = 160;   // bird b is 159 + b
-constexpr int kNibbetSprite = 200;
-constexpr int kLeavingSprite = 201;  // Nibbet leaving at the end of a round
-constexpr int kTargetLabelSprite = 255;
+// Sprite numbers of the round's screen, inside the board's ranges of game/display/sprite_numbers.h.
+constexpr int kFallingSprite = display::kCreatureBehindSprites.last;    // Nibbet (or creature 6) falling behind
+constexpr int kExclamationSprite = display::kExclamationSprites.first;  // the "!" of a hit or a fall
+constexpr int kFirstBirdSprite = display::kBirdSprites.first;           // bird b is 159 + b
+constexpr int kNibbetSprite = display::kNibbetSprites.first;
+constexpr int kLeavingSprite = kNibbetSprite + 1;  // Nibbet leaving at the end of a round
+constexpr int kTargetLabelSprite = display::kStatusSprites.first;
 constexpr int kLeftArrowSprite = 256;
 constexpr int kRightArrowSprite = 257;
 constexpr int kTargetSprite = 258;
@@ -27,8 +29,9 @@ constexpr int kRoundDigitSprite = 277;
 constexpr int kScoreLabelSprite = 280;
 constexpr int kFirstScoreSprite = 281;  // 281..286, left to right
 constexpr int kScoreDigits = 6;
-constexpr int kFirstTesselSprite = 300;  // tessel n is 299 + n
-constexpr int kFirstDigitImage = 77;     // "SC0".."SC9"
+static_assert(kFirstScoreSprite + kScoreDigits - 1 == display::kStatusSprites.last);
+constexpr int kFirstTesselSprite = display::kBoardSprites.first;  // tessel n is 299 + n
+constexpr int kFirstDigitImage = 77;                              // "SC0".."SC9"
 
 // The per-tick animations of the status corner.
 struct StatusAnimation {

@@ -252,12 +252,12 @@ void ComposeFrame()
     FollowViewSprite();
 
     // The draw order: later sprites cover earlier ones.
-    DrawRange(0, 1);
+    DrawRange(kBackLayer.first, kBackLayer.last);
     if (SnowActive && frame::GameMode) DrawSnow();
-    DrawRange(2, 8);
-    if (frame::GameMode || frame::EditorMode) DrawRange(300, 499);
-    DrawRange(9, 299);
-    DrawRange(500, kSpriteCount - 1);
+    DrawRange(kBehindBoardLayer.first, kBehindBoardLayer.last);
+    if (frame::GameMode || frame::EditorMode) DrawRange(kBoardLayer.first, kBoardLayer.last);
+    DrawRange(kFrontLayer.first, kFrontLayer.last);
+    DrawRange(kTopLayer.first, kTopLayer.last);
 
     platform::SetDisplayPaletteEntries(WorkingPalette);
     platform::Flip();

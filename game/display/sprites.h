@@ -7,6 +7,8 @@
 // restored; 300-499 are drawn only while GameMode or EditorMode is set. Game thread only.
 #pragma once
 
+#include "game/display/sprite_numbers.h"
+
 namespace display {
 
 struct SpriteRecord {
@@ -33,9 +35,8 @@ struct SpriteRecord {
     int DestBottom = 0;
 };
 
-constexpr int kSpriteCount = 600;
-constexpr int kPointerSprite = 501;
-constexpr int kRestoreNoticeSprite = 502;
+constexpr int kPointerSprite = kPointerSprites.first;
+constexpr int kRestoreNoticeSprite = kPointerSprites.first + 1;
 
 extern SpriteRecord Sprites[kSpriteCount];  // the table; all zero at start
 extern int ViewX;                           // the board view: board pixel (ViewX, ViewY) is shown at screen (316, 180)

@@ -12,25 +12,27 @@
 
 #include <cstdint>
 
+#include "game/display/sprite_numbers.h"
 #include "game/frame/loop.h"
 #include "game/levels/levelset.h"
+#include "game/play/creatures.h"
 
 namespace editor {
 
-// Sprites of the editor's screen (the status corner 255-258 and the level panel are the board's).
-constexpr int kStripSprite = 180;           // the tool strip "CSBAR1".."CSBAR3"
-constexpr int kToolFrameSprite = 181;       // "BOXIN" around the selected tool
-constexpr int kDeleteFrameSprite = 182;     // "BOXIN" around the delete switch while it is on
-constexpr int kFirstBallStartSprite = 100;  // snow-ball start i is 100 + i (101..109)
-constexpr int kLeftIcySprite = 94;
-constexpr int kRightIcySprite = 95;
-constexpr int kFirstLandingSprite = 170;  // bird n's landing mark is 169 + n
-constexpr int kNibbetStartSprite = 201;
+// Sprites of the editor's screen, inside its ranges of game/display/sprite_numbers.h (the status corner
+// 255-258 and the level panel are the board's; the board's cells are display::kBoardSprites).
+constexpr int kStripSprite = display::kEditorToolSprites.first;  // the tool strip "CSBAR1".."CSBAR3"
+constexpr int kToolFrameSprite = kStripSprite + 1;               // "BOXIN" around the selected tool
+constexpr int kDeleteFrameSprite = kStripSprite + 2;             // "BOXIN" around the delete switch while it is on
+constexpr int kFirstBallStartSprite = display::kBallStartSprites.first - 1;  // start i is 100 + i (101..109)
+// The Icy starts are shown by the Icys' own sprites.
+constexpr int kLeftIcySprite = play::SlotSprite(play::kLeftIcySlot);
+constexpr int kRightIcySprite = play::SlotSprite(play::kRightIcySlot);
+constexpr int kFirstLandingSprite = display::kLandingSprites.first;  // bird n's landing mark is 169 + n
+constexpr int kNibbetStartSprite = display::kNibbetSprites.first + 1;
 // The pointer cell's highlight has a sprite of its own, drawn after the tessels (300-499), so the last
 // of 200 places keeps its sprite and the highlight never stands in for a tessel.
-constexpr int kHighlightSprite = 290;
-constexpr int kFirstBoardSprite = 300;
-constexpr int kLastBoardSprite = 499;
+constexpr int kHighlightSprite = display::kEditorHighlightSprites.first;
 
 constexpr int kStripImage = 342;  // 342..344, advancing every 500 ms
 constexpr int kBoxImage = 345;

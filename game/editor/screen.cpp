@@ -56,7 +56,7 @@ bool UnderAStatusCorner(int left, int top, int right, int bottom)
 // still takes clicks); the others draw on the whole screen. Run whenever the view or the markers change.
 void ClipMarkersToTheBoard()
 {
-    for (int sprite = kFirstBoardSprite; sprite <= kLastBoardSprite; ++sprite) {
+    for (int sprite = display::kBoardSprites.first; sprite <= display::kBoardSprites.last; ++sprite) {
         display::SpriteRecord& r = display::Sprites[sprite];
         if (!r.Shown || r.ImageNo != kPlaceMarkerImage) continue;
         // The marker's diamond: 18 x 10 pixels, 11 above the centre of its 60 x 54 picture.
@@ -93,10 +93,11 @@ void RebuildBoardSprites()
 
     MarkPerches(layout);  // a perch shows its bird, not a place marker
     // Every sprite of the range goes first: fewer tessels than last time leave no stale pictures behind.
-    for (int sprite = kFirstBoardSprite; sprite <= kLastBoardSprite; ++sprite) display::HideSprite(sprite);
-    int sprite = kFirstBoardSprite;
-    for (int row = 1; row <= levels::kRows && sprite <= kLastBoardSprite; ++row) {
-        for (int x = 0; x < levels::kColumns && sprite <= kLastBoardSprite; ++x) {
+    for (int sprite = display::kBoardSprites.first; sprite <= display::kBoardSprites.last; ++sprite)
+        display::HideSprite(sprite);
+    int sprite = display::kBoardSprites.first;
+    for (int row = 1; row <= levels::kRows && sprite <= display::kBoardSprites.last; ++row) {
+        for (int x = 0; x < levels::kColumns && sprite <= display::kBoardSprites.last; ++x) {
             char code = levels::LayoutCell(layout, x, row);
             int image = 0;
             if (code == '.')

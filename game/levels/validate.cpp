@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "game/display/sprite_numbers.h"
 #include "platform/storage/atomic_file.h"
 #include "platform/storage/profile.h"
 
@@ -13,7 +14,7 @@ namespace levels {
 
 namespace {
 
-constexpr int kMaxTessels = 200;  // sprites 300..499 of the board
+constexpr int kMaxTessels = display::kBoardSprites.Count();  // a tessel is a sprite of the board
 
 std::string Format(const char* format, int a = 0, int b = 0, int c = 0, int d = 0)
 {

@@ -7,6 +7,7 @@
 #include "game/board/geometry.h"
 #include "game/board/status.h"
 #include "game/display/catalogue.h"
+#include "game/display/sprite_numbers.h"
 #include "game/display/sprites.h"
 #include "game/frame/pump.h"
 #include "game/frame/random.h"
@@ -118,6 +119,15 @@ constexpr bool KindsAreConsistent()
     return true;
 }
 static_assert(KindsAreConsistent(), "kCreatureKinds: a slot without a row, or rows that disagree on a slot");
+
+constexpr bool SpritesInRange()
+{
+    for (const CreatureKind& k : kCreatureKinds)
+        if (!display::kCreatureSprites.Holds(k.sprite) || !display::kCreatureBehindSprites.Holds(k.behindSprite))
+            return false;
+    return true;
+}
+static_assert(SpritesInRange(), "kCreatureKinds: a sprite outside the creatures' ranges");
 
 }  // namespace
 

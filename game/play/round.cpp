@@ -31,7 +31,7 @@ namespace {
 
 constexpr int kHitImage = 54;
 constexpr int kFallImage = 67;
-constexpr int kPauseSprite = 292;
+constexpr int kPauseSprite = display::kPauseSprites.first;
 constexpr int kPauseImage = 75;
 constexpr int kFreezeFrames = 10;    // about half a second
 constexpr int kFrozenPumpMode = -1;  // the frame pump leaves the pointer as it is
