@@ -6,15 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/game_state.h"
+
 namespace {
 
 class BoardTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        board::TheBoard = board::Board{};
-        display::ClearAllSprites();
-    }
+    void SetUp() override { testing_support::ResetGameState(); }
 
     // Puts one tessel with code `code` on (x, y) as the set-up would: tessel n, sprite 299 + n.
     static void PutTessel(int x, int y, char code, int n)

@@ -23,6 +23,7 @@
 #include "platform/video/video.h"
 #include "platform/video/window.h"
 #include "tests/support/game_display.h"
+#include "tests/support/game_state.h"
 #include "tests/support/golden.h"
 #include "tests/support/test_support.h"
 
@@ -89,10 +90,8 @@ void EditorScreen::SetUpTestSuite()
 
 void EditorScreen::SetUp()
 {
-    frame::ResetRunState();
+    testing_support::ResetGameState();
     platform::ClearCloseSignalForTest();
-    settings::Settings = settings::GameSettings{};
-    display::ClearAllSprites();
     platform::Message m;
     while (platform::PeekMessage(&m, platform::PeekFilter::Any, true)) {}
     messages.clear();

@@ -18,6 +18,7 @@
 #include "game/play/round.h"
 #include "game/settings/settings.h"
 #include "platform/system/clock.h"
+#include "tests/support/game_state.h"
 
 namespace creature_fixture {
 
@@ -35,10 +36,8 @@ protected:
     void SetUp() override
     {
         platform::UseSimulatedClock(true);
-        frame::ResetRunState();
-        settings::Settings = settings::GameSettings{};
+        testing_support::ResetGameState();
         settings::Settings.soundAllowed = 0;
-        display::ClearAllSprites();
         display::BallFrame = 41;
         for (int n = 0; n < display::kImageCount && !saved_; ++n) {
             savedSizes_[n][0] = display::Images[n].Width;
@@ -51,15 +50,11 @@ protected:
                 display::Images[n].Height = p.height;
             }
         }
-        board::TheBoard = board::Board{};
         for (int y = 1; y <= 11; ++y)
             for (int x = 0; x < board::kPlayColumns; ++x) board::SetCellCode(x, y, board::kEmpty);
-        play::TheGame = play::Game{};
         play::TheGame.round = 1;
         play::TheGame.level = 1;
         play::TheGame.ballSlots = 3;
-        play::TheRound = play::Round{};
-        play::TheNibbet = play::Nibbet{};
         play::ResetCreatureSlots();
         frame::RndState = 1;
         PlaceNibbet(38, 10);

@@ -19,6 +19,7 @@
 #include "platform/system/clock.h"
 #include "platform/video/video.h"
 #include "platform/video/window.h"
+#include "tests/support/game_state.h"
 #include "tests/support/test_support.h"
 
 #include <filesystem>
@@ -112,16 +113,12 @@ void RoundTest::SetUp()
     platform::UseSimulatedClock(true, 1000);
     platform::Message m;
     while (platform::PeekMessage(&m, platform::PeekFilter::Any, true)) {}
-    frame::ResetRunState();
-    frame::NextPassTime = 0;
+    testing_support::ResetGameState();
     frame::RndState = 1;
-    settings::Settings = settings::GameSettings{};
     settings::Settings.soundAllowed = 0;
     settings::Settings.midiAllowed = 0;
     ui::SetMessageDialogHook(RecordMessage);
     Messages.clear();
-    display::ClearAllSprites();
-    display::ViewX = display::ViewY = 0;
     platform::SetMinimisedForTest(false);
 }
 

@@ -44,8 +44,6 @@ protected:
     {
         ScreenTest::SetUp();
         play::ResetGame();
-        play::TheRound = play::Round{};
-        board::TheBoard = board::Board{};
         frame::GameMode = 1;
     }
 };

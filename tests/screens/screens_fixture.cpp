@@ -18,6 +18,7 @@
 #include "platform/video/joystick.h"
 #include "platform/video/video.h"
 #include "tests/support/game_display.h"
+#include "tests/support/game_state.h"
 #include "tests/support/golden.h"
 #include "tests/support/test_support.h"
 
@@ -77,10 +78,9 @@ void ScreenTest::SetUpTestSuite()
 void ScreenTest::SetUp()
 {
     frame::PassObserver = nullptr;
-    frame::ResetRunState();
+    testing_support::ResetGameState();
     screens::ResetFrontEnd();
     platform::ClearCloseSignalForTest();
-    settings::Settings = settings::GameSettings{};
     // The screens load pictures of their own into slots the catalogue also fills: each test starts from
     // the catalogue as the program has it after start-up.
     display::LoadImageSlot(display::kPointerImage, "SMOUSE");

@@ -117,8 +117,6 @@ protected:
     {
         ScreenTest::SetUp();
         play::ResetGame();
-        play::TheRound = play::Round{};
-        board::TheBoard = board::Board{};
         frame::GameMode = 1;
         dir = testing_support::MakeTempDir("posting");
         fs::copy_file(testing_support::GameDir() / "default.tdr", dir / "default.tdr");
