@@ -16,7 +16,6 @@ constexpr int kTargetLabelImage = 45;
 constexpr int kLeftArrowImage = 12;
 constexpr int kRightArrowImage = 13;
 constexpr int kPanelImage = 55;
-constexpr int kScoreLabelImage = 76;
 constexpr int kSmallNibbetImage = 0;
 constexpr int kWave[13] = {0, 1, 2, 3, 4, 5, 6, 6, 5, 4, 3, 2, 1};  // indexed 1..12
 

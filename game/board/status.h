@@ -31,6 +31,7 @@ constexpr int kFirstScoreSprite = 281;  // 281..286, left to right
 constexpr int kScoreDigits = 6;
 static_assert(kFirstScoreSprite + kScoreDigits - 1 == display::kStatusSprites.last);
 constexpr int kFirstTesselSprite = display::kBoardSprites.first;  // tessel n is 299 + n
+constexpr int kScoreLabelImage = 76;                              // "SCORE"
 constexpr int kFirstDigitImage = 77;                              // "SC0".."SC9"
 
 // The per-tick animations of the status corner.

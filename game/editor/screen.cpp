@@ -1,6 +1,7 @@
 // The editor's screen: rebuilding the board sprites from the round in memory, the round's background,
 // and the view.
 #include "game/audio/sounds.h"
+#include "game/board/setup.h"
 #include "game/board/status.h"
 #include "game/display/sprites.h"
 #include "game/editor/editor.h"
@@ -10,10 +11,6 @@ namespace editor {
 
 namespace {
 
-constexpr int kBirdyImage = 47;  // a perched Birdy at rest
-constexpr int kBirdwayImage = 247;
-constexpr int kNibbetImage = 2;
-constexpr int kLeftIcyImage = 26;
 constexpr int kRightIcyImage = 32;
 
 // Board sprites are centred on their board position and follow the view.
@@ -117,19 +114,19 @@ void RebuildBoardSprites()
         const levels::BirdPlacement& bird = layout.birds[n - 1];
         bool birdy = bird.kind == 'R';
         ShowOnBoard(board::kFirstBirdSprite + n - 1, 30 * bird.perch.x + (birdy ? 104 : 100), 38 * bird.perch.y + 34,
-                    birdy ? kBirdyImage : kBirdwayImage);
+                    birdy ? board::kSingleUseBirdImage : board::kReturningBirdImage);
         // Where the bird sets Nibbet down: its own picture at half size on the landing tessel.
         if (Placed(bird.landing)) {
             int mark = kFirstLandingSprite + n - 1;
             ShowOnBoard(mark, CellCentreX(bird.landing.x), CellCentreY(bird.landing.y) - 6,
-                        birdy ? kBirdyImage : kBirdwayImage);
+                        birdy ? board::kSingleUseBirdImage : board::kReturningBirdImage);
             display::SetSpriteSize(mark, display::SpriteWidth(mark) / 2, display::SpriteHeight(mark) / 2);
         }
     }
     State.wingTick = State.wingPhase = 0;
 
-    ShowStart(kNibbetStartSprite, layout.startNibbet, 104, 18, kNibbetImage);
-    ShowStart(kLeftIcySprite, layout.leftIcyStart, 80, 82, kLeftIcyImage);
+    ShowStart(kNibbetStartSprite, layout.startNibbet, 104, 18, board::kNibbetStandingImage);
+    ShowStart(kLeftIcySprite, layout.leftIcyStart, 80, 82, play::FirstPicture(play::kLeftIcySlot));
     ShowStart(kRightIcySprite, layout.rightIcyStart, 120, 82, kRightIcyImage);
     for (int i = 1; i <= levels::kMaxBallStarts + 1; ++i) display::HideSprite(kFirstBallStartSprite + i);
     for (int i = 1; i <= layout.ballStarts; ++i)

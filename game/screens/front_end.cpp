@@ -8,6 +8,7 @@
 #include "game/audio/music.h"
 #include "game/audio/songs.h"
 #include "game/audio/sounds.h"
+#include "game/board/status.h"
 #include "game/display/background.h"
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
@@ -35,8 +36,6 @@ FrontEndState FrontEnd;
 namespace {
 
 constexpr int kBanner = 80;  // the score banner; its six digits are sprites 81-86
-constexpr int kBannerImage = 76;
-constexpr int kFirstDigitImage = 77;
 constexpr int kHighlight = 55;
 constexpr int kControlMarker = 50;
 constexpr int kEnterKey = 13;
@@ -134,7 +133,7 @@ struct Banner {
 
     void Step(int pass)
     {
-        display::ShowSpriteHalf(kBanner, b, 216, kBannerImage);
+        display::ShowSpriteHalf(kBanner, b, 216, board::kScoreLabelImage);
         for (int k = 1; k <= 6; ++k) {
             display::ShowSpriteHalf(kBanner + k, b + 65 + 15 * (k - 1), 211 + kWave[phase[k] - 1], -1);
             if (pass % 3 == 2) phase[k] = phase[k] == 12 ? 1 : phase[k] + 1;
@@ -150,12 +149,12 @@ void ResetFrontEnd() { FrontEnd = FrontEndState{}; }
 
 void ShowLastScore()
 {
-    ShowCentred(kBanner, 230, 416, kBannerImage);
+    ShowCentred(kBanner, 230, 416, board::kScoreLabelImage);
     // Six digits: the last six of a score of a million or more, as the round's score shows them.
     long long value = FrontEnd.LastScore % 1000000;
     if (value < 0) value = 0;
     for (int k = 6; k >= 1; --k) {
-        ShowCentred(kBanner + k, 300 + 30 * k, 458, kFirstDigitImage + static_cast<int>(value % 10));
+        ShowCentred(kBanner + k, 300 + 30 * k, 458, board::kFirstDigitImage + static_cast<int>(value % 10));
         value /= 10;
     }
 }
