@@ -599,7 +599,11 @@ bool PlaceDialog(Dialog* dialog, DialogOwner owner)
 {
     bool overMain = owner == DialogOwner::MainWindow && MainWindowExists();
     if (overMain) return true;
+    // In a window of its own the window manager's bar carries the title: the dialog draws none.
+    const std::uint32_t style = dialog->source.style;
+    dialog->source.style |= kDialogNoTitle;
     if (OpenDialogWindow(dialog)) return true;
+    dialog->source.style = style;
     if (g_hook != nullptr) {
         dialog->testOnly = true;  // scripted with no display at all: logic only
         return true;
