@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -336,6 +337,52 @@ TEST_F(OverAGameFrame, ANewMainWindowKeepsNoPointerOfTheOldOne)
 
 // The dialog grows with its text, so that no message the game shows is cut: each case's dialog is
 // taller than the one before, and its text static holds every line.
+// One heading: the title in the dialog's bar, not again in the client area, and the box fitted to its
+// text, with no empty band between the text and the buttons.
+TEST_F(OverAGameFrame, TheMessageDialogShowsItsTitleOnceAndFitsItsText)
+{
+    struct Case {
+        bool yesNo;
+        const char* text;
+    };
+    const Case cases[] = {
+        {false, "Sound DLL did NOT load."},
+        {false, "This Set of Levels requires\n a higher version of\nTundrop"},
+        {true, "Current screen is NOT saved!\n Save it?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string title;
+        bool headingShown = true;
+        Rect rect;
+        Rect text;
+        Rect button;
+        Script script;
+        script.step = [&](Dialog* top, int frame) {
+            if (frame == 3) {
+                title = GetDialogTitle(top);
+                headingShown = IsControlShown(top, ui::kMessageTitleStatic);
+                rect = GetDialogRect(top);
+                text = GetControlRect(top, ui::kMessageTextStatic);
+                button = GetControlRect(top, c.yesNo ? ui::kYes : kDialogIdOk);
+                PostKey(kKeyReturn);
+            }
+            if (frame > 100) EndDialog(top, -99);
+        };
+        SetDialogFrameHook(ScriptHook, &script);
+        if (c.yesNo)
+            ui::AskYesNo(c.text, "Warning:");
+        else
+            ui::ShowMessage(c.text, "Warning:");
+        EXPECT_EQ(title, "Warning:");
+        EXPECT_FALSE(headingShown);
+        int lines = 1 + static_cast<int>(std::count(c.text, c.text + std::strlen(c.text), '\n'));
+        EXPECT_LE(text.bottom - text.top, lines * 16 + 8) << "the text static is taller than its lines";
+        EXPECT_LE(button.top - text.bottom, 16) << "an empty band before the buttons";
+        EXPECT_LE(text.top - rect.top, kDialogBorder + kDialogTitleHeight + 16) << "a gap above the text";
+    }
+}
+
 TEST_F(OverAGameFrame, TheMessageDialogGrowsWithItsText)
 {
     struct Case {
@@ -372,8 +419,8 @@ TEST_F(OverAGameFrame, TheMessageDialogGrowsWithItsText)
         int height = rect.bottom - rect.top;
         EXPECT_GT(height, previousHeight);
         EXPECT_LE(height, 480);
-        int lines = static_cast<int>(std::count(c.text.begin(), c.text.end(), '\n')) + 1;
-        EXPECT_GE(text.bottom - text.top, (lines < 3 ? 3 : lines) * 17);
+        int lines = static_cast<int>(std::count(c.text.begin(), c.text.end() - 1, '\n')) + 1;
+        EXPECT_GE(text.bottom - text.top, lines * 15);
         previousHeight = height;
         ExpectDialogOnlyInside(shown, rect);
         if (c.golden != nullptr) testing_support::ExpectMatchesGolden(c.golden, shown, 640, 480);
