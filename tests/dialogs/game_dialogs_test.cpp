@@ -9,6 +9,7 @@
 #include "game/ui/game_dialog.h"
 #include "game/ui/message_dialogs.h"
 #include "game/ui/name_entry.h"
+#include "game/ui/select_dialogs.h"
 
 #include "platform/audio/sound.h"
 #include "platform/dialogs/msgbox.h"
@@ -124,13 +125,37 @@ TEST(MessageDialogs, EveryButtonClicksOnlyWhileSoundEffectsAreOn)
     audio::InstallDialogSounds();  // as start-up does
     std::vector<std::uint8_t> click = Click();
     ASSERT_TRUE(audio::LoadSoundSlotImage(audio::kSlotButton, click.data(), click.size()));
-    for (int soundAllowed : {1, 0}) {
-        settings::Settings.soundAllowed = soundAllowed;
-        audio::StopSoundSlot(audio::kSlotButton);
-        Dialog* dialog = CreateDialogForTest(ui::YesNoDialogTemplate(), ui::YesNoDialogProcedure, nullptr);
-        ClickControlForTest(dialog, ui::kNo);
-        EXPECT_EQ(audio::SlotIsPlaying(audio::kSlotButton), soundAllowed == 1) << "sound effects " << soundAllowed;
-        DestroyDialogForTest(dialog);
+    // The yes/no dialog's button, and the level and round choices' radio buttons and OK.
+    int field = 1;
+    ui::SelectState select{&field, 1, 8, ui::LevelPrompt(false)};
+    ui::SelectState round{&field, 1, 4, "Select Round to Edit:"};
+    struct Case {
+        const char* name;
+        platform::DialogTemplate dialog;
+        platform::DialogProcedure procedure;
+        void* user;
+        int button;
+    };
+    const Case cases[] = {
+        {"yes/no: No", ui::YesNoDialogTemplate(), ui::YesNoDialogProcedure, nullptr, ui::kNo},
+        {"level: a level", ui::SelectTemplate(true, ui::LevelPrompt(false)), ui::SelectProcedure, &select,
+         ui::kFirstChoice + 2},
+        {"level: OK", ui::SelectTemplate(true, ui::LevelPrompt(false)), ui::SelectProcedure, &select, kDialogIdOk},
+        {"round: a round", ui::SelectTemplate(false, "Select Round to Edit:"), ui::SelectProcedure, &round,
+         ui::kFirstChoice + 1},
+        {"round: Cancel", ui::SelectTemplate(false, "Select Round to Edit:"), ui::SelectProcedure, &round,
+         ui::kSelectCancel},
+    };
+    for (const Case& c : cases) {
+        for (int soundAllowed : {1, 0}) {
+            settings::Settings.soundAllowed = soundAllowed;
+            audio::StopSoundSlot(audio::kSlotButton);
+            Dialog* dialog = CreateDialogForTest(c.dialog, c.procedure, c.user);
+            ClickControlForTest(dialog, c.button);
+            EXPECT_EQ(audio::SlotIsPlaying(audio::kSlotButton), soundAllowed == 1)
+                << c.name << ", sound effects " << soundAllowed;
+            DestroyDialogForTest(dialog);
+        }
     }
     settings::Settings.soundAllowed = 1;
     ui::SoundHooks = ui::DialogSoundHooks{};
