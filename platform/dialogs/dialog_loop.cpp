@@ -336,6 +336,7 @@ bool FocusedIsTextField(const Dialog* dialog)
 void FeedInput(Dialog* dialog, const Message& message, FrameInput* frame)
 {
     frame->inputArrived = true;
+    NoteDialogInput(message);  // a release that comes after the dialog closed is still the dialog's
     bool drawn = !dialog->testOnly;
     ImGuiIO* io = drawn && ImGui::GetCurrentContext() != nullptr ? &ImGui::GetIO() : nullptr;
     int originX = dialog->window != nullptr ? dialog->left : 0;

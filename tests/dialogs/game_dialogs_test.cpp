@@ -567,6 +567,86 @@ TEST_F(OverAGameFrame, TheAboutBoxClosesByItsButtonOnly)
     testing_support::ExpectMatchesGolden("about_box", shown, 640, 480);
 }
 
+// The key or click that a dialog took never reaches the screen after it: the release of the Enter that
+// closed the score table once skipped the game-over screen. Each dialog is closed by Enter, once with the
+// mouse button pressed in it and let go after it closed; what is left in the queue then goes through
+// the game's window procedure, as the next screen's passes would take it, and sets no key or click. A
+// new click and key after the dialog reach the screen (the first click after the Level dialog once was
+// lost).
+TEST_F(OverAGameFrame, NoKeyOrClickADialogTookReachesTheScreenAfterIt)
+{
+    WindowProcedure saved = SetWindowProcedure(shell::WindowProcedure);
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+    };
+    int level = 3;
+    const Case cases[] = {
+        {"message", [] { ui::ShowMessage("Sound DLL did NOT load.", "Error:"); }},
+        {"yes/no", [] { ui::AskYesNo("Current screen is NOT saved!\n Save it?", "Warning:"); }},
+        {"level choice", [&] { ui::SelectLevel(&level, false); }},
+        {"name entry", [] { ui::EnterHighScoreName(); }},
+    };
+    // What the queue's messages set, dispatched one by one: the strongest key and click seen.
+    auto drain = [](int* keyUp, int* clicked) {
+        *keyUp = 0;
+        *clicked = 0;
+        Message message;
+        for (int n = 0; n < 64 && PeekMessage(&message, PeekFilter::Any, true); ++n) {
+            frame::KeyUpCode = 0;
+            DispatchMessage(message);
+            if (frame::KeyUpCode != 0) *keyUp = frame::KeyUpCode;
+            if (frame::Clicked != 0) *clicked = 1;
+        }
+    };
+    for (const Case& c : cases) {
+        for (bool buttonHeld : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (buttonHeld ? ", button held" : ""));
+            Script script;
+            script.step = [&](Dialog* top, int frame) {
+                Rect rect = GetDialogRect(top);
+                if (frame == 2) testing_support::PostMouseMove((rect.left + rect.right) / 2, rect.top + 8);
+                if (frame == 3 && buttonHeld) {
+                    Message down;
+                    down.kind = MessageKind::LeftButtonDown;
+                    down.x = (rect.left + rect.right) / 2;
+                    down.y = rect.top + 8;
+                    PostMessage(down);
+                }
+                if (frame == 5) {
+                    testing_support::PostKeyDown(kKeyReturn);
+                    testing_support::PostKeyUp(kKeyReturn);
+                    if (buttonHeld) {
+                        Message up;
+                        up.kind = MessageKind::LeftButtonUp;
+                        up.x = (rect.left + rect.right) / 2;
+                        up.y = rect.top + 8;
+                        PostMessage(up);
+                    }
+                }
+                if (frame > 100) EndDialog(top, -99);
+            };
+            SetDialogFrameHook(ScriptHook, &script);
+            c.open();
+            SetDialogFrameHook(nullptr, nullptr);
+            int keyUp = 0;
+            int clicked = 0;
+            drain(&keyUp, &clicked);
+            EXPECT_EQ(keyUp, 0) << "the dialog's Enter reached the screen after it";
+            EXPECT_EQ(clicked, 0) << "the dialog's click reached the screen after it";
+
+            testing_support::PostClick(300, 200);
+            drain(&keyUp, &clicked);
+            EXPECT_EQ(clicked, 1) << "a new click after the dialog was lost";
+            testing_support::PostKey(kKeyReturn);
+            drain(&keyUp, &clicked);
+            EXPECT_EQ(keyUp, kKeyReturn) << "a new key after the dialog was lost";
+        }
+    }
+    frame::ResetRunState();
+    SetWindowProcedure(saved);
+}
+
 TEST_F(OverAGameFrame, AQuitRequestReachesTheWindowProcedureAndEndsTheDialogs)
 {
     frame::QuitRequested = 0;
