@@ -337,6 +337,8 @@ frame::Task<> RunModeLoop()
 
 void RunExitSequence()
 {
+    // The window goes away at once: what follows (the farewell voice, the releases) shows nothing.
+    platform::HideMainWindow();
     audio::LoadSoundSlot(audio::kSlotIntro, "vc22");
     audio::PlayVoice(audio::kSlotIntro);
 
@@ -348,7 +350,8 @@ void RunExitSequence()
     // The stick is closed whether or not the probe found one.
     if (forcefeedback::ForceFeedbackBound) forcefeedback::CloseStick();
 
-    // The farewell voice is let finish first (at most 3 s): released at once, it would never be heard.
+    // The farewell voice is let finish first (for its own length, at most 3 s; not at all when voices are
+    // off): released at once, it would never be heard.
     audio::WaitForSlotToEnd(audio::kSlotIntro, 3000);
     ShutDown();
 

@@ -539,6 +539,15 @@ WindowProcedure SetWindowProcedure(WindowProcedure procedure)
     return previous;
 }
 
+void HideMainWindow()
+{
+    if (g_window == nullptr) return;
+    SDL_HideWindow(g_window);
+    SDL_PumpEvents();  // the window system is told now, not at the next look at the queue
+}
+
+bool MainWindowShown() { return g_window != nullptr && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_SHOWN) != 0; }
+
 void DestroyMainWindow()
 {
     if (g_window == nullptr) return;

@@ -89,6 +89,9 @@ bool MainWindowExists();
 WindowProcedure SetWindowProcedure(WindowProcedure procedure);
 // Destroys the window; the procedure receives Destroy first.
 void DestroyMainWindow();
+// Takes the main window off the screen at once (the program is ending); it still exists for what remains.
+void HideMainWindow();
+bool MainWindowShown();
 
 // Default handling of a message the procedure does not handle itself (the system's default procedure):
 // Close becomes Destroy; SystemCommand close posts Close. Returns 0.
