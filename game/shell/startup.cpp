@@ -132,6 +132,13 @@ frame::Task<> PlayFromRound(int level, int round)
 {
     frame::GameMode = 1;
     frame::GameInProgress = 1;
+    // The same game as one started from the menu, where the front end has scattered the snow and lets
+    // it fall over every round.
+    const int snowBefore = display::SnowActive;
+    if (replay::RoundGameHasSnow()) {
+        display::ScatterAllSnowflakes();
+        display::SnowActive = 1;
+    }
     play::ResetGame();
     play::TheGame.level = level;
     play::TheGame.round = round;
@@ -158,6 +165,7 @@ frame::Task<> PlayFromRound(int level, int round)
     frame::Hooks.EndRunningGame = saved.EndRunningGame;
     frame::GameInProgress = 0;
     frame::GameMode = 0;
+    display::SnowActive = snowBefore;
 }
 
 frame::Task<replay::PlaybackResult> PlayRecording(const replay::Recording* played, bool realPace)
