@@ -49,32 +49,36 @@ constexpr std::uint16_t ByteRemainder(std::uint16_t value)
     return value;
 }
 
-// The CRC is linear, so the 256-entry table splits into the entries of the low nibble (T0) and of the
-// high nibble (T1): table[x] = T0[x & 15] ^ T1[x >> 4].
-struct NibbleTables {
-    std::array<std::uint16_t, 16> low{};
-    std::array<std::uint16_t, 16> high{};
+// Slicing by eight: table k holds the CRC of a byte followed by k zero bytes, so eight bytes are folded in
+// with eight lookups and no dependency between them but the final XOR (the running value, 16 bits, meets
+// only the first two). Table 0 is the classic 256-entry table.
+struct SliceTables {
+    std::array<std::array<std::uint16_t, 256>, 8> table{};
 };
 
-constexpr NibbleTables MakeTables()
+constexpr SliceTables MakeTables()
 {
-    NibbleTables tables;
-    for (std::uint16_t n = 0; n < 16; ++n) {
-        tables.low[n] = ByteRemainder(n);
-        tables.high[n] = ByteRemainder(static_cast<std::uint16_t>(n << 4));
-    }
+    SliceTables tables;
+    for (std::uint16_t b = 0; b < 256; ++b) tables.table[0][b] = ByteRemainder(b);
+    for (std::size_t k = 1; k < 8; ++k)
+        for (std::size_t b = 0; b < 256; ++b) {
+            std::uint16_t previous = tables.table[k - 1][b];
+            tables.table[k][b] = static_cast<std::uint16_t>((previous >> 8) ^ tables.table[0][previous & 0xFF]);
+        }
     return tables;
 }
 
-constexpr NibbleTables kTables = MakeTables();
+constexpr SliceTables kTables = MakeTables();
+
+constexpr std::uint16_t Step(std::uint16_t running, std::uint8_t byte)
+{
+    return static_cast<std::uint16_t>((running >> 8) ^ kTables.table[0][(byte ^ running) & 0xFF]);
+}
 
 constexpr std::uint16_t CheckOf(const char* text, std::size_t size)
 {
     std::uint16_t running = kStartValue;
-    for (std::size_t i = 0; i < size; ++i) {
-        unsigned x = (static_cast<unsigned char>(text[i]) ^ running) & 0xFF;
-        running = static_cast<std::uint16_t>((running >> 8) ^ kTables.high[x >> 4] ^ kTables.low[x & 15]);
-    }
+    for (std::size_t i = 0; i < size; ++i) running = Step(running, static_cast<std::uint8_t>(text[i]));
     return running;
 }
 static_assert(CheckOf("123456789", 9) == 0xBB3D, "the check value of \"123456789\" is 0xBB3D");
@@ -91,11 +95,16 @@ int HexDigit(char c)
 
 std::uint16_t CheckValue(const std::uint8_t* data, std::size_t size)
 {
+    const auto& t = kTables.table;
     std::uint16_t running = kStartValue;
-    for (std::size_t i = 0; i < size; ++i) {
-        unsigned x = (data[i] ^ running) & 0xFF;
-        running = static_cast<std::uint16_t>((running >> 8) ^ kTables.high[x >> 4] ^ kTables.low[x & 15]);
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        const std::uint8_t* p = data + i;
+        running = static_cast<std::uint16_t>(t[7][(p[0] ^ running) & 0xFF] ^ t[6][(p[1] ^ (running >> 8)) & 0xFF] ^
+                                             t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^
+                                             t[0][p[7]]);
     }
+    for (; i < size; ++i) running = Step(running, data[i]);
     return running;
 }
 

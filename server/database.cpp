@@ -54,21 +54,31 @@ template <typename Connection>
 class PerThread {
 public:
     using Make = std::unique_ptr<Connection> (*)(const std::string& location, std::string* error);
-    PerThread(std::string location, Make make) : location_(std::move(location)), make_(make) {}
+    PerThread(std::string location, Make make) : location_(std::move(location)), make_(make), id_(++lastId_) {}
     Connection* Get(std::string* error)
     {
+        // The thread's last answer, without the lock every statement would otherwise take. Keyed by an
+        // identity no other PerThread ever gets, so a stale one (a database since closed) never matches.
+        if (cached_.id == id_) return cached_.connection;
         std::lock_guard<std::mutex> lock(mutex_);
         auto found = connections_.find(std::this_thread::get_id());
-        if (found != connections_.end()) return found->second.get();
-        std::unique_ptr<Connection> made = make_(location_, error);
-        Connection* connection = made.get();
-        if (connection != nullptr) connections_[std::this_thread::get_id()] = std::move(made);
+        Connection* connection = nullptr;
+        if (found != connections_.end()) {
+            connection = found->second.get();
+        } else {
+            std::unique_ptr<Connection> made = make_(location_, error);
+            connection = made.get();
+            if (connection == nullptr) return nullptr;
+            connections_[std::this_thread::get_id()] = std::move(made);
+        }
+        cached_ = {id_, connection};
         return connection;
     }
     // A connection that failed for good is dropped, so the thread's next statement connects anew.
     void Drop()
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (cached_.id == id_) cached_ = {};
         connections_.erase(std::this_thread::get_id());
     }
     void Clear()
@@ -78,8 +88,16 @@ public:
     }
 
 private:
+    struct Cached {
+        std::uint64_t id = 0;
+        Connection* connection = nullptr;
+    };
+    static inline std::atomic<std::uint64_t> lastId_{0};
+    static inline thread_local Cached cached_;
+
     std::string location_;
     Make make_;
+    std::uint64_t id_;
     std::mutex mutex_;
     std::map<std::thread::id, std::unique_ptr<Connection>> connections_;
 };
@@ -109,7 +127,10 @@ public:
         // WAL: readers never wait for the writer. synchronous=NORMAL: a commit is in the WAL file, held by the
         // operating system, before Exec returns, so a crash or kill of this process loses nothing that was
         // answered; only a power loss can take the last commits back. (The checkpoints sync.)
-        const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;";
+        // Each connection keeps up to 16 MiB of pages. (No memory map: a file that grows under a map is
+        // mapped anew by every reader, and the unmapping costs more than the reads it saves.)
+        const char* setup =
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA cache_size=-16384;";
         char* message = nullptr;
         if (sqlite3_exec(db, setup, nullptr, nullptr, &message) != SQLITE_OK) {
             if (error) *error = message ? message : "cannot set the database up";
@@ -121,19 +142,18 @@ public:
     }
     ~SqliteConnection()
     {
-        for (auto& [text, statement] : statements_) sqlite3_finalize(statement);
+        for (auto& [text, prepared] : statements_) sqlite3_finalize(prepared.statement);
         sqlite3_close(db_);
     }
     sqlite3* Handle() const { return db_; }
 
     bool Run(const std::string& sql, const Params& params, std::vector<Row>* rows, std::string* error)
     {
-        sqlite3_stmt* statement = Prepared(sql, error);
-        if (statement == nullptr) return false;
-        for (std::size_t i = 0; i < params.size(); ++i) {
-            char name[24];
-            std::snprintf(name, sizeof name, "$%zu", i + 1);
-            int at = sqlite3_bind_parameter_index(statement, name);
+        const Statement* prepared = Prepared(sql, error);
+        if (prepared == nullptr) return false;
+        sqlite3_stmt* statement = prepared->statement;
+        for (std::size_t i = 0; i < params.size() && i < prepared->indexOf.size(); ++i) {
+            int at = prepared->indexOf[i];
             if (at == 0) continue;
             if (params[i])
                 sqlite3_bind_text(statement, at, params[i]->data(), static_cast<int>(params[i]->size()),
@@ -161,12 +181,19 @@ public:
 private:
     explicit SqliteConnection(sqlite3* db) : db_(db) {}
 
-    sqlite3_stmt* Prepared(const std::string& sql, std::string* error)
+    // A prepared statement and, for each parameter $1, $2, ..., SQLite's index of it (0: not in the text).
+    // SQLite numbers named parameters in the order they first appear, which is not always $1, $2, ...
+    struct Statement {
+        sqlite3_stmt* statement = nullptr;
+        std::vector<int> indexOf;
+    };
+
+    const Statement* Prepared(const std::string& sql, std::string* error)
     {
         auto found = statements_.find(sql);
-        if (found != statements_.end()) return found->second;
+        if (found != statements_.end()) return &found->second;
         if (statements_.size() >= kMaxPrepared) {
-            for (auto& [text, statement] : statements_) sqlite3_finalize(statement);
+            for (auto& [text, prepared] : statements_) sqlite3_finalize(prepared.statement);
             statements_.clear();
         }
         sqlite3_stmt* statement = nullptr;
@@ -180,12 +207,19 @@ private:
             if (error) *error = "an empty statement";
             return nullptr;
         }
-        statements_.emplace(sql, statement);
-        return statement;
+        Statement prepared;
+        prepared.statement = statement;
+        int count = sqlite3_bind_parameter_count(statement);
+        for (int n = 1; n <= count; ++n) {
+            char name[24];
+            std::snprintf(name, sizeof name, "$%d", n);
+            prepared.indexOf.push_back(sqlite3_bind_parameter_index(statement, name));
+        }
+        return &statements_.emplace(sql, std::move(prepared)).first->second;
     }
 
     sqlite3* db_;
-    std::unordered_map<std::string, sqlite3_stmt*> statements_;
+    std::unordered_map<std::string, Statement> statements_;
 };
 
 // The WAL is copied back into the database file by a thread of its own once it holds this many pages, so no
@@ -306,21 +340,12 @@ private:
                 std::unique_lock<std::mutex> lock(mutex_);
                 queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
                 if (queue_.empty()) return;  // stopping, and nothing left
-                // A transaction of a caller's runs alone; statements run together up to the next one.
-                if (queue_.front()->body != nullptr) {
+                while (!queue_.empty() && batch.size() < kMaxBatch) {
                     batch.push_back(queue_.front());
                     queue_.pop_front();
-                } else {
-                    while (!queue_.empty() && queue_.front()->body == nullptr && batch.size() < kMaxBatch) {
-                        batch.push_back(queue_.front());
-                        queue_.pop_front();
-                    }
                 }
             }
-            if (batch.front()->body != nullptr)
-                RunTransaction(*batch.front());
-            else
-                RunBatch(batch);
+            RunBatch(batch);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 for (Job* job : batch) {
@@ -357,10 +382,11 @@ private:
         if (job.rows) job.rows->clear();
     }
 
-    // The statements of `batch` in one transaction, in order: each sees the ones before it, as if they had
-    // run one after another. A failing statement undoes only itself (SQLite's statement rollback), unless it
-    // took the whole transaction with it; then the ones before it in that transaction fail too and the rest
-    // go on in a new one. Nothing counts as done before its COMMIT has returned.
+    // The jobs of `batch` in one transaction, in order: each sees the ones before it, as if they had run one
+    // after another. A failing statement undoes only itself (SQLite's statement rollback), a caller's
+    // transaction runs in a savepoint and a failing one undoes only itself too, unless either took the whole
+    // transaction with it; then the ones before it in that transaction fail too and the rest go on in a new
+    // one. Nothing counts as done before its COMMIT has returned.
     void RunBatch(const std::vector<Job*>& batch)
     {
         sqlite3* db = writer_->Handle();
@@ -372,9 +398,20 @@ private:
         }
         for (std::size_t i = 0; i < batch.size(); ++i) {
             Job& job = *batch[i];
-            job.ok = writer_->Run(*job.sql, *job.params, job.rows, &job.failure);
+            if (job.body != nullptr) {
+                std::string ignored;
+                job.ok = writer_->Run("SAVEPOINT caller", {}, nullptr, &job.failure) && (*job.body)(&job.failure);
+                if (job.ok) {
+                    job.ok = writer_->Run("RELEASE caller", {}, nullptr, &job.failure);
+                } else if (!sqlite3_get_autocommit(db)) {
+                    writer_->Run("ROLLBACK TO caller", {}, nullptr, &ignored);
+                    writer_->Run("RELEASE caller", {}, nullptr, &ignored);
+                }
+            } else {
+                job.ok = writer_->Run(*job.sql, *job.params, job.rows, &job.failure);
+                if (!job.ok && job.rows) job.rows->clear();
+            }
             if (job.ok) continue;
-            if (job.rows) job.rows->clear();
             if (!sqlite3_get_autocommit(db)) continue;  // the transaction is still open
             for (std::size_t j = begun; j < i; ++j)
                 Fail(*batch[j], "rolled back with another statement: " + job.failure);
@@ -389,15 +426,6 @@ private:
             if (!sqlite3_get_autocommit(db)) writer_->Run("ROLLBACK", {}, nullptr, &ignored);
             for (std::size_t j = begun; j < batch.size(); ++j) Fail(*batch[j], error);
         }
-    }
-
-    void RunTransaction(Job& job)
-    {
-        sqlite3* db = writer_->Handle();
-        if (!writer_->Run("BEGIN IMMEDIATE", {}, nullptr, &job.failure)) return;
-        job.ok = (*job.body)(&job.failure) && writer_->Run("COMMIT", {}, nullptr, &job.failure);
-        std::string ignored;
-        if (!job.ok && !sqlite3_get_autocommit(db)) writer_->Run("ROLLBACK", {}, nullptr, &ignored);
     }
 
     static int OnCommit(void* self, sqlite3*, const char*, int pages)
@@ -650,6 +678,28 @@ const char* const kMigrations[] = {
     " posted_at BIGINT NOT NULL,"
     " PRIMARY KEY (game_id, user_id));"
     "CREATE INDEX results_by_rank ON results (game_id, score DESC);",
+    // 2: the tree of score counts per game (server/standings.h), filled from the results kept so far.
+    "CREATE TABLE rank_counts ("
+    " game_id TEXT NOT NULL, level INTEGER NOT NULL, bucket BIGINT NOT NULL, n BIGINT NOT NULL,"
+    " PRIMARY KEY (game_id, level, bucket));"
+    "INSERT INTO rank_counts (game_id, level, bucket, n)"
+    " SELECT game_id, 0, score, COUNT(*) FROM results GROUP BY game_id, score;"
+    "INSERT INTO rank_counts (game_id, level, bucket, n)"
+    " SELECT game_id, 1, score >> 4, COUNT(*) FROM results GROUP BY game_id, score >> 4;"
+    "INSERT INTO rank_counts (game_id, level, bucket, n)"
+    " SELECT game_id, 2, score >> 8, COUNT(*) FROM results GROUP BY game_id, score >> 8;"
+    "INSERT INTO rank_counts (game_id, level, bucket, n)"
+    " SELECT game_id, 3, score >> 12, COUNT(*) FROM results GROUP BY game_id, score >> 12;"
+    "INSERT INTO rank_counts (game_id, level, bucket, n)"
+    " SELECT game_id, 4, score >> 16, COUNT(*) FROM results GROUP BY game_id, score >> 16;"
+    "INSERT INTO rank_counts (game_id, level, bucket, n)"
+    " SELECT game_id, 5, score >> 20, COUNT(*) FROM results GROUP BY game_id, score >> 20;"
+    "INSERT INTO rank_counts (game_id, level, bucket, n)"
+    " SELECT game_id, 6, score >> 24, COUNT(*) FROM results GROUP BY game_id, score >> 24;"
+    "INSERT INTO rank_counts (game_id, level, bucket, n)"
+    " SELECT game_id, 7, score >> 28, COUNT(*) FROM results GROUP BY game_id, score >> 28;"
+    "INSERT INTO rank_counts (game_id, level, bucket, n)"
+    " SELECT game_id, 8, 0, COUNT(*) FROM results GROUP BY game_id;",
 };
 
 bool ExecScript(Database& database, const std::string& script, std::string* error)
@@ -676,6 +726,10 @@ bool IsPostgresLocation(const std::string& location)
 
 std::unique_ptr<Database> OpenDatabase(const std::string& location, std::string* error)
 {
+    // SQLite's memory statistics take a global lock around every allocation of every connection; the
+    // server reads none of them. (Only possible before SQLite's first use in the process.)
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     std::unique_ptr<Database> database;
     if (IsPostgresLocation(location))
         database = std::make_unique<PostgresDatabase>(location);

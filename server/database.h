@@ -53,6 +53,6 @@ bool BackupSqlite(const std::string& path, const std::string& file, std::string*
 // Brings the schema up to the newest version, one numbered migration at a time, each in a transaction of
 // its own, recorded in schema_migrations. False with `error` when a step fails.
 bool Migrate(Database& database, std::string* error);
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 }  // namespace server

@@ -100,12 +100,19 @@ private:
             ++listener_.answering;
         }
         auto self = shared_from_this();
-        listener_.service->Handle(request_, peer_, [self](std::vector<std::uint8_t> reply) {
-            // Possibly on a hashing thread: the reply goes out on the connection's strand.
-            asio::post(self->socket_.get_executor(),
-                       [self, reply = std::move(reply)]() mutable { self->Reply(std::move(reply)); });
-            std::lock_guard<std::mutex> lock(self->listener_.answeringMutex);
-            if (--self->listener_.answering == 0) self->listener_.answered.notify_all();
+        listener_.service->Handle(request_, peer_, [self](std::vector<std::uint8_t> reply) mutable {
+            // Possibly on a hashing thread: the reply goes out on the connection's strand. The connection
+            // is handed to that handler whole, none of it kept here: once the count below is down,
+            // StopListener may delete the listener, and with it io and its handlers.
+            Listener& listener = self->listener_;
+            {
+                auto executor = self->socket_.get_executor();
+                asio::post(executor, [self = std::move(self), reply = std::move(reply)]() mutable {
+                    self->Reply(std::move(reply));
+                });
+            }
+            std::lock_guard<std::mutex> lock(listener.answeringMutex);
+            if (--listener.answering == 0) listener.answered.notify_all();
         });
     }
 

@@ -45,6 +45,8 @@ const char* kUsage =
     "  --seconds S       stop the timed run after this long (default 120)\n"
     "  --prefix TEXT     the users' ID prefix (default load<seconds since 1970>: new users each run;\n"
     "                    users of an earlier run keep their best, so a rerun's postings are answered 12)\n"
+    "  --fill N          first fill the game with N more players (\"<prefix>-fill-<n>\", a random score\n"
+    "                    each; not timed), so the run measures a game that large\n"
     "  --log FILE        write every posting answered 0 as \"user score\"\n"
     "  --verify FILE     check that every posting in FILE is kept, then stop\n";
 
@@ -156,6 +158,7 @@ struct Options {
     std::string prefix = "load" + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
                                                      std::chrono::system_clock::now().time_since_epoch())
                                                      .count());
+    long fill = 0;
     std::string log;
     std::string verify;
 };
@@ -168,6 +171,12 @@ void OnEveryClient(int clients, Work work)
     threads.reserve(static_cast<std::size_t>(clients));
     for (int c = 0; c < clients; ++c) threads.emplace_back(work, c);
     for (std::thread& thread : threads) thread.join();
+}
+
+// Client c's first score: a multiplicative hash of c below 2^24, leaving room to rise.
+std::uint32_t Base(int c)
+{
+    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(c) * 2246822519u) >> 12) & 0xFFFFFF;
 }
 
 int Verify(const Options& options)
@@ -199,9 +208,34 @@ int Verify(const Options& options)
     return lost == 0 && checked > 0 ? 0 : 1;
 }
 
+// Fills the game with `options.fill` players, the clients' threads sharing the work: each player is
+// created and posts one score below 2^24, scattered by a multiplicative hash of his number (so reruns
+// agree).
+bool Fill(const Options& options)
+{
+    Clock::time_point start = Clock::now();
+    std::atomic<long> next{0};
+    std::atomic<long> failures{0};
+    OnEveryClient(options.clients, [&](int c) {
+        Client client(options.targets[static_cast<std::size_t>(c) % options.targets.size()]);
+        for (long n; (n = next.fetch_add(1)) < options.fill;) {
+            std::string user = options.prefix + "-fill-" + std::to_string(n);
+            std::uint32_t score = static_cast<std::uint32_t>((static_cast<std::uint64_t>(n) * 2654435761u) >> 8) &
+                                  0xFFFFFF;
+            long created = client.Transact(CreateMessage(user, static_cast<int>(n)), kSetupTimeoutMs);
+            long posted = client.Transact(PostMessage(user, static_cast<int>(n), score), kSetupTimeoutMs);
+            if ((created != 0 && created != 9) || (posted != 0 && posted != 12)) ++failures;
+        }
+    });
+    std::printf("fill: %ld players in %.1f s, %ld failed\n", options.fill,
+                std::chrono::duration<double>(Clock::now() - start).count(), failures.load());
+    return failures == 0;
+}
+
 int Run(const Options& options)
 {
     auto targetOf = [&](int c) { return options.targets[static_cast<std::size_t>(c) % options.targets.size()]; };
+    if (options.fill > 0 && !Fill(options)) return 1;
     std::atomic<long> setupFailures{0};
     {
         Clock::time_point start = Clock::now();
@@ -232,7 +266,10 @@ int Run(const Options& options)
     OnEveryClient(options.clients, [&](int c) {
         Client client(targetOf(c));
         std::string user = UserId(options.prefix, c);
-        std::uint32_t score = 0;  // rising: each posting raises its player's best
+        // Rising: each posting raises its player's best, from a base of its own scattered below 2^24 (as
+        // a game's players are scattered over its scores: players rising in step from one score would all
+        // change the same rows of the game's standings at once).
+        std::uint32_t score = Base(c);
         auto& mine = latencies[static_cast<std::size_t>(c)];
         while (next.fetch_add(1) < options.postings && Clock::now() < stop) {
             ++score;
@@ -297,6 +334,8 @@ int main(int argc, char** argv)
             ok = (options.seconds = std::atoi(value.c_str())) > 0;
         else if (option == "--prefix")
             options.prefix = value;
+        else if (option == "--fill")
+            ok = (options.fill = std::atol(value.c_str())) > 0 && options.fill <= 10000000;
         else if (option == "--log")
             options.log = value;
         else if (option == "--verify")

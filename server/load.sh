@@ -2,12 +2,16 @@
 # The ranking server's load benchmark: toptally-load against toptally-server on loopback, 100 and 1000
 # clients, over SQLite (one server process) and over PostgreSQL (a throwaway cluster, two server processes
 # sharing it). Build without sanitizers first (the `build` folder, RelWithDebInfo); the figures are in
-# docs/RANKING.md.
-#   server/load.sh [BUILD_DIR] [POSTINGS]
+# docs/RANKING.md. With FILL, the game is first filled with that many players (not timed; their accounts
+# are hashed cheaply, --hash-memory 1, since the timed postings are of players already signed in).
+#   server/load.sh [BUILD_DIR] [POSTINGS] [FILL]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
 postings=${2:-20000}
+fill=${3:-0}
+hashing=()
+[[ $fill -gt 0 ]] && hashing=(--hash-memory 1 --hash-ops 1)
 work=$(mktemp -d /tmp/tdr-load.XXXXXX)
 pids=()
 cleanup() {
@@ -24,7 +28,7 @@ start_server() {
   # Every client comes from 127.0.0.1, and the setup creates up to 1000 users at once: the per-address cap
   # and the hashing queue are raised for that.
   "$build/toptally-server" --listen 127.0.0.1:0 --http 127.0.0.1:0 --database "$database" \
-    --max-connections-per-address 8192 --hash-queue 4096 --hash-threads 4 >"$work/$name.out" 2>&1 &
+    --max-connections-per-address 8192 --hash-queue 4096 --hash-threads 4 "${hashing[@]}" >"$work/$name.out" 2>&1 &
   pids+=($!)
   for _ in $(seq 50); do
     port=$(sed -n 's/.*protocol on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/$name.out")
@@ -37,6 +41,9 @@ start_server() {
 
 run_load() {
   local label=$1 servers=$2
+  if [[ $fill -gt 0 ]]; then
+    "$build/toptally-load" --server "$servers" --clients 100 --postings 1 --fill "$fill" --prefix fill
+  fi
   for clients in 100 1000; do
     echo "== $label, $clients clients"
     "$build/toptally-load" --server "$servers" --clients "$clients" --postings "$postings" --seconds 120 \
@@ -48,7 +55,7 @@ if [[ ${TDR_LOAD_POSTGRES_INNER:-} != 1 ]]; then
   start_server sqlite "$work/toptally.db"
   run_load "SQLite, one server" "127.0.0.1:$port"
   # The same over PostgreSQL: this script again, inside a throwaway cluster.
-  TDR_LOAD_POSTGRES_INNER=1 "$here/../tests/server/with_postgres.sh" "$0" "$build" "$postings"
+  TDR_LOAD_POSTGRES_INNER=1 "$here/../tests/server/with_postgres.sh" "$0" "$build" "$postings" "$fill"
 else
   start_server pg1 "$TDR_TEST_POSTGRES"
   first=$port

@@ -3,6 +3,7 @@
 
 #include "server/address_limit.h"
 #include "server/service.h"
+#include "server/standings.h"
 
 #include <asio.hpp>
 
@@ -97,12 +98,21 @@ Response Game(Database& db, const std::string& game, long page)
                  " ORDER BY score DESC, posted_at ASC, user_id ASC LIMIT $2 OFFSET $3",
                  {game, std::to_string(kPlayersPerPage), std::to_string((page - 1) * kPlayersPerPage)}, &rows, &error))
         return Unavailable();
-    std::vector<Row> total;
-    if (!db.Exec("SELECT COUNT(*), MAX(game_name) FROM results WHERE game_id = $1", {game}, &total, &error))
-        return Unavailable();
-    if (total.empty() || total[0][0] == "0") return Fail(404, "No such game");
-    long long players = std::stoll(total[0][0]);
-    std::string body = "<p>" + EscapeHtml(total[0][0]) +
+    if (rows.empty() && page == 1) return Fail(404, "No such game");
+    Standing standing;
+    if (!FindStanding(db, game, 0, &standing, &error)) return Unavailable();
+    long long players = standing.players;
+    std::string name;
+    if (!rows.empty()) {
+        name = rows[0][3];
+    } else {
+        std::vector<Row> named;
+        if (!db.Exec("SELECT game_name FROM results WHERE game_id = $1 LIMIT 1", {game}, &named, &error))
+            return Unavailable();
+        if (named.empty()) return Fail(404, "No such game");
+        name = named[0][0];
+    }
+    std::string body = "<p>" + std::to_string(players) +
                        " players</p>\n<table id=\"ranking\">"
                        "<tr><th>Place</th><th>Player</th><th>Score</th></tr>\n";
     long long place = (page - 1) * kPlayersPerPage;
@@ -114,22 +124,23 @@ Response Game(Database& db, const std::string& game, long page)
     if (page > 1) body += "<a href=\"?page=" + std::to_string(page - 1) + "\">Better players</a> ";
     if (page * kPlayersPerPage < players) body += "<a href=\"?page=" + std::to_string(page + 1) + "\">More players</a>";
     body += "</p>\n";
-    return {200, "text/html; charset=utf-8", Page(total[0][1], body)};
+    return {200, "text/html; charset=utf-8", Page(name, body)};
 }
 
 Response Player(Database& db, const std::string& game, const std::string& user)
 {
     std::vector<Row> rows;
     std::string error;
-    if (!db.Exec("SELECT nickname, score, game_name, (SELECT COUNT(*) FROM results r2 WHERE r2.game_id = $1 AND"
-                 " r2.score > results.score) + 1, (SELECT COUNT(*) FROM results r3 WHERE r3.game_id = $1)"
-                 " FROM results WHERE game_id = $1 AND user_id = $2",
-                 {game, user}, &rows, &error))
+    if (!db.Exec("SELECT nickname, score, game_name FROM results WHERE game_id = $1 AND user_id = $2", {game, user},
+                 &rows, &error))
         return Unavailable();
     if (rows.empty()) return Fail(404, "No such player");
     const Row& r = rows[0];
-    std::string body = "<p id=\"place\">" + EscapeHtml(r[0]) + " is number " + EscapeHtml(r[3]) + " of " +
-                       EscapeHtml(r[4]) + " with " + EscapeHtml(r[1]) + " points.</p>\n<p><a href=\"/games/" +
+    Standing standing;
+    if (!FindStanding(db, game, std::stoll(r[1]), &standing, &error)) return Unavailable();
+    std::string body = "<p id=\"place\">" + EscapeHtml(r[0]) + " is number " + std::to_string(standing.rank) +
+                       " of " + std::to_string(standing.players) + " with " + EscapeHtml(r[1]) +
+                       " points.</p>\n<p><a href=\"/games/" +
                        UrlEncode(game) + "\">The whole table</a></p>\n";
     return {200, "text/html; charset=utf-8", Page(r[2] + ": " + r[0], body)};
 }

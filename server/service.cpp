@@ -3,9 +3,12 @@
 #include "server/service.h"
 
 #include "ranking/messages.h"
+#include "server/standings.h"
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <optional>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -35,6 +38,14 @@ std::vector<std::uint8_t> Result(std::uint32_t status, const std::string& text, 
     std::strncpy(reply.address, address.c_str(), sizeof reply.address - 1);
     ranking::Set(&reply.status, status);
     return Sealed(reply);
+}
+
+std::uint32_t AsStatus(const std::vector<std::uint8_t>& reply)
+{
+    ranking::ResultReply result{};
+    if (reply.size() != sizeof result) return ~0u;
+    std::memcpy(&result, reply.data(), sizeof result);
+    return Get(result.header.type) == ranking::kResultReply ? Get(result.status) : ~0u;
 }
 
 std::vector<std::uint8_t> Unavailable()
@@ -173,37 +184,95 @@ Service::Bytes Service::HandleNow(const Bytes& request, const std::string& peer)
     return reply;
 }
 
-bool Service::Admit(const std::string& peer)
+int Service::RecentFailures(const std::string& peer)
+{
+    auto found = failures_.find(peer);
+    if (found == failures_.end()) return 0;
+    std::int64_t now = NowMs();
+    while (!found->second.empty() && now - found->second.front() > 60000) found->second.pop_front();
+    if (found->second.empty()) {
+        failures_.erase(found);
+        return 0;
+    }
+    return static_cast<int>(found->second.size());
+}
+
+bool Service::Blocked(const std::string& peer)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::size_t recent = 0;
-    auto found = failures_.find(peer);
-    if (found != failures_.end()) {
-        std::int64_t now = NowMs();
-        while (!found->second.empty() && now - found->second.front() > 60000) found->second.pop_front();
-        if (found->second.empty())
-            failures_.erase(found);
-        else
-            recent = found->second.size();
+    return RecentFailures(peer) >= options_.failuresPerMinute;
+}
+
+void Service::Schedule(const std::string& peer, std::function<void()> start, std::function<void()> refuse)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        int failed = RecentFailures(peer);
+        if (failed < options_.failuresPerMinute) {
+            int& flying = inFlight_[peer];
+            if (failed + flying >= options_.failuresPerMinute) {
+                parked_[peer].push_back({std::move(start), std::move(refuse)});
+                return;
+            }
+            ++flying;
+            refuse = nullptr;
+        }
     }
-    int& flying = inFlight_[peer];
-    if (static_cast<int>(recent) + flying >= options_.failuresPerMinute) {
-        if (flying == 0) inFlight_.erase(peer);
-        return false;
+    if (refuse) {
+        metrics_.CountSignInRefusal();
+        return refuse();
     }
-    ++flying;
-    return true;
+    start();
 }
 
 void Service::Finish(const std::string& peer, bool failed)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto flying = inFlight_.find(peer);
-    if (flying != inFlight_.end() && --flying->second <= 0) inFlight_.erase(flying);
-    if (failed) failures_[peer].push_back(NowMs());
+    std::vector<std::function<void()>> starts;
+    std::vector<std::function<void()>> refusals;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (failed) failures_[peer].push_back(NowMs());
+        auto flying = inFlight_.find(peer);
+        if (flying != inFlight_.end()) --flying->second;
+        // The sign-ins that waited for this one: started while the failures and those in flight stay
+        // below the limit, refused once the failures reach it.
+        auto waiting = parked_.find(peer);
+        if (waiting != parked_.end()) {
+            int recent = RecentFailures(peer);
+            while (!waiting->second.empty()) {
+                if (recent >= options_.failuresPerMinute) {
+                    refusals.push_back(std::move(waiting->second.front().refuse));
+                } else if (flying != inFlight_.end() && recent + flying->second < options_.failuresPerMinute) {
+                    ++flying->second;
+                    starts.push_back(std::move(waiting->second.front().start));
+                } else {
+                    break;
+                }
+                waiting->second.pop_front();
+            }
+            if (waiting->second.empty()) parked_.erase(waiting);
+        }
+        if (flying != inFlight_.end() && flying->second <= 0) inFlight_.erase(flying);
+    }
+    for (auto& refuse : refusals) {
+        metrics_.CountSignInRefusal();
+        refuse();
+    }
+    for (auto& start : starts) start();
 }
 
-bool Service::HashPassword(std::string password, std::function<void(std::string hash)> then)
+std::string Service::Proof(const std::string& stored, const std::string& password) const
+{
+    // A keyed hash of the stored hash and the password, never the password itself.
+    unsigned char proof[32];
+    std::string material = stored + '\0' + password;
+    crypto_generichash(proof, sizeof proof, reinterpret_cast<const unsigned char*>(material.data()), material.size(),
+                       cacheKey_, sizeof cacheKey_);
+    sodium_memzero(material.data(), material.size());
+    return std::string(reinterpret_cast<char*>(proof), sizeof proof);
+}
+
+bool Service::HashPassword(std::string password, std::function<void(std::string hash, std::string proof)> then)
 {
     auto secret = std::make_shared<std::string>(std::move(password));
     bool queued = hashing_->Submit([this, secret, then] {
@@ -211,8 +280,9 @@ bool Service::HashPassword(std::string password, std::function<void(std::string 
         metrics_.CountHash();
         char hash[crypto_pwhash_STRBYTES];
         bool ok = crypto_pwhash_str(hash, secret->data(), secret->size(), options_.hashOps, options_.hashMemory) == 0;
+        std::string proof = ok ? Proof(hash, *secret) : std::string();
         sodium_memzero(secret->data(), secret->size());
-        then(ok ? std::string(hash) : std::string());
+        then(ok ? std::string(hash) : std::string(), proof);
     });
     if (!queued) {
         sodium_memzero(secret->data(), secret->size());
@@ -223,10 +293,11 @@ bool Service::HashPassword(std::string password, std::function<void(std::string 
 
 void Service::SignIn(const std::string& userId, std::string password, const std::string& peer, SignedIn then)
 {
-    if (!Admit(peer)) {
+    auto refuse = [then] { then(kStatusTooManyFailures, {}); };
+    if (Blocked(peer)) {
         sodium_memzero(password.data(), password.size());
         metrics_.CountSignInRefusal();
-        return then(kStatusTooManyFailures, {});
+        return refuse();
     }
     std::vector<Row> rows;
     std::string error;
@@ -234,23 +305,23 @@ void Service::SignIn(const std::string& userId, std::string password, const std:
                         " state, zip, age_group, email FROM users WHERE user_id = $1",
                         {userId}, &rows, &error)) {
         sodium_memzero(password.data(), password.size());
-        Finish(peer, false);
         return then(kStatusUnavailable, {});
     }
     if (rows.empty()) {
+        // A failure at once, but counted in its turn like the others, so a burst of unknown IDs is held to
+        // the limit too.
         sodium_memzero(password.data(), password.size());
-        Finish(peer, true);
-        return then(kStatusUnknownUser, {});
+        return Schedule(
+            peer,
+            [this, peer, then] {
+                Finish(peer, true);
+                then(kStatusUnknownUser, {});
+            },
+            refuse);
     }
     auto row = std::make_shared<Row>(std::move(rows[0]));
     const std::string& stored = (*row)[1];
-    // The remembered proof: a keyed hash of the stored hash and the password, never the password itself.
-    unsigned char proof[32];
-    std::string material = stored + '\0' + password;
-    crypto_generichash(proof, sizeof proof, reinterpret_cast<const unsigned char*>(material.data()), material.size(),
-                       cacheKey_, sizeof cacheKey_);
-    sodium_memzero(material.data(), material.size());
-    std::string proofText(reinterpret_cast<char*>(proof), sizeof proof);
+    std::string proofText = Proof(stored, password);
     bool known = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -260,28 +331,36 @@ void Service::SignIn(const std::string& userId, std::string password, const std:
     }
     if (known) {
         sodium_memzero(password.data(), password.size());
-        Finish(peer, false);
         return then(kStatusDone, *row);
     }
+    // A password to verify may be a wrong one: it counts against the limit while it is checked, and waits
+    // its turn when the failures and the checks in flight are at the limit already.
     auto secret = std::make_shared<std::string>(std::move(password));
-    bool queued = hashing_->Submit([this, secret, row, userId, peer, proofText, then] {
-        if (options_.hashDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options_.hashDelayMs));
-        metrics_.CountHash();
-        bool right = crypto_pwhash_str_verify((*row)[1].c_str(), secret->data(), secret->size()) == 0;
-        sodium_memzero(secret->data(), secret->size());
-        if (right) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            verified_[userId] = proofText;
+    auto verify = [this, secret, row, userId, peer, proofText, then] {
+        bool queued = hashing_->Submit([this, secret, row, userId, peer, proofText, then] {
+            if (options_.hashDelayMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(options_.hashDelayMs));
+            metrics_.CountHash();
+            bool right = crypto_pwhash_str_verify((*row)[1].c_str(), secret->data(), secret->size()) == 0;
+            sodium_memzero(secret->data(), secret->size());
+            if (right) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                verified_[userId] = proofText;
+            }
+            Finish(peer, !right);
+            then(right ? kStatusDone : kStatusBadPassword, *row);
+        });
+        if (!queued) {
+            sodium_memzero(secret->data(), secret->size());
+            metrics_.CountHashRefusal();
+            Finish(peer, false);
+            then(kStatusUnavailable, {});
         }
-        Finish(peer, !right);
-        then(right ? kStatusDone : kStatusBadPassword, *row);
-    });
-    if (!queued) {
+    };
+    Schedule(peer, std::move(verify), [secret, refuse] {
         sodium_memzero(secret->data(), secret->size());
-        metrics_.CountHashRefusal();
-        Finish(peer, false);
-        then(kStatusUnavailable, {});
-    }
+        refuse();
+    });
 }
 
 bool Service::CountryKnown(const std::string& country) const
@@ -334,36 +413,62 @@ Service::Bytes Service::Record(const ranking::PostRequest& post)
     long long score = static_cast<long long>(Get(post.results[0]));
     std::string values;
     for (int i = 0; i < 12; ++i) values += (i ? "," : "") + std::to_string(Get(post.results[i]));
-    std::vector<Row> rows;
     std::string error;
-    // One statement decides and writes, so two postings at once cannot both pass a stale check: a lower
-    // score than the one kept changes nothing and returns no row.
-    if (!database_.Exec("INSERT INTO results (game_id, user_id, score, game_name, nickname, result_values, game_data,"
-                        " second_id, posted_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)"
-                        " ON CONFLICT (game_id, user_id) DO UPDATE SET score = excluded.score,"
-                        " game_name = excluded.game_name, nickname = excluded.nickname,"
-                        " result_values = excluded.result_values, game_data = excluded.game_data,"
-                        " second_id = excluded.second_id, posted_at = excluded.posted_at"
-                        " WHERE excluded.score >= results.score RETURNING score",
-                        {game, userId, std::to_string(score), gameName, nickname, values, Text(post.gameData),
-                         GuidText(post.secondId), Now()},
-                        &rows, &error))
-        return Unavailable();
+    Params fields = {game, userId, std::to_string(score), gameName, nickname, values, Text(post.gameData),
+                     GuidText(post.secondId), Now()};
+    std::optional<long long> before;  // the player's kept score, none for his first posting of the game
+    bool posted = false;
+    Standing standing;
+    bool placed = false;
+    // One transaction writes the result and counts it in the game's standings (server/standings.h). A kept
+    // result is locked before its score is read, so of two postings of one player at once the second sees
+    // the first's score: a lower one changes nothing.
+    bool ok = database_.InTransaction(
+        [&](std::string* failure) {
+            before.reset();
+            posted = false;
+            std::vector<Row> rows;
+            if (!database_.Exec("INSERT INTO results (game_id, user_id, score, game_name, nickname, result_values,"
+                                " game_data, second_id, posted_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)"
+                                " ON CONFLICT (game_id, user_id) DO NOTHING RETURNING score",
+                                fields, &rows, failure))
+                return false;
+            if (rows.empty()) {
+                // (posted_at is in no index: the lock costs SQLite no index update.)
+                if (!database_.Exec("UPDATE results SET posted_at = posted_at WHERE game_id = $1 AND user_id = $2"
+                                    " RETURNING score",
+                                    {game, userId}, &rows, failure))
+                    return false;
+                if (rows.empty()) {
+                    *failure = "the result was deleted while it was posted";
+                    return false;
+                }
+                before = std::stoll(rows[0][0]);
+                if (*before > score) return true;
+                if (!database_.Exec("UPDATE results SET score = $3, game_name = $4, nickname = $5, result_values = $6,"
+                                    " game_data = $7, second_id = $8, posted_at = $9"
+                                    " WHERE game_id = $1 AND user_id = $2",
+                                    fields, nullptr, failure))
+                    return false;
+            }
+            posted = true;
+            if (!CountScoreChange(database_, game, before, score, failure)) return false;
+            // The standing as this posting left it, read where the tree's pages are at hand (over SQLite,
+            // the writer's connection, whose cache no other writer's commit empties).
+            std::string missed;
+            placed = FindStanding(database_, game, score, &standing, &missed);
+            return true;
+        },
+        &error);
+    if (!ok) return Unavailable();
     std::string address = PlayerPageAddress(options_.siteUrl, game, userId);
-    if (rows.empty())
+    if (!posted)
         return Result(kStatusNotPosted, "Your best result stands; this one would have lowered your ranking.", address);
 
-    std::vector<Row> place;
-    if (!database_.Exec("SELECT (SELECT COUNT(*) FROM results WHERE game_id = $1 AND score > $2) + 1,"
-                        " (SELECT COUNT(*) FROM results WHERE game_id = $1)",
-                        {game, std::to_string(score)}, &place, &error) ||
-        place.empty())
-        return Result(kStatusDone, "Your result is posted.", address);
-    long long rank = std::stoll(place[0][0]);
-    long long players = std::stoll(place[0][1]);
+    if (!placed) return Result(kStatusDone, "Your result is posted.", address);
     return Result(kStatusDone,
-                  "You are " + Ordinal(rank) + " of " + Thousands(players) + (players == 1 ? " player" : " players") +
-                      " of " + gameName + ".",
+                  "You are " + Ordinal(standing.rank) + " of " + Thousands(standing.players) +
+                      (standing.players == 1 ? " player" : " players") + " of " + gameName + ".",
                   address);
 }
 
@@ -384,8 +489,15 @@ void Service::UserInfo(const Bytes& request, const std::string& peer, Done done)
             return done(Result(kStatusIncomplete, "A new user needs a first name, a last name and a country."));
         if (!CountryKnown(Text(info->country)))
             return done(Result(kStatusCountry, "The country selected is not currently supported by Toptally."));
-        if (!HashPassword(std::move(password), [this, info, done](std::string hash) {
-                done(hash.empty() ? Unavailable() : Act(*info, {}, hash));
+        // The new user's password is remembered as verified: his first posting needs no hash.
+        if (!HashPassword(std::move(password), [this, info, done](std::string hash, std::string proof) {
+                if (hash.empty()) return done(Unavailable());
+                Bytes reply = Act(*info, {}, hash);
+                if (AsStatus(reply) == kStatusDone) {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    verified_[Text(info->userId)] = proof;
+                }
+                done(std::move(reply));
             }))
             done(Unavailable());
         return;
@@ -396,7 +508,7 @@ void Service::UserInfo(const Bytes& request, const std::string& peer, Done done)
             std::string fresh = Text(info->newPassword);
             sodium_memzero(info->newPassword, sizeof info->newPassword);
             if (fresh.empty()) return done(Result(kStatusIncomplete, "The new password is empty."));
-            if (!HashPassword(std::move(fresh), [this, info, row, done](std::string hash) {
+            if (!HashPassword(std::move(fresh), [this, info, row, done](std::string hash, std::string) {
                     done(hash.empty() ? Unavailable() : Act(*info, row, hash));
                 }))
                 done(Unavailable());
@@ -479,10 +591,18 @@ Service::Bytes Service::Act(const ranking::UserInfoMessage& info, const Row& row
     }
     case ranking::kActionDelete: {
         // Both or neither: a user is never left without his results or the results without their user.
+        // His results leave the games' standings in the same transaction.
         bool deleted = database_.InTransaction(
             [&](std::string* failure) {
-                return database_.Exec("DELETE FROM results WHERE user_id = $1", {userId}, nullptr, failure) &&
-                       database_.Exec("DELETE FROM users WHERE user_id = $1", {userId}, nullptr, failure);
+                std::vector<Row> gone;
+                if (!database_.Exec("DELETE FROM results WHERE user_id = $1 RETURNING game_id, score", {userId}, &gone,
+                                    failure))
+                    return false;
+                std::sort(gone.begin(), gone.end());  // one order of the standings' rows for every writer
+                for (const Row& result : gone)
+                    if (!CountScoreChange(database_, result[0], std::stoll(result[1]), std::nullopt, failure))
+                        return false;
+                return database_.Exec("DELETE FROM users WHERE user_id = $1", {userId}, nullptr, failure);
             },
             &error);
         if (!deleted) return Unavailable();

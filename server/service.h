@@ -11,8 +11,10 @@
 // password changed through another server process stops working here at once. Every hash runs on a pool
 // of its own (`hashThreads`, a bounded queue), never on the caller's thread: a burst of sign-ins holds at
 // most `hashThreads` hashes' memory, and the network's threads go on answering everyone else meanwhile.
-// The sign-in failures one address may make in a minute count the sign-ins still being checked, so a
-// burst sent at once is held to the limit as one sent slowly is.
+// The sign-in failures one address may make in a minute count the sign-ins still being checked (any of
+// them may fail), so a burst of wrong passwords sent at once is held to the limit as one sent slowly is;
+// past the limit in flight a sign-in waits its turn rather than being refused, so honest players behind
+// one address are not turned away for being many.
 //
 // Thread-safe: the listener calls Handle from any of its threads.
 #pragma once
@@ -94,12 +96,18 @@ private:
     // Checks a user's password, then calls `then` with kStatusDone, kStatusUnknownUser, kStatusBadPassword,
     // kStatusTooManyFailures or kStatusUnavailable (the database failed, or the hashing queue is full).
     void SignIn(const std::string& userId, std::string password, const std::string& peer, SignedIn then);
-    // Counts a sign-in from `peer` in flight, unless its failures and sign-ins in flight are at the limit.
-    bool Admit(const std::string& peer);
+    // A sign-in's turn: `start` runs now, counted in flight, while the address's recent failures and its
+    // sign-ins in flight are below the limit; it waits while they are at it, and `refuse` runs instead
+    // once the failures alone reach it. `start` ends with Finish. Under `mutex_`: RecentFailures.
+    void Schedule(const std::string& peer, std::function<void()> start, std::function<void()> refuse);
     void Finish(const std::string& peer, bool failed);
+    bool Blocked(const std::string& peer);
+    int RecentFailures(const std::string& peer);
     // Hashes `password` on the hashing pool and calls `then` with the hash, empty when it failed; false
     // (and `then` not called) when the queue is full.
-    bool HashPassword(std::string password, std::function<void(std::string hash)> then);
+    bool HashPassword(std::string password, std::function<void(std::string hash, std::string proof)> then);
+    // The remembered proof of a verified password: a keyed hash of the stored hash and the password.
+    std::string Proof(const std::string& stored, const std::string& password) const;
     bool CountryKnown(const std::string& country) const;
 
     Database& database_;
@@ -107,10 +115,15 @@ private:
     ServiceOptions options_;
     Metrics metrics_;
     unsigned char cacheKey_[32];
-    std::mutex mutex_;                                          // the three maps below
+    struct Waiting {
+        std::function<void()> start;
+        std::function<void()> refuse;
+    };
+    std::mutex mutex_;                                          // the four maps below
     std::map<std::string, std::string> verified_;               // user ID -> keyed hash of (stored hash, password)
     std::map<std::string, std::deque<std::int64_t>> failures_;  // address -> times of recent failures (ms)
     std::map<std::string, int> inFlight_;                       // address -> sign-ins being checked
+    std::map<std::string, std::deque<Waiting>> parked_;         // address -> sign-ins waiting their turn
     std::unique_ptr<WorkPool> hashing_;                         // last: its jobs use the members above
 };
 

@@ -6,6 +6,7 @@
 //   --list               print every picture's catalogue number, name and size
 //   --mock PNG           write mock screens (a round, the title, the menu...) for review
 //   --look PNG ZOOM NAME...  write the named pictures side by side, enlarged ZOOM times, as one PNG
+//   --gradients PNG NAME     write the named picture at half size under each of the eight round gradients
 #include <zip.h>
 
 #include <algorithm>
@@ -122,7 +123,7 @@ bool WriteLooks(const PictureList& pictures, const std::string& path, const std:
 
 int main(int argc, char** argv)
 {
-    std::string zipPath, sheetPath, lookPath, mockPath;
+    std::string zipPath, sheetPath, lookPath, mockPath, gradientsPath, gradientsName;
     std::vector<std::string> looks;
     int zoom = 1;
     bool list = false;
@@ -139,9 +140,13 @@ int main(int argc, char** argv)
             lookPath = argv[++i];
             zoom = std::max(1, std::atoi(argv[++i]));
             while (i + 1 < argc && argv[i + 1][0] != '-') looks.push_back(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--gradients") && i + 2 < argc) {
+            gradientsPath = argv[++i];
+            gradientsName = argv[++i];
         } else {
             std::fprintf(stderr,
-                         "usage: %s [--zip PATH] [--sheet PATH] [--list] [--mock PNG] [--look PNG ZOOM NAME...]\n",
+                         "usage: %s [--zip PATH] [--sheet PATH] [--list] [--mock PNG] [--look PNG ZOOM NAME...] "
+                         "[--gradients PNG NAME]\n",
                          argv[0]);
             return 2;
         }
@@ -168,5 +173,9 @@ int main(int argc, char** argv)
     }
     if (!mockPath.empty() && !gfx::WriteMockScreens(pictures, mockPath)) return 1;
     if (!lookPath.empty() && !WriteLooks(pictures, lookPath, looks, zoom)) return 1;
+    if (!gradientsPath.empty() && !gfx::WriteGradientSheet(pictures, gradientsName, gradientsPath)) {
+        std::fprintf(stderr, "no picture %s, or cannot write %s\n", gradientsName.c_str(), gradientsPath.c_str());
+        return 1;
+    }
     return 0;
 }

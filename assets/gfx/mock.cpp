@@ -20,16 +20,32 @@ struct Screen {
     }
 };
 
-// The colours of a screen: the game palette with a gradient in the cycling range.
+// The colours of a screen: the game palette with gradient `colour` (0-7, as a round's BackgroundColor) in
+// the cycling range.
 std::vector<Rgb> WithGradient(int colour)
 {
+    static const std::uint8_t kRainbow[41][3] = {
+        {126, 0, 124}, {104, 0, 102}, {82, 0, 80},   {60, 0, 60},    {40, 0, 58},    {20, 0, 58},   {0, 0, 58},
+        {0, 0, 80},    {0, 0, 102},   {0, 0, 126},   {0, 14, 84},    {0, 30, 42},    {0, 46, 0},    {0, 70, 0},
+        {0, 96, 0},    {0, 122, 0},   {32, 106, 0},  {64, 92, 0},    {96, 78, 0},    {102, 90, 0},  {110, 102, 0},
+        {118, 114, 0}, {126, 126, 0}, {126, 108, 0}, {126, 90, 0},   {126, 72, 0},   {126, 54, 0},  {126, 48, 0},
+        {126, 44, 0},  {126, 38, 0},  {126, 34, 0},  {106, 22, 0},   {86, 10, 0},    {68, 0, 0},    {86, 0, 0},
+        {106, 0, 0},   {126, 0, 0},   {126, 0, 40},  {126, 0, 82},   {126, 0, 124},  {126, 0, 124}};
     std::vector<Rgb> pal(Palette().begin(), Palette().end());
+    auto u8 = [](int v) { return static_cast<std::uint8_t>(v & 255); };
+    if (colour == 1) {
+        for (int k = 0; k < 41; ++k) pal[180 + k] = {kRainbow[k][0], kRainbow[k][1], kRainbow[k][2]};
+        return pal;
+    }
     for (int k = 0; k <= 20; ++k) {
         Rgb g{};
-        if (colour == 0) g = {250, static_cast<std::uint8_t>((k + 15) * 5), 0};
-        if (colour == 7) g = {0, 0, static_cast<std::uint8_t>((k + 20) * 6)};
-        if (colour == 5) g = {static_cast<std::uint8_t>(k * 7 + 100), 0, static_cast<std::uint8_t>(k * 7 + 100)};
-        if (colour == 3) g = {static_cast<std::uint8_t>((k + 40) * 4), static_cast<std::uint8_t>((k + 40) * 4), 0};
+        if (colour == 0) g = {250, u8((k + 15) * 5), 0};
+        if (colour == 2) g = {u8((k + 20) * 5), 0, 0};
+        if (colour == 3) g = {u8((k + 40) * 4), u8((k + 40) * 4), 0};
+        if (colour == 4) g = {0, u8((k + 20) * 5), 0};
+        if (colour == 5) g = {u8(k * 7 + 100), 0, u8(k * 7 + 100)};
+        if (colour == 6) g = {u8(k * 6 + 75), u8(k * 6 + 75), u8(k * 6 + 75)};
+        if (colour == 7) g = {0, 0, u8((k + 20) * 6)};
         pal[180 + k] = g;
     }
     for (int j = 1; j <= 20; ++j) pal[200 + j] = pal[200 - j];
@@ -144,6 +160,33 @@ bool WriteMockScreens(const PictureList& pictures, const std::string& path)
         for (int y = 0; y < 480; ++y) {
             for (int x = 0; x < 640; ++x) {
                 const Rgb c = palettes[i][Get(shots[i], x, y)];
+                std::uint8_t* d = &rgb[(static_cast<std::size_t>(oy + y) * w + ox + x) * 3];
+                d[0] = c.r, d[1] = c.g, d[2] = c.b;
+            }
+        }
+    }
+    return WritePng(path, w, h, rgb);
+}
+
+}  // namespace gfx
+
+namespace gfx {
+
+bool WriteGradientSheet(const PictureList& pictures, const std::string& name, const std::string& path)
+{
+    const Canvas* picture = nullptr;
+    for (const Picture& p : pictures) {
+        if (p.name == name) picture = &p.canvas;
+    }
+    if (picture == nullptr) return false;
+    const int cw = picture->w / 2, ch = picture->h / 2, w = 4 * cw + 30, h = 2 * ch + 10;
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3, 30);
+    for (int colour = 0; colour < 8; ++colour) {
+        const std::vector<Rgb> pal = WithGradient(colour);
+        const int ox = (colour % 4) * (cw + 10), oy = (colour / 4) * (ch + 10);
+        for (int y = 0; y < ch; ++y) {
+            for (int x = 0; x < cw; ++x) {
+                const Rgb c = pal[Get(*picture, 2 * x, 2 * y)];
                 std::uint8_t* d = &rgb[(static_cast<std::size_t>(oy + y) * w + ox + x) * 3];
                 d[0] = c.r, d[1] = c.g, d[2] = c.b;
             }

@@ -91,12 +91,13 @@ Canvas MakeIcon(Icon icon, int frame)
         break;
     }
     case kClear: {
-        // A broom sweeping the board.
-        DrawTessel(c, 11, 15, 0.3, 1, 0);
-        Tube(c, 25, 3, 15, 19, 1.4, kBrown, 0.3, 0.9);
-        FillPolygon(c, {{12, 16}, {18, 21}, {15, 28}, {7, 24}}, Level(kGold, 6));
-        Line(c, 9, 24, 13, 20, Level(kGold, 2), 1.0);
-        Line(c, 12, 26, 16, 22, Level(kGold, 2), 1.0);
+        // A broom sweeping the board, narrow (x 1-22): the icon sits in the strip's first bay, between its
+        // rounded left edge and the first separator.
+        DrawTessel(c, 9, 15, 0.27, 1, 0);
+        Tube(c, 21, 3, 13, 19, 1.4, kBrown, 0.3, 0.9);
+        FillPolygon(c, {{10, 16}, {16, 21}, {13, 28}, {5, 24}}, Level(kGold, 6));
+        Line(c, 7, 24, 11, 20, Level(kGold, 2), 1.0);
+        Line(c, 10, 26, 14, 22, Level(kGold, 2), 1.0);
         break;
     }
     case kDelete: {
@@ -156,8 +157,8 @@ Canvas ToolStrip(int frame)
     }
     for (const StripItem& item : kStrip) {
         const Canvas i = MakeIcon(item.icon, frame);
-        // The clear icon's range starts left of the strip, so it keeps inside the strip's edge.
-        Blit(c, i, std::max(0, item.screenX - 70 - i.w / 2), 22 - i.h / 2);
+        // The clear icon's range starts left of the strip, so it keeps inside the strip's frame.
+        Blit(c, i, std::max(6, item.screenX - 70 - i.w / 2), 22 - i.h / 2);
     }
     return c;
 }

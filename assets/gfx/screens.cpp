@@ -224,14 +224,29 @@ void AddScreenPictures(PictureList& out)
     out.push_back({"TDRNAME", 200, IcyTitle("Tundrop", 300, 84)});
     out.push_back({"BigPen", 202, BigCreature(240, 200, [](Canvas& c) { DrawBird(c, 110, 100, 3.9, true, 1, 1); })});
     {
-        // At (390, 10), partly behind the name: the bird sits to the right of its canvas, looking at the name.
-        Canvas bird = BigCreature(180, 150, [](Canvas& c) { DrawBird(c, 90, 72, 3.1, false, -1, 0); });
-        Canvas c = MakeCanvas(230, bird.h);
-        Blit(c, bird, 230 - bird.w, 0);
+        // At (390, 10). The credits move the name to (290, 20), over x 290-584 and y 20-92, and centre their
+        // heading and crew roll on x 320 (up to x 441): the bird keeps below the name and right of those
+        // (from x 448, y 100), and above the actors who hop through y 226-300.
+        Canvas bird = BigCreature(180, 150, [](Canvas& c) { DrawBird(c, 90, 72, 3.3, false, -1, 0); });
+        Canvas c = MakeCanvas(58 + bird.w, 90 + bird.h);
+        Blit(c, bird, 58, 90);
         out.push_back({"BIGBIRD", 203, c});
     }
-    out.push_back({"BIGSEAL", 204, BigCreature(200, 200, [](Canvas& c) { DrawSeal(c, 100, 100, 3.9, 1, 0); })});
-    out.push_back({"BIGSNOWY", 205, BigCreature(200, 200, [](Canvas& c) { DrawSnowy(c, 100, 100, 3.5, 1, false); })});
+    {
+        // At (320, 320). The credits' captions are centred at (320, 360), x 150-490 and y 343-377, and their
+        // crew roll runs down to y 400: the seal lies in the snow below them (from y 402).
+        Canvas seal = BigCreature(200, 200, [](Canvas& c) { DrawSeal(c, 100, 100, 2.25, 1, 0); });
+        Canvas c = MakeCanvas(seal.w + 10, 82 + seal.h);
+        Blit(c, seal, 10, 82);
+        out.push_back({"BIGSEAL", 204, c});
+    }
+    {
+        // At (460, 240), beside the credits' captions (up to x 490 at y 343-377): Snowy stands from x 494.
+        Canvas snowy = BigCreature(200, 200, [](Canvas& c) { DrawSnowy(c, 100, 100, 3.5, 1, false); });
+        Canvas c = MakeCanvas(34 + snowy.w, snowy.h);
+        Blit(c, snowy, 34, 0);
+        out.push_back({"BIGSNOWY", 205, c});
+    }
     {
         Canvas q = MakeCanvas(80, 80);
         ShadeEllipse(q, 40, 40, 38, 38, kGold, 0.15, 1.0);

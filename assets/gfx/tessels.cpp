@@ -21,20 +21,24 @@ struct ShapeStyle {
     Ramp top[3];
     Pattern sidePattern;
     Pattern topPattern[3];
+    // How much darker (or, negative, lighter) each state's top is drawn on its ramp. The unchanged top is
+    // light and the changed ones deep, so that a changed tessel reads at once (a luminance contrast of 1.5
+    // or more, tests/autoplay/looks_test.cpp) and every top stands out of the dark ground of the backgrounds.
+    double shift[3];
 };
 
 const ShapeStyle kShapes[11] = {
-    {ShapeStyle::kCube, kIce, {kSnow, kTeal, kGold}, kPlain, {kPlain, kCracks, kBroken}},           // ice, cracked
-    {ShapeStyle::kCube, kMarble, {kMarble, kPink, kPurple}, kVeins, {kVeins, kVeins, kVeins}},      // marble
-    {ShapeStyle::kCube, kNavy, {kSky, kGold, kRed}, kStripes, {kStripes, kStripes, kStripes}},      // striped
-    {ShapeStyle::kPyramid, kMarble, {kMarble, kGold, kGreen}, kVeins, {kVeins, kVeins, kVeins}},    // marble triangle
-    {ShapeStyle::kPyramid, kNavy, {kSky, kPink, kTeal}, kStripes, {kStripes, kStripes, kStripes}},  // striped triangle
-    {ShapeStyle::kCylinder, kMarble, {kMarble, kTeal, kGold}, kVeins, {kVeins, kVeins, kVeins}},    // marble cylinder
-    {ShapeStyle::kCylinder, kGrey, {kGrey, kSky, kGreen}, kPlain, {kPlain, kPlain, kPlain}},        // gray cylinder
-    {ShapeStyle::kCylinder, kMetal, {kMetal, kGold, kRed}, kBands, {kBands, kBands, kBands}},       // metal cylinder
-    {ShapeStyle::kCylinder, kTeal, {kTeal, kGold, kRed}, kPlain, {kPlain, kCracks, kBroken}},       // breaking cylinder
-    {ShapeStyle::kHex, kIce, {kIce, kPurple, kGold}, kPlain, {kCracks, kCracks, kBroken}},          // cracked hex
-    {ShapeStyle::kHexToCylinder, kRock, {kGreen, kGold, kRed}, kPlain, {kPlain, kPlain, kPlain}},   // hex to cylinder
+    {ShapeStyle::kCube, kIce, {kSnow, kTeal, kGold}, kPlain, {kPlain, kCracks, kBroken}, {0, 0.1, 0.3}},  // ice, cracked
+    {ShapeStyle::kCube, kMarble, {kMarble, kPink, kPurple}, kVeins, {kVeins, kVeins, kVeins}, {0, 0.05, 0}},  // marble
+    {ShapeStyle::kCube, kIce, {kSnow, kGold, kRed}, kStripes, {kStripes, kStripes, kStripes}, {0, 0.3, 0}},  // striped
+    {ShapeStyle::kPyramid, kMarble, {kMarble, kGold, kGreen}, kVeins, {kVeins, kVeins, kVeins}, {-0.1, 0.3, 0.15}},  // marble triangle
+    {ShapeStyle::kPyramid, kIce, {kSky, kPink, kTeal}, kStripes, {kStripes, kStripes, kStripes}, {0, 0, 0}},  // striped triangle
+    {ShapeStyle::kCylinder, kMarble, {kMarble, kTeal, kGold}, kVeins, {kVeins, kVeins, kVeins}, {0, 0.1, 0.35}},  // marble cylinder
+    {ShapeStyle::kCylinder, kGrey, {kGrey, kIce, kGreen}, kPlain, {kPlain, kPlain, kPlain}, {-0.15, 0.2, 0.2}},  // gray cylinder
+    {ShapeStyle::kCylinder, kMetal, {kMetal, kGold, kRed}, kBands, {kBands, kBands, kBands}, {-0.15, 0.35, 0.1}},  // metal cylinder
+    {ShapeStyle::kCylinder, kTeal, {kTeal, kGold, kRed}, kPlain, {kPlain, kCracks, kBroken}, {-0.2, 0.35, 0.1}},  // breaking cylinder
+    {ShapeStyle::kHex, kIce, {kIce, kPurple, kGold}, kPlain, {kCracks, kCracks, kBroken}, {-0.15, 0, 0.4}},  // cracked hex
+    {ShapeStyle::kHexToCylinder, kRock, {kGreen, kGold, kRed}, kPlain, {kPlain, kPlain, kPlain}, {-0.15, 0.4, 0.1}},  // hex to cylinder
 };
 
 // Top outline of a shape: a regular polygon of n corners squashed to the isometric diamond ratio.
@@ -130,14 +134,14 @@ void Prism(Canvas& c, const std::vector<Pt>& top, double depth, Ramp sideRamp, P
     }
 }
 
-void TopFace(Canvas& c, const std::vector<Pt>& top, Ramp ramp, Pattern pattern, double s)
+void TopFace(Canvas& c, const std::vector<Pt>& top, Ramp ramp, Pattern pattern, double s, double shift)
 {
     double miny = 1e9, maxy = -1e9, minx = 1e9, maxx = -1e9;
     for (const Pt& p : top)
         miny = std::min(miny, p.y), maxy = std::max(maxy, p.y), minx = std::min(minx, p.x), maxx = std::max(maxx, p.x);
     PaintPolygon(c, top, [&](int x, int y) {
         const double u = (x + 0.5 - minx) / (maxx - minx), v = (y + 0.5 - miny) / (maxy - miny);
-        return PatternTone(pattern, ramp, 0.98 - 0.22 * (u + v), x, y, s);
+        return PatternTone(pattern, ramp, 0.98 - 0.22 * (u + v) - shift, x, y, s);
     });
     // A bright rim along the upper left edges: the edge that catches the light.
     for (std::size_t i = 0; i < top.size(); ++i) {
@@ -179,12 +183,12 @@ void DrawTessel(Canvas& c, double cx, double cy, double s, int shape, int state)
         } faces[] = {{t, l, 0.98}, {t, r, 0.78}, {l, b, 0.7}, {r, b, 0.45}};
         for (const auto& f : faces) {
             PaintPolygon(c, {f.a, f.b, apex},
-                         [&](int x, int y) { return PatternTone(topPattern, topRamp, f.tone, x, y, s); });
+                         [&](int x, int y) { return PatternTone(topPattern, topRamp, f.tone - st.shift[state], x, y, s); });
         }
         Line(c, l.x, l.y, apex.x, apex.y, Level(topRamp, 99), 1.0);
         Line(c, apex.x, apex.y, b.x, b.y, Level(topRamp, 2), 1.0);
     } else {
-        TopFace(c, top, topRamp, topPattern, s);
+        TopFace(c, top, topRamp, topPattern, s, st.shift[state]);
         if (topPattern == kCracks) Cracks(c, cx, cy, s, topRamp, 3, top);
         if (topPattern == kBroken) {
             Cracks(c, cx, cy, s, topRamp, 7, top);

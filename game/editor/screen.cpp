@@ -38,6 +38,36 @@ void ShowStart(int sprite, levels::Cell cell, int dx, int dy, int image)
     }
 }
 
+// The status corners over the board: the target picture with its label and sliding arrows, and the level
+// panel. A place marker there would sit on an arrow or a digit well and read as part of it.
+bool UnderAStatusCorner(int left, int top, int right, int bottom)
+{
+    struct Area {
+        int left, top, right, bottom;
+    };
+    static const Area kCorners[] = {{26, 6, 186, 86}, {388, 4, 604, 104}};
+    for (const Area& a : kCorners) {
+        if (left < a.right && a.left < right && top < a.bottom && a.top < bottom) return true;
+    }
+    return false;
+}
+
+// Place markers whose diamond lies under a status corner in the present view are clipped away (the place
+// still takes clicks); the others draw on the whole screen. Run whenever the view or the markers change.
+void ClipMarkersToTheBoard()
+{
+    for (int sprite = kFirstBoardSprite; sprite <= kLastBoardSprite; ++sprite) {
+        display::SpriteRecord& r = display::Sprites[sprite];
+        if (!r.Shown || r.ImageNo != kPlaceMarkerImage) continue;
+        // The marker's diamond: 18 x 10 pixels, 11 above the centre of its 60 x 54 picture.
+        int x = r.X + 316 - display::ViewX, y = r.Y + 180 - display::ViewY - 11;
+        if (UnderAStatusCorner(x - 9, y - 5, x + 9, y + 5))
+            display::SetSpriteClip(sprite, 0, 0, 0, 0);
+        else
+            display::SetSpriteClip(sprite, 0, 0, 640, 480);
+    }
+}
+
 }  // namespace
 
 void ShowRoundScreen() { board::PrepareRoundScreen(levels::Set.currentLevel, levels::Set.currentRound, 0); }
@@ -46,6 +76,7 @@ void ApplyView()
 {
     display::ViewX = kHomeViewX + 30 * State.viewColumn;
     display::ViewY = kHomeViewY + 38 * (State.viewRow - 1);
+    ClipMarkersToTheBoard();
 }
 
 void RebuildBoardSprites()
@@ -103,6 +134,7 @@ void RebuildBoardSprites()
     for (int i = 1; i <= layout.ballStarts; ++i)
         ShowStart(kFirstBallStartSprite + i, layout.ballStart[i - 1], 100, 24, 77 + i);
     display::HideSprite(board::kNibbetSprite);
+    ClipMarkersToTheBoard();
 }
 
 void EditorRebuild()

@@ -1,19 +1,18 @@
 // The one frame loop and the screen states it runs.
 //
 // A screen state is straight-line code that waits for the next pass: a coroutine returning `Task` that
-// says `co_await frame::NextPass(pointerMode)` where a loop of its own once called PumpFrame, and
+// says `co_await frame::NextPass(pointerMode)` where it waits for the next pass, and
 // `co_await Other()` to run another state to its end on top of it (a screen's animation, the menu after
 // the title). The states awaiting each other are the stack of screen states: the innermost one is on top
 // and is the one the loop resumes. `Run` is the loop: it starts the bottom state, and whenever the state
-// on top waits it runs one pass (PumpFrame with the mode asked for) and resumes it, until the bottom state
-// ends. A pass therefore does exactly what a blocking loop's PumpFrame did, in the same order: the code
+// on top waits it runs one pass (the frame pump's, with the mode asked for; the pause on top when the pass
+// asks for it) and resumes it, until the bottom state ends. The order within a state is always the code
 // before the wait, the pass, the code after it.
 //
 // Why coroutines rather than Enter/Tick/Draw/Exit objects: every screen and animation of the game is a
 // sequence (fade in, wait for a key or a time, play a voice, fade out) whose local variables live across
-// passes; as a coroutine it reads as that sequence and the conversion from a blocking loop changes only
-// its waits, so what the player sees stays the same pass for pass. A state machine would scatter each
-// sequence over a switch and a record of its locals.
+// passes; as a coroutine it reads as that sequence, and each wait is one line. A state machine would
+// scatter each sequence over a switch and a record of its locals.
 //
 // Traps: a state's parameters are copied into its frame only when passed by value; never pass a reference
 // or a pointer to a caller's local that may end before the state does. A Task does nothing until it is

@@ -124,6 +124,9 @@ void ReadRound(const char* path, int level, int round, RoundLayout* layout, Roun
         notes->ballStarts = balls;
         notes->birdCount = birds;
     }
+    char flag[2];
+    if (platform::GetProfileString(section, "MustScroll", "", flag, sizeof flag, path) > 0)
+        layout->mustScroll = flag[0] == 'Y' ? 'Y' : 'N';
     layout->ballStarts = balls < 0 ? 0 : (balls > kMaxBallStarts ? kMaxBallStarts : balls);
     layout->birdCount = birds < 0 ? 0 : (birds > kMaxBirds ? kMaxBirds : birds);
 
@@ -200,6 +203,11 @@ bool WriteRound(const char* path, const LevelSet& set, int level, int round, con
     WriteInt(section, "TesselShape", layout.tesselShape, path);
     WriteInt(section, "Background", layout.background, path);
     WriteInt(section, "BackgroundColor", layout.backgroundColor, path);
+    // The round's own scrolling flag is kept where it was given; a round without one gets none.
+    if (layout.mustScroll != 0) {
+        char flag[2] = {layout.mustScroll, '\0'};
+        platform::WriteProfileString(section, "MustScroll", flag, path);
+    }
 
     return platform::EndProfileBatch();
 }
@@ -240,6 +248,8 @@ void UseLayoutForNextLoad(const RoundLayout& layout)
     g_nextLoad = layout;
     g_nextLoadGiven = true;
 }
+
+bool RoundMustScroll() { return Layout.mustScroll != 0 ? Layout.mustScroll == 'Y' : Set.mustScroll != 0; }
 
 void LoadRound()
 {

@@ -68,6 +68,10 @@ struct RoundLayout {
     Cell ballStart[kMaxBallStarts];  // ballStart[n - 1]: snow ball n
     int birdCount = 0;               // 0..10
     BirdPlacement birds[kMaxBirds];  // birds[n - 1]: bird n
+    // The round's own MustScroll key ('Y' or 'N'), which overrides the header's for this round: a set
+    // may mark the rounds that fit the unscrolled screen "N" although others need scrolling. 0: the
+    // section has no such key and the header's flag holds (every set the Construction Set writes).
+    char mustScroll = 0;
 };
 
 // The current set.
@@ -90,6 +94,9 @@ void SetLayoutCell(RoundLayout& layout, int x, int y, char code);
 // True when (x, y) is a place of the lattice: rows 1..10, columns 0..39, x + y odd. Tessels, perches and
 // start cells of rounds made with the Construction Set stand only there.
 bool IsPlace(int x, int y);
+
+// Whether the round in memory needs scrolling: its own MustScroll key when it has one, else the set's.
+bool RoundMustScroll();
 
 // Reads the header keys into Set, then the round (Set.currentLevel, Set.currentRound) into Layout. Counts
 // above the capacities read as the capacities; negative ones as 0.

@@ -8,7 +8,9 @@
 #include "game/levels/round_io.h"
 #include "game/levels/set_dialogs_internal.h"
 #include "game/ui/game_dialog.h"
+#include "game/ui/message_dialogs.h"
 #include "platform/dialogs/filedialog.h"
+#include "platform/storage/atomic_file.h"
 #include "platform/storage/data_folders.h"
 #include "platform/storage/files.h"
 #include "platform/storage/profile.h"
@@ -52,6 +54,14 @@ void ClearSetFile(const char* path)
     platform::EmptyProfileFile(path);
 }
 
+std::string WhyNotWritten(const std::string& path)
+{
+    std::string why = platform::WhyUnwritable(path);
+    if (!why.empty()) return "It cannot be written: " + why;
+    int error = platform::LastProfileWriteError();
+    return error != 0 ? "It could not be written: " + platform::DescribeError(error) : "It could not be written";
+}
+
 int ChooseNewSetFile(const char* title)
 {
     std::string chosen;
@@ -81,7 +91,14 @@ void SaveLevelSetAs()
     platform::BeginProfileBatch();
     if (!SameFile(oldPath, Set.path)) ClearSetFile(Set.path);
     CopyRoundsFrom(oldPath);
-    platform::EndProfileBatch();
+    if (platform::EndProfileBatch()) return;
+    // Nothing was written (a full disk, say): the new file is as it was, or not there, so the set that
+    // was current stays current rather than a name that holds none of its rounds.
+    std::string text = std::string("The Set of Levels could not be saved as\n") + Set.path + "\n" +
+                       WhyNotWritten(Set.path) + ". The file is as it was, and\n" + oldPath +
+                       "\nstays the current set.";
+    SetText(Set.path, kPathLength, oldPath);
+    ui::ShowMessage(text.c_str(), "Warning:");
 }
 
 }  // namespace levels

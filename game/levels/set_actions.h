@@ -29,7 +29,9 @@ int OpenLevelSet();
 
 // "Save as ...": asks for a new file ("Save New Set of Levels as:") and copies the 32 rounds of the
 // current file into it (from the file, not from memory); the new file stays current, level and round are
-// restored, and Layout holds the last round copied. Cancel changes nothing.
+// restored, and Layout holds the last round copied. Cancel changes nothing. When the new file cannot be
+// written (a full disk) it is left as it was, the "Warning:" message says why, and the old file stays the
+// current set.
 void SaveLevelSetAs();
 
 // When the round in memory is not saved: asks "Current screen is NOT saved!\n Save it?" and on Yes saves

@@ -13,5 +13,8 @@ bool SameFile(const char* a, const char* b);
 // Empties the file at `path` (inside the caller's batch, so nothing reaches the disk until the new
 // content is complete).
 void ClearSetFile(const char* path);
+// Why a write of the set file at `path` failed, as a sentence for the player's warning ("It could not be
+// written: the disk is full").
+std::string WhyNotWritten(const std::string& path);
 
 }  // namespace levels

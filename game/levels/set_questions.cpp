@@ -103,9 +103,8 @@ bool SaveRoundOrWarn()
         Set.roundSaved = 1;
         return true;
     }
-    std::string text = std::string("The round could not be saved to\n") + Set.path +
-                       "\nThe file cannot be written (no space, no permission, or not a file).\n"
-                       "Your changes are still here; try \"Save as ...\".";
+    std::string text = std::string("The round could not be saved to\n") + Set.path + "\n" + WhyNotWritten(Set.path) +
+                       ". The file is as it was.\nYour changes are still here; try \"Save as ...\".";
     ui::ShowMessage(text.c_str(), "Warning:");
     return false;
 }

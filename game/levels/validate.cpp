@@ -214,6 +214,39 @@ void CheckRound(const RoundLayout& layout, const RoundReadNotes& notes, int leve
     Checker{layout, notes, level, round, problems}.Run();
 }
 
+std::vector<CornerClash> StatusCornerClashes(const RoundLayout& layout, bool scrolling)
+{
+    // Board pixels to screen pixels: scrolling puts Nibbet's standing point on his start at (316, 180);
+    // the fixed board is drawn 50 pixels down.
+    int dx = 0, dy = 50;
+    if (scrolling) {
+        dx = 316 - (134 + 30 * layout.startNibbet.x);
+        dy = 180 - (18 + 38 * layout.startNibbet.y);
+    }
+    std::vector<CornerClash> clashes;
+    auto test = [&](Cell cell, int x, int y, int halfWidth, int halfHeight, bool perch) {
+        ScreenBox item{x + dx - halfWidth, y + dy - halfHeight, x + dx + halfWidth, y + dy + halfHeight};
+        for (const StatusCorner& corner : kStatusCorners) {
+            const ScreenBox& b = corner.box;
+            if (item.left < b.right && b.left < item.right && item.top < b.bottom && b.top < item.bottom) {
+                clashes.push_back(CornerClash{cell, perch, corner.name});
+                return;
+            }
+        }
+    };
+    for (int y = 1; y <= kRows; ++y)
+        for (int x = 0; x < kColumns; ++x)
+            if (IsTessel(LayoutCell(layout, x, y)))
+                test(Cell{x, y}, 130 + 30 * x, 54 + 38 * y, kTesselHalfWidth, kTesselHalfHeight, false);
+    for (int n = 1; n <= layout.birdCount; ++n) {
+        const BirdPlacement& bird = layout.birds[n - 1];
+        // A Birdy perches 4 pixels right of a Birdway.
+        test(bird.perch, (bird.kind == 'R' ? 134 : 130) + 30 * bird.perch.x, 34 + 38 * bird.perch.y, kBirdHalfWidth,
+             kBirdHalfHeight, true);
+    }
+    return clashes;
+}
+
 bool RoundNeedsScrolling(const RoundLayout& layout)
 {
     auto beyond = [](int x, int y) { return x > kUnscrolledLastColumn || y > kUnscrolledLastRow; };
@@ -255,9 +288,30 @@ std::vector<SetProblem> CheckSet(const char* path)
             RoundReadNotes notes;
             ReadRound(path, level, round, &layout, &notes);
             CheckRound(layout, notes, level, round, &rounds);
-            if (wideLevel == 0 && RoundNeedsScrolling(layout)) {
+            bool wide = RoundNeedsScrolling(layout);
+            // A round's own MustScroll key answers for it; the header's for the rounds without one.
+            if (layout.mustScroll == 'N' && wide)
+                rounds.push_back(SetProblem{level, round, "its MustScroll is N, but it is wider than the screen"});
+            if (wideLevel == 0 && wide && layout.mustScroll == 0) {
                 wideLevel = level;
                 wideRound = round;
+            }
+            // The status corners, in each view the round may start in: scrolling on (always possible),
+            // and scrolling off when the round does not force it on.
+            bool mustScroll = layout.mustScroll != 0 ? layout.mustScroll == 'Y' : header.mustScroll != 0;
+            if (layout.startNibbet.x == 0 && layout.startNibbet.y == 0) continue;
+            for (bool scrolling : {true, false}) {
+                if (!scrolling && mustScroll) continue;
+                std::vector<CornerClash> clashes = StatusCornerClashes(layout, scrolling);
+                if (clashes.empty()) continue;
+                const CornerClash& first = clashes.front();
+                char text[256];
+                std::snprintf(text, sizeof text,
+                              "with scrolling %s, %zu tessel(s) or perch(es) lie under the status corners at the "
+                              "start, the first the %s at (%d, %d) under %s",
+                              scrolling ? "on" : "off", clashes.size(), first.perch ? "perch" : "tessel", first.cell.x,
+                              first.cell.y, first.corner);
+                rounds.push_back(SetProblem{level, round, text, true});
             }
         }
     }
@@ -270,8 +324,9 @@ std::vector<SetProblem> CheckSet(const char* path)
 
 std::string FormatProblem(const SetProblem& problem)
 {
-    if (problem.level == 0) return "Options: " + problem.text;
-    return Format("Level %d Round %d: ", problem.level, problem.round) + problem.text;
+    std::string text = (problem.warning ? "warning: " : "") + problem.text;
+    if (problem.level == 0) return "Options: " + text;
+    return Format("Level %d Round %d: ", problem.level, problem.round) + text;
 }
 
 }  // namespace levels

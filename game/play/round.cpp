@@ -61,7 +61,7 @@ void ShowExclamation(int image)
 
 void WarnAboutScrolling()
 {
-    if (settings::Settings.scrollingAllowed || !levels::Set.mustScroll) return;
+    if (settings::Settings.scrollingAllowed || !levels::RoundMustScroll()) return;
     ui::ShowMessage("You have Scrolling off and this screen\nrequires it on.  It will be turned on\nautomatically.",
                     "Warning:");
     ui::PlayClick();

@@ -193,6 +193,7 @@ void NewBestScore()
         display::ComposeFrame();
         toptally::PostBestScore(best);
     }
+    ui::TellSettingsNotice();  // a new best score that could not be saved is said at once
 }
 
 void ShowScoreTable()

@@ -192,10 +192,12 @@ struct Session {
     bool realClockBefore = false;  // the game ran on the real clock: it is put back at the end
     settings::GameSettings savedSettings;
     std::size_t nextDialog = 0;  // playback: the first recorded dialog not yet met
+    bool endedAtDialog = false;  // playback: a dialog the recording does not hold ended it
     PlaybackResult result;
 };
 
 Session g_session;
+int g_recordingFormat = kFormatVersion;  // tests record the older format 3 to check its frame hash
 
 std::uint32_t Checkpoint()
 {
@@ -337,13 +339,15 @@ int PlayDialog(int number, const std::function<int()>& /*show: never, see below*
     Session& s = g_session;
     // A playback never waits for an answer nobody gives: a file made before dialogs were noted holds none,
     // so any dialog it meets there is as much a desync as one a newer file does not hold.
-    if (s.result.stoppedByUser) return 0;
+    if (s.result.stoppedByUser || s.endedAtDialog) return 0;
     const std::vector<DialogEvent>& dialogs = s.recording.dialogs;
     const DialogEvent* event = s.nextDialog < dialogs.size() ? &dialogs[s.nextDialog] : nullptr;
     if (s.recording.formatVersion < kFirstDialogFormat || event == nullptr || event->byPassMessages ||
         event->pass != s.pass || event->number != number) {
-        // Not the recorded game any more: it ends as when quitting, where every dialog answers 0.
+        // Not the recorded game any more: it ends as when quitting, where every dialog answers 0, and no
+        // more of the recording is fed (its passes would take the quit back).
         NoteDesync("a dialog the recording did not open there");
+        s.endedAtDialog = true;
         frame::QuitRequested = 1;
         return 0;
     }
@@ -363,9 +367,10 @@ bool FeedPass()
         if (index < r.checkpoints.size() && r.checkpoints[index] != Checkpoint()) NoteDesync("frame checkpoint");
     }
     if (ViewerQuits()) s.result.stoppedByUser = true;
-    if (s.pass >= r.passes.size() || s.result.stoppedByUser) {
+    if (s.pass >= r.passes.size() || s.result.stoppedByUser || s.endedAtDialog) {
         // Past the recording's end the game is over for the player: nothing more is pressed.
-        if (s.pass >= r.passes.size() && !s.result.stoppedByUser) NoteDesync("the game outlasted its recording");
+        if (s.pass >= r.passes.size() && !s.result.stoppedByUser && !s.endedAtDialog)
+            NoteDesync("the game outlasted its recording");
         frame::QuitRequested = 1;
         ++s.pass;
         return false;
@@ -668,6 +673,7 @@ bool BeginRecording(const std::string& path, const std::string& levelSetPath, in
     Session& s = g_session;
     s = Session{};
     Recording& r = s.recording;
+    r.formatVersion = g_recordingFormat;
     r.buildVersion = BuildVersion();
     r.levelSetName = platform::FileNameOf(levelSetPath);
     if (!HashFile(levelSetPath, &r.levelSetHash)) {
@@ -734,6 +740,8 @@ std::string NewRecordingPath(long long when, std::string* error)
 }
 
 const Recording& CurrentRecording() { return g_session.recording; }
+
+void RecordInFormatForTest(int version) { g_recordingFormat = version == 3 ? 3 : kFormatVersion; }
 
 void BeginPlayback(const Recording& recording, bool realPace)
 {

@@ -118,6 +118,9 @@ bool CheckPlayable(const Recording& recording, const std::string& levelSetPath, 
 bool BeginRecording(const std::string& path, const std::string& levelSetPath, int level, int round, bool realPace,
                     std::string* error, StartKind kind = StartKind::FromRound);
 bool EndRecording(std::string* error);
+// Tests: recordings begun from now on are of format 3 (its checkpoints of ShownFrameChecksum), or again
+// of kFormatVersion for any other value.
+void RecordInFormatForTest(int version);
 
 // The folder the option "Keep a Recording of Every Game" writes to: $XDG_DATA_HOME/tundrop/replays/, or
 // ~/.local/share/tundrop/replays/ without it (ends with '/'); empty when neither names an absolute folder.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/storage/atomic_file.h"
 #include "platform/storage/registry.h"
 #include "platform/system/utf8.h"
 
@@ -229,6 +230,14 @@ std::string TakeSettingsNotice()
         else
             text += " It was not a file that could be read, so the settings start from their defaults.";
         if (!report.keptAs.empty()) text += " The damaged file is kept as " + report.keptAs + ".";
+    }
+    if (report.writeError != 0) {
+        // A save that failed (a full disk): the file keeps what the last save that worked wrote.
+        if (!text.empty()) text += "\n\n";
+        text += "The settings could not be saved to " + platform::RegistryHivePath(platform::kRegistryCurrentUser) +
+                ": " + platform::DescribeError(report.writeError) +
+                ". The file keeps the settings saved before; the changes and new scores since are kept only "
+                "until the game ends, unless a later save works.";
     }
     if (report.unwritable) {
         if (!text.empty()) text += "\n\n";

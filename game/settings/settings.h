@@ -115,11 +115,13 @@ constexpr int kEnteredNameLength = 20;  // names typed into the name entry
 // and reads as the defaults.
 void LoadSettings(bool mayWrite = true);
 // What went wrong with the settings file since start-up, as one text for the player (empty when nothing
-// did): a damaged file (how much of it was kept, where the damaged one was put) and settings that cannot
-// be saved. Taken once: a second call gives empty until something new goes wrong.
+// did): a damaged file (how much of it was kept, where the damaged one was put), a save that failed (the
+// reason, a full disk for one: the file keeps what was saved before) and settings that cannot be saved. Taken once: a second call gives empty until something new goes wrong.
 std::string TakeSettingsNotice();
-// Writes the stored settings and the score table back into the existing key. Failures are silent: when
-// the key cannot be opened nothing is saved; a value that cannot be written leaves the others written.
+// Writes the stored settings and the score table back into the existing key, in one write of the file.
+// When that write fails (a full disk) the file is as before and TakeSettingsNotice says why; the callers
+// that the player acts through tell it (ui::TellSettingsNotice). When the key cannot be opened nothing is
+// saved.
 void SaveSettings();
 // The stored "Hardware Acceleration" flag on its own, read before the main window exists (its renderer is
 // chosen then; the setting takes effect at the next start). 1, the default, when nothing is stored.

@@ -114,9 +114,11 @@ void GraphicsAndSound()
     if (choice == ui::kGraphicEffectsSetup) {
         ui::GraphicEffectsDialog();
         settings::SaveSettings();
+        ui::TellSettingsNotice();
     } else if (choice == ui::kSoundEffectsSetup) {
         audio::SoundSettingsDialog();
         settings::SaveSettings();
+        ui::TellSettingsNotice();
     }
 }
 

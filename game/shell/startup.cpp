@@ -246,8 +246,7 @@ int RunProgram(const StartOptions& options)
     }
     platform::SetWindowed(settings::Settings.windowed != 0);
     // A damaged settings file, or settings that cannot be saved, is told once, in the game's message dialog.
-    std::string notice = settings::TakeSettingsNotice();
-    if (!notice.empty()) ui::ShowMessage(notice.c_str(), "Settings");
+    ui::TellSettingsNotice();
 
     display::FreeAllImageSlots();
 

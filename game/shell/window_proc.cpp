@@ -164,6 +164,7 @@ long WindowProcedure(const platform::Message& message)
             settings::Settings.windowed = platform::IsWindowed() ? 0 : 1;
             platform::SetWindowed(settings::Settings.windowed != 0);
             settings::SaveSettings();
+            ui::TellSettingsNotice();
             return 1;
         }
         if (message.command == platform::kSystemCommandClose) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/settings/settings.h"
 #include "game/ui/game_dialog.h"
 #include "platform/system/utf8.h"
 #include "platform/video/window.h"
@@ -148,5 +149,11 @@ int AskYesNo(const char* text, const char* title)
 }
 
 void SetMessageDialogHook(MessageDialogHook hook) { g_hook = hook; }
+
+void TellSettingsNotice()
+{
+    std::string notice = settings::TakeSettingsNotice();
+    if (!notice.empty()) ShowMessage(notice.c_str(), "Settings");
+}
 
 }  // namespace ui

@@ -27,6 +27,9 @@ extern MessageBuffers Messages;  // filled by ShowMessage / AskYesNo, or by call
 void ShowMessage(const char* text, const char* title);
 // The yes/no dialog: kYes or kNo; only the two buttons close it. Hides the system pointer afterwards.
 int AskYesNo(const char* text, const char* title);
+// The settings notice (settings::TakeSettingsNotice: a damaged file, a save that failed), when there is
+// one, in the message dialog titled "Settings". At start-up, and after every save the player caused.
+void TellSettingsNotice();
 
 // The two dialogs as declared, laid out for the text now in Messages (fill the buffers first), and
 // their procedures (for callers that fill Messages themselves).

@@ -318,6 +318,7 @@ int GameOptionsProcedure(Dialog* dialog, const DialogMessage& message, void*)
             s.recordGames = record;
             s.postScores = post;
             settings::SaveSettings();
+            TellSettingsNotice();
         }
         platform::EndDialog(dialog, platform::kDialogIdOk);
     } else if (message.control == platform::kDialogIdCancel) {

@@ -824,6 +824,17 @@ void ShowControl(Dialog* dialog, int id, bool shown)
     if (!shown && dialog->focus == index) MoveTab(dialog, false);
 }
 
+void PlaceControl(Dialog* dialog, int id, int x, int y, int width, int height)
+{
+    int index = ControlIndex(dialog, id);
+    if (index < 0) return;
+    ControlTemplate& place = dialog->controls[static_cast<std::size_t>(index)].source;
+    place.x = x;
+    place.y = y;
+    place.width = width;
+    place.height = height;
+}
+
 bool IsControlShown(const Dialog* dialog, int id)
 {
     const DialogControl* control = Find(dialog, id);
@@ -873,6 +884,7 @@ int AddListItem(Dialog* dialog, int id, const char* text)
     DialogControl* control = Find(dialog, id);
     if (control == nullptr) return -1;
     std::string item = text != nullptr ? text : "";
+    ++control->itemsVersion;
     auto& items = control->items;
     std::size_t at = items.size();
     if ((control->source.style & kControlSorted) != 0) {
@@ -888,6 +900,7 @@ void ClearListItems(Dialog* dialog, int id)
 {
     DialogControl* control = Find(dialog, id);
     if (control == nullptr) return;
+    ++control->itemsVersion;
     control->items.clear();
     control->selection = -1;
     if (control->source.kind == ControlKind::ComboBox && (control->source.style & kControlDropDownList) != 0) {

@@ -147,6 +147,7 @@ constexpr int kNotifyComboDropDown = 7;
 constexpr int kNotifyComboCloseUp = 8;
 constexpr int kNotifyListSelectionChange = 1;  // list box
 constexpr int kNotifyListDoubleClick = 2;      // list box: an item was double-clicked (or Enter on it)
+constexpr int kNotifyListClick = 3;            // list box: an item was clicked once (after its selection change)
 // Notifications of Notify.
 constexpr int kNotifyTabChanging = -552;  // the tab is about to change (GetTabSelection: the old one)
 constexpr int kNotifyTabChange = -551;    // the tab changed (GetTabSelection: the new one)
@@ -259,6 +260,8 @@ int GetFocusControl(const Dialog* dialog);     // 0 when no control has the focu
 void EnableControl(Dialog* dialog, int id, bool enabled);
 bool IsControlEnabled(const Dialog* dialog, int id);
 void ShowControl(Dialog* dialog, int id, bool shown);
+// Moves and sizes a control within the dialog (template units: pixels of the client area).
+void PlaceControl(Dialog* dialog, int id, int x, int y, int width, int height);
 bool IsControlShown(const Dialog* dialog, int id);
 // The title and whether the dialog draws its own bar for it (not in a window of its own, nor with
 // kDialogNoTitle).

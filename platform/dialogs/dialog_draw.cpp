@@ -573,7 +573,7 @@ void DrawComboBox(Context& c)
     ImGui::PopFont();
 }
 
-constexpr int kListPadding = 2;
+constexpr int kListPadding = 5;  // the text keeps clear of the frame
 constexpr int kListScrollBar = 12;
 
 void DrawListBox(Context& c)
@@ -597,8 +597,17 @@ void DrawListBox(Context& c)
                                   ImGui::ColorConvertU32ToFloat4(control.enabled ? kText : kTextDisabled));
             if (ImGui::Selectable(control.items[i].c_str(), selected, ImGuiSelectableFlags_AllowDoubleClick,
                                   ImVec2(0, rowHeight))) {
-                if (!selected) Queue(c, UiEventKind::SelectItem, 0, static_cast<int>(i));
-                if (ImGui::IsMouseDoubleClicked(0)) Queue(c, UiEventKind::Command, kNotifyListDoubleClick);
+                // The second click of a double click counts only on the item of the first, in the list
+                // the first saw: a first click that changed the list (a help link followed) leaves the
+                // second on new content, where it does nothing.
+                int item = static_cast<int>(i);
+                bool second = ImGui::IsMouseDoubleClicked(0);
+                if (!second || (control.clickedItem == item && control.clickedVersion == control.itemsVersion)) {
+                    if (!selected) Queue(c, UiEventKind::SelectItem, 0, item);
+                    Queue(c, UiEventKind::Command, second ? kNotifyListDoubleClick : kNotifyListClick);
+                }
+                control.clickedItem = second ? -1 : item;
+                control.clickedVersion = control.itemsVersion;
             }
             ImGui::PopStyleColor();
             if (selected && control.scrollSelectionIntoView) {

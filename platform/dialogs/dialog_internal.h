@@ -50,6 +50,9 @@ struct DialogControl {
     float thumbGrab = 0;                   // where on the thumb it was taken
     int thumbTrack = 0;                    // the position the held thumb shows
     bool scrollSelectionIntoView = false;  // list box: keyboard moved the selection
+    int itemsVersion = 0;                  // list box: counts the changes of its items
+    int clickedItem = -1;                  // list box: the item of the last click, at clickedVersion
+    int clickedVersion = -1;
 };
 
 struct DialogTimer {

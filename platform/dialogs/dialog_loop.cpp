@@ -138,13 +138,14 @@ bool AnyDialogOverMainWindow()
 
 bool OpenDialogWindow(Dialog* dialog)
 {
+    AskForGlBeforeVideo();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     Rect rect = GetDialogRect(dialog);
     auto* own = new DialogWindow;
     own->window = SDL_CreateWindow(dialog->title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    rect.right - rect.left, rect.bottom - rect.top, SDL_WINDOW_SHOWN);
     if (own->window != nullptr) {
-        own->renderer = SDL_CreateRenderer(own->window, -1, SDL_RENDERER_PRESENTVSYNC);
+        own->renderer = CreateWindowRenderer(own->window, SDL_RENDERER_PRESENTVSYNC);
         if (own->renderer == nullptr) own->renderer = SDL_CreateRenderer(own->window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (own->window == nullptr || own->renderer == nullptr) {
@@ -166,7 +167,6 @@ bool OpenDialogWindow(Dialog* dialog)
 }
 
 }  // namespace
-
 
 void CloseDialogWindow(Dialog* dialog)
 {

@@ -433,6 +433,11 @@ void ShowPage(Dialog* dialog, HelpViewer* viewer, int page)
     static const char* const kLabels[] = {"Topics:", "Type the first letters:", "Type words to look for:"};
     SetControlText(dialog, kHelpListLabel, kLabels[page]);
     ShowControl(dialog, kHelpWordField, page != kContentsPage);
+    // The contents have no field to type in: their list starts right under the label.
+    if (page == kContentsPage)
+        PlaceControl(dialog, kHelpList, 8, 64, 200, 364);
+    else
+        PlaceControl(dialog, kHelpList, 8, 94, 200, 334);
     if (page != kContentsPage) SetControlText(dialog, kHelpWordField, "");
     FillList(dialog, viewer);
     SetFocusControl(dialog, page == kContentsPage ? kHelpList : kHelpWordField);
@@ -490,7 +495,9 @@ int HelpViewerProcedure(Dialog* dialog, const DialogMessage& message, void* user
             return 1;
         }
         case kHelpTopicText: {
-            if (message.notification != kNotifyListDoubleClick) return 1;
+            // A link is followed by one click, as in a browser, or by Enter (or a double click) on its line;
+            // the keys that move through the lines only select them.
+            if (message.notification != kNotifyListClick && message.notification != kNotifyListDoubleClick) return 1;
             int item = GetListSelection(dialog, kHelpTopicText);
             if (item < 0 || item >= static_cast<int>(viewer->lines.size())) return 1;
             int target = viewer->lines[static_cast<std::size_t>(item)].link;

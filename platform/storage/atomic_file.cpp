@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -109,6 +110,22 @@ void RemoveStaleTemporaryFiles(const std::string& target)
     ::closedir(dir);
 }
 
+namespace {
+
+std::atomic<int> g_fullDiskWrites{0};  // tests: writes still to fail as on a full disk
+
+// Takes one of the writes a test asked to fail.
+bool TakeFullDiskWrite()
+{
+    int left = g_fullDiskWrites.load();
+    while (left > 0 && !g_fullDiskWrites.compare_exchange_weak(left, left - 1)) {}
+    return left > 0;
+}
+
+}  // namespace
+
+void SetFullDiskForTest(int writes) { g_fullDiskWrites.store(writes > 0 ? writes : 0); }
+
 int ReplaceFileContents(const std::string& path, const std::string& bytes, unsigned newFileMode, bool simulateFullDisk)
 {
     std::string target = ResolveWriteTarget(path);
@@ -141,7 +158,7 @@ int ReplaceFileContents(const std::string& path, const std::string& bytes, unsig
     ::fchmod(fd, exists ? (old.st_mode & 07777) : static_cast<mode_t>(newFileMode));
     bool ok;
     int error = 0;
-    if (simulateFullDisk) {
+    if (simulateFullDisk || TakeFullDiskWrite()) {
         WriteAll(fd, bytes.data(), bytes.size() / 2);
         ok = false;
         error = ENOSPC;

@@ -20,12 +20,15 @@ namespace platform {
 // when a link dangles or loops (a write must not replace the link with a file).
 std::string ResolveWriteTarget(const std::string& path);
 
-
 // Replaces the file at `path` with `bytes` as described above. A new file gets `newFileMode`; an existing
 // one keeps its mode. Returns 0, or the error number of the step that failed (the target is then as it
 // was and no temporary file is left). `simulateFullDisk` (tests) fails halfway through writing.
 int ReplaceFileContents(const std::string& path, const std::string& bytes, unsigned newFileMode,
                         bool simulateFullDisk = false);
+
+// Tests: the next `writes` calls of ReplaceFileContents, whoever makes them (a level set, the settings, a
+// recording), fail halfway through writing the temporary file as a full disk would (ENOSPC). 0 ends it.
+void SetFullDiskForTest(int writes);
 
 // Removes the stale temporary files of `target` (an already resolved path) left by writers that died.
 void RemoveStaleTemporaryFiles(const std::string& target);

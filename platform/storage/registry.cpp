@@ -366,6 +366,7 @@ std::string SerialiseHive(const RegKey& root, RegistryKey rootHandle)
 }
 
 int g_writeFailures = 0;  // tests: writes still to fail
+int g_lastWriteError = 0;  // the error number of the last write of a hive file
 
 // Temporary files of the naming used before (registry-*.reg.tmp-PID), left by a crash. Writes happen with
 // the hive locked, when no other process is writing this hive, so every one of them is stale.
@@ -394,7 +395,8 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& content)
         --g_writeFailures;
         fail = true;
     }
-    return ReplaceFileContents(path, content, 0600, fail) == 0;
+    g_lastWriteError = ReplaceFileContents(path, content, 0600, fail);
+    return g_lastWriteError == 0;
 }
 
 // --- 4. Hive sessions ---------------------------------------------------------------------------------
@@ -591,8 +593,12 @@ struct HiveSession {
         }
         std::string text = SerialiseHive(root, rootHandle);
         if (text == original) return true;
-        if (readOnly || !ReplaceFileAtomically(path, text)) {
+        if (readOnly) {
             g_reports[rootHandle].unwritable = true;
+            return false;
+        }
+        if (!ReplaceFileAtomically(path, text)) {
+            g_reports[rootHandle].writeError = g_lastWriteError;
             return false;
         }
         original = text;

@@ -102,6 +102,7 @@ struct RegistryHiveReport {
     int skippedLines = 0;     // lines of it that could not be read
     std::string keptAs;       // where the damaged file was kept; empty when it could not be
     bool unwritable = false;  // a change could not be saved (the folder or the lock cannot be written)
+    int writeError = 0;       // a change could not be saved: the error number of the write (ENOSPC, ...)
 };
 RegistryHiveReport TakeRegistryHiveReport(RegistryKey root);
 

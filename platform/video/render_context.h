@@ -21,6 +21,13 @@ SDL_Renderer* MainRenderer();
 unsigned MainWindowGeneration();
 SDL_Texture* RenderTarget();
 
+// The renderer of a window of its own (a dialog's), chosen as the main window's is (renderer_probe.h): GL
+// only on a graphics card, else the software renderer into the window's framebuffer. AskForGlBeforeVideo,
+// called before SDL's video is started, puts the question to the child process first when nobody has
+// yet; once video runs, an unanswered question is answered in-process.
+void AskForGlBeforeVideo();
+SDL_Renderer* CreateWindowRenderer(SDL_Window* window, unsigned flags);
+
 // Draws over the game picture inside the render target, every present (Flip or PresentOverlayFrame),
 // after the converted game picture and before the copy to the window. One drawer at a time: dialogs set it
 // while they are open (the innermost dialog draws the stack) and clear it with null.

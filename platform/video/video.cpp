@@ -67,6 +67,7 @@ bool g_presentNeeded = true;     // the window must be drawn again (new textures
 bool g_presentedUsed[256] = {};  // the entries the presented picture uses, once known
 bool g_presentedUsedKnown = false;
 OverlayDrawer g_overlay = nullptr;
+bool g_directWhenHeadless = false;  // tests: the direct path into the dummy driver's framebuffer
 
 // --- Surfaces and the keyed copies. ------------------------------------------------------------------------
 
@@ -304,6 +305,167 @@ void PresentTarget()
     dest.y = (height - dest.h) / 2;
     SDL_RenderCopy(renderer, throughTarget ? g_target : g_picture, nullptr, &dest);
     SDL_RenderPresent(renderer);
+}
+
+// --- The direct path: the software renderer's window framebuffer, written here. ---------------------------
+
+// With no dialog open on SDL's software renderer, at a whole scale, the shown picture is converted and
+// scaled in one step straight into the window's framebuffer, and only what changed since the last present
+// (pixels of another index, or of an entry whose colour changed) is converted and sent to the display.
+// SDL's own path would convert the whole picture into the texture, stretch it pixel by pixel into the
+// framebuffer and send the whole window: at 1280 x 1024 most of the game's CPU. The picture's texture is
+// left stale meanwhile (g_picturePending); the next present through the renderer converts it first.
+constexpr int kMaxDirtyRects = 48;
+
+int WholeScale(const SDL_Surface* surface)
+{
+    double scale = std::min(static_cast<double>(surface->w) / kWidth, static_cast<double>(surface->h) / kHeight);
+    int whole = static_cast<int>(scale);
+    return whole >= 1 && whole <= 8 ? whole : 0;
+}
+
+// The changed span [*first, *last) of row `y` against the presented picture, false when none.
+bool DirtySpan(const std::uint8_t* now, const std::uint8_t* before, const bool* colourChanged, bool anyColourChanged,
+               int* first, int* last)
+{
+    int x0 = 0;
+    if (!anyColourChanged) {
+        // Eight pixels at a time from each end: most rows of a game frame are unchanged or change in a
+        // sprite's width.
+        while (x0 + 8 <= kWidth && std::memcmp(now + x0, before + x0, 8) == 0) x0 += 8;
+        while (x0 < kWidth && now[x0] == before[x0]) ++x0;
+        if (x0 == kWidth) return false;
+        int x1 = kWidth;
+        while (x1 - 8 > x0 && std::memcmp(now + x1 - 8, before + x1 - 8, 8) == 0) x1 -= 8;
+        while (x1 > x0 && now[x1 - 1] == before[x1 - 1]) --x1;
+        *first = x0;
+        *last = x1;
+        return true;
+    }
+    auto dirty = [&](int x) { return now[x] != before[x] || colourChanged[now[x]]; };
+    while (x0 < kWidth && !dirty(x0)) ++x0;
+    if (x0 == kWidth) return false;
+    int x1 = kWidth;
+    while (x1 > x0 && !dirty(x1 - 1)) --x1;
+    *first = x0;
+    *last = x1;
+    return true;
+}
+
+// Converts the picture's rectangle into the framebuffer at `scale`, offset by the letterbox.
+void ConvertScaled(SDL_Surface* surface, const Surface* shown, const std::uint32_t* colours, const SDL_Rect& area,
+                   int scale, int offsetX, int offsetY)
+{
+    auto* base = static_cast<std::uint8_t*>(surface->pixels);
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        const std::uint8_t* in = shown->pixels.data() + static_cast<std::size_t>(y) * shown->pitch;
+        auto* first =
+            reinterpret_cast<std::uint32_t*>(base + static_cast<std::size_t>(offsetY + y * scale) * surface->pitch) +
+            offsetX;
+        if (scale == 2) {
+            // Two framebuffer pixels a store, the second row copied from the first.
+            for (int x = area.x; x < area.x + area.w; ++x) {
+                std::uint64_t pair = colours[in[x]] * 0x0000000100000001ull;
+                std::memcpy(first + 2 * x, &pair, 8);
+            }
+        } else {
+            for (int x = area.x; x < area.x + area.w; ++x) {
+                std::uint32_t colour = colours[in[x]];
+                for (int i = 0; i < scale; ++i) first[scale * x + i] = colour;
+            }
+        }
+        const auto* made = reinterpret_cast<const std::uint8_t*>(first + scale * area.x);
+        for (int i = 1; i < scale; ++i) {
+            std::memcpy(const_cast<std::uint8_t*>(made) + static_cast<std::size_t>(i) * surface->pitch, made,
+                        static_cast<std::size_t>(area.w) * scale * 4);
+        }
+    }
+}
+
+// Presents the shown picture by the direct path; false when the path does not apply (the caller then
+// goes through the renderer).
+bool PresentDirect()
+{
+    SDL_Renderer* renderer = MainRenderer();
+    SDL_Window* window = MainSdlWindow();
+    if ((Headless() && !g_directWhenHeadless) || g_overlay != nullptr || renderer == nullptr || window == nullptr ||
+        g_display.front == nullptr || !RendererKeepsWindow(renderer)) {
+        return false;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr || surface->format->BytesPerPixel != 4 ||
+        (surface->format->format != SDL_PIXELFORMAT_RGB888 && surface->format->format != SDL_PIXELFORMAT_ARGB8888)) {
+        return false;
+    }
+    const int scale = WholeScale(surface);
+    if (scale == 0) return false;
+    const int offsetX = (surface->w - kWidth * scale) / 2;
+    const int offsetY = (surface->h - kHeight * scale) / 2;
+    const Surface* shown = g_display.front;
+    const bool whole = g_presentNeeded || g_windowDamaged || g_presentedIndices.size() != shown->pixels.size();
+    bool colourChanged[256] = {};
+    bool anyColourChanged = false;
+    for (int i = 0; i < 256 && !whole; ++i) {
+        const PaletteEntry& a = g_presentedPalette[i];
+        const PaletteEntry& b = g_display.palette[i];
+        colourChanged[i] = a.red != b.red || a.green != b.green || a.blue != b.blue;
+        anyColourChanged = anyColourChanged || colourChanged[i];
+    }
+    // The changed rows in bands, each band the union of its rows' spans.
+    SDL_Rect bands[kMaxDirtyRects];
+    int count = 0;
+    if (whole) {
+        bands[count++] = SDL_Rect{0, 0, kWidth, kHeight};
+    } else {
+        SDL_Rect band{0, 0, 0, 0};
+        bool open = false;
+        for (int y = 0; y < kHeight; ++y) {
+            int first = 0;
+            int last = 0;
+            const std::size_t row = static_cast<std::size_t>(y) * shown->pitch;
+            if (DirtySpan(shown->pixels.data() + row, g_presentedIndices.data() + row, colourChanged, anyColourChanged,
+                          &first, &last)) {
+                if (!open) {
+                    band = SDL_Rect{first, y, last - first, 1};
+                    open = true;
+                } else {
+                    int left = std::min(band.x, first);
+                    int right = std::max(band.x + band.w, last);
+                    band = SDL_Rect{left, band.y, right - left, y + 1 - band.y};
+                }
+            } else if (open) {
+                if (count == kMaxDirtyRects) break;
+                bands[count++] = band;
+                open = false;
+            }
+        }
+        if (open && count < kMaxDirtyRects) bands[count++] = band;
+        if (count == kMaxDirtyRects) {
+            // So many bands: one rectangle around all of them.
+            bands[0] = SDL_Rect{0, 0, kWidth, kHeight};
+            count = 1;
+        }
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    if (g_windowDamaged) SDL_FillRect(surface, nullptr, 0);
+    SDL_Rect sent[kMaxDirtyRects];
+    for (int i = 0; i < count; ++i) {
+        ConvertScaled(surface, shown, g_display.colours, bands[i], scale, offsetX, offsetY);
+        sent[i] = SDL_Rect{offsetX + bands[i].x * scale, offsetY + bands[i].y * scale, bands[i].w * scale,
+                           bands[i].h * scale};
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (g_windowDamaged) {
+        SDL_UpdateWindowSurface(window);
+    } else if (count > 0) {
+        SDL_UpdateWindowSurfaceRects(window, sent, count);
+    }
+    g_windowDamaged = false;
+    g_picturePending = true;  // the picture's texture is stale until the renderer needs it
+    g_targetCurrent = false;
+    g_overlayShown = false;
+    ++g_display.presentCount;
+    return true;
 }
 
 void MarkEverythingLost()
@@ -545,7 +707,6 @@ VideoResult CreateDisplayPalette(const Palette entries)
     return SetDisplayPaletteEntries(entries);
 }
 
-
 void ReleaseDisplayPalette() { g_display.paletteExists = false; }
 
 VideoResult SetDisplayPaletteEntries(const Palette entries)
@@ -594,7 +755,7 @@ VideoResult Flip()
     ++g_display.flipCount;
     g_display.dialogSurface = false;
     std::copy(std::begin(g_display.palette), std::end(g_display.palette), std::begin(g_display.shownPalette));
-    if (Headless() && g_overlay == nullptr && MainRenderer() != nullptr) {
+    if (Headless() && !g_directWhenHeadless && g_overlay == nullptr && MainRenderer() != nullptr) {
         // Headless nobody sees the window: the picture reaches the textures only when something draws over
         // it (a dialog's overlay: PresentTarget converts it first). A capture reads the shown buffer under
         // the shown colours, which are the same pixels. A timedemo composes every frame and flips it at the
@@ -608,8 +769,10 @@ VideoResult Flip()
         bool same = !g_presentNeeded && g_presentedIndices == g_display.front->pixels &&
                     SameColoursInUse(g_presentedPalette, g_display.palette);
         if (!same) {
-            ConvertIntoPicture(g_display.front, g_display.colours);
-            PresentTarget();
+            if (!PresentDirect()) {
+                ConvertIntoPicture(g_display.front, g_display.colours);
+                PresentTarget();
+            }
             ReportFirstFrame();
             g_presentedIndices = g_display.front->pixels;
             g_presentedUsedKnown = false;
@@ -739,6 +902,12 @@ bool CaptureShownIndices(std::vector<std::uint8_t>* indices, Palette palette)
 int FlipCount() { return g_display.flipCount; }
 
 int PresentCount() { return g_display.presentCount; }
+
+void PresentDirectlyWhenHeadlessForTest(bool direct)
+{
+    g_directWhenHeadless = direct;
+    g_presentNeeded = true;
+}
 
 void UseBytewiseKeyedCopiesForBenchmark(bool bytewise) { g_display.bytewise = bytewise; }
 

@@ -4,7 +4,9 @@
 // Flip converts those indices through the display palette into 32-bit colour, uploads them into an SDL
 // streaming texture, draws that into a 640 x 480 render-target texture, lets the dialog layer draw its
 // windows over it (platform/dialogs/dialog), and copies the render target letterboxed to the window. Headless,
-// the same happens into the render target and tests capture it.
+// the same happens into the render target and tests capture it. On SDL's software renderer at a whole
+// scale with no dialog open, Flip instead converts and scales only what changed straight into the
+// window's framebuffer and sends only that to the display.
 //
 // Game thread only. Result codes keep the values of the interface the game was designed on, because the
 // game turns them into its own error texts.
@@ -114,6 +116,9 @@ bool CaptureShownIndices(std::vector<std::uint8_t>* indices, Palette palette);
 int FlipCount();
 // The pictures presented so far (flips and dialog frames that showed something new): tests.
 int PresentCount();
+// Tests: flips take the direct path into the window's framebuffer (SDL's software renderer at a whole
+// scale, no dialog open) under the dummy driver too, where they would leave the picture pending.
+void PresentDirectlyWhenHeadlessForTest(bool direct);
 // Benchmark: keyed copies a byte at a time instead of a machine word at a time (to measure the gain).
 void UseBytewiseKeyedCopiesForBenchmark(bool bytewise);
 

@@ -439,18 +439,19 @@ bool ProbeWanted()
     return g_hardwareWanted && (chosen == nullptr || chosen[0] == '\0') && !RendererNeedsNoProbe();
 }
 
-SDL_Renderer* CreateMainRenderer(SDL_Window* window, bool probed)
+SDL_Renderer* CreateRendererFor(SDL_Window* window, Uint32 flags)
 {
+    const bool probed = g_probeAnswered;
     const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (NamesSoftwareDriver(chosen)) return CreateSoftwareRenderer(window);
     if (chosen != nullptr && chosen[0] != '\0') {
-        if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE)) return renderer;
+        if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags)) return renderer;
     } else if (g_hardwareWanted && probed) {
         if (g_probeAnswer == GlProbeAnswer::Hardware) {
-            if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE)) return renderer;
+            if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags)) return renderer;
         }
     } else if (g_hardwareWanted && !RendererNeedsNoProbe()) {
-        SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+        SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
         if (renderer != nullptr && !OnSoftwareRasteriser(renderer)) return renderer;
         if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     }
@@ -460,6 +461,16 @@ SDL_Renderer* CreateMainRenderer(SDL_Window* window, bool probed)
 }  // namespace
 
 void SetHardwareRenderingWanted(bool wanted) { g_hardwareWanted = wanted; }
+
+void AskForGlBeforeVideo()
+{
+    if (g_probeAnswered || SDL_WasInit(SDL_INIT_VIDEO) != 0 || !ProbeWanted()) return;
+    GlProbe probe = StartGlProbe();
+    g_probeAnswer = FinishGlProbe(&probe, kProbeTimeoutMilliseconds);
+    g_probeAnswered = true;
+}
+
+SDL_Renderer* CreateWindowRenderer(SDL_Window* window, unsigned flags) { return CreateRendererFor(window, flags); }
 
 const char* MainRendererName()
 {
@@ -519,7 +530,7 @@ bool CreateMainWindow(const char* title, WindowProcedure procedure)
         return false;
     }
     ++g_windowGeneration;
-    g_renderer = CreateMainRenderer(g_window, g_probeAnswered);
+    g_renderer = CreateRendererFor(g_window, SDL_RENDERER_TARGETTEXTURE);
     g_procedure = procedure;
     g_queue.clear();
     g_keysHeldByDialog.clear();

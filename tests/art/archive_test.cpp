@@ -192,13 +192,27 @@ TEST_F(ArtArchiveTest, OnlyBackgroundsPaintTheCyclingRangeAndTheyUseItWhereTheGr
             EXPECT_TRUE(std::all_of(bmp.px.begin(), bmp.px.end(), [](std::uint8_t v) { return v == 0; }))
                 << "BIGBLANK is not black";
         } else {
-            // At least a third of every other background flows, and it uses most of the range.
-            EXPECT_GT(cycling, bmp.px.size() / 3) << name;
+            // Every other background flows in a good part of the picture (4 %), with most of the range, so
+            // that the whole gradient shows.
+            EXPECT_GT(cycling, bmp.px.size() / 25) << name;
             std::set<std::uint8_t> used(bmp.px.begin(), bmp.px.end());
             int inRange = 0;
             for (int i = gfx::kCycleFirst; i <= gfx::kCycleLast; ++i)
                 inRange += used.count(static_cast<std::uint8_t>(i)) ? 1 : 0;
             EXPECT_GE(inRange, 35) << name;
+            // A round's background keeps the flowing colour above the board: from row 125 down, where
+            // the board stands, it is fixed (a tessel over flowing colour would be hard to read).
+            if (name.rfind("BG", 0) == 0) {
+                std::size_t below = 0;
+                for (int y = 125; y < bmp.h; ++y) {
+                    for (int x = 0; x < bmp.w; ++x) {
+                        std::uint8_t v = bmp.px[static_cast<std::size_t>(y) * static_cast<std::size_t>(bmp.w) +
+                                                static_cast<std::size_t>(x)];
+                        below += v >= gfx::kCycleFirst && v <= gfx::kCycleLast ? 1 : 0;
+                    }
+                }
+                EXPECT_EQ(below, 0u) << name << " flows behind the board";
+            }
         }
     }
 }

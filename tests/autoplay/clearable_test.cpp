@@ -26,7 +26,7 @@ constexpr int kMaxTicks = 40000;
 // taken out here is skipped with the reason (and checked, with TDR_ALL_ROUNDS=1, to be still uncleared).
 constexpr std::uint32_t kClearedInPlay = 0xFFFFFFFFu;
 // Of those, the ones played in every run: rounds 2 to 4 of level 6, 2 and 4 of level 7 and 2 to 4 of
-// level 8 take him 10,000 to 27,000 ticks (10 to 20 s each), too long for every run of the sanitizer
+// level 8 take him 3,000 to 15,000 ticks (up to 10 s each), too long for every run of the sanitizer
 // build. TDR_ALL_ROUNDS=1 plays every round.
 constexpr std::uint32_t kPlayedInEveryRun = 0x151FFFFFu;
 

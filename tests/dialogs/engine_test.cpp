@@ -658,6 +658,62 @@ TEST_F(ScriptedDialog, EveryKindOfControlIsDrawnAndTakesTheMouse)
     testing_support::ExpectMatchesGolden("dialog_engine_controls", picture, width, height);
 }
 
+// A list box tells one click, after the selection change it makes, and a double click; when the first
+// click changed the list (a help link followed), the second click of the pair lands on the new items and
+// does nothing.
+TEST_F(ScriptedDialog, AListBoxTellsClicksAndDoubleClicksOnTheItemsTheFirstClickSaw)
+{
+    DialogTemplate box;
+    box.title = "List";
+    box.width = 200;
+    box.height = 140;
+    box.controls = {{22, ControlKind::ListBox, "", 10, 10, 180, 100, 0}};
+    Recorder recorder;
+    bool replaced = false;
+    std::size_t replacedAt = 0;
+    recorder.extra = [&](Dialog* d, const DialogMessage& m) {
+        if (m.kind == DialogMessageKind::Init) {
+            for (const char* item : {"Ice", "Link", "Slush"}) AddListItem(d, 22, item);
+        }
+        // A click on "Link" puts other items in the list, as following a link does.
+        if (m.kind == DialogMessageKind::Command && m.control == 22 && m.notification == kNotifyListClick &&
+            !replaced && GetListSelection(d, 22) == 1) {
+            ClearListItems(d, 22);
+            for (const char* item : {"Other", "Lines", "Here"}) AddListItem(d, 22, item);
+            replaced = true;
+            replacedAt = recorder.log.size();
+        }
+        return 0;
+    };
+    Script script;
+    auto at = [](Dialog* top, int item) {
+        Rect list = GetControlRect(top, 22);
+        int y = list.top + 6 + 17 * item + 8;
+        return Rect{list.left + 20, y, list.left + 22, y + 1};
+    };
+    script.step = [&](Dialog* top, int frame) {
+        if (frame == 5) PostClick(at(top, 0));   // one click on "Ice"
+        if (frame == 30) PostClick(at(top, 2));  // a double click on "Slush"
+        if (frame == 31) PostClick(at(top, 2));
+        if (frame == 60) PostClick(at(top, 1));  // a double click on "Link", which changes the list
+        if (frame == 61) PostClick(at(top, 1));
+        if (frame == 90) EndDialog(top, 1);
+    };
+    SetDialogFrameHook(ScriptHook, &script);
+    RunModalDialog(box, RecordingProcedure, &recorder, DialogOwner::OwnWindow);
+    SetDialogFrameHook(nullptr, nullptr);
+    std::vector<std::string> commands;
+    for (const std::string& entry : recorder.log)
+        if (entry.rfind("command 22/", 0) == 0) commands.push_back(entry);
+    EXPECT_EQ(commands, (std::vector<std::string>{"command 22/1", "command 22/3",  // one click on "Ice"
+                                                  "command 22/1", "command 22/3", "command 22/2",  // "Slush" twice
+                                                  "command 22/1", "command 22/3"}))  // "Link", then nothing
+        << "the whole log: " << ::testing::PrintToString(recorder.log);
+    ASSERT_TRUE(replaced);
+    for (std::size_t i = replacedAt; i < recorder.log.size(); ++i)
+        EXPECT_NE(recorder.log[i].rfind("command 22/", 0), 0u) << "the second click reached the new list";
+}
+
 TEST_F(ScriptedDialog, AModelessWindowIsPumpedByItsCallerAndTimersFollowTheClock)
 {
     DialogTemplate communicating;

@@ -28,6 +28,7 @@
 #include "game/ui/settings_dialogs.h"
 #include "platform/storage/profile.h"
 #include "platform/video/keys.h"
+#include "platform/video/video.h"
 #include "platform/video/window.h"
 #include "tests/editor/editor_fixture.h"
 
@@ -86,6 +87,55 @@ TEST_F(EditorScreen, EntryLoadsTheFirstRoundWithTheViewAtHome)
     EXPECT_EQ(Sprites[editor::kToolFrameSprite].X, 410);
     EXPECT_EQ(editor::State.pointerMode, 7);
     EXPECT_EQ(Sprites[editor::kStripSprite].ImageNo, editor::kStripImage + 1);  // advances at once
+}
+
+// The place markers of a blank round stay off the status corners (the target with its sliding arrows, the
+// level panel) in every view: hiding the markers changes no pixel there, while they still show elsewhere.
+TEST_F(EditorScreen, PlaceMarkersKeepOffTheStatusCorners)
+{
+    editor::EnterConstructionSet();
+    auto shown = [] {
+        display::ComposeFrame();
+        std::vector<std::uint8_t> rgb;
+        platform::CaptureShownPicture(&rgb);
+        return rgb;
+    };
+    auto differing = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int left, int top,
+                        int right, int bottom) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                std::size_t i = (static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)) * 3;
+                count += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2] ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    settings::Settings.backgroundAllowed = 0;
+    frame::GameInProgress = 1;  // the cycling held still, so two compositions match where nothing moved
+    const struct {
+        int column, row, arrowCounter;
+    } views[] = {{0, 1, 0}, {0, 2, 5}, {1, 1, 10}, {20, 2, 0}};
+    for (const auto& v : views) {
+        editor::State.viewColumn = v.column;
+        editor::State.viewRow = v.row;
+        editor::ApplyView();
+        // The arrows where the slide puts them at this count.
+        Sprites[256].X = 2 * v.arrowCounter + 50;
+        Sprites[257].X = 160 - 2 * v.arrowCounter;
+        std::vector<std::uint8_t> with = shown();
+        for (int s = 300; s <= 499; ++s)
+            if (Sprites[s].ImageNo == editor::kPlaceMarkerImage) Sprites[s].Shown = 0;
+        std::vector<std::uint8_t> without = shown();
+        for (int s = 300; s <= 499; ++s)
+            if (Sprites[s].ImageNo == editor::kPlaceMarkerImage) Sprites[s].Shown = 1;
+        SCOPED_TRACE("view column " + std::to_string(v.column) + ", row " + std::to_string(v.row));
+        EXPECT_EQ(differing(with, without, 26, 6, 186, 86), 0) << "a marker over the target corner";
+        EXPECT_EQ(differing(with, without, 388, 4, 604, 104), 0) << "a marker over the level panel";
+        EXPECT_GT(differing(with, without, 0, 110, 640, 400), 1000) << "the markers of the board are gone";
+    }
+    frame::GameInProgress = 0;
+    settings::Settings.backgroundAllowed = 1;
 }
 
 TEST_F(EditorScreen, RebuildHidesStaleSpritesAndKeepsTheHighlightApart)

@@ -7,6 +7,7 @@
 #include "game/frame/loop.h"
 #include "game/frame/pump.h"
 #include "game/frame/run_state.h"
+#include "platform/video/window.h"
 
 namespace {
 
@@ -68,6 +69,55 @@ TEST_F(FrameLoop, GivesTheBottomStatesResultAndRunsNothingForAStateThatNeverWait
     frame::KeyUpCode = 32;
     EXPECT_TRUE(frame::Run(Animation(0)));
     EXPECT_TRUE(g_log.empty());
+}
+
+// A pass that dispatches a message and asks for the pause, as the P key does during a game.
+void AskForPause()
+{
+    platform::Message paint;
+    paint.kind = platform::MessageKind::Paint;
+    platform::PostMessage(paint);
+    frame::PauseRequested = 1;
+}
+
+int g_pauses = 0;
+
+frame::Task<> Pause()
+{
+    g_pauses += 1;
+    g_log.push_back("pause");
+    for (int i = 0; i < 2; ++i) {
+        AskForPause();  // asked again while it runs: never a second pause on top
+        co_await frame::NextPass(-100);
+        g_log.push_back(frame::PauseRequested ? "pause pass, asked" : "pause pass");
+    }
+}
+
+frame::Task<> Round()
+{
+    g_log.push_back("tick");
+    AskForPause();
+    co_await frame::NextPass(-100);
+    g_log.push_back("tick");
+}
+
+TEST_F(FrameLoop, RunsThePauseOnTopOfTheStackInThePassThatAskedAndNeverTwice)
+{
+    g_pauses = 0;
+    frame::GameMode = 1;
+    frame::PauseScreen = Pause;
+    frame::Run(Round());
+    frame::PauseScreen = nullptr;
+    platform::Message left;
+    while (platform::PeekMessage(&left, platform::PeekFilter::Any, true)) {}
+
+    EXPECT_EQ(g_pauses, 1);
+    // The round's pass: its messages, then the whole pause (its own two passes, where the request it
+    // raised again is dropped), then the round goes on.
+    const std::vector<std::string> expected = {"tick",       "pass", "pause",      "pass",
+                                               "pause pass", "pass", "pause pass", "tick"};
+    EXPECT_EQ(g_log, expected);
+    EXPECT_EQ(frame::PauseRequested, 0);
 }
 
 }  // namespace

@@ -156,6 +156,37 @@ TEST(LevelSet, EveryKeyRoundTripsAndTheTenthBirdEndsInColon)
     EXPECT_STREQ(Set.author, "Tester");
 }
 
+// A round's own MustScroll is kept where it was given and answers for its round; a round without one
+// gets none written and follows the header.
+TEST(LevelSet, ARoundsOwnMustScrollRoundTripsAndOverridesTheHeader)
+{
+    auto dir = testing_support::MakeTempDir("levels-roundscroll");
+    UsePath((dir / "scroll.tdr").string());
+    Set.mustScroll = 1;
+    struct Case {
+        int round;
+        char own;
+        bool mustScroll;
+    } cases[] = {{1, 'N', false}, {2, 'Y', true}, {3, 0, true}};
+    for (const Case& c : cases) {
+        Set.currentLevel = 1;
+        Set.currentRound = c.round;
+        Layout = FullRound();
+        Layout.mustScroll = c.own;
+        ASSERT_TRUE(levels::SaveRound());
+    }
+    std::string text = testing_support::ReadFileText(Set.path);
+    EXPECT_EQ(text.find("MustScroll", text.find("[Level1Round3]")), std::string::npos) << "none of its own";
+    for (const Case& c : cases) {
+        Set.currentRound = c.round;
+        Layout = levels::RoundLayout{};
+        levels::LoadRound();
+        EXPECT_EQ(Layout.mustScroll, c.own) << c.round;
+        EXPECT_EQ(levels::RoundMustScroll(), c.mustScroll) << c.round;
+        EXPECT_EQ(Set.mustScroll, 1) << "the header's flag stays the header's";
+    }
+}
+
 TEST(LevelSet, SaveRoundCreatesSectionsInItsOwnKeyOrder)
 {
     auto dir = testing_support::MakeTempDir("levels-order");

@@ -18,6 +18,7 @@
 #include "game/shell/startup.h"
 #include "game/ui/message_dialogs.h"
 #include "platform/dialogs/filedialog.h"
+#include "platform/storage/atomic_file.h"
 #include "platform/storage/profile.h"
 #include "tests/support/test_support.h"
 
@@ -256,6 +257,48 @@ TEST_F(SetActions, FailedSaveIsReportedAndKeepsTheRoundUnsaved)
     levels::SetText(Set.path, levels::kPathLength, current.c_str());
     EXPECT_TRUE(levels::SaveRoundOrWarn());
     EXPECT_EQ(Set.roundSaved, 1);
+}
+
+// On a full disk the Construction Set's saves say so, with the reason, and keep the old files whole: the
+// round's edits stay in memory unsaved; "Save as ..." leaves the new file as it was and the old set current.
+TEST_F(SetActions, SavesOnAFullDiskSaySoAndKeepTheOldFiles)
+{
+    Layout.tesselShape = 9;
+    ASSERT_TRUE(levels::SaveRound());
+    const std::string before = testing_support::ReadFileText(current);
+    std::string existing = File("existing.tdr", "[Options]\r\nVersion=2\r\nName=Existing\r\n");
+
+    Layout.tesselShape = 4;
+    Set.roundSaved = 0;
+    platform::SetFullDiskForTest(1);
+    EXPECT_FALSE(levels::SaveRoundOrWarn());
+    platform::SetFullDiskForTest(0);
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(g_messages[0].title, "Warning:");
+    EXPECT_NE(g_messages[0].text.find("the disk is full"), std::string::npos) << g_messages[0].text;
+    EXPECT_EQ(testing_support::ReadFileText(current), before);
+    EXPECT_EQ(Set.roundSaved, 0);
+    EXPECT_EQ(Layout.tesselShape, 4) << "the edit is still in memory";
+
+    for (const std::string& target : {(dir / "new.tdr").string(), existing}) {
+        const bool existed = std::filesystem::exists(target);
+        const std::string old = existed ? testing_support::ReadFileText(target) : "";
+        g_messages.clear();
+        g_fileAnswers.push_back({true, target});
+        g_yesNoAnswers.push_back(ui::kYes);  // replace an existing file
+        platform::SetFullDiskForTest(1);
+        levels::SaveLevelSetAs();
+        platform::SetFullDiskForTest(0);
+        ASSERT_FALSE(g_messages.empty()) << target;
+        EXPECT_EQ(g_messages.back().title, "Warning:");
+        EXPECT_NE(g_messages.back().text.find("the disk is full"), std::string::npos) << g_messages.back().text;
+        EXPECT_STREQ(Set.path, current.c_str()) << "the old set stays current";
+        EXPECT_EQ(std::filesystem::exists(target), existed) << target;
+        if (existed) {
+            EXPECT_EQ(testing_support::ReadFileText(target), old);
+        }
+        EXPECT_EQ(testing_support::ReadFileText(current), before);
+    }
 }
 
 TEST_F(SetActions, MissingVersion1FileIsReported)

@@ -217,4 +217,32 @@ TEST(Tdrtool, RendersARoundAsAPicture)
     }
 }
 
+// Tessels under the status corners are warnings: they are printed, and validate still succeeds.
+TEST(Tdrtool, ValidateWarnsOfTheStatusCornersWithoutFailing)
+{
+    auto dir = testing_support::MakeTempDir("tdrtool-corners");
+    std::string set = (dir / "corners.tdr").string();
+    // A pyramid of 7 rows with Nibbet on its apex: its two bottom rows lie under the score and the lives
+    // when the board scrolls around him.
+    levels::RoundLayout layout;
+    for (auto& row : layout.lines) {
+        for (int x = 0; x < 40; ++x) row[x] = ' ';
+        row[40] = '\0';
+    }
+    for (int y = 1; y <= 7; ++y)
+        for (int x = 8 - (y - 1); x <= 8 + (y - 1); x += 2) levels::SetLayoutCell(layout, x, y, '.');
+    layout.startNibbet = {8, 1};
+    layout.leftIcyStart = {2, 7};
+    layout.rightIcyStart = {14, 7};
+    layout.ballStarts = 1;
+    layout.ballStart[0] = {7, 2};
+    levels::LevelSet header;
+    for (int level = 1; level <= 8; ++level)
+        for (int round = 1; round <= 4; ++round) levels::WriteRound(set.c_str(), header, level, round, layout);
+    ToolRun run = Tool("validate '" + set + "'", dir);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Level 8 Round 4: warning: with scrolling on"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("no problems in 32 rounds, 32 warning(s)"), std::string::npos) << run.output;
+}
+
 }  // namespace

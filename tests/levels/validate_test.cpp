@@ -182,4 +182,105 @@ TEST(Validate, HeaderProblems)
     EXPECT_NE(problems[0].text.find("cannot read"), std::string::npos);
 }
 
+// What lies under the status corners at the start, cell by cell: the corner it lies under, or none. Screen
+// positions follow from the board geometry: with scrolling on Nibbet's start (8, 4) is at (316, 180), so
+// a tessel (X, Y) is centred at (72 + 30X, 64 + 38Y); with it off at (130 + 30X, 104 + 38Y).
+TEST(Validate, StatusCornerClashesCellByCell)
+{
+    struct Item {
+        levels::Cell cell;
+        char bird;  // 0: a tessel; 'R' or 'G': a bird perched there
+        bool scrolling;
+        const char* corner;  // null: clear
+    } items[] = {
+        {{3, 1}, 0, true, "the TARGET label"},  // its box reaches down to the arrows
+        {{5, 2}, 0, true, nullptr},             // right of the label and below it
+        {{8, 9}, 0, true, "the score digits"},  // five rows below Nibbet, in the middle
+        {{12, 9}, 0, true, nullptr},            // between the digits and the lives
+        {{16, 9}, 0, true, "the lives"},
+        {{1, 10}, 0, true, "SCORE"},
+        {{3, 10}, 'G', true, "SCORE"},  // a perched bird's picture stands above its cell
+        {{2, 9}, 'R', true, nullptr},
+        {{7, 8}, 0, false, "the score digits"},  // the fixed board: row 8 reaches the digits
+        {{7, 7}, 0, false, nullptr},
+        {{3, 1}, 0, false, nullptr},  // ... and row 1 stays below the label
+    };
+    for (const Item& item : items) {
+        levels::RoundLayout layout;
+        layout.startNibbet = {8, 4};
+        if (item.bird) {
+            layout.birdCount = 1;
+            layout.birds[0] = {item.cell, item.bird, {8, 4}};
+        } else {
+            levels::SetLayoutCell(layout, item.cell.x, item.cell.y, '.');
+        }
+        std::vector<levels::CornerClash> clashes = levels::StatusCornerClashes(layout, item.scrolling);
+        std::string where = "(" + std::to_string(item.cell.x) + ", " + std::to_string(item.cell.y) + ") " +
+                            (item.scrolling ? "scrolling" : "fixed");
+        if (item.corner == nullptr) {
+            EXPECT_TRUE(clashes.empty()) << where << " lies under " << clashes[0].corner;
+            continue;
+        }
+        ASSERT_EQ(clashes.size(), 1u) << where;
+        EXPECT_STREQ(clashes[0].corner, item.corner) << where;
+        EXPECT_EQ(clashes[0].perch, item.bird != 0) << where;
+    }
+}
+
+// In a set, a clash is a warning (it does not break a rule), checked in each view the round may start in:
+// scrolling on always, scrolling off only where the round does not force scrolling on.
+TEST(Validate, TesselsUnderTheStatusCornersAreWarningsInTheViewsOfTheRound)
+{
+    // A pyramid of 8 rows from (8, 1): it fits the unscrolled screen, but its bottom row reaches the
+    // score digits there; around a start on row 4 it is clear.
+    levels::RoundLayout tall = SoundRound();
+    for (int y = 1; y <= 8; ++y)
+        for (int x = 8 - (y - 1); x <= 8 + (y - 1); x += 2) levels::SetLayoutCell(tall, x, y, '.');
+    levels::SetLayoutCell(tall, 5, 2, ' ');
+    tall.birdCount = 0;
+    tall.startNibbet = {7, 4};
+    tall.leftIcyStart = {1, 8};
+    tall.rightIcyStart = {15, 8};
+    struct Case {
+        char mustScroll;
+        levels::Cell start;
+        const char* expected;  // null: no problem at all
+    } cases[] = {
+        {'Y', {7, 4}, nullptr},
+        {'N',
+         {7, 4},
+         "Level 3 Round 2: warning: with scrolling off, 6 tessel(s) or perch(es) lie under the status "
+         "corners at the start, the first the tessel at (3, 8) under the score digits"},
+        {'Y', {8, 1}, "Level 3 Round 2: warning: with scrolling on, "},
+    };
+    for (const Case& c : cases) {
+        levels::RoundLayout layout = tall;
+        layout.mustScroll = c.mustScroll;
+        layout.startNibbet = c.start;
+        std::vector<levels::SetProblem> problems = CheckOne(layout);
+        if (c.expected == nullptr) {
+            EXPECT_TRUE(problems.empty()) << levels::FormatProblem(problems[0]);
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1u) << c.mustScroll << " " << levels::FormatProblem(problems[0]);
+        EXPECT_TRUE(problems[0].warning);
+        EXPECT_EQ(levels::FormatProblem(problems[0]).rfind(c.expected, 0), 0u) << levels::FormatProblem(problems[0]);
+    }
+}
+
+// A round's own MustScroll key answers for it: "N" on a round wider than the screen is a problem even
+// when the header says "Y".
+TEST(Validate, ARoundsOwnMustScrollMustHoldItsBoard)
+{
+    levels::RoundLayout wide = SoundRound();
+    for (int x = 11; x <= 21; ++x) levels::SetLayoutCell(wide, x, x % 2 ? 2 : 3, '.');  // a zigzag to column 21
+    wide.mustScroll = 'N';
+    std::vector<levels::SetProblem> problems = CheckOne(wide);
+    ASSERT_EQ(problems.size(), 1u) << levels::FormatProblem(problems[0]);
+    EXPECT_EQ(levels::FormatProblem(problems[0]),
+              "Level 3 Round 2: its MustScroll is N, but it is wider than the screen");
+    wide.mustScroll = 'Y';
+    EXPECT_TRUE(CheckOne(wide).empty());
+}
+
 }  // namespace

@@ -69,6 +69,7 @@ expect libtoptally-dev "/usr/lib/$multiarch/libtoptally.so" /usr/include/toptall
   "/usr/lib/$multiarch/pkgconfig/toptally.pc"
 expect toptally-server /usr/bin/toptally-server /usr/bin/toptally-load /lib/systemd/system/toptally-server.service \
   /etc/toptally/server.conf /usr/share/man/man1/toptally-load.1.gz
+[[ -e $src/packaging/toptally-server.8 ]] && expect toptally-server /usr/share/man/man8/toptally-server.8.gz
 [[ $(dpkg-deb -f "${deb[tundrop-data]}" Architecture) == all ]] || fail "tundrop-data is not Architecture: all"
 # Every file of `cmake --install` (all components) in exactly one package (man pages are compressed there).
 DESTDIR="$out/everything" cmake --install "$out/src/debian/build" >/dev/null

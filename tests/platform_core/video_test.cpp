@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -180,6 +181,95 @@ TEST_F(VideoTest, RepeatedPictureShowsEveryColourChangeOfTheEntriesItUses)
     ASSERT_EQ(platform::Flip(), platform::kVideoOk);
     ASSERT_TRUE(platform::CaptureShownPicture(&rgb));
     EXPECT_EQ(rgb[(640 * 479 + 639) * 3], 1);
+}
+
+// The direct path into the software renderer's framebuffer: after every flip of a run of frames that
+// change here and there (sprites moving, a colour of the palette turning, frames that change nothing) the
+// framebuffer holds exactly the shown picture at the window's whole scale, letterboxed with black.
+TEST_F(VideoTest, TheDirectPathLeavesTheWholePictureInTheFramebufferAfterEveryFlip)
+{
+    SDL_Window* window = platform::MainSdlWindow();
+    ASSERT_NE(window, nullptr);
+    platform::SetWindowed(true);
+    const struct {
+        int width;
+        int height;
+        int scale;
+    } sizes[] = {{1280, 1000, 2}, {640, 480, 1}, {1930, 1440, 3}};
+    platform::Palette palette;
+    ASSERT_EQ(platform::GetDisplayPaletteEntries(palette), platform::kVideoOk);
+    for (int i = 0; i < 256; ++i) palette[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), 7, 0};
+    platform::SetDisplayPaletteEntries(palette);
+    platform::PresentDirectlyWhenHeadlessForTest(true);
+    std::uint32_t seed = 99;
+    auto next = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(below));
+    };
+    for (const auto& size : sizes) {
+        SDL_SetWindowSize(window, size.width, size.height);
+        SDL_PumpEvents();
+        platform::NotifyWindowNeedsPresent();
+        // The picture is kept here and copied whole into the back buffer: after a flip the back buffer
+        // holds the picture before, and only the blocks drawn then change between two frames.
+        std::vector<std::uint8_t> picture(640 * 480, 1);
+        for (int frame = 0; frame < 40; ++frame) {
+            // Moving blocks, sometimes a turn of a colour the picture uses, sometimes nothing at all.
+            int kind = frame % 5;
+            if (kind != 4) {
+                for (int block = 0; block < 3; ++block) {
+                    int left = next(630);
+                    int top = next(470);
+                    int right = std::min(640, left + 1 + next(120));
+                    int bottom = std::min(480, top + 1 + next(90));
+                    auto index = static_cast<std::uint8_t>(next(8));
+                    for (int y = top; y < bottom; ++y)
+                        std::fill_n(picture.begin() + y * 640 + left, right - left, index);
+                }
+            }
+            std::copy(picture.begin(), picture.end(), g_back->pixels.begin());
+            if (kind == 2) {
+                palette[next(8)].red = static_cast<std::uint8_t>(next(256));
+                platform::SetDisplayPaletteEntries(palette);
+            }
+            ASSERT_EQ(platform::Flip(), platform::kVideoOk);
+            std::vector<std::uint8_t> indices;
+            platform::Palette shown;
+            ASSERT_TRUE(platform::CaptureShownIndices(&indices, shown));
+            SDL_Surface* framebuffer = SDL_GetWindowSurface(window);
+            ASSERT_NE(framebuffer, nullptr);
+            ASSERT_EQ(std::min(framebuffer->w / 640, framebuffer->h / 480), size.scale);
+            const int offsetX = (framebuffer->w - 640 * size.scale) / 2;
+            const int offsetY = (framebuffer->h - 480 * size.scale) / 2;
+            int wrong = 0;
+            int firstX = -1;
+            int firstY = -1;
+            for (int y = 0; y < framebuffer->h && wrong == 0; ++y) {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(framebuffer->pixels) +
+                                                                          static_cast<std::size_t>(y) * framebuffer->pitch);
+                for (int x = 0; x < framebuffer->w; ++x) {
+                    int px = (x - offsetX) / size.scale;
+                    int py = (y - offsetY) / size.scale;
+                    bool inside = x >= offsetX && y >= offsetY && px < 640 && py < 480;
+                    std::uint32_t want = 0;
+                    if (inside) {
+                        const platform::PaletteEntry& e = shown[indices[static_cast<std::size_t>(py) * 640 + px]];
+                        want = (std::uint32_t{e.red} << 16) | (std::uint32_t{e.green} << 8) | e.blue;
+                    }
+                    if ((row[x] & 0xFFFFFFu) != want) {
+                        if (wrong++ == 0) {
+                            firstX = x;
+                            firstY = y;
+                        }
+                    }
+                }
+            }
+            ASSERT_EQ(wrong, 0) << "scale " << size.scale << ", frame " << frame << ": first at " << firstX << ","
+                                << firstY;
+        }
+    }
+    platform::PresentDirectlyWhenHeadlessForTest(false);
+    platform::SetWindowed(false);
 }
 
 void DrawRedSquare()

@@ -2,20 +2,15 @@
 # playback_cli.sh TDR95 REPLAYS
 # What `tdr95 --play` and `--timedemo` do with what is not a recording they can play, run as a player's
 # script would run them: a folder, a FIFO and a huge sparse file are refused at once with the reason; a
-# recording changed by one byte so that its input asks for the option window, which it does not hold,
-# ends as a desync instead of waiting for an answer; a start refused by another copy of the game says so
-# and fails, while a headless timedemo runs beside that copy, writes no settings and says nothing. Each run is bounded
-# by `timeout`: a hang fails the test instead of holding it.
+# start refused by another copy of the game says so and fails, while a headless timedemo runs beside
+# that copy, writes no settings and says nothing. Each run is bounded by `timeout`: a hang fails the test
+# instead of holding it. (A recording whose input opens a dialog it does not hold is ReplayDialogsTest's,
+# and a kept find in the corpus of the recording fuzz target.)
 set -euo pipefail
 game=$1
 replays=$2
 tmp=$(mktemp -d)
-holder=
-cleanup() {
-  [[ -n $holder ]] && kill "$holder" 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 mkdir -p "$tmp/runtime" "$tmp/config" "$tmp/data"
 chmod 700 "$tmp/runtime"
@@ -35,7 +30,7 @@ said() { grep -q -- "$1" "$tmp/err" || { cat "$tmp/err"; fail "no \"$1\" in what
 # Files that are no recording: refused before anything is read, with the reason.
 mkdir "$tmp/folder"
 mkfifo "$tmp/fifo"
-truncate -s 4G "$tmp/sparse.tdrrec"
+truncate -s 4G "$tmp/sparse.tdrrec" 2>/dev/null || truncate -s 1G "$tmp/sparse.tdrrec"
 for mode in --play --timedemo; do
   run 1 "$mode" "$tmp/folder" --headless
   said "cannot play .*: it is a folder"
@@ -44,14 +39,6 @@ for mode in --play --timedemo; do
   run 1 "$mode" "$tmp/sparse.tdrrec" --headless
   said "it is larger than 64 MiB"
 done
-
-# One byte changed (at offset 61, 0x80 to 0x03): the played-back input now asks for the option window
-# during a dissolve. Playback never opens a dialog the recording does not hold: a desync, exit 3.
-cp "$replays/level1_round1.tdrrec" "$tmp/changed.tdrrec"
-[[ $(od -An -tx1 -j61 -N1 "$tmp/changed.tdrrec") == " 80" ]] || fail "the fixture changed: choose the byte again"
-printf '\x03' | dd of="$tmp/changed.tdrrec" bs=1 seek=61 conv=notrunc status=none
-run 3 --timedemo "$tmp/changed.tdrrec" --headless
-said "desync at pass"
 
 # Another copy holds the single-instance lock. A --play is refused with its message and fails; a headless
 # timedemo needs no lock, plays the whole game and leaves no settings behind.
@@ -66,4 +53,4 @@ grep -q '^passes [1-9]' "$tmp/out" || { cat "$tmp/out"; fail "the timedemo besid
 # The settings file is read under its lock file, which may be made; the settings themselves are not.
 [[ -z $(find "$tmp/config" -type f ! -name "*.lock") ]] || { find "$tmp/config"; fail "the timedemo wrote settings"; }
 exec {lock}>&-
-echo "every refusal said why, the changed recording desynced, the timedemo ran beside a game"
+echo "every refusal said why, the timedemo ran beside a game"

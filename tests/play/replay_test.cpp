@@ -103,12 +103,27 @@ TEST_F(ReplayFileTest, ARecordedGamePlaysBackToItsTrailerAndAlteredKeysDesync)
     EXPECT_EQ(played.final, recorded.final);
 
     // The file's format chooses the frame hash its checkpoints are checked with: the same checkpoints
-    // read as those of a format-3 file (the byte-serial hash) differ at the first.
+    // read as those of a format-3 file (the byte-serial hash) differ at the first; a game recorded in
+    // format 3 plays back to its end through the file, and read as format 4 differs at the first.
     replay::Recording older = loaded;
     older.formatVersion = 3;
     replay::PlaybackResult asOlder = Play(older);
     EXPECT_EQ(asOlder.desyncPass, replay::kCheckpointInterval - 1);
     EXPECT_EQ(asOlder.desyncWhat, "frame checkpoint");
+    SetUp();
+    replay::RecordInFormatForTest(3);
+    replay::Recording third = Record();
+    replay::RecordInFormatForTest(replay::kFormatVersion);
+    ASSERT_EQ(third.formatVersion, 3);
+    ASSERT_TRUE(replay::SaveRecording(file.string(), third, &error)) << error;
+    replay::Recording thirdLoaded;
+    ASSERT_TRUE(replay::LoadRecording(file.string(), &thirdLoaded, &error)) << error;
+    EXPECT_EQ(thirdLoaded.formatVersion, 3);
+    replay::PlaybackResult thirdPlayed = Play(thirdLoaded);
+    EXPECT_EQ(thirdPlayed.desyncPass, -1) << thirdPlayed.desyncWhat;
+    EXPECT_EQ(thirdPlayed.final, third.final);
+    thirdLoaded.formatVersion = 4;
+    EXPECT_EQ(Play(thirdLoaded).desyncPass, replay::kCheckpointInterval - 1);
 
     // A hop the game took (its key consumed in that pass) pressed the other way: reported at the first
     // checkpoint the changed frame reaches, never before the altered pass.
@@ -318,6 +333,21 @@ TEST_F(ReplayDialogsTest, DialogsOfTheGamePlayBackFromTheirOutcomeWithoutOpening
     replay::PlaybackResult stopped = PlayCountingDialogs(missing, &playedClock);
     EXPECT_EQ(stopped.desyncPass, static_cast<int>(loaded.dialogs[4].pass)) << stopped.desyncWhat;
     EXPECT_EQ(g_dialogFrames, 0);
+    // It ends as when quitting (the round's end still runs its passes), not where the recording ends.
+    EXPECT_LT(stopped.passes, static_cast<int>(loaded.dialogs[4].pass) + 2 * replay::kCheckpointInterval)
+        << "the recorded passes took the quit back";
+
+    // A file of format 2, which noted no dialogs, meets the same dialogs as ones it does not hold: none is
+    // shown (a headless playback would wait for an answer for ever) and the playback ends at the first.
+    // (Its checkpoints are read with the older frame hash, so a checkpoint may be the first desync.)
+    replay::Recording unnoted = loaded;
+    unnoted.formatVersion = 2;
+    unnoted.dialogs.clear();
+    replay::PlaybackResult old = PlayCountingDialogs(unnoted, &playedClock);
+    EXPECT_EQ(g_dialogFrames, 0) << "a dialog was shown";
+    EXPECT_GE(old.desyncPass, 0);
+    EXPECT_LT(old.passes, static_cast<int>(loaded.dialogs[0].pass) + 2 * replay::kCheckpointInterval)
+        << "it went on past the dialog";
 }
 
 // Both frame hashes are of the picture as shown: the same colours through other indices and another

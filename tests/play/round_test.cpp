@@ -384,6 +384,34 @@ TEST_F(PlayTest, ASetThatMustScrollTurnsScrollingOn)
     EXPECT_TRUE(round_fixture::Messages.empty()) << "only once";
 }
 
+// A round's own MustScroll answers for it: in a set marked "must scroll", a round that says "N" plays with
+// scrolling off, unscrolled and without the warning; one that says "Y" in a set that does not must scroll.
+TEST_F(PlayTest, ARoundsOwnMustScrollDecidesOverTheSets)
+{
+    struct Case {
+        int setFlag;
+        char roundFlag;
+        bool warned;
+    } cases[] = {{1, 'N', false}, {0, 'Y', true}, {1, 0, true}, {0, 0, false}};
+    for (const Case& c : cases) {
+        settings::Settings.scrollingAllowed = 0;
+        round_fixture::Messages.clear();
+        levels::RoundLayout layout = round_fixture::SmallLayout();
+        layout.mustScroll = c.roundFlag;
+        round_fixture::WriteSet(layout);
+        levels::Set.mustScroll = c.setFlag;
+        levels::SaveRound();
+        frame::GameMode = 1;
+        play::ResetGame();
+        ASSERT_TRUE(frame::Run(play::StartRound()));
+        std::string what =
+            "set " + std::to_string(c.setFlag) + ", round '" + std::string(1, c.roundFlag ? c.roundFlag : '-') + "'";
+        EXPECT_EQ(!round_fixture::Messages.empty(), c.warned) << what;
+        EXPECT_EQ(settings::Settings.scrollingAllowed, c.warned ? 1 : 0) << what;
+        frame::Run(play::EndRound());
+    }
+}
+
 TEST_F(PlayTest, PlayRoundRunsToTheEnd)
 {
     ASSERT_TRUE(Start(round_fixture::SmallLayout()));

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/system/net.h"
 #include "ranking/client.h"
@@ -24,6 +25,28 @@ TEST(CheckValue, IsTheReflectedCrcOfPolynomialA001FromZero)
     EXPECT_EQ(ranking::CheckValue(nullptr, 0), 0x0000);
     const std::uint8_t one[] = {0x01};
     EXPECT_EQ(ranking::CheckValue(one, 1), 0xC0C1);  // the classic table's entry 1
+}
+
+// Eight bytes at a time must give what one bit at a time gives, at every length and alignment (the tail
+// after the last eight, the running value meeting the first two of each eight).
+TEST(CheckValue, EightBytesAtATimeAgreeWithTheBitwiseDefinition)
+{
+    auto bitwise = [](const std::uint8_t* data, std::size_t size) {
+        std::uint16_t crc = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            crc = static_cast<std::uint16_t>(crc ^ data[i]);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = static_cast<std::uint16_t>((crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1);
+        }
+        return crc;
+    };
+    std::vector<std::uint8_t> bytes(9100);
+    std::uint32_t seed = 12345;
+    for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 23);
+    for (std::size_t offset = 0; offset < 8; ++offset)
+        for (std::size_t size : {0u, 1u, 2u, 7u, 8u, 9u, 15u, 16u, 17u, 63u, 4576u, 4372u, 9000u})
+            EXPECT_EQ(ranking::CheckValue(bytes.data() + offset, size), bitwise(bytes.data() + offset, size))
+                << "offset " << offset << ", size " << size;
 }
 
 TEST(CheckValue, SealClearsTheFieldFirstAndKeepsTheHighHalfZero)

@@ -179,7 +179,7 @@ TEST_F(DatabaseTest, ServersStartingTogetherAllFindTheSchemaMigrated)
     const std::string location = postgres != nullptr ? postgres : path_.string();
     for (int round = 0; round < 3; ++round) {
         std::string error;
-        for (const char* table : {"results", "users", "schema_migrations"})
+        for (const char* table : {"rank_counts", "results", "users", "schema_migrations"})
             ASSERT_TRUE(db_->Exec(std::string("DROP TABLE IF EXISTS ") + table, {}, nullptr, &error)) << error;
         constexpr int kServers = 4;
         std::vector<std::string> errors(kServers);
@@ -280,7 +280,7 @@ TEST_F(DatabaseTest, SqliteFilesAreTheOwnersAloneAndABackupIsOneMomentOfThem)
     long long count = std::stoll(rows[0][0]);
     EXPECT_EQ(std::stoll(rows[0][1]), count) << "a moment of the database: rows 1..n, none missing";
     EXPECT_GE(count, before);
-    EXPECT_LE(count, after);
+    EXPECT_LE(count, after + 1);  // the writer's next insert may be committed, not yet counted
     rows.clear();
     ASSERT_TRUE(restored->Exec("SELECT * FROM pragma_integrity_check", {}, &rows, &error)) << error;
     ASSERT_EQ(rows.size(), 1u);

@@ -10,6 +10,7 @@
 #include "server/log.h"
 #include "server/pages.h"
 #include "server/service.h"
+#include "server/standings.h"
 #include "tests/support/test_support.h"
 
 #include <arpa/inet.h>
@@ -27,6 +28,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -170,7 +172,7 @@ protected:
         ASSERT_TRUE(db_) << error;
         EXPECT_STREQ(db_->Kind(), postgres != nullptr ? "postgresql" : "sqlite");
         if (postgres != nullptr) {
-            for (const char* table : {"results", "users", "schema_migrations"})
+            for (const char* table : {"rank_counts", "results", "users", "schema_migrations"})
                 ASSERT_TRUE(db_->Exec(std::string("DROP TABLE IF EXISTS ") + table, {}, nullptr, &error)) << error;
         }
         ASSERT_TRUE(server::Migrate(*db_, &error)) << error;
@@ -431,30 +433,42 @@ TEST_F(ServerTest, HostileClientsAreRefusedOrCutOffAndOthersStillServed)
 
     // A thousand connections held open by one address get its share of the slots (300), the others are
     // closed at once, logged once; other addresses are served meanwhile, and so is the flooding address
-    // once its connections are gone.
+    // once its connections are gone. (A listener of its own, whose time limit outlasts the test however
+    // slow the machine: the held connections must still be open when they are counted.)
+    server::ListenerOptions listen;
+    listen.port = 0;
+    listen.threads = 2;
+    listen.requestTimeoutMs = 120000;
+    listen.maxConnections = 4000;
+    listen.maxPerAddress = 300;
+    std::string error;
+    server::Listener* listener = server::StartListener(*service_, listen, &error);
+    ASSERT_NE(listener, nullptr) << error;
+    std::uint16_t port = server::ListenerPort(listener);
     LogCapture log;
     std::vector<int> idle;
     for (int i = 0; i < 1000; ++i) {
-        int fd = Connect(port_, "127.0.0.2");
+        int fd = Connect(port, "127.0.0.2");
         if (fd >= 0) idle.push_back(fd);
     }
     EXPECT_EQ(idle.size(), 1000u);
-    auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
-    while (server::RefusedConnections(listener_) < 700 && std::chrono::steady_clock::now() < settle)
+    auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(20000);
+    while (server::RefusedConnections(listener) < 700 && std::chrono::steady_clock::now() < settle)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(server::RefusedConnections(listener_), 700);
-    EXPECT_EQ(server::OpenConnections(listener_), 300);
+    EXPECT_EQ(server::RefusedConnections(listener), 700);
+    EXPECT_EQ(server::OpenConnections(listener), 300);
     std::size_t refused = 0;
     for (int fd : idle) refused += ClosedWithin(fd, 0);
     EXPECT_EQ(refused, 700u);
-    EXPECT_EQ(ReplyType(Send(port_, good, 3000, "127.0.0.3").reply), ranking::kCountryListReply);
-    EXPECT_EQ(ReplyType(Send(port_, good).reply), ranking::kCountryListReply);
+    EXPECT_EQ(ReplyType(Send(port, good, 10000, "127.0.0.3").reply), ranking::kCountryListReply);
+    EXPECT_EQ(ReplyType(Send(port, good, 10000).reply), ranking::kCountryListReply);
     EXPECT_EQ(log.Count("refusing protocol connections from 127.0.0.2"), 1) << log.All();
     for (int fd : idle) close(fd);
-    auto drained = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
-    while (server::OpenConnections(listener_) > 0 && std::chrono::steady_clock::now() < drained)
+    auto drained = std::chrono::steady_clock::now() + std::chrono::milliseconds(20000);
+    while (server::OpenConnections(listener) > 0 && std::chrono::steady_clock::now() < drained)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(ReplyType(Send(port_, good, 3000, "127.0.0.2").reply), ranking::kCountryListReply);
+    EXPECT_EQ(ReplyType(Send(port, good, 10000, "127.0.0.2").reply), ranking::kCountryListReply);
+    server::StopListener(listener);
 }
 
 TEST_F(ServerTest, AnAnswerSlowerThanTheRequestTimeLimitIsStillSent)
@@ -530,7 +544,7 @@ TEST_F(ServerTest, ABurstOfWrongPasswordsIsHeldToTheLimitAndHashesRunOffTheNetwo
     // Hashes that last, so that the burst's sign-ins are all in flight together and the hashing of new
     // accounts outlasts the country list's answer many times over, however fast the machine is.
     server::ServiceOptions options = service_->Options();
-    options.hashDelayMs = 250;
+    options.hashDelayMs = 500;
     options.hashThreads = 2;
     server::Service slow(*db_, service_->Countries(), options);
     server::ListenerOptions listen;
@@ -552,22 +566,6 @@ TEST_F(ServerTest, ABurstOfWrongPasswordsIsHeldToTheLimitAndHashesRunOffTheNetwo
         ranking::Set(&request.results[0], 5u);
         return Sealed(request);
     };
-    // Thirty wrong passwords at once from one address: the limit (6) counts those still being checked.
-    std::vector<std::uint32_t> statuses(30);
-    std::vector<std::thread> burst;
-    for (std::size_t i = 0; i < statuses.size(); ++i)
-        burst.emplace_back([&, i] {
-            statuses[i] = ranking::Get(AsResult(Send(port, post("wrong-pass"), 20000).reply).status);
-        });
-    for (std::thread& t : burst) t.join();
-    int checked = 0, refused = 0;
-    for (std::uint32_t status : statuses) {
-        checked += status == server::kStatusBadPassword;
-        refused += status == server::kStatusTooManyFailures;
-    }
-    EXPECT_EQ(checked, 6);
-    EXPECT_EQ(refused, 24);
-
     // Sixteen new accounts at once: at most two hashes run at a time (each would hold its memory), and a
     // country list asked for meanwhile is answered while they wait, from the same address.
     std::vector<std::thread> creating;
@@ -597,13 +595,54 @@ TEST_F(ServerTest, ABurstOfWrongPasswordsIsHeldToTheLimitAndHashesRunOffTheNetwo
     auto waited = std::chrono::steady_clock::now() - asked;
     bool stillHashing = slow.HashesRunning() > 0;
     for (std::thread& t : creating) t.join();
-    server::StopListener(listener);
     EXPECT_EQ(ReplyType(list.reply), ranking::kCountryListReply);
-    // Sixteen hashes of 250 ms on two threads take two seconds; on the network's two threads they would
-    // have kept the list waiting as long.
+    // Sixteen hashes of 500 ms on two threads take four seconds; on the network's two threads they would
+    // have kept the list waiting behind most of them.
     EXPECT_TRUE(stillHashing) << "the list was answered while accounts were still being hashed";
-    EXPECT_LT(waited, std::chrono::milliseconds(1500));
+    EXPECT_LT(waited, std::chrono::milliseconds(2000));
     EXPECT_EQ(created.load(), 16);
+    // Their first postings at once to another server process (which has verified none of their
+    // passwords yet), from one address: more than the limit are in flight together, none is refused.
+    server::Service other(*db_, service_->Countries(), options);
+    server::Listener* otherListener = server::StartListener(other, listen, &error);
+    ASSERT_NE(otherListener, nullptr) << error;
+    std::uint16_t otherPort = server::ListenerPort(otherListener);
+    std::vector<std::thread> signing;
+    std::atomic<int> postedAll{0};
+    for (int i = 0; i < 16; ++i)
+        signing.emplace_back([&, i] {
+            ranking::PostRequest request{};
+            ranking::InitHeader(&request.header, ranking::kPostRequest);
+            std::snprintf(request.userId, sizeof request.userId, "burst-%d", i);
+            std::strcpy(request.password, "burst-pass");
+            std::strcpy(request.firstText, "Tundrop");
+            std::strcpy(request.secondText, "Burst");
+            ranking::Set(&request.results[0], 5u);
+            if (ranking::Get(AsResult(Send(otherPort, Sealed(request), 30000).reply).status) == server::kStatusDone)
+                ++postedAll;
+        });
+    for (std::thread& t : signing) t.join();
+    server::StopListener(otherListener);
+    EXPECT_EQ(postedAll.load(), 16);
+    EXPECT_GT(other.PeakHashesRunning(), 0) << "the postings verified their passwords";
+
+    // Thirty wrong passwords at once from one address: the limit (6) counts those still being checked.
+    std::vector<std::uint32_t> statuses(30);
+    std::vector<std::thread> burst;
+    for (std::size_t i = 0; i < statuses.size(); ++i)
+        burst.emplace_back([&, i] {
+            statuses[i] = ranking::Get(AsResult(Send(port, post("wrong-pass"), 20000).reply).status);
+        });
+    for (std::thread& t : burst) t.join();
+    int checked = 0, refused = 0;
+    for (std::uint32_t status : statuses) {
+        checked += status == server::kStatusBadPassword;
+        refused += status == server::kStatusTooManyFailures;
+    }
+    EXPECT_EQ(checked, 6);
+    EXPECT_EQ(refused, 24);
+
+    server::StopListener(listener);
     EXPECT_LE(slow.PeakHashesRunning(), 2);
 }
 
@@ -634,56 +673,70 @@ TEST_F(ServerTest, AFailingDatabaseIsLoggedOnceAndItsRecoveryToo)
     EXPECT_EQ(log.All().find("pa55"), std::string::npos) << "no password in the log";
 }
 
-// Clients that trickle a byte at a time: each is cut off at the whole request's deadline (600 ms here)
+// Clients that trickle a byte at a time: each is cut off at the whole request's deadline (2 s here)
 // however often it sends, occupies no thread meanwhile, and an address gets its share of the connections.
 TEST_F(ServerTest, SlowPageClientsAreCutOffAndOthersStillServed)
 {
     ASSERT_EQ(NewUser("jo", "pa55-jo"), 0);
     ASSERT_EQ(Post("jo", "pa55-jo", 40), 0);
+    server::PagesOptions options;
+    options.port = 0;
+    options.threads = 2;
+    options.requestTimeoutMs = 2000;
+    options.maxPerAddress = 24;
+    std::string error;
+    server::Pages* pages = server::StartPages(*db_, options, &error);
+    ASSERT_NE(pages, nullptr) << error;
+    std::uint16_t port = server::PagesPort(pages);
     LogCapture log;
-    std::uint16_t port = server::PagesPort(pages_);
     std::vector<int> trickling;
     for (int i = 0; i < 20; ++i) {
         int fd = Connect(port, "127.0.0.2");
         ASSERT_GE(fd, 0);
         trickling.push_back(fd);
     }
+    // A request of 150 bytes at a byte every 100 ms: 15 s, if nothing cut it off.
+    std::string request = "GET /games/6b29fc40-ca47-1067-b31d-00dd010662da HTTP/1.1\r\nHost: x\r\nX-Slow: " +
+                          std::string(70, 'z') + "\r\n\r\n";
     std::atomic<bool> stop{false};
+    auto start = std::chrono::steady_clock::now();
     std::thread trickle([&] {
-        const char* request = "GET /games/6b29fc40-ca47-1067-b31d-00dd010662da HTTP/1.1\r\nHost: x\r\n";
-        for (std::size_t at = 0; !stop && at < std::strlen(request); ++at) {
-            for (int fd : trickling) (void)send(fd, request + at, 1, MSG_NOSIGNAL);
+        for (std::size_t at = 0; !stop && at < request.size(); ++at) {
+            for (int fd : trickling) (void)send(fd, request.data() + at, 1, MSG_NOSIGNAL);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
-    auto start = std::chrono::steady_clock::now();
     httplib::Client http("127.0.0.1", port);
-    http.set_read_timeout(2, 0);
+    http.set_read_timeout(10, 0);
     auto page = http.Get("/games/6b29fc40-ca47-1067-b31d-00dd010662da");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000)) << "served at once";
+    int cutBefore = 0;
+    for (int fd : trickling) cutBefore += ClosedWithin(fd, 0);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
+    EXPECT_EQ(cutBefore, 0) << "the page was served while twenty clients trickled";
     int cutOff = 0;
-    for (int fd : trickling) cutOff += ClosedWithin(fd, 3000);
+    for (int fd : trickling) cutOff += ClosedWithin(fd, 10000);
     auto took = std::chrono::steady_clock::now() - start;
     stop = true;
     trickle.join();
     for (int fd : trickling) close(fd);
     EXPECT_EQ(cutOff, 20);
-    EXPECT_LT(took, std::chrono::milliseconds(2500)) << "the deadline is for the whole request, not each read";
+    EXPECT_LT(took, std::chrono::milliseconds(10000)) << "the deadline is for the whole request, not each read";
 
     // One address holds at most its share (24 here): the rest are closed at once and logged once.
     std::vector<int> flood;
     for (int i = 0; i < 60; ++i) flood.push_back(Connect(port, "127.0.0.4"));
-    int refused = 0;
-    for (int fd : flood) refused += fd < 0 || ClosedWithin(fd, 100);
-    EXPECT_GE(refused, 36);
+    auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(20000);
+    while (server::PagesRefused(pages) < 36 && std::chrono::steady_clock::now() < settle)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(server::PagesRefused(pages), 36);
     EXPECT_EQ(log.Count("refusing page connections from 127.0.0.4"), 1) << log.All();
     auto healthy = http.Get("/healthz");
     ASSERT_TRUE(healthy);
     EXPECT_EQ(healthy->status, 200);
     for (int fd : flood)
         if (fd >= 0) close(fd);
+    server::StopPages(pages);
 }
 
 TEST_F(ServerTest, HealthAndMetricsAreServed)
@@ -713,6 +766,110 @@ TEST_F(ServerTest, HealthAndMetricsAreServed)
     auto post = http.Post("/metrics", "x", "text/plain");
     ASSERT_TRUE(post);
     EXPECT_EQ(post->status, 405);
+}
+
+// The standings the replies and the pages give, against the counting query, over random postings: scores
+// spread over the whole 32-bit range and scores crowded into a few values (ties, one bucket), players
+// raising, lowering (not posted) and deleted; then a database of the first schema version migrated.
+TEST_F(ServerTest, StandingsAgreeWithCountingOnRandomPostings)
+{
+    constexpr int kPlayers = 60;
+    std::mt19937 random(20270103);
+    auto message = [](auto record) {
+        std::vector<std::uint8_t> bytes = Sealed(record);
+        return bytes;
+    };
+    for (int p = 0; p < kPlayers; ++p) {
+        ranking::UserInfoMessage create{};
+        ranking::InitHeader(&create.header, ranking::kUserInfo);
+        ranking::Set(&create.requestKind, ranking::kStore);
+        ranking::Set(&create.action, ranking::kActionCreate);
+        std::snprintf(create.userId, sizeof create.userId, "p%d", p);
+        std::strcpy(create.password, "pw");
+        std::strcpy(create.firstName, "P");
+        std::strcpy(create.lastName, "Q");
+        std::strcpy(create.country, "Canada");
+        ASSERT_EQ(ranking::Get(AsResult(service_->HandleNow(message(create), "10.0.0.1")).status),
+                  server::kStatusDone);
+    }
+    const char* games[] = {"11111111-2222-3333-4444-555555555555", "66666666-7777-8888-9999-000000000000"};
+    auto count = [&](const std::string& sql, const server::Params& params) {
+        std::vector<server::Row> rows;
+        std::string error;
+        EXPECT_TRUE(db_->Exec(sql, params, &rows, &error)) << error;
+        return rows.empty() ? -1LL : std::stoll(rows[0][0]);
+    };
+    auto check = [&](const std::string& when) {
+        for (const char* game : games) {
+            long long players = count("SELECT COUNT(*) FROM results WHERE game_id = $1", {game});
+            for (int probe = 0; probe < 40; ++probe) {
+                long long score = probe % 2 ? static_cast<long long>(random()) : static_cast<long long>(random() % 40);
+                server::Standing standing;
+                std::string error;
+                ASSERT_TRUE(server::FindStanding(*db_, game, score, &standing, &error)) << error;
+                EXPECT_EQ(standing.players, players) << when;
+                EXPECT_EQ(standing.rank,
+                          count("SELECT COUNT(*) FROM results WHERE game_id = $1 AND score > $2",
+                                {game, std::to_string(score)}) + 1)
+                    << when << ": score " << score;
+            }
+        }
+    };
+    for (int round = 0; round < 400; ++round) {
+        int p = static_cast<int>(random() % kPlayers);
+        const char* game = games[random() % 2];
+        std::uint32_t score = round % 3 == 0 ? static_cast<std::uint32_t>(random()) : 1000 + random() % 8;
+        ranking::PostRequest post{};
+        ranking::InitHeader(&post.header, ranking::kPostRequest);
+        std::snprintf(post.userId, sizeof post.userId, "p%d", p);
+        std::strcpy(post.password, "pw");
+        std::strcpy(post.firstText, "Game");
+        std::strcpy(post.secondText, post.userId);
+        ranking::Set(&post.results[0], score);
+        ranking::ParseGuidText(game, 37, post.firstId);
+        ranking::ResultReply reply = AsResult(service_->HandleNow(message(post), "10.0.0.1"));
+        std::uint32_t status = ranking::Get(reply.status);
+        ASSERT_TRUE(status == server::kStatusDone || status == server::kStatusNotPosted) << status;
+        if (status == server::kStatusDone) {
+            long long rank = count("SELECT COUNT(*) FROM results WHERE game_id = $1 AND score > $2",
+                                   {game, std::to_string(score)}) + 1;
+            long long players = count("SELECT COUNT(*) FROM results WHERE game_id = $1", {game});
+            std::string expected = "You are " + server::Ordinal(rank) + " of " + server::Thousands(players) +
+                                   (players == 1 ? " player" : " players") + " of Game.";
+            ASSERT_EQ(std::string(reply.text), expected) << "round " << round;
+        }
+        if (round % 97 == 96) {
+            ranking::UserInfoMessage remove{};
+            ranking::InitHeader(&remove.header, ranking::kUserInfo);
+            ranking::Set(&remove.requestKind, ranking::kStore);
+            ranking::Set(&remove.action, ranking::kActionDelete);
+            std::snprintf(remove.userId, sizeof remove.userId, "p%d", p);
+            std::strcpy(remove.password, "pw");
+            ASSERT_EQ(ranking::Get(AsResult(service_->HandleNow(message(remove), "10.0.0.1")).status),
+                      server::kStatusDone);
+            check("after deleting p" + std::to_string(p));
+            ranking::UserInfoMessage create{};
+            ranking::InitHeader(&create.header, ranking::kUserInfo);
+            ranking::Set(&create.requestKind, ranking::kStore);
+            ranking::Set(&create.action, ranking::kActionCreate);
+            std::snprintf(create.userId, sizeof create.userId, "p%d", p);
+            std::strcpy(create.password, "pw");
+            std::strcpy(create.firstName, "P");
+            std::strcpy(create.lastName, "Q");
+            std::strcpy(create.country, "Canada");
+            ASSERT_EQ(ranking::Get(AsResult(service_->HandleNow(message(create), "10.0.0.1")).status),
+                      server::kStatusDone);
+        }
+    }
+    check("after the postings");
+
+    // A database of the first schema: its results, no standings. Migrating counts them.
+    std::string error;
+    ASSERT_TRUE(db_->Exec("DROP TABLE rank_counts", {}, nullptr, &error)) << error;
+    ASSERT_TRUE(db_->Exec("DELETE FROM schema_migrations WHERE version > 1", {}, nullptr, &error)) << error;
+    ASSERT_TRUE(server::Migrate(*db_, &error)) << error;
+    EXPECT_EQ(count("SELECT MAX(version) FROM schema_migrations", {}), server::kSchemaVersion);
+    check("after migrating");
 }
 
 TEST(ServerText, OrdinalsAndThousands)

@@ -2,6 +2,7 @@
 // table's order and who may enter it.
 #include "game/settings/settings.h"
 
+#include "platform/storage/atomic_file.h"
 #include "platform/storage/registry.h"
 #include "tests/support/test_support.h"
 
@@ -186,6 +187,35 @@ TEST_F(SettingsTest, AFirstStartWhoseWriteFailsLeavesNoHalfKeyAndRunsWithTheDefa
     EXPECT_EQ(Value("SoundAllowed"), "Yes");
     EXPECT_EQ(Value("GameSpeed"), "100");
     EXPECT_EQ(Value("HighName5"), "Nibbet");
+}
+
+// A save on a full disk keeps the file as the last save that worked left it, and the player is told why;
+// the next save that works stores everything.
+TEST_F(SettingsTest, ASaveOnAFullDiskKeepsTheOldFileAndSaysSo)
+{
+    LoadSettings();
+    Settings.midiVolume = 40;
+    SaveSettings();
+    const std::string hive = platform::RegistryHivePath(platform::kRegistryCurrentUser);
+    const std::string before = testing_support::ReadFileText(hive);
+    EXPECT_EQ(TakeSettingsNotice(), "");
+
+    Settings.midiVolume = 7;
+    Scores.entries[0].score = 99999999;
+    platform::SetFullDiskForTest(1);
+    SaveSettings();
+    platform::SetFullDiskForTest(0);
+    EXPECT_EQ(testing_support::ReadFileText(hive), before);
+    std::string notice = TakeSettingsNotice();
+    EXPECT_NE(notice.find("The settings could not be saved to " + hive + ": the disk is full"), std::string::npos)
+        << notice;
+    EXPECT_NE(notice.find("keeps the settings saved before"), std::string::npos) << notice;
+    EXPECT_EQ(TakeSettingsNotice(), "") << "told once";
+
+    SaveSettings();
+    EXPECT_EQ(Value("MIDIVolume"), "7");
+    EXPECT_EQ(Value("Toptally1"), "99999999");
+    EXPECT_EQ(TakeSettingsNotice(), "");
 }
 
 TEST_F(SettingsTest, WithNoHiveAtAllTheGameRunsWithTheDefaults)

@@ -27,6 +27,7 @@
 
 #include "game/levels/levelset.h"
 #include "game/levels/round_io.h"
+#include "game/levels/version1.h"
 #include "game/settings/settings.h"
 #include "platform/storage/profile.h"
 #include "platform/storage/registry.h"
@@ -134,7 +135,7 @@ void Exercise(const Scenario& scenario, double seconds, std::mt19937& random)
         if (g_failures > 20) return;
     }
     std::printf(
-        "%-24s %3d kills: old content %d, new content %d, temporary file left by the kill %d "
+        "%-28s %3d kills: old content %d, new content %d, temporary file left by the kill %d "
         "(one write %lld us)\n",
         scenario.name.c_str(), kills, oldSeen, newSeen, tempsLeft, static_cast<long long>(whole.count()));
 }
@@ -195,7 +196,7 @@ int main(int argc, char** argv)
     }
     {
         fs::path target = root / "round" / "set.tdr";
-        scenarios.push_back({"SaveRound", target, fullSet, [target] {
+        scenarios.push_back({"Construction Set save", target, fullSet, [target] {
                                  levels::SetText(levels::Set.path, levels::kPathLength, target.c_str());
                                  levels::Set.currentLevel = 3;
                                  levels::Set.currentRound = 2;
@@ -214,6 +215,19 @@ int main(int argc, char** argv)
         scenarios.push_back({"set copy", target, ReadAll(blank), [target, source] {
                                  levels::SetText(levels::Set.path, levels::kPathLength, target.c_str());
                                  levels::CopyRoundsFrom(source.c_str());
+                             }});
+    }
+    {
+        // The Construction Set's conversion of a set of the first version, as its "Save Converted Set As"
+        // writes it over a file the player agreed to replace.
+        fs::path target = root / "converted" / "set.tdr";
+        fs::create_directories(target.parent_path());
+        scenarios.push_back({"Construction Set conversion", target, fullSet, [target, version1] {
+                                 levels::ParseVersion1Set(version1.data(), version1.size(), &levels::Version1);
+                                 levels::SetText(levels::Set.path, levels::kPathLength, target.c_str());
+                                 levels::Set.currentLevel = 1;
+                                 levels::Set.currentRound = 1;
+                                 levels::WriteConvertedSet();
                              }});
     }
     {

@@ -259,10 +259,20 @@ TEST_F(HelpViewer, ContentsIndexFinderLinksAndBack)
     EXPECT_EQ(GetControlText(dialog, kHelpTopicTitle), "Carrier Birds");
     ClickControlForTest(dialog, kHelpBackButton);
     EXPECT_EQ(GetControlText(dialog, kHelpTopicTitle), "Welcome");
+    // One click on a link follows it, as in a browser; moving onto it with the keys only selects it.
+    Choose(dialog, kHelpTopicText, 1, kNotifyListSelectionChange);
+    EXPECT_EQ(GetControlText(dialog, kHelpTopicTitle), "Welcome");
+    Choose(dialog, kHelpTopicText, 1, kNotifyListClick);
+    EXPECT_EQ(GetControlText(dialog, kHelpTopicTitle), "Carrier Birds");
+    ClickControlForTest(dialog, kHelpBackButton);
+    // The contents' list starts under its label; the other pages make room for the field between.
+    Rect label = GetControlRect(dialog, kHelpListLabel), list = GetControlRect(dialog, kHelpList);
+    EXPECT_LE(list.top - label.bottom, 4);
 
     // The index: every entry; typing selects the first that starts so, and shows its topic.
     ClickControlForTest(dialog, kHelpIndexButton);
     EXPECT_EQ(Items(dialog, kHelpList).size(), 8u);  // six entries, "Welcome" with its two topics
+    EXPECT_GE(GetControlRect(dialog, kHelpList).top, GetControlRect(dialog, kHelpWordField).bottom);
     TypeTextForTest(dialog, kHelpWordField, "pel");
     EXPECT_EQ(GetListItemText(dialog, kHelpList, GetListSelection(dialog, kHelpList)), "pelican");
     Choose(dialog, kHelpList, GetListSelection(dialog, kHelpList), kNotifyListSelectionChange);

@@ -31,8 +31,8 @@
 #include "game/levels/version1.h"
 #include "game/settings/settings.h"
 #include "platform/storage/atomic_file.h"
-#include "platform/storage/libraries.h"
 #include "platform/storage/file_names.h"
+#include "platform/storage/libraries.h"
 #include "platform/storage/profile.h"
 #include "platform/system/clock.h"
 #include "platform/video/png.h"
@@ -49,14 +49,16 @@ constexpr const char* kUsage =
     "  validate SET            check every round as the game will: start cells, snow-ball starts,\n"
     "                          the lattice of places (column + row odd), birds perched on empty cells\n"
     "                          and landing on tessels, counts within capacity, every tessel reachable;\n"
-    "                          prints one line per problem and exits with status 1 when there is any\n"
+    "                          prints one line per problem and exits with status 1 when there is any;\n"
+    "                          warns (\"warning:\", status 0) of tessels and perches under the status\n"
+    "                          corners (TARGET, SCORE, score digits, lives) in the view at the start\n"
     "  dump SET [LEVEL ROUND]  print the header and every round (or the one round) as text\n"
     "  convert OLD NEW         convert a set of the game's first version into a new set file NEW\n"
     "  new SET                 write a blank set of 32 empty rounds, as \"New Set of Levels\" does\n"
     "  render SET LEVEL ROUND OUT.png\n"
     "                          draw the round as the game shows it at its start (the board assembled,\n"
     "                          its background and colours, Nibbet on his start) into a PNG picture of\n"
-    "                          640 x 480; a set marked MustScroll is drawn around Nibbet, as it scrolls\n"
+    "                          640 x 480; a round that must scroll is drawn around Nibbet, as it scrolls\n"
     "\n"
     "Options:\n"
     "  --force                 convert and new: replace NEW or SET when it exists\n"
@@ -64,7 +66,8 @@ constexpr const char* kUsage =
     "                          directory beside tdrtool, or the installed one)\n"
     "  --help                  show this text\n"
     "\n"
-    "Exit status: 0 done, 1 problems found, 2 wrong use or a file that cannot be read or written.\n";
+    "Exit status: 0 done (warnings only included), 1 problems found, 2 wrong use or a file that cannot be read or "
+    "written.\n";
 
 int Usage(const char* problem)
 {
@@ -100,13 +103,18 @@ int Validate(const std::string& name)
     std::string path;
     if (!FullPath(name, &path) || !Readable(path)) return 2;
     std::vector<levels::SetProblem> problems = levels::CheckSet(path.c_str());
-    for (const levels::SetProblem& problem : problems)
+    int errors = 0;
+    for (const levels::SetProblem& problem : problems) {
         std::printf("%s: %s\n", name.c_str(), levels::FormatProblem(problem).c_str());
+        if (!problem.warning) ++errors;
+    }
     if (problems.empty()) {
         std::printf("%s: no problems in 32 rounds\n", name.c_str());
         return 0;
     }
-    return 1;
+    // Warnings are looks a set may keep on purpose: they do not fail the check.
+    if (errors == 0) std::printf("%s: no problems in 32 rounds, %zu warning(s)\n", name.c_str(), problems.size());
+    return errors == 0 ? 0 : 1;
 }
 
 void PrintCell(const char* label, levels::Cell cell)
@@ -125,6 +133,7 @@ void DumpRound(const char* path, int level, int round)
     std::printf("\n[Level%dRound%d]\n", level, round);
     std::printf("  TesselShape %d, Background %d, BackgroundColor %d\n", layout.tesselShape, layout.background,
                 layout.backgroundColor);
+    if (layout.mustScroll != 0) std::printf("  MustScroll: %c (its own)\n", layout.mustScroll);
     PrintCell("Nibbet", layout.startNibbet);
     PrintCell("Left Icy", layout.leftIcyStart);
     PrintCell("Right Icy", layout.rightIcyStart);
@@ -165,8 +174,8 @@ void DumpRound(const char* path, int level, int round)
 bool HoldsASet(const std::string& name, const std::string& path)
 {
     std::vector<char> names(1 << 16);
-    int length = platform::GetProfileString(nullptr, nullptr, "", names.data(), static_cast<int>(names.size()),
-                                            path.c_str());
+    int length =
+        platform::GetProfileString(nullptr, nullptr, "", names.data(), static_cast<int>(names.size()), path.c_str());
     for (const char* section = names.data(); section < names.data() + length && *section != '\0';
          section += std::strlen(section) + 1) {
         std::string lower = platform::LowerAscii(section);
@@ -317,7 +326,7 @@ int Render(const std::vector<std::string>& args, const std::string& pictures, co
     levels::Set.currentLevel = level;
     levels::Set.currentRound = round;
     levels::LoadRound();
-    settings::Settings.scrollingAllowed = levels::Set.mustScroll;
+    settings::Settings.scrollingAllowed = levels::RoundMustScroll() ? 1 : 0;
     settings::Settings.soundAllowed = 0;
     frame::GameMode = 1;  // the tessels are drawn only in a game (or the Construction Set)
 
