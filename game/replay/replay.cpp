@@ -760,7 +760,8 @@ void BeginPlayback(const Recording& recording, bool realPace)
 
 bool RoundGameHasSnow()
 {
-    return g_session.mode != Mode::Playing || g_session.recording.formatVersion >= kFirstRoundSnowFormat;
+    // A recording in an older format (the tests make them) is made as that format played.
+    return g_session.mode == Mode::None || g_session.recording.formatVersion >= kFirstRoundSnowFormat;
 }
 
 PlaybackResult EndPlayback()

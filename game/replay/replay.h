@@ -149,8 +149,7 @@ struct PlaybackResult {
 };
 void BeginPlayback(const Recording& recording, bool realPace);
 // Whether a game from its round (`--round`, a recording of one) has the snow the front end's games have:
-// always, but in the playback of a recording made before it had (format 4 and older), which plays as it
-// was recorded.
+// always, but in a recording of a format from before it had (4 and older), which plays as it was recorded.
 bool RoundGameHasSnow();
 PlaybackResult EndPlayback();
 
