@@ -76,7 +76,7 @@ for state in "${states[@]}"; do
     choice) start_game; sleep 2; focus; sleep $((intro - 2)); measure choice; stop_game ;;
     # The title lasts 15 s without input; the credits follow it; a key ends them into the menu.
     title) start_game; sleep 2; focus; sleep $((intro - 2)); key g; sleep 7; measure title; stop_game ;;
-    credits) start_game; sleep 2; focus; sleep $((intro - 2)); key g; sleep 16.5; measure credits; stop_game ;;
+    credits) start_game; sleep 2; focus; sleep $((intro - 2)); key g; sleep 21; measure credits; stop_game ;;
     menu) start_game; sleep 2; focus; sleep $((intro - 2)); key g; sleep 4.5; key space; sleep 3; measure menu; stop_game ;;
     # Enter in the menu starts a game: its level scene, then the round.
     scene) start_game; sleep 2; focus; sleep $((intro - 2)); key g; sleep 4.5; key space; sleep 3; key Return; sleep 0.7

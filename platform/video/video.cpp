@@ -363,20 +363,22 @@ void ConvertScaled(SDL_Surface* surface, const Surface* shown, const std::uint32
             reinterpret_cast<std::uint32_t*>(base + static_cast<std::size_t>(offsetY + y * scale) * surface->pitch) +
             offsetX;
         if (scale == 2) {
-            // Two framebuffer pixels a store, the second row copied from the first.
+            // Two framebuffer pixels a store, into both rows at once (no second pass over the first row).
+            auto* second = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(first) + surface->pitch);
             for (int x = area.x; x < area.x + area.w; ++x) {
                 std::uint64_t pair = colours[in[x]] * 0x0000000100000001ull;
                 std::memcpy(first + 2 * x, &pair, 8);
+                std::memcpy(second + 2 * x, &pair, 8);
             }
-        } else {
-            for (int x = area.x; x < area.x + area.w; ++x) {
-                std::uint32_t colour = colours[in[x]];
-                for (int i = 0; i < scale; ++i) first[scale * x + i] = colour;
-            }
+            continue;
         }
-        const auto* made = reinterpret_cast<const std::uint8_t*>(first + scale * area.x);
+        for (int x = area.x; x < area.x + area.w; ++x) {
+            std::uint32_t colour = colours[in[x]];
+            for (int i = 0; i < scale; ++i) first[scale * x + i] = colour;
+        }
+        auto* made = reinterpret_cast<std::uint8_t*>(first + scale * area.x);
         for (int i = 1; i < scale; ++i) {
-            std::memcpy(const_cast<std::uint8_t*>(made) + static_cast<std::size_t>(i) * surface->pitch, made,
+            std::memcpy(made + static_cast<std::size_t>(i) * surface->pitch, made,
                         static_cast<std::size_t>(area.w) * scale * 4);
         }
     }
