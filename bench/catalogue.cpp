@@ -13,7 +13,7 @@
 #include "game/display/bitmaps.h"
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
-#include "game/shell/shell_state.h"
+#include "game/frame/run_state.h"
 #include "platform/storage/libraries.h"
 #include "platform/system/clock.h"
 #include "platform/video/window.h"
@@ -68,9 +68,9 @@ void SetUp()
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
     const std::filesystem::path archive = exe.parent_path().parent_path() / "gamedir" / "TDRgr95.zip";
     if (std::filesystem::exists(archive, error)) {
-        shell::GraphicsLibrary = platform::LoadResourceLibrary(archive.c_str());
+        frame::GraphicsLibrary = platform::LoadResourceLibrary(archive.c_str());
     }
-    if (shell::GraphicsLibrary != nullptr) {
+    if (frame::GraphicsLibrary != nullptr) {
         g_source = "real graphics library";
         return;
     }

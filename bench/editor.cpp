@@ -9,8 +9,8 @@
 #include "game/editor/editor.h"
 #include "game/editor/history.h"
 #include "game/editor/tools.h"
+#include "game/frame/run_state.h"
 #include "game/levels/levelset.h"
-#include "game/shell/shell_state.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void BusyRound()
 
 void EditAndRebuild(benchmark::State& state)
 {
-    shell::EditorMode = 1;
+    frame::EditorMode = 1;
     BusyRound();
     int tool = editor::kToolTessel;
     for (auto _ : state) {
@@ -47,16 +47,16 @@ void EditAndRebuild(benchmark::State& state)
         benchmark::DoNotOptimize(outcome);
         benchmark::DoNotOptimize(breaks);
     }
-    shell::EditorMode = 0;
+    frame::EditorMode = 0;
 }
 BENCHMARK(EditAndRebuild)->Unit(benchmark::kMicrosecond);
 
 void RebuildOnly(benchmark::State& state)
 {
-    shell::EditorMode = 1;
+    frame::EditorMode = 1;
     BusyRound();
     for (auto _ : state) editor::RebuildBoardSprites();
-    shell::EditorMode = 0;
+    frame::EditorMode = 0;
 }
 BENCHMARK(RebuildOnly)->Unit(benchmark::kMicrosecond);
 

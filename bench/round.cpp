@@ -12,6 +12,7 @@
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
 #include "game/display/sprites.h"
+#include "game/frame/run_state.h"
 #include "game/levels/levelset.h"
 #include "game/play/creature_moves.h"
 #include "game/play/creatures.h"
@@ -19,7 +20,6 @@
 #include "game/play/player.h"
 #include "game/play/round.h"
 #include "game/settings/settings.h"
-#include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
 #include "platform/storage/libraries.h"
 #include "platform/system/clock.h"
@@ -37,15 +37,15 @@ bool SetUpGame()
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (!platform::CreateMainWindow("bench", shell::WindowProcedure) || !display::SetUpDisplay()) return false;
     std::string gamedir = TDR_GAMEDIR;
-    shell::GraphicsLibrary = platform::LoadResourceLibrary((gamedir + "/TDRgr95.zip").c_str());
-    if (shell::GraphicsLibrary == nullptr) return false;
+    frame::GraphicsLibrary = platform::LoadResourceLibrary((gamedir + "/TDRgr95.zip").c_str());
+    if (frame::GraphicsLibrary == nullptr) return false;
     platform::UseSimulatedClock(true, 1000);
     display::LoadCatalogue();
     levels::SetText(levels::Set.path, levels::kPathLength, (gamedir + "/default.tdr").c_str());
     settings::Settings.soundAllowed = 0;
     settings::Settings.midiAllowed = 0;
     settings::Settings.fullFrameRate = 1;  // a frame composed every tick: the dearer case
-    shell::GameMode = 1;
+    frame::GameMode = 1;
     ready = 1;
     return true;
 }
@@ -54,7 +54,7 @@ void StartRound()
 {
     play::ResetGame();
     play::TheGame.lives = 1000000;
-    play::StartRound();
+    frame::Run(play::StartRound());
 }
 
 // Nibbet hops to and fro between two tessels for ever: each tick is a hop's step or a landing.
@@ -68,12 +68,12 @@ void BM_RoundTick(benchmark::State& state)
     int parity = 0;
     for (auto _ : state) {
         if (!play::TheNibbet.hopping) {
-            shell::KeyDownCode = parity ? platform::kKeyNumpad1 : platform::kKeyNumpad9;
+            frame::KeyDownCode = parity ? platform::kKeyNumpad1 : platform::kKeyNumpad9;
             parity ^= 1;
         }
-        play::Tick();
+        frame::Run(play::Tick());
     }
-    play::EndRound();
+    frame::Run(play::EndRound());
 }
 BENCHMARK(BM_RoundTick)->Unit(benchmark::kMicrosecond);
 
@@ -88,7 +88,7 @@ void BM_RoundTickEveryCreature(benchmark::State& state)
     play::ResetGame();
     play::TheGame.lives = 1000000;
     play::TheGame.round = 4;  // both Icys come from round 3
-    play::StartRound();
+    frame::Run(play::StartRound());
     const board::Board& b = board::TheBoard;
     auto busy = [](int slot, int x, int y, int state, int px, int py, int picture) {
         play::CreatureSlot& c = play::Creatures.slot[slot];
@@ -118,10 +118,10 @@ void BM_RoundTickEveryCreature(benchmark::State& state)
             display::Sprites[play::BehindSprite(s)] = sprites[play::BehindSprite(s)];
         }
         play::TheRound.hit = 0;
-        play::Tick();
+        frame::Run(play::Tick());
     }
     state.counters["lives_lost"] = lives - play::TheGame.lives;  // 0: no tick ran a hit's sequence
-    play::EndRound();
+    frame::Run(play::EndRound());
 }
 BENCHMARK(BM_RoundTickEveryCreature)->Unit(benchmark::kMicrosecond);
 
@@ -147,7 +147,7 @@ void BM_SetUpRoundWithAssembly(benchmark::State& state)
     levels::Set.currentLevel = 1;
     levels::Set.currentRound = 1;
     levels::LoadRound();
-    for (auto _ : state) board::SetUpRound({}, 0);
+    for (auto _ : state) frame::Run(board::SetUpRound({}, 0));
 }
 BENCHMARK(BM_SetUpRoundWithAssembly)->Unit(benchmark::kMillisecond);
 

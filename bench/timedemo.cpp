@@ -11,11 +11,11 @@
 #include "game/display/bitmaps.h"
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
+#include "game/frame/pump.h"
+#include "game/frame/run_state.h"
 #include "game/levels/levelset.h"
 #include "game/replay/replay.h"
 #include "game/settings/settings.h"
-#include "game/shell/pump.h"
-#include "game/shell/shell_state.h"
 #include "game/shell/startup.h"
 #include "game/shell/window_proc.h"
 #include "platform/storage/libraries.h"
@@ -41,8 +41,8 @@ const replay::Recording* Recording()
         return nullptr;
     }
     std::string gamedir = TDR_GAMEDIR;
-    shell::GraphicsLibrary = platform::LoadResourceLibrary((gamedir + "/TDRgr95.zip").c_str());
-    if (shell::GraphicsLibrary == nullptr) {
+    frame::GraphicsLibrary = platform::LoadResourceLibrary((gamedir + "/TDRgr95.zip").c_str());
+    if (frame::GraphicsLibrary == nullptr) {
         g_problem = "no pictures in " + gamedir;
         return nullptr;
     }
@@ -54,7 +54,7 @@ const replay::Recording* Recording()
     std::string file = std::string(TDR_SOURCE_DIR) + "/tests/play/replays/long_game.tdrrec";
     if (!replay::LoadRecording(file, &recording, &g_problem) || !replay::CheckPlayable(recording, set, &g_problem))
         return nullptr;
-    shell::GameMode = 1;
+    frame::GameMode = 1;
     ready = 1;
     return &recording;
 }
@@ -68,8 +68,8 @@ void BM_TimedemoHeadless(benchmark::State& state)
     }
     long long passes = 0;
     for (auto _ : state) {
-        replay::PlaybackResult result = shell::PlayRecording(*recording, false);
-        shell::QuitRequested = 0;
+        replay::PlaybackResult result = frame::Run(shell::PlayRecording(recording, false));
+        frame::QuitRequested = 0;
         if (result.desyncPass >= 0) {
             state.SkipWithError(("desync: " + result.desyncWhat).c_str());
             return;
@@ -80,7 +80,7 @@ void BM_TimedemoHeadless(benchmark::State& state)
     state.counters["passes"] = static_cast<double>(recording->passes.size());
     state.counters["passes_per_s"] = benchmark::Counter(static_cast<double>(passes), benchmark::Counter::kIsRate);
     state.counters["x_real_time"] =
-        benchmark::Counter(static_cast<double>(passes) * shell::kPassPeriod / 1000.0, benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(passes) * frame::kPassPeriod / 1000.0, benchmark::Counter::kIsRate);
     state.counters["final_level"] = recording->final.level;
     state.counters["full_frame_rate"] = recording->settings[6];  // every frame composed when 1
 }

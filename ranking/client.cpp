@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/storage/little_endian.h"
 #include "platform/system/net.h"
 #include "ranking/communicating.h"
 #include "ranking/dialogs.h"
@@ -47,12 +48,7 @@ void ClearReply(ReplyBuffer* reply)
 
 namespace {
 
-std::uint32_t ReadLe32(const std::uint8_t* bytes)
-{
-    Le32 value;
-    std::memcpy(value.bytes, bytes, 4);
-    return Get(value);
-}
+using platform::ReadLe32;
 
 }  // namespace
 

@@ -409,6 +409,17 @@ std::vector<RoundPlan> Plans()
              b.Bird('G', 4, false, Cell{3, 8});
          }},
         // Level 5: the wide boards; three snow balls from here on.
+        {"Diamond bar",
+         [](Builder& b) {
+             b.Diamond(21, 4, 3);
+             b.Block(7, 35, 3, 5);
+             b.StartNear(21, 3);
+             b.Balls(3);
+             b.Icys();
+             b.Bird('G', 4, true, Cell{21, 7});
+             b.Bird('G', 4, false, Cell{19, 7});
+             b.Bird('R', 6, true, b.layout.startNibbet);
+         }},
         {"Archipelago",
          [](Builder& b) {
              b.Diamond(6, 5, 4);
@@ -421,17 +432,6 @@ std::vector<RoundPlan> Plans()
              b.AddBird('G', Cell{13, 6}, Cell{6, 4});
              b.AddBird('G', Cell{23, 4}, Cell{26, 5});
              b.AddBird('G', Cell{25, 6}, Cell{18, 4});
-         }},
-        {"Big diamond",
-         [](Builder& b) {
-             b.Diamond(21, 5, 5);
-             b.Block(7, 35, 4, 6);
-             b.StartNear(21, 6);
-             b.Balls(3);
-             b.Icys();
-             b.Bird('G', 5, true, Cell{21, 10});
-             b.Bird('G', 5, false, Cell{19, 10});
-             b.Bird('R', 8, true, b.layout.startNibbet);
          }},
         {"Mountain range",
          [](Builder& b) {

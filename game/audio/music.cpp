@@ -5,6 +5,8 @@
 #include <new>
 
 #include "game/audio/song_reader.h"
+#include "game/audio/songs.h"
+#include "game/frame/pump.h"
 #include "game/settings/settings.h"
 #include "platform/dialogs/msgbox.h"
 #include "platform/video/window.h"
@@ -16,6 +18,15 @@ std::string currentSong;
 std::string musicFolder;
 
 namespace {
+
+// The music follows the minimised window on every pass the frame pump parks (ApplyMinimiseRule). Set
+// here, beside the player, so that every program playing music has it whatever its start-up.
+[[maybe_unused]] const struct MusicFollowsMinimise {
+    MusicFollowsMinimise()
+    {
+        frame::Pass.FollowMinimise = [] { ApplyMinimiseRule(&MusicStoppedWhileMinimised); };
+    }
+} kMusicFollowsMinimise;
 
 // The stream's instance value (the program instance of the design); the callback does not use it.
 constexpr std::uintptr_t kStreamInstance = 1;

@@ -10,12 +10,12 @@
 
 #include <atomic>
 #include <cstring>
-#include <fstream>
 #include <new>
 #include <sstream>
 
 #include "platform/dialogs/msgbox.h"
 #include "platform/storage/file_names.h"
+#include "platform/storage/files.h"
 
 namespace audio {
 
@@ -263,9 +263,8 @@ void ShowDeferredMusicWarning()
 bool OpenSongReader(const std::string& fileName)
 {
     std::string path = platform::ResolveFileName(fileName);
-    auto file = std::make_unique<std::ifstream>();
-    if (!path.empty()) file->open(path, std::ios::binary);
-    if (path.empty() || !file->is_open()) {
+    std::unique_ptr<std::istream> file = platform::OpenFileStream(path);
+    if (file == nullptr) {
         CloseSongReader();
         ShowReaderWarning(kCannotOpen);
         return false;

@@ -6,8 +6,8 @@
 
 #include "game/audio/music.h"
 #include "game/audio/sounds.h"
+#include "game/frame/run_state.h"
 #include "game/settings/settings.h"
-#include "game/shell/shell_state.h"
 #include "game/ui/game_dialog.h"
 #include "game/ui/message_dialogs.h"
 #include "platform/video/window.h"
@@ -27,21 +27,24 @@ void ChooseLevelSong(int level)
     PlaySong(name.c_str());
 }
 
+int MusicStoppedWhileMinimised = 0;
+
 void ApplyMinimiseRule(int* interrupted)
 {
-    if (!settings::Settings.midiAllowed) return;
     if (platform::IsMinimised()) {
-        StopMusic();
-        *interrupted = 1;
+        if (settings::Settings.midiAllowed && !*interrupted) {
+            StopMusic();
+            *interrupted = 1;
+        }
     } else if (*interrupted) {
         *interrupted = 0;
-        if (!shell::EditorMode) RestartCurrentSong();
+        if (!frame::EditorMode) RestartCurrentSong();
     }
 }
 
 void BeginScoreTableSong()
 {
-    if (!shell::EditorMode) {
+    if (!frame::EditorMode) {
         savedSong = currentSong;
         StopMusic();
     }
@@ -51,7 +54,7 @@ void BeginScoreTableSong()
 void EndScoreTableSong()
 {
     StopMusic();
-    if (!shell::EditorMode) {
+    if (!frame::EditorMode) {
         currentSong = savedSong;
         RestartCurrentSong();
     }
@@ -147,7 +150,7 @@ void Command(platform::Dialog* dialog, int control)
         PlaySoundSlot(kSlotTestWave);  // whatever the switches say, at the current wave volume
         break;
     case kFinishedButton: {
-        if (shell::EditorMode) StopMusic();
+        if (frame::EditorMode) StopMusic();
         bool musicTicked = platform::IsControlChecked(dialog, kBackgroundMusicCheck);
         if (musicTicked && !settings::Settings.midiAllowed) {
             settings::Settings.midiAllowed = 1;
@@ -168,7 +171,7 @@ void Command(platform::Dialog* dialog, int control)
     case kCancelButton:
         // The switches are not applied; volumes moved with the bars stay.
         StopTestWave();
-        if (shell::EditorMode) StopMusic();
+        if (frame::EditorMode) StopMusic();
         platform::EndDialog(dialog, kCancelButton);
         break;
     default: break;
@@ -190,7 +193,7 @@ int SoundSettingsProcedure(platform::Dialog* dialog, const platform::DialogMessa
     case platform::DialogMessageKind::Init:
         ui::CentreDialog(dialog);
         // Inside the Construction Set the title song plays while the dialog is open.
-        if (shell::EditorMode) {
+        if (frame::EditorMode) {
             currentSong = kEditorSettingsSong;
             RestartCurrentSong();
         }

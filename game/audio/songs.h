@@ -31,10 +31,13 @@ extern std::string savedSong;
 // the music stopped.
 void ChooseLevelSong(int level);
 
-// The minimise rule, for one pass of a pump's wait loop (the frame pump and the pause screen): with
-// background music on, a minimised window stops the music and sets `*interrupted`; once the window is back
-// and `*interrupted` is set, it is cleared and, outside the Construction Set, the current song starts again
-// from its beginning.
+// The music stopped by minimising, owed a restart when the window comes back (the frame pump's rule).
+extern int MusicStoppedWhileMinimised;
+
+// The minimise rule, for one pass of a pump's wait loop (the frame pump calls it with
+// MusicStoppedWhileMinimised while it parks): with background music on, a minimised window stops the
+// music once and sets `*interrupted`; once the window is back and `*interrupted` is set, it is cleared
+// and, outside the Construction Set, the current song starts again from its beginning.
 void ApplyMinimiseRule(int* interrupted);
 
 // The score table dialog's song (the dialog itself comes with the score table). On opening: outside the

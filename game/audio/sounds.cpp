@@ -8,12 +8,13 @@
 #include <cstring>
 #include <vector>
 
+#include "game/frame/run_state.h"
 #include "game/settings/settings.h"
-#include "game/shell/shell_state.h"
 #include "game/ui/game_dialog.h"
 #include "game/ui/message_dialogs.h"
 #include "platform/audio/sound.h"
 #include "platform/storage/libraries.h"
+#include "platform/storage/little_endian.h"
 #include "platform/system/clock.h"
 #include "platform/video/window.h"
 
@@ -82,18 +83,13 @@ namespace {
 constexpr std::uint32_t kSlotBufferFlags = platform::kSoundBufferStatic | platform::kSoundBufferCtrlFrequency |
                                            platform::kSoundBufferCtrlPan | platform::kSoundBufferCtrlVolume;
 
-// The largest sound a buffer takes (the original interface's limit).
+// The largest sound a buffer takes (the sound interface's limit, which the stored sounds respect).
 constexpr std::size_t kMaxBufferBytes = 0x0FFFFFFF;
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kSoundSlots; }
 
-std::uint32_t ReadLe32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-std::uint16_t ReadLe16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+using platform::ReadLe16;
+using platform::ReadLe32;
 
 // The wave format from the format chunk's bytes (at least 14). A 14-byte header has no sample size: for
 // PCM it follows from the block size and the channels.
@@ -157,7 +153,7 @@ platform::SoundBuffer* LoadWaveImage(const std::uint8_t* image, std::size_t imag
 platform::SoundBuffer* LoadWaveBuffer(const char* name)
 {
     std::vector<std::uint8_t> image;
-    if (!name || !platform::FindResourceData(shell::SoundLibrary, "WAVE", name, &image)) return nullptr;
+    if (!name || !platform::FindResourceData(frame::SoundLibrary, "WAVE", name, &image)) return nullptr;
     return LoadWaveImage(image.data(), image.size());
 }
 

@@ -9,8 +9,6 @@ Board TheBoard;
 
 namespace {
 
-constexpr int kSlotGreen = 21;  // "GREEN": the seal turns a tessel back
-
 bool OnBoard(int x, int y) { return x >= 0 && x < kColumns && y >= 0 && y < kRows; }
 
 // The picture offset of a tessel code from imageBase.
@@ -93,7 +91,7 @@ void SealLands(int x, int y)
     if (code != kFinished && code != kHalf) return;
     if (code == kFinished) TheBoard.tesselsToChange += 1;
     ChangeTessel(x, y, kUnchanged);
-    audio::PlayEffect(kSlotGreen);
+    audio::PlayEffect(audio::kSlotGreen);
 }
 
 }  // namespace board

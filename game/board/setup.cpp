@@ -5,9 +5,9 @@
 #include "game/board/status.h"
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"
-#include "game/shell/pump.h"
-#include "game/shell/random.h"
-#include "game/shell/shell_state.h"
+#include "game/frame/pump.h"
+#include "game/frame/random.h"
+#include "game/frame/run_state.h"
 #include "game/ui/message_dialogs.h"
 
 #include <cstdio>
@@ -19,7 +19,6 @@ BirdHooks BirdCalls;
 
 namespace {
 
-constexpr int kSlotBluup = 11;  // "BLUUP": a landing
 constexpr int kAssemblyFrames = 50;
 constexpr int kAssemblyPumpMode = -1;  // the frame pump leaves the pointer as it is
 
@@ -153,10 +152,10 @@ void PerchBirds()
                 SetCellCode(x, y, kEmpty);
 }
 
-void PresentAndPump()
+frame::Task<> PresentAndPump()
 {
     display::PresentIfDue();
-    shell::PumpFrame(kAssemblyPumpMode);
+    co_await frame::NextPass(kAssemblyPumpMode);
 }
 
 }  // namespace
@@ -176,26 +175,26 @@ void BuildBoard(const LevelRules& rules)
     display::HideSprite(kNibbetSprite);
 }
 
-void AssembleBoard(long long score)
+frame::Task<> AssembleBoard(long long score)
 {
     const Board& b = TheBoard;
-    if (!shell::EditorMode) ShowScoreDigits(score);
+    if (!frame::EditorMode) ShowScoreDigits(score);
     for (int bird = 1; bird <= kMaxBirds; ++bird)
         if (b.birdPlaced[bird]) display::SetSpriteSize(BirdSprite(bird), 0, 0);
 
     for (int n = 1; n <= b.tesselCount; ++n) {
         Velocity& v = TesselVelocity[n];
         do {
-            v.dx = 5 + shell::Rnd(5);
-            if (shell::Rnd(2) == 1) v.dx = -v.dx;
-            v.dy = 5 + shell::Rnd(5);
-            if (shell::Rnd(2) == 1) v.dy = -v.dy;
+            v.dx = 5 + frame::Rnd(5);
+            if (frame::Rnd(2) == 1) v.dx = -v.dx;
+            v.dy = 5 + frame::Rnd(5);
+            if (frame::Rnd(2) == 1) v.dy = -v.dy;
         } while (v.dx == 0 && v.dy == 0);
         display::SpriteRecord& r = display::Sprites[TesselSpriteOf(n)];
         r.X += 2 * v.dx * kAssemblyFrames;
         r.Y += 2 * v.dy * kAssemblyFrames;
     }
-    for (int k = 1; k <= kAssemblyFrames && !shell::QuitRequested; ++k) {
+    for (int k = 1; k <= kAssemblyFrames && !frame::QuitRequested; ++k) {
         int size = 500 - 8 * k;
         for (int n = 1; n <= b.tesselCount; ++n) {
             int sprite = TesselSpriteOf(n);
@@ -203,13 +202,13 @@ void AssembleBoard(long long score)
             display::Sprites[sprite].Y -= 2 * TesselVelocity[n].dy;
             ScaleSprite(sprite, size);
         }
-        PresentAndPump();
+        co_await PresentAndPump();
     }
-    for (int percent = 0; percent <= 100 && !shell::QuitRequested; percent += 5) {
+    for (int percent = 0; percent <= 100 && !frame::QuitRequested; percent += 5) {
         if (BirdCalls.animate != nullptr) BirdCalls.animate();
         for (int bird = 1; bird <= kMaxBirds; ++bird)
             if (b.birdPlaced[bird]) ScaleSprite(BirdSprite(bird), percent);
-        PresentAndPump();
+        co_await PresentAndPump();
     }
 
     // Everything on its place at its own size, also when a quit cut the animation short.
@@ -237,10 +236,10 @@ void StartCellProblems(char* text, int capacity)
     if (Undefined(b.leftIcyStart)) Append(text, capacity, "Left Icy's Start Tessel is Undefined!\n");
 }
 
-bool SetUpRound(const LevelRules& rules, long long score)
+frame::Task<bool> SetUpRound(LevelRules rules, long long score)
 {
     BuildBoard(rules);
-    AssembleBoard(score);
+    co_await AssembleBoard(score);
 
     char problems[512];
     StartCellProblems(problems, sizeof problems);
@@ -248,7 +247,7 @@ bool SetUpRound(const LevelRules& rules, long long score)
         Append(problems, sizeof problems, "There are errors!\n");
         Append(problems, sizeof problems, "Game will exit, go to Construction Set to fix them.\n");
         ui::ShowMessage(problems, "Warning!");
-        return false;
+        co_return false;
     }
     if (TheBoard.discardedTessels > 0) {
         ui::ShowMessage(
@@ -259,10 +258,10 @@ bool SetUpRound(const LevelRules& rules, long long score)
 
     levels::Cell start = TheBoard.nibbetStart;
     ShowOnBoard(kNibbetSprite, StandingPoint(start.x, start.y), kNibbetStandingImage);
-    audio::PlayEffect(kSlotBluup);
+    audio::PlayEffect(audio::kSlotBluup);
     TheBoard.respawnX = start.x;
     TheBoard.respawnY = start.y;
-    return true;
+    co_return true;
 }
 
 }  // namespace board

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "game/board/board.h"
+#include "game/frame/loop.h"
 
 namespace board {
 
@@ -30,7 +31,7 @@ constexpr int kReturningBirdImage = 247;
 //
 // Returns false when start cells are missing: the "Warning!" message has then been shown and the game is
 // to end without its closing screens. `score` is shown on the digits during the assembly.
-bool SetUpRound(const LevelRules& rules, long long score);
+frame::Task<bool> SetUpRound(LevelRules rules, long long score);
 
 // Builds the board's layers, counts and sprites from the layout without animation, message or sound
 // (the first five steps of SetUpRound, and Nibbet placed shown). The level author's preview uses it.
@@ -39,7 +40,7 @@ void BuildBoard(const LevelRules& rules);
 // The tessels fly in from far off the screen, shrinking to their own size on their cells (50 frames),
 // then the birds grow from nothing (21 frames). Outside the Construction Set the score digits are shown
 // first. A quit asked for meanwhile ends it with everything in place.
-void AssembleBoard(long long score);
+frame::Task<> AssembleBoard(long long score);
 
 // The text of the start-cell check ("" when every start cell is defined).
 void StartCellProblems(char* text, int capacity);

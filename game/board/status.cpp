@@ -2,9 +2,9 @@
 
 #include "game/display/background.h"
 #include "game/display/sprites.h"
+#include "game/frame/run_state.h"
 #include "game/levels/levelset.h"
 #include "game/settings/settings.h"
-#include "game/shell/shell_state.h"
 
 namespace board {
 
@@ -39,7 +39,7 @@ void PrepareRoundScreen(int level, int round, long long score)
     ShowCentred(kPanelSprite, 496, 54, kPanelImage);
     ShowCentred(kLevelDigitSprite, 584, 30, Digit(level));
     ShowCentred(kRoundDigitSprite, 584, 82, Digit(round));
-    if (shell::EditorMode) return;
+    if (frame::EditorMode) return;
     ShowCentred(kScoreLabelSprite, 100, 450, kScoreLabelImage);
     DrawScore(score);
 }

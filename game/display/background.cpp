@@ -5,10 +5,10 @@
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
 #include "game/display/sprites.h"
+#include "game/frame/pump.h"
+#include "game/frame/random.h"
+#include "game/frame/run_state.h"
 #include "game/settings/settings.h"
-#include "game/shell/pump.h"
-#include "game/shell/random.h"
-#include "game/shell/shell_state.h"
 #include "platform/system/clock.h"
 #include "platform/video/video.h"
 
@@ -132,7 +132,7 @@ void WriteIntroGradient()
 
 void CycleColours()
 {
-    if (shell::GameInProgress && !settings::Settings.backgroundAllowed) return;
+    if (frame::GameInProgress && !settings::Settings.backgroundAllowed) return;
     platform::GetDisplayPaletteEntries(WorkingPalette);
     platform::PaletteEntry first = WorkingPalette[kCycleFirst];
     for (int entry = kCycleFirst; entry < kCycleLast; ++entry) CopyColour(entry, entry + 1);
@@ -149,17 +149,17 @@ void ScatterSnowflake(int flake)
     if (flake < 0 || flake >= kFlakeCount) return;
     Snowflake& f = Flakes[flake];
     // The draws happen in this order; replays depend on it.
-    f.FlakeX = shell::Rnd(320);
-    f.FlakeY = shell::Rnd(200);
-    f.FlakeDX = shell::Rnd(3) * 2 - 2;
-    f.FlakeDY = (shell::Rnd(3) + 1) * 3;
-    int kind = shell::Rnd(5);
+    f.FlakeX = frame::Rnd(320);
+    f.FlakeY = frame::Rnd(200);
+    f.FlakeDX = frame::Rnd(3) * 2 - 2;
+    f.FlakeDY = (frame::Rnd(3) + 1) * 3;
+    int kind = frame::Rnd(5);
     f.FlakeLastImage = kFirstSmallFlakeImage + 4 * kind + 3;
-    f.FlakeImage = kFirstSmallFlakeImage + 4 * kind + shell::Rnd(3);
+    f.FlakeImage = kFirstSmallFlakeImage + 4 * kind + frame::Rnd(3);
     if (flake < kLargeFlakes) {
         f.FlakeImage = f.FlakeLastImage = kLargeFlakeImage;
-        f.FlakeDX = shell::Rnd(3) * 4 - 4;
-        f.FlakeDY = (shell::Rnd(3) + 1) * 5;
+        f.FlakeDX = frame::Rnd(3) * 4 - 4;
+        f.FlakeDY = (frame::Rnd(3) + 1) * 5;
     }
 }
 
@@ -190,7 +190,7 @@ void MoveSnow()
 
 void DrawSnow()
 {
-    if (shell::EditorMode || !settings::Settings.snowAllowed) return;
+    if (frame::EditorMode || !settings::Settings.snowAllowed) return;
     MoveSnow();
     if (BackBuffer == nullptr) return;
     for (const Snowflake& f : Flakes) {
@@ -241,7 +241,7 @@ void DissolveToBlack()
         // The buffers are not cleared between the pictures: each flip shows the tiles laid over what that
         // buffer held before.
         platform::Flip();
-        shell::PumpFrame(0);
+        frame::PumpFrame(0);
     }
     platform::FillSurface(BackBuffer, nullptr, 0);
     platform::Flip();

@@ -2,7 +2,7 @@
 #include "game/display/bitmaps.h"
 
 #include "game/display/device.h"
-#include "game/shell/shell_state.h"
+#include "game/frame/run_state.h"
 #include "platform/storage/libraries.h"
 
 // The program's own resources are generated at build time by assets/gfx; a build without them still
@@ -20,7 +20,7 @@ bool LoadNamedBitmap(const char* name, platform::Bitmap* out)
         *out = platform::Bitmap{};
         return false;
     }
-    if (platform::LoadBitmapResource(shell::GraphicsLibrary, name, out)) return true;
+    if (platform::LoadBitmapResource(frame::GraphicsLibrary, name, out)) return true;
     return platform::LoadBitmapFile(name, out);
 }
 
@@ -38,7 +38,7 @@ platform::VideoResult CopyBitmapToSurface(platform::Surface* surface, const plat
 
 std::uint32_t MatchColour(platform::Surface* surface, std::uint32_t colour)
 {
-    // The pixel cannot be read from a missing or lost surface: the lock of the original failed then.
+    // The pixel cannot be read from a missing or lost surface: its lock fails.
     if (surface == nullptr || surface->lost || surface->width <= 0 || surface->height <= 0 || surface->pixels.empty())
         return kInvalidColour;
     std::uint8_t& topLeft = surface->pixels[0];

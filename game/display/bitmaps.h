@@ -20,7 +20,7 @@ constexpr std::uint32_t Rgb(std::uint8_t red, std::uint8_t green, std::uint8_t b
            (static_cast<std::uint32_t>(blue) << 16);
 }
 
-// Reads the named picture: a BITMAP resource of shell::GraphicsLibrary, else a bitmap file of exactly that
+// Reads the named picture: a BITMAP resource of frame::GraphicsLibrary, else a bitmap file of exactly that
 // name (matched without regard to case when it does not exist as spelt). False when neither is a bitmap.
 bool LoadNamedBitmap(const char* name, platform::Bitmap* out);
 

@@ -7,9 +7,9 @@
 
 #include "game/display/bitmaps.h"
 #include "game/display/sprites.h"
+#include "game/frame/pump.h"
+#include "game/frame/run_state.h"
 #include "game/settings/settings.h"
-#include "game/shell/pump.h"
-#include "game/shell/shell_state.h"
 #include "game/ui/message_dialogs.h"
 #include "platform/storage/libraries.h"
 
@@ -122,10 +122,10 @@ void FreeAllImageSlots()
 
 void LoadResourceLibraries()
 {
-    shell::GraphicsLibrary = platform::LoadResourceLibrary("TDRgr95.dll");
-    shell::SoundLibrary = platform::LoadResourceLibrary("tdrsnd95.dll");
-    if (shell::SoundLibrary == nullptr) ui::ShowMessage("Sound DLL did NOT load.", "Error:");
-    if (shell::GraphicsLibrary == nullptr) ui::ShowMessage("Graphics DLL did NOT load.", "Error:");
+    frame::GraphicsLibrary = platform::LoadResourceLibrary("TDRgr95.dll");
+    frame::SoundLibrary = platform::LoadResourceLibrary("tdrsnd95.dll");
+    if (frame::SoundLibrary == nullptr) ui::ShowMessage("Sound DLL did NOT load.", "Error:");
+    if (frame::GraphicsLibrary == nullptr) ui::ShowMessage("Graphics DLL did NOT load.", "Error:");
 }
 
 // --- The one-time load --------------------------------------------------------------------------------------
@@ -150,7 +150,7 @@ void LoadCatalogue()
     // A library that loaded but gave no picture at all (a damaged archive whose entries cannot be read)
     // would leave the game on a black screen with no word; the player is told, as for a missing one (this
     // load runs once, at start-up).
-    if (shell::GraphicsLibrary == nullptr) return;
+    if (frame::GraphicsLibrary == nullptr) return;
     for (int i = 0; i < kCatalogueEntryCount; ++i)
         if (Images[kCatalogueEntries[i].imageNo].Surface != nullptr) return;
     ui::ShowMessage("Graphics DLL is damaged: none of its pictures could be read.", "Error:");
@@ -166,8 +166,8 @@ void RestoreCatalogueSurfaces()
         // Wait as long as the display is held elsewhere, keeping the window's messages flowing. A quit
         // asked for meanwhile ends the wait: the program is closing and the pictures are not needed.
         while (platform::RestoreSurface(surface) != platform::kVideoOk) {
-            if (shell::QuitRequested) return;
-            shell::PumpFrame(-100);
+            if (frame::QuitRequested) return;
+            frame::PumpFrame(-100);
         }
         platform::Bitmap bitmap;
         if (LoadNamedBitmap(Images[i].PictureName, &bitmap)) {

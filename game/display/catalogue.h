@@ -37,8 +37,8 @@ void RestoreCatalogueSurfaces();
 // Releases every slot (shutdown).
 void FreeAllImageSlots();
 
-// Start-up's loading of the two resource libraries: shell::GraphicsLibrary = "TDRgr95.dll", then
-// shell::SoundLibrary = "tdrsnd95.dll" (the platform finds their archives). A missing one is reported with
+// Start-up's loading of the two resource libraries: frame::GraphicsLibrary = "TDRgr95.dll", then
+// frame::SoundLibrary = "tdrsnd95.dll" (the platform finds their archives). A missing one is reported with
 // the message dialog titled "Error:": the sound library's first, then the graphics library's. Start-up goes
 // on either way: pictures are then read from bitmap files, and sounds are missing.
 void LoadResourceLibraries();

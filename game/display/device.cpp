@@ -7,6 +7,7 @@
 #include "platform/dialogs/msgbox.h"
 #include "platform/storage/bitmap.h"
 #include "platform/storage/libraries.h"
+#include "platform/storage/little_endian.h"
 
 namespace display {
 
@@ -62,10 +63,7 @@ constexpr ErrorText kErrorTexts[] = {
     {0x8876024Fu, "No Mip Map HW"},
 };
 
-std::uint32_t ReadLe32(const std::uint8_t* p)
-{
-    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
-}
+using platform::ReadLe32;
 
 // The colour table of a program bitmap resource: a whole bitmap file image (the 14-byte file header,
 // then the information header) or a packed bitmap without the file header. Every size is checked

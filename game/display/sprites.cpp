@@ -3,9 +3,10 @@
 #include "game/display/background.h"
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
+#include "game/display/pointer.h"
+#include "game/frame/pump.h"
+#include "game/frame/run_state.h"
 #include "game/settings/settings.h"
-#include "game/shell/pump.h"
-#include "game/shell/shell_state.h"
 #include "platform/video/video.h"
 #include "platform/video/window.h"
 
@@ -19,6 +20,13 @@ int BallFrame = 0;
 int PresentParity = 0;
 
 namespace {
+
+// The pointer sprite is placed on every pass. Set here, beside the sprite table, so that every program
+// showing sprites has it whatever its start-up (frame::Pass is constant-initialised, so the order of
+// start-up's initialisers plays no part).
+[[maybe_unused]] const struct PointerOnEveryPass {
+    PointerOnEveryPass() { frame::Pass.MovePointer = MovePointer; }
+} kPointerOnEveryPass;
 
 bool Valid(int sprite) { return sprite >= 0 && sprite < kSpriteCount; }
 
@@ -71,8 +79,8 @@ void RestorePath()
     platform::RestorePrimarySurface();
     platform::SetDisplayPaletteEntries(LoadedPalette);
     if (BackgroundSurface != nullptr) {
-        while (platform::RestoreSurface(BackgroundSurface) != platform::kVideoOk && !shell::QuitRequested) {
-            shell::PumpFrame(-100);
+        while (platform::RestoreSurface(BackgroundSurface) != platform::kVideoOk && !frame::QuitRequested) {
+            frame::PumpFrame(-100);
         }
     }
     ReloadBackgroundPicture();
@@ -157,7 +165,6 @@ int SpriteHeight(int sprite)
 }
 
 int SpriteX(int sprite) { return Valid(sprite) && Sprites[sprite].Shown ? Sprites[sprite].X : -500; }
-int SpriteY(int sprite) { return Valid(sprite) && Sprites[sprite].Shown ? Sprites[sprite].Y : -500; }
 int SpriteImageNo(int sprite) { return Valid(sprite) && Sprites[sprite].Shown ? Sprites[sprite].ImageNo : 0; }
 int SpriteHalfX(int sprite) { return Valid(sprite) && Sprites[sprite].Shown ? Sprites[sprite].X / 2 : -500; }
 int SpriteHalfY(int sprite) { return Valid(sprite) && Sprites[sprite].Shown ? Sprites[sprite].Y / 2 : -500; }
@@ -182,7 +189,7 @@ void DrawSprite(int sprite)
         y -= height / 2;
     }
     if (r.OnBoard) {
-        if (settings::Settings.scrollingAllowed || shell::EditorMode) {
+        if (settings::Settings.scrollingAllowed || frame::EditorMode) {
             x += 316 - ViewX;
             y += 180 - ViewY;
         } else {
@@ -220,7 +227,7 @@ void ComposeFrame()
 {
     if (platform::IsMinimised()) return;
     if (BackBuffer == nullptr) return;
-    if (!shell::QuitRequested) CycleColours();
+    if (!frame::QuitRequested) CycleColours();
 
     // The background. Without a background picture (none set yet, or it failed to load) the frame is
     // black rather than not drawn at all.
@@ -246,9 +253,9 @@ void ComposeFrame()
 
     // The draw order: later sprites cover earlier ones.
     DrawRange(0, 1);
-    if (SnowActive && shell::GameMode) DrawSnow();
+    if (SnowActive && frame::GameMode) DrawSnow();
     DrawRange(2, 8);
-    if (shell::GameMode || shell::EditorMode) DrawRange(300, 499);
+    if (frame::GameMode || frame::EditorMode) DrawRange(300, 499);
     DrawRange(9, 299);
     DrawRange(500, kSpriteCount - 1);
 

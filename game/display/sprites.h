@@ -54,7 +54,6 @@ void SetSpriteSize(int sprite, int width, int height);
 int SpriteWidth(int sprite);
 int SpriteHeight(int sprite);
 int SpriteX(int sprite);
-int SpriteY(int sprite);
 int SpriteImageNo(int sprite);
 int SpriteHalfX(int sprite);
 int SpriteHalfY(int sprite);

@@ -13,12 +13,12 @@
 #include "game/editor/checks.h"
 #include "game/editor/history.h"
 #include "game/editor/tools.h"
+#include "game/frame/loop.h"
+#include "game/frame/run_state.h"
 #include "game/levels/set_actions.h"
 #include "game/play/game.h"
 #include "game/play/round.h"
 #include "game/settings/settings.h"
-#include "game/shell/pump.h"
-#include "game/shell/shell_state.h"
 #include "game/ui/cs_dialogs.h"
 #include "game/ui/game_dialog.h"
 #include "game/ui/message_dialogs.h"
@@ -49,7 +49,7 @@ constexpr int kKeyEnd = platform::kKeyNumpad1;
 
 const char* const kWarning = "Warning:";
 
-void Consume() { shell::KeyDownCode = 0; }
+void Consume() { frame::KeyDownCode = 0; }
 
 void ShowTopLeft(int sprite, int x, int y, int image)
 {
@@ -142,7 +142,7 @@ void ScrollKey(int key)
         break;
     case kKeyHome:
     case kKeyEnd:
-        audio::PlayEffect(kEffectClick);
+        audio::PlayEffect(audio::kSlotButton);
         State.viewColumn = key == kKeyHome ? 0 : kMaxViewColumn;
         State.viewRow = 1;
         break;
@@ -161,12 +161,12 @@ void ShowNumber(int value, const char* title)
 
 void OtherKeys()
 {
-    int key = shell::KeyDownCode;
-    bool control = shell::KeyDownControl != 0;
+    int key = frame::KeyDownCode;
+    bool control = frame::KeyDownControl != 0;
     if (key == 'X' && !control) {
         Consume();
-        ShowNumber(shell::PointerX, "X:");
-        ShowNumber(shell::PointerY, "Y:");
+        ShowNumber(frame::PointerX, "X:");
+        ShowNumber(frame::PointerY, "Y:");
     } else if (key == 'Q' && !control) {
         Consume();
         Layout.tesselShape = Layout.tesselShape % levels::kTesselShapes + 1;  // a trial look: still saved
@@ -202,9 +202,9 @@ void ChooseLevelOrRound(bool level)
 
 void StripClick()
 {
-    audio::PlayEffect(kEffectClick);
+    audio::PlayEffect(audio::kSlotButton);
     int tool = 0;
-    switch (StripItemAt(shell::PointerX, &tool)) {
+    switch (StripItemAt(frame::PointerX, &tool)) {
     case StripItem::ClearRound: {
         int answer = ui::AskYesNo("Are you sure you want to\nclear the current round?", kWarning);
         if (answer == ui::kYes) {
@@ -229,7 +229,7 @@ void UpdatePointerCell()
 {
     levels::Cell cell;
     State.pointerOnBoard =
-        PointerCell(shell::PointerX, shell::PointerY, State.viewColumn, State.viewRow, &cell) ? 1 : 0;
+        PointerCell(frame::PointerX, frame::PointerY, State.viewColumn, State.viewRow, &cell) ? 1 : 0;
     if (!State.pointerOnBoard) {
         display::HideSprite(kHighlightSprite);
         return;
@@ -251,7 +251,7 @@ void AnimateWings()
         const levels::BirdPlacement& bird = Layout.birds[n - 1];
         int first = bird.kind == 'R' ? 46 : 246;
         if (bird.landing.x <= bird.perch.x) first += 4;
-        display::Sprites[kFirstBirdSprite + n - 1].ImageNo = first + State.wingPhase;
+        display::Sprites[board::kFirstBirdSprite + n - 1].ImageNo = first + State.wingPhase;
     }
 }
 
@@ -270,7 +270,7 @@ void AnimateArrows()
 
 // --- The start flow --------------------------------------------------------------------------------------
 
-void StartConstructionSet()
+frame::Task<> StartConstructionSet()
 {
     display::ClearAllSprites();
     // The cleared screen is shown before the dialog opens over it: the dialog sits over the last picture
@@ -282,22 +282,22 @@ void StartConstructionSet()
     display::PresentIfDue();
     // A set dialog cancelled, Escape, or the game quitting: the Construction Set is not entered.
     if (choice == ui::kStartNewSet) {
-        if (!levels::CreateLevelSet()) shell::EditorMode = 0;
+        if (!levels::CreateLevelSet()) frame::EditorMode = 0;
     } else if (choice == ui::kStartLoadSet) {
-        if (!levels::OpenLevelSet()) shell::EditorMode = 0;
+        if (!levels::OpenLevelSet()) frame::EditorMode = 0;
     } else if (choice != ui::kStartEditCurrent) {
-        shell::EditorMode = 0;  // Escape, or the game quitting
+        frame::EditorMode = 0;  // Escape, or the game quitting
     }
-    if (shell::EditorMode && !shell::QuitRequested) {
+    if (frame::EditorMode && !frame::QuitRequested) {
         display::ClearAllSprites();
-        shell::PointerShown = 1;
-        RunConstructionSet();
-        shell::PointerShown = 0;
-        shell::EditorMode = 0;
+        frame::PointerShown = 1;
+        co_await RunConstructionSet();
+        frame::PointerShown = 0;
+        frame::EditorMode = 0;
     }
     display::ClearAllSprites();
-    shell::EditorMode = 0;
-    shell::GameMode = 1;
+    frame::EditorMode = 0;
+    frame::GameMode = 1;
 }
 
 // --- Entry and the frame loop ----------------------------------------------------------------------------
@@ -316,11 +316,11 @@ void EnterConstructionSet()
     State.tool = kToolTessel;
 }
 
-bool EditorPass()
+frame::Task<bool> EditorPass()
 {
     // Everything but the pass's own pump is one piece: an F10 taken by a frame pumped inside it (a dissolve,
     // a dialog) opens the option window only at the pump below, never inside a rebuild or a level switch.
-    shell::BeginInnerLoop();
+    frame::BeginInnerLoop();
     if (!platform::IsMinimised()) {
         if (State.tool != kToolBirdyLanding && State.tool != kToolBirdwayLanding) {
             ShowTopLeft(kToolFrameSprite, ToolHighlightX(State.tool), kFrameY, kBoxImage);
@@ -338,21 +338,21 @@ bool EditorPass()
             image = image >= kStripImage + 2 ? kStripImage : image + 1;
         }
 
-        int key = shell::KeyDownCode;
+        int key = frame::KeyDownCode;
         if (key == '1' || key == '2' || key == '3') LookKey(key);
-        ScrollKey(shell::KeyDownCode);
+        ScrollKey(frame::KeyDownCode);
         UpdatePointerCell();
 
-        if (shell::Clicked && shell::PointerY >= kStripTop && shell::PointerY <= kStripBottom &&
+        if (frame::Clicked && frame::PointerY >= kStripTop && frame::PointerY <= kStripBottom &&
             State.tool != kToolBirdwayLanding) {
             StripClick();
-        } else if (shell::Clicked && !State.deleteMode && State.pointerOnBoard) {
+        } else if (frame::Clicked && !State.deleteMode && State.pointerOnBoard) {
             levels::RoundLayout before = Layout;
             Apply(PlaceWithTool(Layout, State.tool, State.pointerCell), before);
         }
-        bool deleteAsked = shell::KeyDownCode == platform::kKeyDelete || (shell::Clicked && State.deleteMode);
+        bool deleteAsked = frame::KeyDownCode == platform::kKeyDelete || (frame::Clicked && State.deleteMode);
         if (deleteAsked && State.pointerOnBoard) {  // a Delete key waits while the pointer is off the board
-            if (shell::KeyDownCode == platform::kKeyDelete) Consume();
+            if (frame::KeyDownCode == platform::kKeyDelete) Consume();
             levels::RoundLayout before = Layout;
             Apply(DeleteWithTool(Layout, State.tool, State.pointerCell), before);
         }
@@ -361,30 +361,33 @@ bool EditorPass()
         AnimateWings();
         display::PresentIfDue();
     }
-    shell::EndInnerLoop();
+    frame::EndInnerLoop();
     if (State.tryPending) {
         State.tryPending = 0;
-        TryRound();
+        co_await TryRound();
     }
-    shell::Clicked = 0;
-    shell::PumpFrame(State.pointerMode);
-    return !shell::QuitRequested && shell::EditorMode;
+    frame::Clicked = 0;
+    co_await frame::NextPass(State.pointerMode);
+    co_return !frame::QuitRequested && frame::EditorMode;
 }
 
-void RunConstructionSet()
+frame::Task<> RunConstructionSet()
 {
-    shell::BeginInnerLoop();
+    frame::BeginInnerLoop();
     EnterConstructionSet();
-    shell::EndInnerLoop();
-    while (EditorPass()) {}
-    if (Set.roundSaved || platform::CloseWasSignalled()) return;
+    frame::EndInnerLoop();
+    for (;;) {
+        bool goesOn = co_await EditorPass();
+        if (!goesOn) break;
+    }
+    if (Set.roundSaved || platform::CloseWasSignalled()) co_return;
     // Going to the game or closing the window would drop the edits: they are offered for saving once (the
     // exit confirmation asks itself, and a No there settles the round). A close request has already set
     // QuitRequested, which ends every dialog: it waits while the question is open.
-    int quitting = shell::QuitRequested;
-    shell::QuitRequested = 0;
+    int quitting = frame::QuitRequested;
+    frame::QuitRequested = 0;
     levels::ConfirmSaveRound();
-    if (quitting) shell::QuitRequested = 1;
+    if (quitting) frame::QuitRequested = 1;
 }
 
 // --- Actions ---------------------------------------------------------------------------------------------
@@ -400,7 +403,7 @@ void EditRound(int level, int round)
     ResetHistory();
 }
 
-void TryRound()
+frame::Task<> TryRound()
 {
     // What the round set-up would refuse to start with.
     std::string blocking;
@@ -411,28 +414,28 @@ void TryRound()
     }
     if (!blocking.empty()) {
         ui::ShowMessage(("This round cannot be played yet:" + blocking).c_str(), kWarning);
-        return;
+        co_return;
     }
     const EditorState editing = State;
     const levels::RoundLayout edited = Layout;
     const levels::LevelSet set = Set;
     const play::Game game = play::TheGame;
     const int scrolling = settings::Settings.scrollingAllowed;
-    const int pointerShown = shell::PointerShown;
+    const int pointerShown = frame::PointerShown;
 
-    shell::EditorMode = 0;
-    shell::GameMode = 1;
-    shell::GameInProgress = 1;  // F10 offers the game's window: "Construction Set" comes back here
+    frame::EditorMode = 0;
+    frame::GameMode = 1;
+    frame::GameInProgress = 1;  // F10 offers the game's window: "Construction Set" comes back here
     play::ResetGame();
     play::TheGame.level = Set.currentLevel;
     play::TheGame.round = Set.currentRound;
     levels::UseLayoutForNextLoad(Layout);
-    play::PlayRound();
+    co_await play::PlayRound();
 
-    shell::GameInProgress = 0;
-    shell::GameMode = 0;
-    shell::EditorMode = 1;  // a quit asked for meanwhile still ends the editor, which offers the edits
-    shell::PointerShown = pointerShown;
+    frame::GameInProgress = 0;
+    frame::GameMode = 0;
+    frame::EditorMode = 1;  // a quit asked for meanwhile still ends the editor, which offers the edits
+    frame::PointerShown = pointerShown;
     settings::Settings.scrollingAllowed = scrolling;  // the round may have turned it on for itself
     play::TheGame = game;
     levels::Set = set;
@@ -467,7 +470,7 @@ void CarryOutEditorButton(int button)
     case ui::kCreateNewSet:
         levels::ConfirmSaveRound();
         levels::CreateLevelSet();
-        shell::EditorMode = 1;  // a Cancel stays in the Construction Set
+        frame::EditorMode = 1;  // a Cancel stays in the Construction Set
         EditRound(1, 1);
         ShowRoundScreen();
         EditorRebuild();
@@ -478,7 +481,7 @@ void CarryOutEditorButton(int button)
         audio::PlayVoice(audio::kSlotScratchVoice);
         levels::OpenLevelSet();
         audio::ReleaseSoundSlot(audio::kSlotScratchVoice);
-        shell::EditorMode = 1;
+        frame::EditorMode = 1;
         EditRound(1, 1);
         ShowRoundScreen();
         EditorRebuild();
@@ -493,9 +496,9 @@ void CarryOutEditorButton(int button)
         ShowRoundScreen();
         EditorRebuild();
         break;
-    case ui::kChangeBackgroundStyle: shell::KeyDownCode = '3'; break;
-    case ui::kChangeBackgroundColour: shell::KeyDownCode = '2'; break;
-    case ui::kChangeTesselShape: shell::KeyDownCode = '1'; break;
+    case ui::kChangeBackgroundStyle: frame::KeyDownCode = '3'; break;
+    case ui::kChangeBackgroundColour: frame::KeyDownCode = '2'; break;
+    case ui::kChangeTesselShape: frame::KeyDownCode = '1'; break;
     case ui::kEditProperties: {
         Set.roundSaved = 0;  // the check box changes the set at once, even when cancelled
         ui::SetProperties props{Set.name, Set.author, &Set.mustScroll, &Set.roundSaved};

@@ -1,9 +1,9 @@
-// The Construction Set: the level editor's mode, its screen and its frame loop. The round in memory
+// The Construction Set: the level editor's mode, its screen and its passes (a screen state). The round in memory
 // (levels::Layout) is drawn on the board with the sprites the game uses, a strip of tools lies along
 // the bottom, and clicks put tessels, starts and birds on the board's places (game/editor/tools).
 //
-// Entered by the mode loop (shell::ConstructionSet = StartConstructionSet) while shell::EditorMode is
-// set; ends when EditorMode is cleared ("Go to Game") or shell::QuitRequested is set. The option window
+// Entered by the mode loop (shell::ConstructionSet = StartConstructionSet) while frame::EditorMode is
+// set; ends when EditorMode is cleared ("Go to Game") or frame::QuitRequested is set. The option window
 // 111 (game/ui/option_windows) hands its set and round buttons to CarryOutEditorButton.
 //
 // State lifetime: `State` is set up at each entry (EnterConstructionSet) and read by the tests; the
@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "game/frame/loop.h"
 #include "game/levels/levelset.h"
 
 namespace editor {
@@ -23,7 +24,6 @@ constexpr int kDeleteFrameSprite = 182;     // "BOXIN" around the delete switch 
 constexpr int kFirstBallStartSprite = 100;  // snow-ball start i is 100 + i (101..109)
 constexpr int kLeftIcySprite = 94;
 constexpr int kRightIcySprite = 95;
-constexpr int kFirstBirdSprite = 160;     // bird n is 159 + n
 constexpr int kFirstLandingSprite = 170;  // bird n's landing mark is 169 + n
 constexpr int kNibbetStartSprite = 201;
 // The pointer cell's highlight has a sprite of its own, drawn after the tessels (300-499), so the last
@@ -60,14 +60,14 @@ extern EditorState State;
 
 // --- The mode --------------------------------------------------------------------------------------------
 // The start dialog flow: STARTCS, a new or loaded set, the editor, then back to the game front end.
-void StartConstructionSet();
+frame::Task<> StartConstructionSet();
 // Entry and frame loop, until EditorMode is cleared or the program quits; edits not saved by then are
 // offered for saving once.
-void RunConstructionSet();
+frame::Task<> RunConstructionSet();
 // The entry's steps: level 1 round 1 loaded and saved, the screen prepared, the view home, the strip.
 void EnterConstructionSet();
-// One pass of the frame loop; false once the mode has ended.
-bool EditorPass();
+// One pass of the editor, ending with its wait for the next; false once the mode has ended.
+frame::Task<bool> EditorPass();
 
 // --- The screen ------------------------------------------------------------------------------------------
 // Every board sprite from the round in memory (tessels, place markers, birds with their landing marks,
@@ -93,7 +93,7 @@ bool RedoEdit();
 // its own; then the editor is back where it was: nothing saved, the game's score and settings as they
 // were. A round that cannot be played yet (no Nibbet, Icy or snow-ball start, nothing to change) is
 // told instead. Runs outside the pass's inner loop, so F10 works during the round.
-void TryRound();
+frame::Task<> TryRound();
 // Loads level `level` round `round` of the current set as the round being edited (saved, fresh history).
 void EditRound(int level, int round);
 

@@ -10,7 +10,6 @@ namespace editor {
 
 namespace {
 
-constexpr int kEffectRebuild = 11;
 constexpr int kBirdyImage = 47;  // a perched Birdy at rest
 constexpr int kBirdwayImage = 247;
 constexpr int kNibbetImage = 2;
@@ -84,7 +83,7 @@ void RebuildBoardSprites()
 {
     levels::RoundLayout& layout = levels::Layout;
     for (int n = 0; n < levels::kMaxBirds; ++n) {
-        display::HideSprite(kFirstBirdSprite + n);
+        display::HideSprite(board::kFirstBirdSprite + n);
         display::HideSprite(kFirstLandingSprite + n);
     }
     // Only shape 0 was ever mended here; any shape outside 1..11 would name pictures outside the catalogue.
@@ -116,7 +115,7 @@ void RebuildBoardSprites()
     for (int n = 1; n <= layout.birdCount; ++n) {
         const levels::BirdPlacement& bird = layout.birds[n - 1];
         bool birdy = bird.kind == 'R';
-        ShowOnBoard(kFirstBirdSprite + n - 1, 30 * bird.perch.x + (birdy ? 104 : 100), 38 * bird.perch.y + 34,
+        ShowOnBoard(board::kFirstBirdSprite + n - 1, 30 * bird.perch.x + (birdy ? 104 : 100), 38 * bird.perch.y + 34,
                     birdy ? kBirdyImage : kBirdwayImage);
         // Where the bird sets Nibbet down: its own picture at half size on the landing tessel.
         if (Placed(bird.landing)) {
@@ -142,7 +141,7 @@ void EditorRebuild()
 {
     RebuildBoardSprites();
     display::PresentIfDue();
-    audio::PlayEffect(kEffectRebuild);
+    audio::PlayEffect(audio::kSlotBluup);
 }
 
 }  // namespace editor

@@ -1,5 +1,7 @@
 #include "game/editor/tools.h"
 
+#include "game/audio/sounds.h"
+
 namespace editor {
 
 namespace {
@@ -103,7 +105,7 @@ ToolOutcome PlaceWithTool(RoundLayout& layout, int tool, Cell cell)
         if (!IsTessel(k) || layout.birdCount == 0)
             return Refused("You can not land here.\nChoose an Ice Tessel for the Pelican to land.", tool);
         layout.birds[layout.birdCount - 1].landing = cell;
-        return Changed(kToolTessel, kEffectClick);
+        return Changed(kToolTessel, audio::kSlotButton);
     case kToolBall:
         if (!IsTessel(k) || layout.ballStarts >= levels::kMaxBallStarts) {
             return Refused(
@@ -113,11 +115,12 @@ ToolOutcome PlaceWithTool(RoundLayout& layout, int tool, Cell cell)
         return Changed(tool);
     case kToolLeftIcy:
         return PlaceStart(layout, cell, &layout.leftIcyStart,
-                          "You can not start Left Icy here.\nChoose an Ice Tessel to put Left Icy on.", kEffectLeftIcy);
+                          "You can not start Left Icy here.\nChoose an Ice Tessel to put Left Icy on.",
+                          audio::kSlotUgg);
     case kToolRightIcy:
         return PlaceStart(layout, cell, &layout.rightIcyStart,
                           "You can not start Right Icy here.\nChoose an Ice Tessel to put Right Icy on.",
-                          kEffectRightIcy);
+                          audio::kSlotWw);
     default: return Refused(nullptr, tool);
     }
 }
@@ -144,7 +147,7 @@ ToolOutcome DeleteWithTool(RoundLayout& layout, int tool, Cell cell)
     case kToolBirdy:
     case kToolBirdway: {
         ToolOutcome outcome = Refused(nullptr, tool);
-        outcome.effect = kEffectClick;
+        outcome.effect = audio::kSlotButton;
         if (k != '*') return outcome;
         int found = -1;
         for (int n = 0; n < layout.birdCount; ++n)
@@ -160,7 +163,7 @@ ToolOutcome DeleteWithTool(RoundLayout& layout, int tool, Cell cell)
     }
     case kToolBall: {
         ToolOutcome outcome = Refused(nullptr, tool);
-        outcome.effect = kEffectClick;
+        outcome.effect = audio::kSlotButton;
         int found = -1;
         for (int n = 0; n < layout.ballStarts; ++n)
             if (Same(layout.ballStart[n], cell)) found = n;

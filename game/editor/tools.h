@@ -22,11 +22,6 @@ enum Tool : int {
 };
 constexpr int kToolCount = 11;
 
-// Sound effect slots the tools play.
-constexpr int kEffectClick = 36;
-constexpr int kEffectLeftIcy = 23;
-constexpr int kEffectRightIcy = 22;
-
 // What a click with a tool did. `changed`: the layout changed (the round is then unsaved and the board
 // rebuilt); `message`: a refusal to show (title "Warning:"), or null; `effect`: a sound slot, or 0;
 // `nextTool`: the tool afterwards; `pointerMode`: a pointer mode the tool sets at once, or 0.

@@ -1,6 +1,6 @@
 // The .tdr file: reading and writing a round key by key through the private-profile functions, in the
 // orders the format has always used (SaveRound's order is the key order of every section it creates, so
-// files stay comparable with those written by the original game).
+// a set written here compares line by line with the sets players already have).
 #include "game/levels/levelset.h"
 
 #include <cstdio>

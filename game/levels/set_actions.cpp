@@ -2,9 +2,7 @@
 // dialogs they share with OpenLevelSet and the version-1 conversion (set_questions.cpp).
 #include "game/levels/set_actions.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "game/levels/levelset.h"
 #include "game/levels/round_io.h"
@@ -14,6 +12,7 @@
 #include "platform/dialogs/filedialog.h"
 #include "platform/storage/atomic_file.h"
 #include "platform/storage/data_folders.h"
+#include "platform/storage/files.h"
 #include "platform/storage/profile.h"
 
 namespace levels {
@@ -47,13 +46,7 @@ bool AskForSetFile(const char* title, bool open, std::string* chosen)
     return platform::ShowFileDialog(request, chosen);
 }
 
-bool SameFile(const char* a, const char* b)
-{
-    if (std::string(a) == b) return true;
-    std::error_code error;
-    bool same = std::filesystem::equivalent(a, b, error);
-    return !error && same;
-}
+bool SameFile(const char* a, const char* b) { return platform::SameFile(a, b); }
 
 void ClearSetFile(const char* path)
 {
@@ -102,7 +95,8 @@ void SaveLevelSetAs()
     // Nothing was written (a full disk, say): the new file is as it was, or not there, so the set that
     // was current stays current rather than a name that holds none of its rounds.
     std::string text = std::string("The Set of Levels could not be saved as\n") + Set.path + "\n" +
-                       WhyNotWritten(Set.path) + ". The file is as it was, and\n" + oldPath + "\nstays the current set.";
+                       WhyNotWritten(Set.path) + ". The file is as it was, and\n" + oldPath +
+                       "\nstays the current set.";
     SetText(Set.path, kPathLength, oldPath);
     ui::ShowMessage(text.c_str(), "Warning:");
 }

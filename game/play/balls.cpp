@@ -7,10 +7,10 @@
 #include "game/board/geometry.h"
 #include "game/board/status.h"
 #include "game/display/sprites.h"
+#include "game/frame/random.h"
 #include "game/play/creature_moves.h"
 #include "game/play/creatures.h"
 #include "game/play/round.h"
-#include "game/shell/random.h"
 
 namespace play {
 
@@ -79,7 +79,7 @@ void HatchOrFall(int slot, int fromX, int fromY)
     c.step = 0;
     Creatures.chaserCountdown = 3;
     Creatures.chaserMidHop = 0;
-    audio::PlayEffect(kSoundBoing);
+    audio::PlayEffect(audio::kSlotBoing);
 }
 
 void Hop(int slot)
@@ -91,7 +91,7 @@ void Hop(int slot)
     c.countdown = 0;
     if (TouchesNibbet(sprite)) TheRound.hit = 1;
     if (c.step < board::kHopSteps) return;
-    audio::PlayEffect(kSoundFloop);
+    audio::PlayEffect(audio::kSlotFloop);
     c.moving = 0;
     c.countdown = 1;
     c.state = kDeciding;
@@ -132,7 +132,7 @@ void UpdateBallSlot(int slot)
             c.state = kDeciding;
             c.countdown = 30;
             c.moving = 0;
-            audio::PlayEffect(kSoundFloop);
+            audio::PlayEffect(audio::kSlotFloop);
         }
         break;
     case kDeciding: {

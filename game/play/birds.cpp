@@ -21,7 +21,6 @@ BirdState Birds;
 
 namespace {
 
-constexpr int kSoundBluup = 11;
 constexpr double kScaleStep = 0.015;
 
 const levels::BirdPlacement& Entry(int bird) { return levels::Layout.birds[bird - 1]; }
@@ -100,7 +99,7 @@ void FlyHome(int bird)
 
 // The ride has reached the landing point: Nibbet lands on the bird's landing cell, the creatures on the
 // board are thrown off, and the bird vanishes ('R') or flies home.
-void EndRide()
+frame::Task<> EndRide()
 {
     int bird = Birds.rideBird;
     const levels::BirdPlacement& e = Entry(bird);
@@ -113,8 +112,8 @@ void EndRide()
     // leaves Nibbet standing in the air.
     bool onTessel = board::IsTesselCode(board::CellCode(e.landing.x, e.landing.y));
     if (onTessel) LandOnCell();
-    ClearCreatures();
-    if (onTessel) audio::PlayEffect(kSoundBluup);
+    co_await ClearCreatures();
+    if (onTessel) audio::PlayEffect(audio::kSlotBluup);
     TheRound.riding = 0;
     if (SingleUse(bird)) {
         Birds.vanishing = 1;
@@ -128,7 +127,7 @@ void EndRide()
     }
     if (!onTessel) {
         TheRound.falling = 1;
-        LoseLifeByFall();
+        co_await LoseLifeByFall();
     }
 }
 
@@ -197,9 +196,9 @@ void BoardBird()
     Birds.rideToY = to.y;
 }
 
-void AdvanceRide()
+frame::Task<> AdvanceRide()
 {
-    if (!TheRound.riding || Birds.rideBird < 1) return;
+    if (!TheRound.riding || Birds.rideBird < 1) co_return;
     int birdSprite = BirdSprite(Birds.rideBird);
     display::SpriteRecord& nibbet = display::Sprites[board::kNibbetSprite];
     display::SpriteRecord& bird = display::Sprites[birdSprite];
@@ -219,7 +218,7 @@ void AdvanceRide()
         bird.X += dx;
         bird.Y += dy;
     }
-    if (nibbet.X == Birds.rideToX && nibbet.Y == Birds.rideToY) EndRide();
+    if (nibbet.X == Birds.rideToX && nibbet.Y == Birds.rideToY) co_await EndRide();
 }
 
 void AdvanceVanish()

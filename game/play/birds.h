@@ -11,6 +11,7 @@
 
 #include "game/board/board.h"
 #include "game/board/status.h"
+#include "game/frame/loop.h"
 
 namespace play {
 
@@ -58,7 +59,7 @@ void AnimateBirds();
 void BoardBird();
 // Once per tick while riding: the bird and Nibbet move 2 pixels per axis towards the landing point; there
 // he lands (the tessel changes, the creatures are thrown off) and the bird vanishes or flies home.
-void AdvanceRide();
+frame::Task<> AdvanceRide();
 // Once per tick while a used 'R' bird vanishes: it shrinks by 5 % of its size a tick, 20 ticks in all.
 void AdvanceVanish();
 

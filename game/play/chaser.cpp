@@ -6,13 +6,13 @@
 #include "game/board/geometry.h"
 #include "game/board/status.h"
 #include "game/display/sprites.h"
+#include "game/frame/random.h"
 #include "game/play/creature_moves.h"
 #include "game/play/creatures.h"
 #include "game/play/game.h"
 #include "game/play/player.h"
 #include "game/play/round.h"
 #include "game/play/scoring.h"
-#include "game/shell/random.h"
 
 namespace play {
 
@@ -43,7 +43,7 @@ bool PassableFrom(int x, int y, int direction)
 int ChooseDirection(int sx, int sy)
 {
     int aimed = ChaserAim(sx, sy, TheNibbet.nibbetX, TheNibbet.nibbetY);
-    if (PassableFrom(sx, sy, aimed) && shell::Rnd(5) != 2) return aimed;
+    if (PassableFrom(sx, sy, aimed) && frame::Rnd(5) != 2) return aimed;
     int firstPassable = 0;
     for (int d = 4; d >= 1; --d) {
         if (PassableFrom(sx, sy, d)) firstPassable = d;
@@ -53,7 +53,7 @@ int ChooseDirection(int sx, int sy)
     for (int tries = 0; tries < kMaxRandomChoices; ++tries) {
         int r = 0;
         do {
-            r = shell::Rnd(5);
+            r = frame::Rnd(5);
         } while (r < 1 || r > 4);
         if (PassableFrom(sx, sy, kByDraw[r])) return kByDraw[r];
     }
@@ -79,7 +79,7 @@ void HopStep(CreatureSlot& c)
         c.countdown = 0;
         MoveBehindBoard(kChaserSlot);
         AwardPoints(250);
-        audio::PlayEffect(kSoundFall);
+        audio::PlayEffect(audio::kSlotFall);
         Creatures.chaserMidHop = 1;
     }
 }
@@ -97,7 +97,7 @@ void ChaserStep()
             c.moving = 1;
             c.step = 0;
             Creatures.chaserMidHop = 1;
-            audio::PlayEffect(kSoundBoing);
+            audio::PlayEffect(audio::kSlotBoing);
             HopStep(c);
         }
     } else if (c.state >= 1 && c.state <= 4) {

@@ -7,15 +7,6 @@
 
 namespace play {
 
-// Effect sounds of the creatures (slots of the effect set).
-constexpr int kSoundFloop = 10;
-constexpr int kSoundYeah = 12;
-constexpr int kSoundBoing = 16;
-constexpr int kSoundFall = 17;
-constexpr int kSoundGreen = 21;
-constexpr int kSoundWW = 22;
-constexpr int kSoundUgg = 23;
-
 // Shows `sprite` centred on the board at (x, y) with `picture`, unstretched.
 void ShowOnBoard(int sprite, int x, int y, int picture);
 // Moves a sprite by (dx, dy) pixels; the picture stays.

@@ -8,14 +8,14 @@
 #include "game/board/status.h"
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"
+#include "game/frame/pump.h"
+#include "game/frame/random.h"
 #include "game/play/birds.h"
 #include "game/play/creature_moves.h"
 #include "game/play/game.h"
 #include "game/play/round.h"
 #include "game/play/scoring.h"
 #include "game/settings/settings.h"
-#include "game/shell/pump.h"
-#include "game/shell/random.h"
 
 namespace play {
 
@@ -47,7 +47,7 @@ int RandomOneOrTwo()
 {
     int d = 0;
     do {
-        d = shell::Rnd(3);
+        d = frame::Rnd(3);
     } while (d != 1 && d != 2);
     return d;
 }
@@ -79,7 +79,7 @@ bool RandomBallStart(levels::Cell* start)
     if (count < 1) return false;
     int r = 0;
     do {
-        r = shell::Rnd(count + 1);
+        r = frame::Rnd(count + 1);
     } while (r < 1 || r > count);
     *start = board::TheBoard.ballStart[r - 1];
     return true;
@@ -144,11 +144,11 @@ void ThrowOffAfterRide()
 }
 
 // After a loss every creature leaves the screen: those on the board fly up, those falling behind it drop.
-void ClearAfterLoss()
+frame::Task<> ClearAfterLoss()
 {
     Creatures.chaserActive = 0;
     Creatures.chaserMidHop = 0;
-    for (int frame = 0; frame < 40; ++frame) {
+    for (int step = 0; step < 40; ++step) {
         bool anyMoved = false;
         for (int s = 1; s <= kCreatureSlots; ++s) {
             int up = SlotSprite(s);
@@ -165,7 +165,7 @@ void ClearAfterLoss()
         if (!anyMoved) break;
         AnimateBirds();
         display::PresentIfDue();
-        shell::PumpFrame(5);
+        co_await frame::NextPass(5);
     }
     for (int s = 1; s <= kCreatureSlots; ++s) {
         display::HideSprite(SlotSprite(s));
@@ -176,12 +176,12 @@ void ClearAfterLoss()
 
 }  // namespace
 
-void ClearCreatures()
+frame::Task<> ClearCreatures()
 {
     if (TheRound.riding) {
         ThrowOffAfterRide();
     } else {
-        ClearAfterLoss();
+        co_await ClearAfterLoss();
     }
 }
 

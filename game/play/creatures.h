@@ -11,6 +11,8 @@
 // is drawn by sprite s (1..6) instead, which the compositor draws behind the tessels. Game thread only.
 #pragma once
 
+#include "game/frame/loop.h"
+
 namespace play {
 
 constexpr int kCreatureSlots = 6;
@@ -79,7 +81,7 @@ void UpdateSeal();
 //   (not the chaser) and the seal are thrown off upwards for 100 points each; the Icys stay;
 // - otherwise (after a lost life): every creature leaves the screen in an animation of up to 40 frames,
 //   then every slot is emptied and gets its start countdown.
-void ClearCreatures();
+frame::Task<> ClearCreatures();
 
 // True when sprite `sprite` is shown and its position differs from Nibbet's (sprite 200) by less than 14
 // pixels in both x and y: the touch that hits Nibbet (or catches the seal).

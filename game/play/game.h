@@ -8,6 +8,8 @@
 // Game thread only.
 #pragma once
 
+#include "game/frame/loop.h"
+
 namespace play {
 
 constexpr int kExtraLifeStep = 5000;
@@ -49,8 +51,8 @@ void ApplyLevelRules();
 // scene before its first round, the game-over screen at its end. screens::InstallGameScreens fills them
 // at start-up; a hook left null shows nothing.
 struct GameScreens {
-    void (*levelScene)(int level) = nullptr;
-    void (*gameOver)() = nullptr;
+    frame::Task<> (*levelScene)(int level) = nullptr;
+    frame::Task<> (*gameOver)() = nullptr;
 };
 extern GameScreens Screens;
 

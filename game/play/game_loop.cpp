@@ -1,12 +1,11 @@
 // The game loop: levels and rounds from the start level until a round is not won, then the end of the
 // game with the score table and the game-over screen.
 #include "game/board/status.h"
+#include "game/frame/run_state.h"
 #include "game/play/game.h"
 #include "game/play/round.h"
 #include "game/play/scoring.h"
 #include "game/settings/settings.h"
-#include "game/shell/shell_state.h"
-#include "game/shell/window_proc.h"
 #include "game/ui/settings_dialogs.h"
 
 namespace play {
@@ -24,35 +23,35 @@ void AddPoints(int points)
 
 }  // namespace
 
-void PlayGame()
+frame::Task<> PlayGame()
 {
-    PlayGameRounds();
-    FinishGame();
+    co_await PlayGameRounds();
+    co_await FinishGame();
 }
 
-void PlayGameRounds()
+frame::Task<> PlayGameRounds()
 {
-    shell::QuickStartRequested = 0;
+    frame::QuickStartRequested = 0;
     // Requests made before the game (F4 in the menu, Alt+I on the title, P in the editor) are not the
     // game's: they would end or win its first round.
-    shell::FinishRoundRequested = 0;
-    shell::ResetRequested = 0;
-    shell::PauseRequested = 0;
+    frame::FinishRoundRequested = 0;
+    frame::ResetRequested = 0;
+    frame::PauseRequested = 0;
     settings::Settings.cheatUsed = 0;
-    if (!shell::QuitRequested) {
+    if (!frame::QuitRequested) {
         TheGame.score = 0;
         TheGame.ballSlots = 3;
         TheGame.nextExtraLife = kExtraLifeStep;
         TheGame.higherDifficulty = 0;
     }
-    shell::Hooks.EndRunningGame = EndGame;
-    shell::Hooks.AddToScore = AddPoints;
+    frame::Hooks.EndRunningGame = EndGame;
+    frame::Hooks.AddToScore = AddPoints;
 
     for (;;) {
-        if (shell::QuitRequested) break;
-        if (TheGame.round == 1) IntroduceLevel();
-        PlayRound();
-        if (!shell::QuitRequested) {
+        if (frame::QuitRequested) break;
+        if (TheGame.round == 1) co_await IntroduceLevel();
+        co_await PlayRound();
+        if (!frame::QuitRequested) {
             TheGame.round += 1;
             if (TheGame.round > 4) {
                 TheGame.level += 1;
@@ -61,11 +60,11 @@ void PlayGameRounds()
         }
         if (TheRound.roundFailed != 0) break;
     }
-    shell::Hooks.EndRunningGame = nullptr;
-    shell::Hooks.AddToScore = nullptr;
+    frame::Hooks.EndRunningGame = nullptr;
+    frame::Hooks.AddToScore = nullptr;
 }
 
-void FinishGame()
+frame::Task<> FinishGame()
 {
     // Lives of 0 or less: the game was lost (two losses in one tick, or F2 during a loss's freeze, can
     // leave them below 0). A set-up error ends the game without its screens.
@@ -73,16 +72,16 @@ void FinishGame()
         if (settings::ScoreQualifies(TheGame.score)) {
             NewBestScore();
             ShowScoreTable();  // with its voice clip "LTT" and its song
-            if (Screens.gameOver != nullptr) Screens.gameOver();
-        } else if (shell::QuitRequested) {
+            if (Screens.gameOver != nullptr) co_await Screens.gameOver();
+        } else if (frame::QuitRequested) {
             // nothing more
-        } else if (shell::QuickStartRequested) {
-            return;
+        } else if (frame::QuickStartRequested) {
+            co_return;
         } else {
-            if (Screens.gameOver != nullptr) Screens.gameOver();
+            if (Screens.gameOver != nullptr) co_await Screens.gameOver();
         }
     }
-    if (!shell::QuickStartRequested) shell::StartGameRequested = 0;
+    if (!frame::QuickStartRequested) frame::StartGameRequested = 0;
 }
 
 }  // namespace play

@@ -7,11 +7,11 @@
 #include "game/board/geometry.h"
 #include "game/board/status.h"
 #include "game/display/sprites.h"
+#include "game/frame/random.h"
 #include "game/play/creature_moves.h"
 #include "game/play/creatures.h"
 #include "game/play/game.h"
 #include "game/play/round.h"
-#include "game/shell/random.h"
 
 namespace play {
 
@@ -28,8 +28,8 @@ struct IcySide {
     int CreatureState::*onBoard;
 };
 
-constexpr IcySide kLeft{kLeftIcySlot, 1, 63, 26, 26, 27, kSoundUgg, &CreatureState::leftIcyOnBoard};
-constexpr IcySide kRight{kRightIcySlot, -1, 60, 33, 32, 33, kSoundWW, &CreatureState::rightIcyOnBoard};
+constexpr IcySide kLeft{kLeftIcySlot, 1, 63, 26, 26, 27, audio::kSlotUgg, &CreatureState::leftIcyOnBoard};
+constexpr IcySide kRight{kRightIcySlot, -1, 60, 33, 32, 33, audio::kSlotWw, &CreatureState::rightIcyOnBoard};
 
 levels::Cell StartCell(const IcySide& side)
 {
@@ -79,7 +79,7 @@ void Move(const IcySide& side)
     if (TouchesNibbet(sprite)) TheRound.hit = 1;
     if (c.step < board::kHopSteps) return;
     // The grunt is drawn whether or not sound is on, so the random sequence does not depend on the setting.
-    if (shell::Rnd(3) == 1) audio::PlayEffect(side.sound);
+    if (frame::Rnd(3) == 1) audio::PlayEffect(side.sound);
     c.moving = 0;
     c.countdown = 10;
     c.state = kDeciding;
@@ -125,7 +125,7 @@ void UpdateIcy(const IcySide& side)
         if (c.countdown != 0) return;
         c.moving = 1;
         if (c.inPlay) return;
-        if (shell::Rnd(7 - TheGame.round) == 2) {
+        if (frame::Rnd(7 - TheGame.round) == 2) {
             c.moving = 0;
             c.countdown = 100;
             return;

@@ -6,11 +6,11 @@
 #include "game/board/setup.h"
 #include "game/board/status.h"
 #include "game/display/sprites.h"
+#include "game/frame/run_state.h"
 #include "game/play/birds.h"
 #include "game/play/round.h"
 #include "game/play/scoring.h"
 #include "game/settings/settings.h"
-#include "game/shell/shell_state.h"
 #include "platform/video/keys.h"
 
 namespace play {
@@ -19,7 +19,6 @@ Nibbet TheNibbet;
 
 namespace {
 
-constexpr int kSlotBluup = 11;  // "BLUUP"
 constexpr int kMouseTopRows = 29;
 
 // The direction of the pointer's quadrant around (rx, ry), 0 on either axis of it.
@@ -43,10 +42,10 @@ int KeyDirection(int key)
 
 int JoystickDirection()
 {
-    if (shell::JoyUp && shell::JoyLeft) return board::UpLeft;
-    if (shell::JoyUp && shell::JoyRight) return board::UpRight;
-    if (shell::JoyDown && shell::JoyLeft) return board::DownLeft;
-    if (shell::JoyDown && shell::JoyRight) return board::DownRight;
+    if (frame::JoyUp && frame::JoyLeft) return board::UpLeft;
+    if (frame::JoyUp && frame::JoyRight) return board::UpRight;
+    if (frame::JoyDown && frame::JoyLeft) return board::DownLeft;
+    if (frame::JoyDown && frame::JoyRight) return board::DownRight;
     return 0;
 }
 
@@ -97,47 +96,47 @@ void MouseReferencePoint(int* x, int* y)
 
 void StartHopFromInput()
 {
-    if (shell::InputMode == 2 && !TheNibbet.hopping) TryHop(JoystickDirection());
+    if (frame::InputMode == 2 && !TheNibbet.hopping) TryHop(JoystickDirection());
 
     // A key pressed during a hop waits for its end; one that arrives then is used or refused, never kept.
-    int key = KeyDirection(shell::KeyDownCode);
+    int key = KeyDirection(frame::KeyDownCode);
     if (key != 0 && !TheNibbet.hopping) {
-        shell::KeyDownCode = 0;
+        frame::KeyDownCode = 0;
         TryHop(key);
     }
 
     int rx = 0;
     int ry = 0;
     MouseReferencePoint(&rx, &ry);
-    if (shell::InputMode == 1 && shell::Clicked && !TheNibbet.hopping) {
-        shell::Clicked = 0;
-        if (shell::PointerY > kMouseTopRows) TryHop(Quadrant(shell::PointerX, shell::PointerY, rx, ry));
+    if (frame::InputMode == 1 && frame::Clicked && !TheNibbet.hopping) {
+        frame::Clicked = 0;
+        if (frame::PointerY > kMouseTopRows) TryHop(Quadrant(frame::PointerX, frame::PointerY, rx, ry));
     }
 
-    if (shell::InputMode == 1) {
-        int direction = TheNibbet.hopping || TheRound.riding ? 0 : Quadrant(shell::PointerX, shell::PointerY, rx, ry);
+    if (frame::InputMode == 1) {
+        int direction = TheNibbet.hopping || TheRound.riding ? 0 : Quadrant(frame::PointerX, frame::PointerY, rx, ry);
         TheRound.pointerMode = PointerModeOf(direction);
     }
 }
 
-void AdvanceHop()
+frame::Task<> AdvanceHop()
 {
-    if (!TheNibbet.hopping) return;
+    if (!TheNibbet.hopping) co_return;
     int direction = TheNibbet.hopDir;
     int step = TheNibbet.hopStep;
     if (direction < board::DownLeft || direction > board::UpLeft || step < 1 || step > board::kHopSteps) {
         ClearHop();
-        return;
+        co_return;
     }
     display::SpriteRecord& sprite = display::Sprites[board::kNibbetSprite];
     sprite.ImageNo = board::kHopPicture[direction][step];
     sprite.X += 2 * board::kHopDX[direction][step];
     sprite.Y += 2 * board::kHopDY[direction][step];
     TheNibbet.hopStep = step + 1;
-    if (TheNibbet.hopStep <= board::kHopSteps) return;
+    if (TheNibbet.hopStep <= board::kHopSteps) co_return;
     ClearHop();
     LandOnCell();
-    if (TheRound.falling) LoseLifeByFall();
+    if (TheRound.falling) co_await LoseLifeByFall();
 }
 
 void LandOnCell()
@@ -156,7 +155,7 @@ void LandOnCell()
         int points = board::LandOnTessel(x, y);
         if (points > 0) AwardPoints(points);
     }
-    audio::PlayEffect(kSlotBluup);
+    audio::PlayEffect(audio::kSlotBluup);
 }
 
 void PlaceNibbet(int x, int y)

@@ -7,6 +7,8 @@
 // they touch). During a hop his cell is already the target cell. Game thread only.
 #pragma once
 
+#include "game/frame/loop.h"
+
 namespace play {
 
 struct Nibbet {
@@ -35,7 +37,7 @@ void MouseReferencePoint(int* x, int* y);
 
 // First item of each creature update: one step of the hop in progress; after the 15th, LandOnCell and,
 // when that found no cell under him, the fall (LoseLifeByFall).
-void AdvanceHop();
+frame::Task<> AdvanceHop();
 
 // The landing on his cell: a perch boards its bird, a tessel changes by the level's rules and scores,
 // an empty cell sets play::TheRound.falling (silently); every landing but a fall sounds "BLUUP".

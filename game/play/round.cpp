@@ -8,6 +8,8 @@
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"
 #include "game/forcefeedback/forcefeedback.h"
+#include "game/frame/pump.h"
+#include "game/frame/run_state.h"
 #include "game/levels/levelset.h"
 #include "game/play/birds.h"
 #include "game/play/creatures.h"
@@ -15,8 +17,6 @@
 #include "game/play/player.h"
 #include "game/play/scoring.h"
 #include "game/settings/settings.h"
-#include "game/shell/pump.h"
-#include "game/shell/shell_state.h"
 #include "game/ui/message_dialogs.h"
 #include "platform/system/clock.h"
 #include "platform/video/window.h"
@@ -29,11 +29,6 @@ Round TheRound;
 
 namespace {
 
-constexpr int kSlotPauseTurn = 2;  // the pulse of the pause picture turns ("BOING" while a round runs)
-constexpr int kSlotFall = 17;      // "FALL"
-constexpr int kSlotUhOh = 18;      // "UHOH"
-constexpr int kSlotCrash = 19;     // "CRASH"
-constexpr int kSlotDie = 20;       // "DIE2"
 constexpr int kHitImage = 54;
 constexpr int kFallImage = 67;
 constexpr int kPauseSprite = 292;
@@ -42,12 +37,11 @@ constexpr int kFreezeFrames = 10;    // about half a second
 constexpr int kFrozenPumpMode = -1;  // the frame pump leaves the pointer as it is
 
 int g_ticking = 0;  // PlayRound is between its set-up and its end
-int g_pausing = 0;  // PauseGame is running: its own pump passes must not open it again
 
-void Freeze()
+frame::Task<> Freeze()
 {
     for (int i = 0; i < kFreezeFrames; ++i) {
-        shell::PumpFrame(kFrozenPumpMode);
+        co_await frame::NextPass(kFrozenPumpMode);
         display::PresentIfDue();
     }
 }
@@ -74,9 +68,6 @@ void WarnAboutScrolling()
     settings::Settings.scrollingAllowed = 1;
 }
 
-// A pass of the frame pump that cannot open the pause again.
-void PausePump() { shell::PumpFrame(kFrozenPumpMode); }
-
 }  // namespace
 
 void ResetRound()
@@ -89,26 +80,27 @@ bool RoundIsTicking() { return g_ticking != 0; }
 
 bool RoundGoesOn()
 {
-    return !shell::QuitRequested && board::TheBoard.tesselsToChange > 0 && TheGame.lives > 0 && shell::GameMode;
+    return !frame::QuitRequested && board::TheBoard.tesselsToChange > 0 && TheGame.lives > 0 && frame::GameMode;
 }
 
-void PlayRound()
+frame::Task<> PlayRound()
 {
-    if (StartRound()) {
+    bool started = co_await StartRound();
+    if (started) {
         do {
-            Tick();
+            co_await Tick();
         } while (RoundGoesOn());
     }
-    EndRound();
+    co_await EndRound();
 }
 
-bool StartRound()
+frame::Task<bool> StartRound()
 {
     // 1. The round's flags; the creatures' own (chaser, the Icys on the board) are reset with their slots.
     ResetRound();
     display::BallFrame = 41;
     display::ViewSprite = board::kNibbetSprite;
-    shell::PauseScreen = PauseGame;
+    frame::PauseScreen = PauseGame;
 
     // 2. The layout.
     levels::Set.currentLevel = TheGame.level;
@@ -131,7 +123,8 @@ bool StartRound()
     board::LevelRules rules{TheGame.jumpTwice, TheGame.changeBack};
     InstallBirdHooks();
     ResetBirds();
-    if (!board::SetUpRound(rules, TheGame.score)) {
+    bool setUp = co_await board::SetUpRound(rules, TheGame.score);
+    if (!setUp) {
         TheRound.setUpFailed = 1;
     } else if (board::TheBoard.tesselsToChange == 0) {
         TheGame.lives = 0;
@@ -143,28 +136,28 @@ bool StartRound()
     ClearHop();
     TheRound.falling = 0;
     TheRound.riding = 0;
-    shell::Clicked = 0;
-    if (shell::InputMode == 1) shell::PointerShown = 1;
+    frame::Clicked = 0;
+    if (frame::InputMode == 1) frame::PointerShown = 1;
 
     // 7. The ticks follow. After a set-up error none runs: Nibbet would stand on an undefined cell.
     g_ticking = TheRound.setUpFailed ? 0 : 1;
-    return g_ticking != 0;
+    co_return g_ticking != 0;
 }
 
-void EndRound()
+frame::Task<> EndRound()
 {
     // 8. The end. The lives decide first: a board cleared in the tick that took the last life is lost.
-    shell::PointerShown = 0;
+    frame::PointerShown = 0;
     if (!TheRound.setUpFailed && board::TheBoard.tesselsToChange == 0 && TheGame.lives > 0) {
         TheRound.roundFailed = 0;
         // The round-complete sequence: Nibbet leaves, the board flies apart.
-        CompleteRound();
+        co_await CompleteRound();
     }
     g_ticking = 0;
     display::ViewSprite = 0;
 }
 
-void Tick()
+frame::Task<> Tick()
 {
     // A minimised window freezes the round: only the frame pump runs (it parks until the window is back).
     if (!platform::IsMinimised()) {
@@ -173,10 +166,10 @@ void Tick()
         // 2. The birds' wings, and the birds flying home.
         AnimateBirds();
         // 3. Alt+I: the round ends as won after this tick.
-        if (shell::FinishRoundRequested) {
-            shell::FinishRoundRequested = 0;
+        if (frame::FinishRoundRequested) {
+            frame::FinishRoundRequested = 0;
             board::TheBoard.tesselsToChange = 0;
-            shell::KeyUpCode = 0;
+            frame::KeyUpCode = 0;
         }
         // 4. The score digits' ripple.
         board::RippleScore();
@@ -185,53 +178,53 @@ void Tick()
         // 6. Input may start a hop.
         StartHopFromInput();
         // 7. The ride on a bird advances while riding.
-        if (TheRound.riding) AdvanceRide();
+        if (TheRound.riding) co_await AdvanceRide();
         // 8. A used single-use bird shrinks away while vanishing.
         if (Birds.vanishing) AdvanceVanish();
         // 9. The creature updates, twice per tick at the higher difficulty.
         for (int update = 0; update < TheRound.updatesPerTick; ++update) {
-            AdvanceHop();
+            co_await AdvanceHop();
             // The snow balls, the Icys and the seal as their options and the round allow, the chaser once
             // it has hatched.
             UpdateCreatures();
         }
         // 10. A touch costs a life, except while a bird carries him.
-        if (TheRound.hit && !TheRound.riding) LoseLifeByHit();
+        if (TheRound.hit && !TheRound.riding) co_await LoseLifeByHit();
         // 11. F4: the game ends as if the last life were lost.
-        if (shell::ResetRequested) {
-            shell::ResetRequested = 0;
+        if (frame::ResetRequested) {
+            frame::ResetRequested = 0;
             TheGame.lives = 0;
         }
     }
     // 12. The frame pump waits for the next 55 ms frame.
-    shell::PumpFrame(TheRound.pointerMode);
+    co_await frame::NextPass(TheRound.pointerMode);
 }
 
-void LoseLifeByHit()
+frame::Task<> LoseLifeByHit()
 {
     ShowExclamation(kHitImage);
     forcefeedback::Jolt(100, 0, 100);
     display::ComposeFrame();
-    audio::PlayEffect(kSlotDie);
-    Freeze();
+    audio::PlayEffect(audio::kSlotDie);
+    co_await Freeze();
 
     TheGame.lives -= 1;
     // The creatures leave the screen and every slot starts again.
-    ClearCreatures();
+    co_await ClearCreatures();
 
     TheRound.hit = 0;
     display::HideSprite(board::kExclamationSprite);
-    shell::KeyUpCode = 0;
-    shell::KeyDownCode = 0;
+    frame::KeyUpCode = 0;
+    frame::KeyDownCode = 0;
     ShowLives();
 }
 
-void LoseLifeByFall()
+frame::Task<> LoseLifeByFall()
 {
     ShowExclamation(kFallImage);
     display::ComposeFrame();
-    audio::PlayEffect(kSlotUhOh);
-    Freeze();
+    audio::PlayEffect(audio::kSlotUhOh);
+    co_await Freeze();
 
     TheGame.lives -= 1;
     display::HideSprite(board::kExclamationSprite);
@@ -242,14 +235,14 @@ void LoseLifeByFall()
     display::Sprites[board::kFallingSprite].OnBoard = 1;
     display::HideSprite(board::kNibbetSprite);
     display::ComposeFrame();
-    audio::PlayEffect(kSlotFall);
+    audio::PlayEffect(audio::kSlotFall);
 
     // The stick is held sideways and pulled ever harder down as he falls.
     forcefeedback::XSpring(0, 100, 100);
     for (int pull = 0; board::SpriteScreenY(board::kFallingSprite) < 500; pull = pull < 100 ? pull + 5 : 100) {
         forcefeedback::YSpring(pull, 100, 100);
         display::Sprites[board::kFallingSprite].Y += 10;
-        shell::PumpFrame(0);
+        co_await frame::NextPass(0);
         display::PresentIfDue();
     }
 
@@ -257,25 +250,24 @@ void LoseLifeByFall()
     forcefeedback::YSpringClear();
     forcefeedback::Buffeting(50);
     display::HideSprite(board::kFallingSprite);
-    audio::PlayEffect(kSlotCrash);
+    audio::PlayEffect(audio::kSlotCrash);
     platform::SleepMilliseconds(1000);
 
     // The creatures leave the screen and every slot starts again.
-    ClearCreatures();
+    co_await ClearCreatures();
 
     PlaceNibbet(board::TheBoard.respawnX, board::TheBoard.respawnY);
     TheRound.falling = 0;
     TheRound.hit = 0;  // a touch in the same tick must not take a second life
-    shell::KeyDownCode = 0;
-    shell::KeyUpCode = 0;
+    frame::KeyDownCode = 0;
+    frame::KeyUpCode = 0;
     ShowLives();
     forcefeedback::Buffeting(0);
 }
 
-void PauseGame()
+frame::Task<> PauseGame()
 {
-    if (!g_ticking || g_pausing) return;
-    g_pausing = 1;
+    if (!g_ticking) co_return;
 
     std::string song = audio::currentSong;
     audio::StopMusic();
@@ -287,32 +279,31 @@ void PauseGame()
     double scale = 1.0;
     double change = 0.07;
 
-    shell::KeyUpCode = 0;
-    shell::KeyDownCode = 0;
-    while (shell::JoyButton1 && !shell::QuitRequested) PausePump();
-    shell::Clicked = 0;
+    frame::KeyUpCode = 0;
+    frame::KeyDownCode = 0;
+    while (frame::JoyButton1 && !frame::QuitRequested) co_await frame::NextPass(kFrozenPumpMode);
+    frame::Clicked = 0;
 
-    while (!shell::KeyUpCode && !shell::Clicked && !shell::JoyButton1 && !shell::QuitRequested) {
-        PausePump();
+    while (!frame::KeyUpCode && !frame::Clicked && !frame::JoyButton1 && !frame::QuitRequested) {
+        co_await frame::NextPass(kFrozenPumpMode);
         scale += change;
         if (change > 0 && scale >= 1.5) {
             change = -0.07;
         } else if (change < 0 && scale <= 0.5) {
             change = 0.07;
-            audio::PlayEffect(kSlotPauseTurn);
+            audio::PlayEffect(audio::kSlotIntro);
         }
         display::SetSpriteSize(kPauseSprite, static_cast<int>(width * scale), static_cast<int>(height * scale));
         display::PresentIfDue();
     }
 
     // The click, key or button that ended the pause is not also a hop.
-    shell::KeyUpCode = 0;
-    shell::KeyDownCode = 0;
-    shell::Clicked = 0;
+    frame::KeyUpCode = 0;
+    frame::KeyDownCode = 0;
+    frame::Clicked = 0;
     display::HideSprite(kPauseSprite);
     if (!song.empty()) audio::PlaySong(song.c_str());
-    while (shell::JoyButton1 && !shell::QuitRequested) PausePump();
-    g_pausing = 0;
+    while (frame::JoyButton1 && !frame::QuitRequested) co_await frame::NextPass(kFrozenPumpMode);
 }
 
 }  // namespace play

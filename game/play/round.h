@@ -7,6 +7,8 @@
 // (pointerMode). Game thread only.
 #pragma once
 
+#include "game/frame/loop.h"
+
 namespace play {
 
 struct Round {
@@ -28,30 +30,31 @@ void ResetRound();
 // the board (a set-up error sets setUpFailed and plays no tick), then ticks until the board is cleared,
 // the lives are gone, the game is left (GameMode off) or the program quits. A cleared board with lives
 // left clears roundFailed and runs the round-complete sequence. Called by the game loop.
-void PlayRound();
+frame::Task<> PlayRound();
 
 // PlayRound in three parts, for tests and benchmarks that drive a round tick by tick: StartRound loads,
 // prepares and sets up the round (false when no tick is to run: a set-up error); Tick is one tick in its
 // fixed order (round.cpp); RoundGoesOn the loop's test after each tick; EndRound the round's end.
-bool StartRound();
-void Tick();
+frame::Task<bool> StartRound();
+frame::Task<> Tick();
 bool RoundGoesOn();
-void EndRound();
+frame::Task<> EndRound();
 
 // The round is ticking: PlayRound is between its set-up and its end.
 bool RoundIsTicking();
 
 // A creature touched Nibbet: the exclamation, "DIE2", half a second frozen, a life taken, the creatures
 // cleared; Nibbet stays where he was and a hop in progress goes on.
-void LoseLifeByHit();
+frame::Task<> LoseLifeByHit();
 // Nibbet landed on an empty cell: "UHOH", a life taken, he falls behind the board and off the screen,
 // "CRASH", a second's wait, the creatures cleared, and he is back on the respawn cell. Clears hit: a
 // touch in the same tick costs no second life.
-void LoseLifeByFall();
+frame::Task<> LoseLifeByFall();
 
 // The pause screen: the music stops, the "paused" picture pulses until a key is released, the mouse is
 // clicked, joystick button 1 is pressed or the program quits; then the song starts again. The round's
-// clock stands still meanwhile. Acts only while a round is ticking; the frame pump calls it.
-void PauseGame();
+// clock stands still meanwhile. Acts only while a round is ticking; the frame loop runs it on top of the
+// round (frame::PauseScreen).
+frame::Task<> PauseGame();
 
 }  // namespace play

@@ -10,14 +10,14 @@
 #include "game/display/background.h"
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"
+#include "game/frame/pump.h"
+#include "game/frame/random.h"
+#include "game/frame/run_state.h"
 #include "game/levels/levelset.h"
 #include "game/play/birds.h"
 #include "game/play/game.h"
 #include "game/play/round.h"
 #include "game/settings/settings.h"
-#include "game/shell/pump.h"
-#include "game/shell/random.h"
-#include "game/shell/shell_state.h"
 #include "game/toptally/toptally.h"
 #include "game/ui/message_dialogs.h"
 #include "game/ui/name_entry.h"
@@ -26,11 +26,7 @@
 
 namespace play {
 
-namespace {
-
-constexpr int kSlotExtra = 14;  // "EXTRA"
-
-}  // namespace
+namespace {}  // namespace
 
 void AwardPoints(int points)
 {
@@ -41,7 +37,7 @@ void AwardPoints(int points)
     TheGame.lives += 1;
     ShowLives();
     display::ComposeFrame();
-    audio::PlayEffect(kSlotExtra);
+    audio::PlayEffect(audio::kSlotExtra);
 }
 
 void ShowLives()
@@ -58,17 +54,11 @@ namespace play {
 
 namespace {
 
-constexpr int kSlotYeah = 12;  // "YEAH"
-constexpr int kSlotPool = 13;  // "POOL"
-constexpr int kNibbetSprite = 200;
-constexpr int kLeavingNibbet = 201;
-constexpr int kFirstTesselSprite = 300;
-
-void CompleteRoundFrame()
+frame::Task<> CompleteRoundFrame()
 {
     AnimateBirds();
     display::PresentIfDue();
-    shell::PumpFrame(5);
+    co_await frame::NextPass(5);
 }
 
 // Draws a shown sprite stretched to `percent` of its picture.
@@ -82,13 +72,13 @@ void StretchTo(int sprite, int percent)
 
 int RandomSpeed()
 {
-    int size = 5 + shell::Rnd(5);
-    return shell::Rnd(2) == 1 ? -size : size;
+    int size = 5 + frame::Rnd(5);
+    return frame::Rnd(2) == 1 ? -size : size;
 }
 
 }  // namespace
 
-void IntroduceLevel()
+frame::Task<> IntroduceLevel()
 {
     display::ScatterAllSnowflakes();
     TheRound.roundFailed = 1;
@@ -100,30 +90,30 @@ void IntroduceLevel()
         TheGame.higherDifficulty = 1;
     }
     audio::ChooseLevelSong(TheGame.level);
-    if (Screens.levelScene != nullptr) Screens.levelScene(TheGame.level);
+    if (Screens.levelScene != nullptr) co_await Screens.levelScene(TheGame.level);
     ApplyLevelRules();
     display::ClearAllSprites();
 }
 
-void CompleteRound()
+frame::Task<> CompleteRound()
 {
     audio::StopSoundSlot(audio::kSlotSpin);
-    audio::PlayEffect(kSlotYeah);
+    audio::PlayEffect(audio::kSlotYeah);
 
     // Nibbet flies up and off the screen.
-    display::Sprites[kLeavingNibbet] = display::Sprites[kNibbetSprite];
-    display::Sprites[kLeavingNibbet].Centred = 1;
-    display::Sprites[kLeavingNibbet].OnBoard = 1;
-    display::HideSprite(kNibbetSprite);
+    display::Sprites[board::kLeavingSprite] = display::Sprites[board::kNibbetSprite];
+    display::Sprites[board::kLeavingSprite].Centred = 1;
+    display::Sprites[board::kLeavingSprite].OnBoard = 1;
+    display::HideSprite(board::kNibbetSprite);
     board::DrawScore(TheGame.score);
-    while (display::Sprites[kLeavingNibbet].Shown && board::SpriteScreenY(kLeavingNibbet) > -50 &&
-           !shell::QuitRequested) {
-        display::Sprites[kLeavingNibbet].Y -= 8;
-        CompleteRoundFrame();
+    while (display::Sprites[board::kLeavingSprite].Shown && board::SpriteScreenY(board::kLeavingSprite) > -50 &&
+           !frame::QuitRequested) {
+        display::Sprites[board::kLeavingSprite].Y -= 8;
+        co_await CompleteRoundFrame();
     }
 
     // The creatures in front fly up, the ones behind the board drop away.
-    for (int frame = 0; frame < 25 && !shell::QuitRequested; ++frame) {
+    for (int step = 0; step < 25 && !frame::QuitRequested; ++step) {
         bool moved = false;
         for (int sprite = 90; sprite <= 95; ++sprite) {
             if (display::Sprites[sprite].Shown && board::SpriteScreenY(sprite) > -50) {
@@ -138,15 +128,15 @@ void CompleteRound()
             }
         }
         if (!moved) break;
-        CompleteRoundFrame();
+        co_await CompleteRoundFrame();
     }
 
     // The birds shrink away.
-    for (int percent = 100; percent >= 0 && !shell::QuitRequested; percent -= 5) {
+    for (int percent = 100; percent >= 0 && !frame::QuitRequested; percent -= 5) {
         for (int bird = 1; bird <= board::kMaxBirds; ++bird) {
             if (Birds.bird[bird].present) StretchTo(BirdSprite(bird), percent);
         }
-        CompleteRoundFrame();
+        co_await CompleteRoundFrame();
     }
     for (int sprite = board::kFirstBirdSprite; sprite < board::kFirstBirdSprite + board::kMaxBirds; ++sprite) {
         display::HideSprite(sprite);
@@ -156,7 +146,7 @@ void CompleteRound()
     for (int bird = 0; bird < board::TheBoard.singleUseBirds; ++bird) {
         AwardPoints(kBirdBonus);
         display::ComposeFrame();
-        shell::PumpFrame(5);
+        co_await frame::NextPass(5);
     }
 
     // The board flies apart, growing.
@@ -167,16 +157,16 @@ void CompleteRound()
         dx[n] = RandomSpeed();
         dy[n] = RandomSpeed();
     }
-    audio::PlayEffect(kSlotPool);
-    for (int k = 1; k <= 50 && !shell::QuitRequested; ++k) {
+    audio::PlayEffect(audio::kSlotPool);
+    for (int k = 1; k <= 50 && !frame::QuitRequested; ++k) {
         for (int n = 0; n < count; ++n) {
-            int sprite = kFirstTesselSprite + n;
+            int sprite = board::kFirstTesselSprite + n;
             display::Sprites[sprite].X += 2 * dx[n];
             display::Sprites[sprite].Y += 2 * dy[n];
             StretchTo(sprite, 100 + 8 * k);
         }
         display::PresentIfDue();
-        shell::PumpFrame(5);
+        co_await frame::NextPass(5);
     }
 
     if (TheGame.level == 8 && TheGame.round == 4) {
@@ -196,8 +186,8 @@ void NewBestScore()
     // Posted to the ranking service when the player asked for it; never while a recording plays back
     // (its settings are the recording's, and its scores were not made now).
     if (settings::Settings.postScores && !settings::SavingHeld) {
-        toptally::BestScore best{name.c_str(), TheGame.score, TheGame.level, TheGame.round,
-                                 TheGame.higherDifficulty, levels::Set.path};
+        toptally::BestScore best{name.c_str(),    TheGame.score, TheGame.level, TheGame.round, TheGame.higherDifficulty,
+                                 levels::Set.path};
         // The library's windows come over the game's picture, which is not drawn again until they are
         // done: without the name entry on it.
         display::ComposeFrame();

@@ -6,6 +6,8 @@
 // play::TheGame.score, lives and nextExtraLife. Game thread only.
 #pragma once
 
+#include "game/frame/loop.h"
+
 namespace play {
 
 // score += points; the score digits are redrawn; crossing nextExtraLife grants one life (at most one per
@@ -26,21 +28,21 @@ namespace play {
 // level 1 at the higher difficulty. A game that ends with no lives left is lost: a qualifying score
 // is entered in the score table, then the game-over screen; a set-up error or the player leaving ends it
 // without them. Stale requests from before the game (F4, Alt+I, pause) are dropped at its start.
-void PlayGame();
+frame::Task<> PlayGame();
 // PlayGame in its two parts: the rounds (up to the round that is not won), then the end of the game (the
 // score table and the game-over screen when it was lost). A recorded game ends between them.
-void PlayGameRounds();
-void FinishGame();
+frame::Task<> PlayGameRounds();
+frame::Task<> FinishGame();
 
 // Before the first round of a level: the level's scene (Screens.levelScene), then the rules and snow ball
 // slots it teaches (ApplyLevelRules: the options can only switch a rule off). A level past 8
 // wraps to 1 and turns the higher difficulty on for the rest of the game.
-void IntroduceLevel();
+frame::Task<> IntroduceLevel();
 
 // The end of a won round: Nibbet flies off, the creatures leave, the birds shrink away, 1250 points for
 // each single-use bird not used, then the board flies apart. After round 4 of level 8 the
 // congratulation.
-void CompleteRound();
+frame::Task<> CompleteRound();
 
 // A new best score: the song, the voice, the name entry, then the score into the table (saved).
 void NewBestScore();

@@ -6,11 +6,11 @@
 #include "game/board/geometry.h"
 #include "game/board/status.h"
 #include "game/display/sprites.h"
+#include "game/frame/random.h"
 #include "game/play/creature_moves.h"
 #include "game/play/creatures.h"
 #include "game/play/game.h"
 #include "game/play/scoring.h"
-#include "game/shell/random.h"
 
 namespace play {
 
@@ -70,7 +70,7 @@ void Enter()
     c.cellY = start.y;
     board::Point at = board::SealEntryPoint(start.x, start.y);
     ShowOnBoard(SlotSprite(kSealSlot), at.x, at.y, kEnterPicture);
-    audio::PlayEffect(kSoundGreen);
+    audio::PlayEffect(audio::kSlotGreen);
     Creatures.sealCaught = 0;
     Creatures.sealFrames = 2;
 }
@@ -86,7 +86,7 @@ void Hop()
     c.countdown = 1;
     if (TouchesNibbet(sprite)) Creatures.sealCaught = 1;
     if (c.step < board::kHopSteps) return;
-    audio::PlayEffect(kSoundFloop);
+    audio::PlayEffect(audio::kSlotFloop);
     c.moving = 0;
     c.countdown = 10;
     c.state = kDeciding;
@@ -155,7 +155,7 @@ void UpdateSeal()
         if (c.countdown != 0) return;
         c.moving = 1;
         if (c.inPlay) return;
-        if (shell::Rnd(14 - TheGame.round) != 2) {
+        if (frame::Rnd(14 - TheGame.round) != 2) {
             c.moving = 0;
             c.countdown = 100;
             return;
@@ -165,7 +165,7 @@ void UpdateSeal()
     }
     RunState();
     if (Creatures.sealCaught) {
-        audio::PlayEffect(kSoundYeah);
+        audio::PlayEffect(audio::kSlotYeah);
         AwardPoints(150);
         Creatures.sealCaught = 0;
         Gone(100);

@@ -3,24 +3,25 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
-#include <ctime>
-#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <system_error>
 
 #include "game/audio/music.h"
+#include "game/display/pointer.h"
+#include "game/frame/pump.h"
+#include "game/frame/random.h"
+#include "game/frame/run_state.h"
 #include "game/play/game.h"
 #include "game/settings/settings.h"
-#include "game/shell/pump.h"
-#include "game/shell/random.h"
-#include "game/shell/shell_state.h"
-#include "game/shell/window_proc.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/storage/atomic_file.h"
+#include "platform/storage/data_folders.h"
 #include "platform/storage/file_names.h"
+#include "platform/storage/files.h"
 #include "platform/storage/profile.h"
 #include "platform/system/clock.h"
+#include "platform/system/wall_clock.h"
 #include "platform/video/keys.h"
 #include "platform/video/video.h"
 #include "platform/video/window.h"
@@ -47,47 +48,45 @@ constexpr std::size_t kMaxPasses = 1u << 21;
 // The input fields of a pass, as the shell holds them; the last four are the replay's own.
 // clang-format off
 int* const kInputFields[kPassFields - 4] = {
-    &shell::KeyDownCode,    &shell::KeyDownControl,      &shell::KeyUpCode,          &shell::RawKeys,
-    &shell::PointerX,       &shell::PointerY,            &shell::Clicked,            &shell::PointerShown,
-    &shell::JoystickPresent, &shell::JoyUp,              &shell::JoyDown,            &shell::JoyLeft,
-    &shell::JoyRight,       &shell::JoyButton1,          &shell::JoyButton2,         &shell::PauseRequested,
-    &shell::ResetRequested, &shell::QuickStartRequested, &shell::StartGameRequested, &shell::FinishRoundRequested,
-    &shell::InputMode,      &shell::MenuRequested,       &shell::QuitRequested,      &shell::GameMode,
-    &shell::GameInProgress,
+    &frame::KeyDownCode,    &frame::KeyDownControl,      &frame::KeyUpCode,          &frame::RawKeys,
+    &frame::PointerX,       &frame::PointerY,            &frame::Clicked,            &frame::PointerShown,
+    &frame::JoystickPresent, &frame::JoyUp,              &frame::JoyDown,            &frame::JoyLeft,
+    &frame::JoyRight,       &frame::JoyButton1,          &frame::JoyButton2,         &frame::PauseRequested,
+    &frame::ResetRequested, &frame::QuickStartRequested, &frame::StartGameRequested, &frame::FinishRoundRequested,
+    &frame::InputMode,      &frame::MenuRequested,       &frame::QuitRequested,      &frame::GameMode,
+    &frame::GameInProgress,
 };
 
-int* const kSettingFields[kPlaySettings] = {
-    &settings::Settings.soundAllowed,       &settings::Settings.voiceAllowed,
-    &settings::Settings.midiAllowed,        &settings::Settings.backgroundAllowed,
-    &settings::Settings.snowAllowed,        &settings::Settings.scrollingAllowed,
-    &settings::Settings.fullFrameRate,      &settings::Settings.backgroundType,
-    &settings::Settings.unlimitedLives,     &settings::Settings.jumpOnTesselsTwice,
-    &settings::Settings.changeTesselsBack,  &settings::Settings.rightIcy,
-    &settings::Settings.leftIcy,            &settings::Settings.seal,
-    &settings::Settings.lives,              &settings::Settings.cheatUsed,
-};
-
-// The fields of a dialog's outcome after the input fields (kDialogFields, the file's order); the random
-// draw is the last field.
-int* const kDialogStateFields[kDialogFields - (kPassFields - 4) - 1] = {
-    &shell::EditorMode,
-    &settings::Settings.soundAllowed,       &settings::Settings.voiceAllowed,
-    &settings::Settings.midiAllowed,        &settings::Settings.waveVolume,
-    &settings::Settings.midiVolume,         &settings::Settings.backgroundAllowed,
-    &settings::Settings.snowAllowed,        &settings::Settings.scrollingAllowed,
-    &settings::Settings.fullFrameRate,      &settings::Settings.graphicAcceleration,
-    &settings::Settings.backgroundType,     &settings::Settings.recordGames,
-    &settings::Settings.unlimitedLives,     &settings::Settings.jumpOnTesselsTwice,
-    &settings::Settings.changeTesselsBack,  &settings::Settings.rightIcy,
-    &settings::Settings.leftIcy,            &settings::Settings.seal,
-    &settings::Settings.lives,              &settings::Settings.cheatUsed,
-};
 // clang-format on
-// Every setting is one of them but the window mode and the posting of best scores (neither changes how a
-// game plays): a new setting is added there, or said to be left out.
-static_assert(sizeof(settings::GameSettings) ==
-              (std::size(kDialogStateFields) - 1 /* EditorMode */ + 1 /* windowed */ + 1 /* postScores */) *
-                  sizeof(int));
+
+// The settings' places in the file come from the settings table (headerSlot, dialogSlot): a header of
+// kPlaySettings play settings, and a dialog's outcome of EditorMode then kDialogSettings settings.
+constexpr int kDialogSettings = kDialogFields - (kPassFields - 4) - 2;  // less EditorMode and the draw
+
+// True when every slot 0..count-1 of the table's column is taken exactly once.
+constexpr bool SlotsTakenOnce(int settings::SettingRow::*column, int count)
+{
+    for (int slot = 0; slot < count; ++slot) {
+        int rows = 0;
+        for (const settings::SettingRow& row : settings::kSettingTable) rows += row.*column == slot ? 1 : 0;
+        if (rows != 1) return false;
+    }
+    int placed = 0;
+    for (const settings::SettingRow& row : settings::kSettingTable) placed += row.*column >= 0 ? 1 : 0;
+    return placed == count;
+}
+static_assert(SlotsTakenOnce(&settings::SettingRow::headerSlot, kPlaySettings));
+static_assert(SlotsTakenOnce(&settings::SettingRow::dialogSlot, kDialogSettings));
+
+int* SettingInSlot(int settings::SettingRow::*column, int slot)
+{
+    for (const settings::SettingRow& row : settings::kSettingTable) {
+        if (row.*column == slot) return &(settings::Settings.*row.field);
+    }
+    return nullptr;  // not reached: every slot is taken (above)
+}
+
+int* HeaderSetting(int slot) { return SettingInSlot(&settings::SettingRow::headerSlot, slot); }
 
 constexpr int kFirstDialogFormat = 3;
 constexpr int kFirstFrameHashFormat = 4;  // checkpoints hash the frame with ShownFrameHash
@@ -95,8 +94,9 @@ constexpr int kFirstFrameHashFormat = 4;  // checkpoints hash the frame with Sho
 int* DialogField(int field)
 {
     if (field < kPassFields - 4) return kInputFields[field];
-    if (field < kDialogFields - 1) return kDialogStateFields[field - (kPassFields - 4)];
-    return reinterpret_cast<int*>(&shell::RndState);  // unsigned and signed of one size may alias
+    if (field == kPassFields - 4) return &frame::EditorMode;
+    if (field < kDialogFields - 1) return SettingInSlot(&settings::SettingRow::dialogSlot, field - (kPassFields - 3));
+    return reinterpret_cast<int*>(&frame::RndState);  // unsigned and signed of one size may alias
 }
 
 // --- The byte stream. ------------------------------------------------------------------------------------
@@ -203,7 +203,7 @@ std::uint32_t Checkpoint()
     // A file keeps the frame hash of its format: older recordings are checked as they were made.
     std::uint32_t hash =
         g_session.recording.formatVersion >= kFirstFrameHashFormat ? ShownFrameHash() : ShownFrameChecksum();
-    std::uint32_t state[3] = {shell::RndState, static_cast<std::uint32_t>(play::TheGame.score),
+    std::uint32_t state[3] = {frame::RndState, static_cast<std::uint32_t>(play::TheGame.score),
                               static_cast<std::uint32_t>(play::TheGame.lives)};
     return Fnv32(reinterpret_cast<const std::uint8_t*>(state), sizeof state, hash);
 }
@@ -215,13 +215,13 @@ void RecordEnd() { g_session.pendingEnd = 1; }
 
 void WrapGameHooks()
 {
-    if (shell::Hooks.AddToScore != RecordPoints) {
-        g_session.gameAddToScore = shell::Hooks.AddToScore;
-        if (shell::Hooks.AddToScore != nullptr) shell::Hooks.AddToScore = RecordPoints;
+    if (frame::Hooks.AddToScore != RecordPoints) {
+        g_session.gameAddToScore = frame::Hooks.AddToScore;
+        if (frame::Hooks.AddToScore != nullptr) frame::Hooks.AddToScore = RecordPoints;
     }
-    if (shell::Hooks.EndRunningGame != RecordEnd) {
-        g_session.gameEndRunningGame = shell::Hooks.EndRunningGame;
-        if (shell::Hooks.EndRunningGame != nullptr) shell::Hooks.EndRunningGame = RecordEnd;
+    if (frame::Hooks.EndRunningGame != RecordEnd) {
+        g_session.gameEndRunningGame = frame::Hooks.EndRunningGame;
+        if (frame::Hooks.EndRunningGame != nullptr) frame::Hooks.EndRunningGame = RecordEnd;
     }
 }
 
@@ -290,7 +290,7 @@ int RecordDialog(int number, const std::function<int()>& show)
     Session& s = g_session;
     DialogEvent event;
     event.pass = static_cast<std::uint32_t>(s.recording.passes.size());
-    event.byPassMessages = shell::DispatchingPassMessages != 0;
+    event.byPassMessages = frame::DispatchingPassMessages != 0;
     event.number = number;
     DialogState before = TakeDialogState();
     event.result = show();
@@ -347,7 +347,7 @@ int PlayDialog(int number, const std::function<int()>& /*show: never, see below*
         // more of the recording is fed (its passes would take the quit back).
         NoteDesync("a dialog the recording did not open there");
         s.endedAtDialog = true;
-        shell::QuitRequested = 1;
+        frame::QuitRequested = 1;
         return 0;
     }
     ++s.nextDialog;
@@ -370,7 +370,7 @@ bool FeedPass()
         // Past the recording's end the game is over for the player: nothing more is pressed.
         if (s.pass >= r.passes.size() && !s.result.stoppedByUser && !s.endedAtDialog)
             NoteDesync("the game outlasted its recording");
-        shell::QuitRequested = 1;
+        frame::QuitRequested = 1;
         ++s.pass;
         return false;
     }
@@ -402,8 +402,8 @@ Figures CurrentFigures()
 void StartClockAndState(bool realPace)
 {
     platform::UseSimulatedClock(true, 0, realPace);
-    shell::NextPassTime = 0;
-    shell::PointerTick = 0;
+    frame::NextPassTime = 0;
+    display::PointerTick = 0;
 }
 
 }  // namespace
@@ -414,8 +414,7 @@ bool HashFile(const std::string& path, std::uint64_t* hash)
 {
     // Only level sets are hashed: a file the level set reader would not read cannot be the set played.
     std::vector<std::uint8_t> bytes;
-    if (!platform::ReadWholeFile(path, static_cast<std::size_t>(platform::kProfileMaxFileBytes), &bytes))
-        return false;
+    if (!platform::ReadWholeFile(path, static_cast<std::size_t>(platform::kProfileMaxFileBytes), &bytes)) return false;
     std::uint64_t h = 14695981039346656037ull;
     for (std::uint8_t byte : bytes) h = (h ^ byte) * 1099511628211ull;
     *hash = h;
@@ -648,16 +647,6 @@ bool LoadRecording(const std::string& path, Recording* recording, std::string* e
     return true;
 }
 
-namespace {
-
-std::string FileNameOf(const std::string& path)
-{
-    std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-}  // namespace
-
 bool CheckPlayable(const Recording& recording, const std::string& levelSetPath, std::string* error)
 {
     if (recording.buildVersion != BuildVersion()) {
@@ -670,7 +659,7 @@ bool CheckPlayable(const Recording& recording, const std::string& levelSetPath, 
         *error = "recorded on the level set " + recording.levelSetName + ", which cannot be read here";
         return false;
     }
-    if (FileNameOf(levelSetPath) != recording.levelSetName || hash != recording.levelSetHash) {
+    if (platform::FileNameOf(levelSetPath) != recording.levelSetName || hash != recording.levelSetHash) {
         *error = "recorded on another level set (" + recording.levelSetName + " with other rounds)";
         return false;
     }
@@ -685,13 +674,13 @@ bool BeginRecording(const std::string& path, const std::string& levelSetPath, in
     Recording& r = s.recording;
     r.formatVersion = g_recordingFormat;
     r.buildVersion = BuildVersion();
-    r.levelSetName = FileNameOf(levelSetPath);
+    r.levelSetName = platform::FileNameOf(levelSetPath);
     if (!HashFile(levelSetPath, &r.levelSetHash)) {
         *error = "cannot read the level set " + levelSetPath;
         return false;
     }
-    for (int i = 0; i < kPlaySettings; ++i) r.settings[i] = *kSettingFields[i];
-    r.randomState = shell::RndState;
+    for (int i = 0; i < kPlaySettings; ++i) r.settings[i] = *HeaderSetting(i);
+    r.randomState = frame::RndState;
     r.startLevel = level;
     r.startRound = round;
     r.startKind = kind;
@@ -699,7 +688,7 @@ bool BeginRecording(const std::string& path, const std::string& levelSetPath, in
     s.mode = Mode::Recording;
     s.realClockBefore = !platform::ClockIsSimulated();
     StartClockAndState(realPace);
-    shell::PassInputTaken = RecordedPassTaken;
+    frame::PassInputTaken = RecordedPassTaken;
     platform::SetDialogSeam(RecordDialog);
     return true;
 }
@@ -707,33 +696,24 @@ bool BeginRecording(const std::string& path, const std::string& levelSetPath, in
 bool EndRecording(std::string* error)
 {
     Session& s = g_session;
-    shell::PassInputTaken = nullptr;
+    frame::PassInputTaken = nullptr;
     if (s.mode != Mode::Recording) return false;
     platform::SetDialogSeam(nullptr);
     s.mode = Mode::None;
-    if (shell::Hooks.AddToScore == RecordPoints) shell::Hooks.AddToScore = s.gameAddToScore;
-    if (shell::Hooks.EndRunningGame == RecordEnd) shell::Hooks.EndRunningGame = s.gameEndRunningGame;
+    if (frame::Hooks.AddToScore == RecordPoints) frame::Hooks.AddToScore = s.gameAddToScore;
+    if (frame::Hooks.EndRunningGame == RecordEnd) frame::Hooks.EndRunningGame = s.gameEndRunningGame;
     s.recording.final = CurrentFigures();
     if (s.realClockBefore) {
         platform::UseSimulatedClock(false);
-        shell::NextPassTime = 0;
+        frame::NextPassTime = 0;
     }
     return s.path.empty() || SaveRecording(s.path, s.recording, error);
 }
 
 std::string RecordingsFolder()
 {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    std::string folder;
-    if (dataHome != nullptr && dataHome[0] == '/')
-        folder = dataHome;
-    else if (home != nullptr && home[0] == '/')
-        folder = std::string(home) + "/.local/share";
-    else
-        return {};
-    if (folder.back() != '/') folder += '/';
-    return folder + "tundrop/replays/";
+    std::string home = platform::PlayerDataFolder();
+    return home.empty() ? std::string() : home + "replays/";
 }
 
 std::string NewRecordingPath(long long when, std::string* error)
@@ -743,19 +723,16 @@ std::string NewRecordingPath(long long when, std::string* error)
         *error = "there is no home folder to keep recordings in (neither XDG_DATA_HOME nor HOME is set)";
         return {};
     }
-    std::error_code failure;
-    std::filesystem::create_directories(folder, failure);
-    if (failure || !std::filesystem::is_directory(folder, failure)) {
-        *error = "the folder " + folder + " cannot be made" + (failure ? ": " + failure.message() : "");
+    std::string why;
+    if (!platform::MakeFolders(folder, &why)) {
+        *error = "the folder " + folder + " cannot be made" + (why.empty() ? "" : ": " + why);
         return {};
     }
-    std::time_t seconds = static_cast<std::time_t>(when);
-    std::tm local{};
-    char stamp[32] = "game";
-    if (localtime_r(&seconds, &local) != nullptr) std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
+    std::string stamp = platform::LocalTimeStamp(when);
+    if (stamp.empty()) stamp = "game";
     for (int n = 1; n < 1000; ++n) {
         std::string path = folder + stamp + (n == 1 ? "" : "-" + std::to_string(n)) + ".tdrrec";
-        if (!std::filesystem::exists(path, failure)) return path;
+        if (!platform::PathExists(path)) return path;
     }
     *error = "the folder " + folder + " holds too many recordings of the same second";
     return {};
@@ -771,22 +748,22 @@ void BeginPlayback(const Recording& recording, bool realPace)
     s = Session{};
     s.recording = recording;
     s.savedSettings = settings::Settings;  // every one: the dialogs passed over may change any
-    for (int i = 0; i < kPlaySettings; ++i) *kSettingFields[i] = recording.settings[i];
+    for (int i = 0; i < kPlaySettings; ++i) *HeaderSetting(i) = recording.settings[i];
     settings::SavingHeld = 1;
-    shell::RndState = recording.randomState;
+    frame::RndState = recording.randomState;
     s.mode = Mode::Playing;
     StartClockAndState(realPace);
-    shell::PassInput = FeedPass;
+    frame::PassInput = FeedPass;
     platform::SetDialogSeam(PlayDialog);
 }
 
 PlaybackResult EndPlayback()
 {
     Session& s = g_session;
-    shell::PassInput = nullptr;
+    frame::PassInput = nullptr;
     platform::SetDialogSeam(nullptr);
-    if (shell::Hooks.AddToScore == RecordPoints) shell::Hooks.AddToScore = s.gameAddToScore;
-    if (shell::Hooks.EndRunningGame == RecordEnd) shell::Hooks.EndRunningGame = s.gameEndRunningGame;
+    if (frame::Hooks.AddToScore == RecordPoints) frame::Hooks.AddToScore = s.gameAddToScore;
+    if (frame::Hooks.EndRunningGame == RecordEnd) frame::Hooks.EndRunningGame = s.gameEndRunningGame;
     PlaybackResult result = s.result;
     // The last pass fed is the recording's end; the pass after it only found the game over.
     result.passes = static_cast<int>(std::min(s.pass, s.recording.passes.size()));

@@ -2,7 +2,6 @@
 #include "game/screens/front_end.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -13,17 +12,18 @@
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
 #include "game/display/sprites.h"
+#include "game/frame/pump.h"
+#include "game/frame/run_state.h"
 #include "game/levels/levelset.h"
 #include "game/levels/set_actions.h"
 #include "game/play/game.h"
 #include "game/play/scoring.h"
 #include "game/replay/replay.h"
 #include "game/settings/settings.h"
-#include "game/shell/pump.h"
-#include "game/shell/shell_state.h"
 #include "game/ui/message_dialogs.h"
 #include "game/ui/select_dialogs.h"
 #include "platform/system/clock.h"
+#include "platform/system/wall_clock.h"
 #include "platform/video/joystick.h"
 #include "platform/video/keys.h"
 #include "platform/video/video.h"
@@ -40,7 +40,6 @@ constexpr int kFirstDigitImage = 77;
 constexpr int kHighlight = 55;
 constexpr int kControlMarker = 50;
 constexpr int kEnterKey = 13;
-constexpr int kFloop = 10;  // effect slot "FLOOP"
 
 // The twelve-step wave the banner's digits ripple by.
 constexpr int kWave[12] = {1, 2, 3, 4, 5, 6, 6, 5, 4, 3, 2, 1};
@@ -53,18 +52,18 @@ void ShowCentred(int sprite, int x, int y, int imageNo)
 
 bool In(int left, int right, int top, int bottom)
 {
-    return shell::PointerX > left && shell::PointerX < right && shell::PointerY > top && shell::PointerY < bottom;
+    return frame::PointerX > left && frame::PointerX < right && frame::PointerY > top && frame::PointerY < bottom;
 }
 
 // The menu's reading of a click: each area stands for the key the menu would take.
 void MenuClick()
 {
     if (In(46, 364, 194, 255)) {
-        shell::KeyUpCode = 'M';
+        frame::KeyUpCode = 'M';
     } else if (In(46, 364, 255, 317)) {
-        shell::KeyUpCode = 'J';
+        frame::KeyUpCode = 'J';
     } else if (In(395, 595, 128, 195)) {
-        shell::KeyUpCode = 'L';
+        frame::KeyUpCode = 'L';
     } else if (In(395, 595, 195, 265)) {
         audio::PlayEffect(audio::kSlotButton);
         audio::LoadSoundSlot(audio::kSlotScratchVoice, "vc9");
@@ -72,43 +71,43 @@ void MenuClick()
         levels::OpenLevelSet();
         audio::ReleaseSoundSlot(audio::kSlotScratchVoice);
     } else if (In(395, 595, 265, 330)) {
-        shell::KeyDownCode = kEnterKey;
+        frame::KeyDownCode = kEnterKey;
     }
 }
 
 void MenuKeys()
 {
-    if (shell::KeyDownCode == kEnterKey || shell::JoyButton1) {
+    if (frame::KeyDownCode == kEnterKey || frame::JoyButton1) {
         audio::PlayEffect(audio::kSlotButton);
-        shell::KeyDownCode = 0;
+        frame::KeyDownCode = 0;
         FrontEnd.MenuActive = 0;
-        shell::StartGameRequested = 1;
-        audio::PlayEffect(kFloop);
+        frame::StartGameRequested = 1;
+        audio::PlayEffect(audio::kSlotFloop);
         audio::PlayVoice(audio::kSlotMenuVoice);
     }
-    if (shell::KeyUpCode == 'L') {
+    if (frame::KeyUpCode == 'L') {
         audio::PlayEffect(audio::kSlotButton);
         audio::LoadSoundSlot(audio::kSlotScratchVoice, "vc8");
         audio::PlayVoice(audio::kSlotScratchVoice);
-        shell::KeyUpCode = 0;
+        frame::KeyUpCode = 0;
         ui::SelectLevel(&FrontEnd.StartLevel, false);
         audio::ReleaseSoundSlot(audio::kSlotScratchVoice);
     }
-    if (shell::KeyUpCode == 'M') {
+    if (frame::KeyUpCode == 'M') {
         audio::PlayEffect(audio::kSlotButton);
-        shell::KeyUpCode = 0;
-        shell::InputMode = 1;
+        frame::KeyUpCode = 0;
+        frame::InputMode = 1;
         audio::PlayVoice(audio::kSlotMouse);
-        audio::PlayEffect(kFloop);
+        audio::PlayEffect(audio::kSlotFloop);
     }
-    if (shell::KeyUpCode == 'J') {
+    if (frame::KeyUpCode == 'J') {
         audio::PlayEffect(audio::kSlotButton);
-        shell::KeyUpCode = 0;
-        if (!shell::JoystickPresent && platform::PollJoystick(nullptr)) shell::JoystickPresent = 1;
-        if (shell::JoystickPresent) {
-            shell::InputMode = 2;
+        frame::KeyUpCode = 0;
+        if (!frame::JoystickPresent && platform::PollJoystick(nullptr)) frame::JoystickPresent = 1;
+        if (frame::JoystickPresent) {
+            frame::InputMode = 2;
             audio::PlayVoice(audio::kSlotJoystick);
-            audio::PlayEffect(kFloop);
+            audio::PlayEffect(audio::kSlotFloop);
         } else {
             ui::ShowMessage("You do not have a Joystick connected.  Connect a Joystick, and Press F5.", "Warning:");
         }
@@ -118,12 +117,12 @@ void MenuKeys()
 void Highlight()
 {
     display::HideSprite(kHighlight);
-    if (shell::PointerX <= 395 || shell::PointerX >= 595) return;
-    if (shell::PointerY > 128 && shell::PointerY < 195) {
+    if (frame::PointerX <= 395 || frame::PointerX >= 595) return;
+    if (frame::PointerY > 128 && frame::PointerY < 195) {
         ShowCentred(kHighlight, 502, 174, 161);
-    } else if (shell::PointerY > 195 && shell::PointerY < 265) {
+    } else if (frame::PointerY > 195 && frame::PointerY < 265) {
         ShowCentred(kHighlight, 502, 244, 162);
-    } else if (shell::PointerY > 265 && shell::PointerY < 330) {
+    } else if (frame::PointerY > 265 && frame::PointerY < 330) {
         ShowCentred(kHighlight, 502, 316, 163);
     }
 }
@@ -161,12 +160,12 @@ void ShowLastScore()
     }
 }
 
-void MainMenu()
+frame::Task<> MainMenu()
 {
-    shell::JoystickPresent = platform::PollJoystick(nullptr) ? 1 : 0;
+    frame::JoystickPresent = platform::PollJoystick(nullptr) ? 1 : 0;
     play::TheGame.nextExtraLife = play::kExtraLifeStep;
     play::TheGame.level = FrontEnd.StartLevel;
-    shell::JoyButton1 = 0;
+    frame::JoyButton1 = 0;
     FrontEnd.MenuActive = 1;
     display::ClearAllSprites();
 
@@ -182,35 +181,35 @@ void MainMenu()
     ShowCentred(51, 320, 90, 204);
     ShowCentred(49, 220, 246, 206);
     ShowLastScore();
-    display::ShowSprite(display::kPointerSprite, shell::PointerX, shell::PointerY, display::kPointerImage);
+    display::ShowSprite(display::kPointerSprite, frame::PointerX, frame::PointerY, display::kPointerImage);
     display::PresentIfDue();
 
     audio::currentSong = audio::kTitleSong;
     audio::RestartCurrentSong();
     std::uint32_t deadline = platform::Milliseconds() + 35000;
     audio::LoadSoundSlot(audio::kSlotMenuVoice, "GAME");
-    shell::Clicked = 0;
-    shell::KeyUpCode = 0;
+    frame::Clicked = 0;
+    frame::KeyUpCode = 0;
 
     Banner banner;
     for (int pass = 0; FrontEnd.MenuActive; ++pass) {
-        if (shell::QuitRequested || !shell::GameMode || shell::QuickStartRequested) break;
+        if (frame::QuitRequested || !frame::GameMode || frame::QuickStartRequested) break;
         if (static_cast<std::int32_t>(deadline - platform::Milliseconds()) <= 0) break;
-        shell::PointerShown = 1;
-        if (shell::Clicked) {
-            shell::Clicked = 0;
+        frame::PointerShown = 1;
+        if (frame::Clicked) {
+            frame::Clicked = 0;
             MenuClick();
         }
         MenuKeys();
         Highlight();
         banner.Step(pass);
-        display::ShowSprite(kControlMarker, 80, shell::InputMode == 1 ? 176 : 236, 2);
+        display::ShowSprite(kControlMarker, 80, frame::InputMode == 1 ? 176 : 236, 2);
         display::PresentIfDue();
         if (!FrontEnd.MenuActive) break;
-        shell::PumpFrame(0);
+        co_await frame::NextPass(0);
     }
 
-    if (shell::StartGameRequested) display::ClearAllSprites();
+    if (frame::StartGameRequested) display::ClearAllSprites();
 }
 
 void PrepareGameStart()
@@ -233,12 +232,12 @@ void PrepareGameStart()
     display::SnowStepTime = 0;
 }
 
-void PlayGameRoundsFrom(int level)
+frame::Task<> PlayGameRoundsFrom(int level)
 {
     settings::Settings.cheatUsed = 0;
     play::ResetGame();
     play::TheGame.level = level;
-    play::PlayGameRounds();
+    co_await play::PlayGameRounds();
 }
 
 namespace {
@@ -254,68 +253,66 @@ void TellRecordingProblem(const std::string& problem)
 
 }  // namespace
 
-void PlayRecordedGame(int level)
+frame::Task<> PlayRecordedGame(int level)
 {
     std::string error;
-    long long now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    std::string path = replay::NewRecordingPath(now, &error);
+    std::string path = replay::NewRecordingPath(platform::WallClockSeconds(), &error);
     PrepareGameStart();
     if (path.empty() || !replay::BeginRecording(path, levels::Set.path, level, 1, !platform::ClockIsSimulated(), &error,
                                                 replay::StartKind::FrontEndGame)) {
         TellRecordingProblem(error);
-        PlayGameRoundsFrom(level);
-        return;
+        co_await PlayGameRoundsFrom(level);
+        co_return;
     }
-    PlayGameRoundsFrom(level);
+    co_await PlayGameRoundsFrom(level);
     if (!replay::EndRecording(&error)) TellRecordingProblem(error);
 }
 
-void RunGameFrontEnd()
+frame::Task<> RunGameFrontEnd()
 {
     display::ClearAllSprites();
     display::PresentIfDue();
     display::ScatterAllSnowflakes();
 
-    shell::QuitRequested = 0;
-    shell::GameMode = 1;
-    shell::StartGameRequested = shell::QuickStartRequested;
+    frame::QuitRequested = 0;
+    frame::GameMode = 1;
+    frame::StartGameRequested = frame::QuickStartRequested;
 
-    while (shell::GameMode && !shell::QuitRequested) {
+    while (frame::GameMode && !frame::QuitRequested) {
         levels::Set.mustScroll = 0;
-        while (!shell::StartGameRequested) {
-            if (shell::QuitRequested || !shell::GameMode) break;
+        while (!frame::StartGameRequested) {
+            if (frame::QuitRequested || !frame::GameMode) break;
             display::ClearAllSprites();
             display::PresentIfDue();
             display::SnowActive = 1;
-            shell::PointerShown = 1;
-            if (!shell::QuickStartRequested) {
-                TitleScreen();
-                if (shell::GameMode && !shell::QuitRequested) MainMenu();
+            frame::PointerShown = 1;
+            if (!frame::QuickStartRequested) {
+                co_await TitleScreen();
+                if (frame::GameMode && !frame::QuitRequested) co_await MainMenu();
             }
-            shell::PumpFrame(0);
+            co_await frame::NextPass(0);
         }
-        shell::PointerShown = 0;
-        shell::PumpFrame(0);
+        frame::PointerShown = 0;
+        co_await frame::NextPass(0);
 
-        if (shell::StartGameRequested && shell::GameMode && !shell::QuitRequested) {
-            shell::GameInProgress = 1;
+        if (frame::StartGameRequested && frame::GameMode && !frame::QuitRequested) {
+            frame::GameInProgress = 1;
             if (settings::Settings.recordGames)
-                PlayRecordedGame(FrontEnd.StartLevel);
+                co_await PlayRecordedGame(FrontEnd.StartLevel);
             else
-                PlayGameRoundsFrom(FrontEnd.StartLevel);
-            play::FinishGame();
+                co_await PlayGameRoundsFrom(FrontEnd.StartLevel);
+            co_await play::FinishGame();
             FrontEnd.LastScore = play::TheGame.score;
             audio::StopSoundSlot(audio::kSlotSpin);
-            shell::GameInProgress = 0;
+            frame::GameInProgress = 0;
         }
         audio::StopMusic();
     }
 
     display::SnowActive = 0;
-    shell::PumpFrame(0);
+    co_await frame::NextPass(0);
     display::ClearAllSprites();
-    shell::GameMode = 0;
+    frame::GameMode = 0;
 }
 
 }  // namespace screens

@@ -1,11 +1,14 @@
 // The game's front end: the maker's intro, the Game / Construction Set choice, and while the game is
 // chosen the round of title, credits and main menu from which games start. Every screen is a loop of
-// its own that sets sprites, calls PumpFrame once per pass and presents. Game thread only.
+// its own: a screen state (frame/loop.h) that sets sprites, waits for the next pass and presents. Game
+// thread only.
 //
 // Sprite and picture numbers are those each screen lists; the screens load their pictures into fixed
 // catalogue slots and leave the catalogue's own pictures (49-299) alone, except the title's and menu's
 // slots 200-231, which the round's set-up loads anew.
 #pragma once
+
+#include "game/frame/loop.h"
 
 namespace screens {
 
@@ -25,18 +28,18 @@ bool AbortTest();
 
 // The intro's logo of the maker, played once at start-up; it cannot be skipped. Leaves sprites 1 and 5
 // (the logo) for the choice screen.
-void PlayIntro();
+frame::Task<> PlayIntro();
 // Game or Construction Set: sets GameMode, EditorMode or nothing when QuitRequested is set.
-void ChooseMode();
+frame::Task<> ChooseMode();
 
 // The front end, while GameMode is set: title, credits, menu and the games started from it. Returns when
 // the Construction Set is chosen or the user quits.
-void RunGameFrontEnd();
+frame::Task<> RunGameFrontEnd();
 
 // The rounds of a game the front end starts at `level` (the game's record reset, Alt+I's mark cleared),
 // up to the round that is not won; the end screens are the caller's (play::FinishGame). A recording of a
 // front-end game is played back through this too. Runs with GameMode and GameInProgress set.
-void PlayGameRoundsFrom(int level);
+frame::Task<> PlayGameRoundsFrom(int level);
 // The start of a recorded front-end game and of its playback: black in both buffers under the loaded
 // colours, the snow scattered anew, so that nothing shown before the game reaches its frames.
 void PrepareGameStart();
@@ -44,11 +47,12 @@ void PrepareGameStart();
 // The front end's game with "Keep a Recording of Every Game" on: recorded from its start to the end of its
 // rounds into a new file of replay::RecordingsFolder(), written when the rounds end. A recording that cannot
 // be made or written is told once per run; the game is played all the same.
-void PlayRecordedGame(int level);
+frame::Task<> PlayRecordedGame(int level);
 
-void TitleScreen();
-void CreditsScreen();
-void MainMenu();
+// Screen states (frame/loop.h): each runs on top of its caller until it ends.
+frame::Task<> TitleScreen();
+frame::Task<> CreditsScreen();
+frame::Task<> MainMenu();
 // The last game's score under the menu: banner 80 and six digits (the last six of a larger score).
 void ShowLastScore();
 

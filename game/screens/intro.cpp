@@ -9,10 +9,10 @@
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
 #include "game/display/sprites.h"
+#include "game/frame/pump.h"
+#include "game/frame/run_state.h"
 #include "game/screens/front_end.h"
 #include "game/settings/settings.h"
-#include "game/shell/pump.h"
-#include "game/shell/shell_state.h"
 #include "platform/system/clock.h"
 #include "platform/video/joystick.h"
 #include "platform/video/keys.h"
@@ -74,7 +74,7 @@ void ComposeFrames(int count)
 
 bool InsideChoice(int left, int right)
 {
-    return shell::PointerY >= 248 && shell::PointerY < 286 && shell::PointerX >= left && shell::PointerX < right;
+    return frame::PointerY >= 248 && frame::PointerY < 286 && frame::PointerX >= left && frame::PointerX < right;
 }
 
 }  // namespace
@@ -89,7 +89,7 @@ void ComposeLogo()
     CopyImage(kLogo, 18, 22, FrontEnd.StarFrame, true, 1);
 }
 
-void PlayIntro()
+frame::Task<> PlayIntro()
 {
     display::SetBackgroundPicture("QRXBKG");
     display::WriteIntroGradient();
@@ -103,7 +103,9 @@ void PlayIntro()
     platform::SetDisplayPaletteEntries(display::LoadedPalette);
     display::LoadImageSlot(kSplash, "CB");
     platform::SetDisplayPaletteEntries(display::WorkingPalette);
-    char name[16];
+    // Room for any int: in a coroutine g++ -O3 no longer sees that `star` stays below 18 and warns of a
+    // truncation that cannot happen.
+    char name[24];
     for (int star = 0; star < 18; ++star) {
         std::snprintf(name, sizeof name, "STAR%d", star + 1);
         display::LoadImageSlot(kFirstStar + star, name);
@@ -125,8 +127,8 @@ void PlayIntro()
     ComposeFrames(3);
     audio::PlayEffect(audio::kSlotIntroDrums);
     std::uint32_t until = platform::Milliseconds() + 3500;
-    while (!shell::QuitRequested && static_cast<std::int32_t>(until - platform::Milliseconds()) > 0) {
-        shell::PumpFrame(5);
+    while (!frame::QuitRequested && static_cast<std::int32_t>(until - platform::Milliseconds()) > 0) {
+        co_await frame::NextPass(5);
         display::PresentIfDue();
     }
 
@@ -140,7 +142,7 @@ void PlayIntro()
         ComposeStripedLogo();
         display::Sprites[3].X = -338 + 20 * n;
         display::Sprites[kLogoSprite].X = 462 - 20 * n;
-        shell::PumpFrame(0);
+        co_await frame::NextPass(0);
         display::PresentIfDue();
     }
 
@@ -153,13 +155,13 @@ void PlayIntro()
     std::uint32_t lastCompose = platform::Milliseconds();
     for (;;) {
         std::int32_t left = static_cast<std::int32_t>(end - platform::Milliseconds());
-        if (left <= 0 || left >= 4000 || shell::QuitRequested) break;
+        if (left <= 0 || left >= 4000 || frame::QuitRequested) break;
         if (platform::Milliseconds() - lastCompose >= 100) {
             ComposeLogo();
             lastCompose = platform::Milliseconds();
         }
         display::PresentIfDue();
-        shell::PumpFrame(0);
+        co_await frame::NextPass(0);
     }
 
     audio::ReleaseSoundSlot(audio::kSlotIntroDrums);
@@ -169,12 +171,12 @@ void PlayIntro()
     display::FreeImageSlot(kStripes);
 }
 
-void ChooseMode()
+frame::Task<> ChooseMode()
 {
     constexpr int kGameUp = 1, kEditorUp = 2, kGameDown = 6, kEditorDown = 7, kQuestion = 301;
     constexpr int kGameButton = 20, kEditorButton = 21;
 
-    if (!shell::JoystickPresent && platform::PollJoystick(nullptr)) shell::JoystickPresent = 1;
+    if (!frame::JoystickPresent && platform::PollJoystick(nullptr)) frame::JoystickPresent = 1;
 
     display::LoadImageSlot(kGameUp, "SGUP");
     display::LoadImageSlot(kEditorUp, "CSUP");
@@ -184,53 +186,53 @@ void ChooseMode()
     audio::currentSong = audio::kLogoSong;
     audio::RestartCurrentSong();
     audio::LoadSoundSlot(audio::kSlotIntroDrums, "vc21");
-    shell::GameMode = 0;
+    frame::GameMode = 0;
 
     display::ShowSprite(kLogoSprite, kLogoX, kLogoY, kLogo);
-    display::ShowSprite(display::kPointerSprite, shell::PointerX, shell::PointerY, display::kPointerImage);
+    display::ShowSprite(display::kPointerSprite, frame::PointerX, frame::PointerY, display::kPointerImage);
     display::ShowSprite(500, 240, 310, kQuestion);
     display::ShowSprite(kGameButton, 70, 255, kGameUp);
     display::ShowSprite(kEditorButton, display::SpriteWidth(kGameButton) + 66, 257, kEditorUp);
-    shell::PointerShown = 1;
+    frame::PointerShown = 1;
     audio::PlayVoice(audio::kSlotIntroDrums);
     audio::SetMusicVolume(settings::Settings.midiVolume);
 
     std::uint32_t lastCompose = platform::Milliseconds();
-    while (!shell::GameMode && !shell::EditorMode && !shell::QuitRequested) {
+    while (!frame::GameMode && !frame::EditorMode && !frame::QuitRequested) {
         if (!platform::IsMinimised()) {
-            if (shell::Clicked) {
+            if (frame::Clicked) {
                 if (InsideChoice(58, 289)) {
                     audio::PlayEffect(audio::kSlotButton);
                     display::Sprites[kGameButton].ImageNo = kGameDown;
-                    shell::KeyDownCode = 'G';
+                    frame::KeyDownCode = 'G';
                 } else if (InsideChoice(296, 556)) {
                     audio::PlayEffect(audio::kSlotButton);
                     display::Sprites[kEditorButton].ImageNo = kEditorDown;
-                    shell::KeyDownCode = 'C';
+                    frame::KeyDownCode = 'C';
                 }
-                shell::Clicked = 0;
+                frame::Clicked = 0;
             }
             display::PresentIfDue();
             if (platform::Milliseconds() - lastCompose >= 100) {
                 ComposeLogo();
                 lastCompose = platform::Milliseconds();
             }
-            if (shell::KeyDownCode == 'G' || shell::KeyDownCode == platform::kKeyF2 || shell::JoyButton1) {
-                shell::GameMode = 1;
-                shell::KeyDownCode = 0;
-            } else if (shell::KeyDownCode == 'C') {
-                shell::EditorMode = 1;
-                shell::KeyDownCode = 0;
+            if (frame::KeyDownCode == 'G' || frame::KeyDownCode == platform::kKeyF2 || frame::JoyButton1) {
+                frame::GameMode = 1;
+                frame::KeyDownCode = 0;
+            } else if (frame::KeyDownCode == 'C') {
+                frame::EditorMode = 1;
+                frame::KeyDownCode = 0;
             }
-            if (shell::GameMode || shell::EditorMode) break;
+            if (frame::GameMode || frame::EditorMode) break;
         }
-        shell::PumpFrame(0);
+        co_await frame::NextPass(0);
     }
 
     audio::StopSoundSlot(audio::kSlotIntroDrums);
-    shell::PointerShown = 0;
-    if (shell::GameMode || shell::EditorMode) {
-        audio::LoadSoundSlot(audio::kSlotIntro, shell::GameMode ? "GAME" : "CSET");
+    frame::PointerShown = 0;
+    if (frame::GameMode || frame::EditorMode) {
+        audio::LoadSoundSlot(audio::kSlotIntro, frame::GameMode ? "GAME" : "CSET");
         audio::PlayVoice(audio::kSlotIntro);
     }
     display::PresentIfDue();
@@ -240,7 +242,7 @@ void ChooseMode()
     int width = display::SpriteWidth(kLogoSprite);
     int height = display::SpriteHeight(kLogoSprite);
     std::uint32_t stepTime = platform::Milliseconds();
-    for (int step = height / 8; step > 0 && !shell::QuitRequested; --step) {
+    for (int step = height / 8; step > 0 && !frame::QuitRequested; --step) {
         display::Sprites[kLogoSprite].X += 12;
         display::Sprites[kLogoSprite].Y += 4;
         width = std::max(0, width - 24);
@@ -250,7 +252,7 @@ void ChooseMode()
         display::PresentIfDue();
         stepTime += 150;
         platform::WaitUntil(stepTime);
-        shell::PumpFrame(5);
+        co_await frame::NextPass(5);
     }
 
     display::HideSprite(3);

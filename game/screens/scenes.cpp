@@ -7,11 +7,11 @@
 #include "game/board/geometry.h"
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"
+#include "game/frame/pump.h"
+#include "game/frame/run_state.h"
 #include "game/play/birds.h"
 #include "game/play/game.h"
 #include "game/screens/front_end.h"
-#include "game/shell/pump.h"
-#include "game/shell/shell_state.h"
 #include "platform/system/clock.h"
 
 namespace screens {
@@ -21,7 +21,6 @@ namespace {
 constexpr int kDemoNibbet = 65;
 constexpr int kFirstDemoTessel = 10;  // 10 top, 11 left, 12 right, 13 bottom
 constexpr int kUnchangedTessel = 89;  // "BLK1"; 90 "BLK2" half, 91 "BLK3" finished
-constexpr int kBluup = 11;            // effect slot "BLUUP"
 constexpr int kGameOverSprite = 202;
 constexpr int kGameOverImage = 74;
 
@@ -41,15 +40,15 @@ void ShowCentred(int sprite, int x, int y, int imageNo)
     display::Sprites[sprite].Centred = 1;
 }
 
-void DemoHop(const Hop& hop)
+frame::Task<> DemoHop(Hop hop)
 {
-    for (int step = 1; step <= board::kHopSteps && !shell::QuitRequested; ++step) {
+    for (int step = 1; step <= board::kHopSteps && !frame::QuitRequested; ++step) {
         display::SpriteRecord& nibbet = display::Sprites[kDemoNibbet];
         nibbet.ImageNo = board::kHopPicture[hop.direction][step];
         nibbet.X += 2 * board::kHopDX[hop.direction][step];
         nibbet.Y += 2 * board::kHopDY[hop.direction][step];
         display::PresentIfDue();
-        shell::PumpFrame(0);
+        co_await frame::NextPass(0);
     }
 }
 
@@ -65,7 +64,7 @@ int SceneLandingPicture(char scene, int hop)
     return kPictures[hop - 1][scene - 'A'];
 }
 
-void PlayLevelScene(int level)
+frame::Task<> PlayLevelScene(int level)
 {
     // The level sign.
     ShowCentred(3, 280, 340, 56);
@@ -82,48 +81,48 @@ void PlayLevelScene(int level)
 
     ShowCentred(kDemoNibbet, 324, 64, 2);
     display::PresentIfDue();
-    audio::PlayEffect(kBluup);
+    audio::PlayEffect(audio::kSlotBluup);
     if (level >= 1 && level <= 8) audio::LoadSoundSlot(audio::kSlotIntermission, kLevelVoice[level]);
     audio::PlayVoice(audio::kSlotIntermission);
 
     int hops = scene == 'D' ? 5 : 4;
-    for (int n = 1; n <= hops && !shell::QuitRequested; ++n) {
+    for (int n = 1; n <= hops && !frame::QuitRequested; ++n) {
         const Hop& hop = kHops[n - 1];
-        DemoHop(hop);
-        audio::PlayEffect(kBluup);
+        co_await DemoHop(hop);
+        audio::PlayEffect(audio::kSlotBluup);
         int picture = SceneLandingPicture(scene, n);
         if (picture != 0) display::Sprites[hop.tessel].ImageNo = picture;
-        for (int frame = 0; frame < 10 && !shell::QuitRequested; ++frame) {
-            shell::PumpFrame(-1);
+        for (int step = 0; step < 10 && !frame::QuitRequested; ++step) {
+            co_await frame::NextPass(-1);
             display::PresentIfDue();
         }
     }
     audio::ReleaseSoundSlot(audio::kSlotIntermission);
 }
 
-void ShowGameOver()
+frame::Task<> ShowGameOver()
 {
     display::ShowSprite(kGameOverSprite, 320, 200, kGameOverImage);
     display::Sprites[kGameOverSprite].Centred = 1;
     audio::PlayVoice(audio::kSlotGameOver);
     Pulse pulse{0.07, 1.3, 0.4};
-    shell::KeyUpCode = 0;
-    shell::KeyDownCode = 0;
+    frame::KeyUpCode = 0;
+    frame::KeyDownCode = 0;
     int width = display::Images[kGameOverImage].Width;
     int height = display::Images[kGameOverImage].Height;
     std::uint32_t end = platform::Milliseconds() + 15000;
     while (static_cast<std::int32_t>(end - platform::Milliseconds()) > 0) {
-        if (shell::Clicked || shell::JoyButton1 || shell::QuitRequested || !shell::GameMode) break;
-        shell::PumpFrame(0);
+        if (frame::Clicked || frame::JoyButton1 || frame::QuitRequested || !frame::GameMode) break;
+        co_await frame::NextPass(0);
         if (pulse.Step()) audio::PlayEffect(audio::kSlotIntro);
         display::SetSpriteSize(kGameOverSprite, static_cast<int>(width * pulse.scale),
                                static_cast<int>(height * pulse.scale));
         play::AnimateBirds();
         display::PresentIfDue();
-        if (shell::KeyUpCode != 0) break;
+        if (frame::KeyUpCode != 0) break;
     }
-    shell::Clicked = 0;
-    shell::KeyUpCode = 0;
+    frame::Clicked = 0;
+    frame::KeyUpCode = 0;
     display::HideSprite(kGameOverSprite);
 }
 

@@ -7,9 +7,9 @@
 #include "game/display/background.h"
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"
+#include "game/frame/pump.h"
+#include "game/frame/run_state.h"
 #include "game/screens/front_end.h"
-#include "game/shell/pump.h"
-#include "game/shell/shell_state.h"
 #include "platform/system/clock.h"
 
 namespace screens {
@@ -36,15 +36,15 @@ void ShowCentred(int sprite, int x, int y, int imageNo)
 }
 
 // One pass of the credits: pump, abort test (the click on abort), present. True when aborted.
-bool CreditsPass()
+frame::Task<bool> CreditsPass()
 {
-    shell::PumpFrame(0);
+    co_await frame::NextPass(0);
     if (AbortTest()) {
         audio::PlayEffect(audio::kSlotButton);
-        return true;
+        co_return true;
     }
     display::PresentIfDue();
-    return false;
+    co_return false;
 }
 
 struct Actor {
@@ -59,7 +59,7 @@ struct Actor {
 // One act: the actors hop right, 8 passes a hop (4 one way, 4 back by `stepY`), until the lead actor's
 // half-resolution x is 340 or more. A step of dx never lands exactly on 340 for most acts, so the test
 // is "at least". True when aborted.
-bool PlayAct(const Actor* actors, int count, int lead, int stepX, int stepY, bool rolling)
+frame::Task<bool> PlayAct(const Actor* actors, int count, int lead, int stepX, int stepY, bool rolling)
 {
     for (int i = 0; i < count; ++i) {
         ShowCentred(actors[i].sprite, actors[i].x, actors[i].y, rolling ? display::BallFrame : actors[i].imageFirst);
@@ -74,12 +74,13 @@ bool PlayAct(const Actor* actors, int count, int lead, int stepX, int stepY, boo
             r.ImageNo = rolling ? display::BallFrame : (firstHalf ? actors[i].imageFirst : actors[i].imageSecond);
         }
         ++pass;
-        if (CreditsPass()) return true;
+        bool aborted = co_await CreditsPass();
+        if (aborted) co_return true;
     }
-    return false;
+    co_return false;
 }
 
-bool PlayActs(int captionSprite)
+frame::Task<bool> PlayActs(int captionSprite)
 {
     struct ActSpec {
         int caption;
@@ -90,7 +91,7 @@ bool PlayActs(int captionSprite)
         int stepY;
         bool rolling;
     };
-    const ActSpec acts[] = {
+    static const ActSpec acts[] = {
         {225, {{31, 3, 2, 0, 274, 1}}, 1, 31, 6, 6, false},
         {226, {}, 3, 33, 8, 6, true},  // the snow balls: actors below
         {227, {{31, 21, 20, 0, 274, 1}}, 1, 31, 6, 6, false},
@@ -98,22 +99,22 @@ bool PlayActs(int captionSprite)
         {229, {{31, 9, 8, 0, 274, 1}}, 1, 31, 6, 6, false},
         {230, {{31, 46, 48, 0, 248, 1}, {32, 246, 248, -100, 268, 1}}, 2, 32, 6, 0, false},
     };
-    const Actor balls[] = {{31, 0, 0, 0, 274, 1}, {32, 0, 0, -100, 250, -1}, {33, 0, 0, -200, 274, 1}};
+    static const Actor balls[] = {{31, 0, 0, 0, 274, 1}, {32, 0, 0, -100, 250, -1}, {33, 0, 0, -200, 274, 1}};
     for (const ActSpec& act : acts) {
         ShowCentred(captionSprite, 320, 360, act.caption);
         const Actor* actors = act.caption == 226 ? balls : act.actors;
-        bool aborted = PlayAct(actors, act.count, act.lead, act.stepX, act.stepY, act.rolling);
+        bool aborted = co_await PlayAct(actors, act.count, act.lead, act.stepX, act.stepY, act.rolling);
         for (int sprite = 31; sprite <= 33; ++sprite) display::HideSprite(sprite);
-        if (aborted) return true;
+        if (aborted) co_return true;
     }
-    return false;
+    co_return false;
 }
 
 }  // namespace
 
-bool AbortTest() { return shell::KeyUpCode == 32 || shell::Clicked || shell::QuitRequested || !shell::GameMode; }
+bool AbortTest() { return frame::KeyUpCode == 32 || frame::Clicked || frame::QuitRequested || !frame::GameMode; }
 
-void TitleScreen()
+frame::Task<> TitleScreen()
 {
     audio::LoadSoundSlot(audio::kSlotIntro, "BOING");
     audio::LoadSoundSlot(audio::kSlotScratchVoice, "vc11");
@@ -141,31 +142,31 @@ void TitleScreen()
     display::ShowSprite(6, 460, 240, 205);
     display::ShowSprite(8, 4, 394, 231);
     display::ShowSprite(kQuestionSprite, 80, 340, 301);
-    display::ShowSprite(display::kPointerSprite, shell::PointerX, shell::PointerY, display::kPointerImage);
+    display::ShowSprite(display::kPointerSprite, frame::PointerX, frame::PointerY, display::kPointerImage);
 
     display::PresentIfDue();
     audio::PlaySong(audio::kTitleSong);
     std::uint32_t deadline = platform::Milliseconds() + 15000;
-    shell::Clicked = 0;
-    shell::KeyUpCode = 0;
-    shell::KeyDownCode = 0;
+    frame::Clicked = 0;
+    frame::KeyUpCode = 0;
+    frame::KeyDownCode = 0;
     audio::PlayVoice(audio::kSlotScratchVoice);
-    shell::RawKeys = 0;
+    frame::RawKeys = 0;
 
     Pulse pulse{0.15, 2.2, 0.3};
     bool timedOut = false;
     for (;;) {
         // F2 ends the title at once, even when it came during the dissolve before this loop.
-        if (shell::QuitRequested || !shell::GameMode || shell::QuickStartRequested) break;
+        if (frame::QuitRequested || !frame::GameMode || frame::QuickStartRequested) break;
         if (static_cast<std::int32_t>(deadline - platform::Milliseconds()) <= 0) {
             timedOut = true;
             break;
         }
-        shell::PointerShown = 1;
-        shell::PumpFrame(0);
-        if (shell::KeyUpCode == 32 || shell::Clicked) {
+        frame::PointerShown = 1;
+        co_await frame::NextPass(0);
+        if (frame::KeyUpCode == 32 || frame::Clicked) {
             audio::PlayEffect(audio::kSlotButton);
-            shell::RawKeys = 1;
+            frame::RawKeys = 1;
         }
         if (pulse.Step()) audio::PlayEffect(audio::kSlotIntro);
         int w = static_cast<int>(width * pulse.scale);
@@ -173,15 +174,15 @@ void TitleScreen()
         display::SetSpriteSize(kSign, w, h);
         CentreSign(w, h);
         display::PresentIfDue();
-        if (shell::RawKeys) break;
+        if (frame::RawKeys) break;
     }
 
     audio::ReleaseSoundSlot(audio::kSlotScratchVoice);
-    if (timedOut && !shell::QuitRequested && !shell::QuickStartRequested) CreditsScreen();
+    if (timedOut && !frame::QuitRequested && !frame::QuickStartRequested) co_await CreditsScreen();
     display::ClearAllSprites();
 }
 
-void CreditsScreen()
+frame::Task<> CreditsScreen()
 {
     audio::StopMusic();
     if (display::Sprites[kQuestionSprite].Shown) {
@@ -192,8 +193,8 @@ void CreditsScreen()
     display::HideSprite(kSign);
     display::ShowSprite(11, 30, 60, kSignImage);
     display::ShowSprite(4, 290, 20, kNameImage);
-    shell::Clicked = 0;
-    shell::KeyUpCode = 0;
+    frame::Clicked = 0;
+    frame::KeyUpCode = 0;
 
     display::LoadImageSlot(219, "CREW");
     const char* const lines[] = {"CR1", "CR2", "CR3", "CR4"};
@@ -205,7 +206,7 @@ void CreditsScreen()
 
     int heading = (display::SpriteHeight(4) / 2) * 2 + 50;
     ShowCentred(19, 320, heading, 224);
-    bool aborted = PlayActs(20);
+    bool aborted = co_await PlayActs(20);
 
     if (!aborted) {
         // The crew roll: "CREW" and its four lines scroll up inside the band below the heading.
@@ -223,7 +224,8 @@ void CreditsScreen()
         for (int sprite = 19; sprite <= 23; ++sprite) display::SetSpriteClip(sprite, 0, heading, 640, 400);
         while (display::SpriteHalfY(23) > 25) {
             for (int sprite = 19; sprite <= 23; ++sprite) display::Sprites[sprite].Y -= 4;
-            if (CreditsPass()) break;
+            bool stopped = co_await CreditsPass();
+            if (stopped) break;
         }
     }
 

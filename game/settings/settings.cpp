@@ -135,19 +135,14 @@ namespace {
 void ReadKey(platform::RegistryKey key)
 {
     GameSettings& s = Settings;
-    s.graphicAcceleration = s.fullFrameRate = s.voiceAllowed = s.soundAllowed = 0;
-    s.midiAllowed = s.backgroundAllowed = s.snowAllowed = s.scrollingAllowed = 0;
-    ReadFlag(key, "GraphicAcceleration", &s.graphicAcceleration);
-    ReadFlag(key, "FullFrameRate", &s.fullFrameRate);
-    ReadFlag(key, "VoiceAllowed", &s.voiceAllowed);
-    ReadFlag(key, "SoundAllowed", &s.soundAllowed);
-    ReadFlag(key, "MIDIAllowed", &s.midiAllowed);
-    ReadFlag(key, "BackgroundAllowed", &s.backgroundAllowed);
-    ReadFlag(key, "SnowAllowed", &s.snowAllowed);
-    ReadFlag(key, "ScrollingAllowed", &s.scrollingAllowed);
-    ReadFlag(key, "WindowMode", &s.windowed);      // ours, beside the original values: missing, full screen
-    ReadFlag(key, "RecordGames", &s.recordGames);  // ours too: missing, no recordings
-    ReadFlag(key, "PostScores", &s.postScores);    // ours too: missing, nothing posted
+    for (const SettingRow& row : kSettingTable) {
+        if (row.stored == Stored::Flag) {
+            if (row.clearedOnRead) s.*row.field = 0;
+            ReadFlag(key, row.name, &(s.*row.field));
+        } else if (row.stored == Stored::Number) {
+            s.*row.field = ReadNumber(key, row.name, row.low, row.high, row.missing);
+        }
+    }
 
     for (int i = 0; i < kScoreEntries; ++i) {
         std::string name;
@@ -165,9 +160,6 @@ void ReadKey(platform::RegistryKey key)
         }
         Scores.entries[i].score = score;
     }
-    s.midiVolume = ReadNumber(key, "MIDIVolume", 0, 100, 100);
-    s.waveVolume = ReadNumber(key, "WaveVolume", 0, 100, 100);
-    s.backgroundType = ReadNumber(key, "BackgroundType", 0, 2, 0);
 }
 
 }  // namespace
@@ -204,17 +196,9 @@ void SaveSettings()
     auto flag = [key](const char* name, int value) {
         platform::SetRegistryString(key, name, value != 0 ? "Yes" : "No");
     };
-    flag("GraphicAcceleration", s.graphicAcceleration);
-    flag("FullFrameRate", s.fullFrameRate);
-    flag("VoiceAllowed", s.voiceAllowed);
-    flag("SoundAllowed", s.soundAllowed);
-    flag("MIDIAllowed", s.midiAllowed);
-    flag("BackgroundAllowed", s.backgroundAllowed);
-    flag("SnowAllowed", s.snowAllowed);
-    flag("ScrollingAllowed", s.scrollingAllowed);
-    flag("WindowMode", s.windowed);
-    flag("RecordGames", s.recordGames);
-    flag("PostScores", s.postScores);
+    for (const SettingRow& row : kSettingTable) {
+        if (row.stored == Stored::Flag) flag(row.name, s.*row.field);
+    }
     for (int i = 0; i < kScoreEntries; ++i) {
         long long score = Scores.entries[i].score < 0 ? 0 : Scores.entries[i].score;
         platform::SetRegistryString(key, Numbered("Toptally", i).c_str(), std::to_string(score).c_str());
@@ -222,10 +206,12 @@ void SaveSettings()
     for (int i = 0; i < kScoreEntries; ++i) {
         platform::SetRegistryString(key, Numbered("HighName", i).c_str(), Scores.entries[i].name);
     }
-    platform::SetRegistryString(key, "MIDIVolume", std::to_string(s.midiVolume).c_str());
-    platform::SetRegistryString(key, "WaveVolume", std::to_string(s.waveVolume).c_str());
-    platform::SetRegistryString(key, "SoundDriver", "0");
-    platform::SetRegistryString(key, "BackgroundType", std::to_string(s.backgroundType).c_str());
+    for (const SettingRow& row : kSettingTable) {
+        if (row.stored != Stored::Number) continue;
+        // "SoundDriver" has always stood before the background type in the stored key: kept so.
+        if (row.field == &GameSettings::backgroundType) platform::SetRegistryString(key, "SoundDriver", "0");
+        platform::SetRegistryString(key, row.name, std::to_string(s.*row.field).c_str());
+    }
     platform::EndRegistryBatch();
     platform::CloseRegistryKey(key);
 }

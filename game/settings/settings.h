@@ -4,6 +4,7 @@
 // dialog, the command keys (cheatUsed), the round loop (scrollingAllowed for sets that must scroll).
 #pragma once
 
+#include <iterator>
 #include <string>
 
 namespace settings {
@@ -34,6 +35,55 @@ struct GameSettings {
     int lives = 4;      // one of 1, 2, 4, 5, 10, 20
     int cheatUsed = 0;  // Alt+I was used in this game; bars the score table
 };
+
+// The table of the settings: how each is stored and where a recorded game holds it. Loading and saving
+// walk it; the recordings take their header and dialog fields from it. A new setting is a field above and
+// a row here (and its control in a settings dialog).
+enum class Stored {
+    No,      // a game option of this run only
+    Flag,    // "Yes" / "No"
+    Number,  // decimal text, held to [low, high]
+};
+struct SettingRow {
+    const char* name;  // the registry value of a stored setting
+    int GameSettings::*field;
+    Stored stored;
+    int low;             // Number: the range a stored value is held to, and the value of a missing one
+    int high;            //
+    int missing;         //
+    bool clearedOnRead;  // Flag: reads as off when missing (the flags of the key's first layout); others
+                         // keep their value of program start
+    int headerSlot;      // its place in a recording's header of play settings, or -1
+    int dialogSlot;      // its place among a recorded dialog's setting fields, or -1
+};
+// In the order they are saved (the order of the values a new key gets).
+constexpr SettingRow kSettingTable[] = {
+    // name, field, stored, low, high, missing, cleared on read, header slot, dialog slot
+    {"GraphicAcceleration", &GameSettings::graphicAcceleration, Stored::Flag, 0, 0, 0, true, -1, 9},
+    {"FullFrameRate", &GameSettings::fullFrameRate, Stored::Flag, 0, 0, 0, true, 6, 8},
+    {"VoiceAllowed", &GameSettings::voiceAllowed, Stored::Flag, 0, 0, 0, true, 1, 1},
+    {"SoundAllowed", &GameSettings::soundAllowed, Stored::Flag, 0, 0, 0, true, 0, 0},
+    {"MIDIAllowed", &GameSettings::midiAllowed, Stored::Flag, 0, 0, 0, true, 2, 2},
+    {"BackgroundAllowed", &GameSettings::backgroundAllowed, Stored::Flag, 0, 0, 0, true, 3, 5},
+    {"SnowAllowed", &GameSettings::snowAllowed, Stored::Flag, 0, 0, 0, true, 4, 6},
+    {"ScrollingAllowed", &GameSettings::scrollingAllowed, Stored::Flag, 0, 0, 0, true, 5, 7},
+    {"WindowMode", &GameSettings::windowed, Stored::Flag, 0, 0, 0, false, -1, -1},
+    {"RecordGames", &GameSettings::recordGames, Stored::Flag, 0, 0, 0, false, -1, 11},
+    {"PostScores", &GameSettings::postScores, Stored::Flag, 0, 0, 0, false, -1, -1},
+    {"MIDIVolume", &GameSettings::midiVolume, Stored::Number, 0, 100, 100, false, -1, 4},
+    {"WaveVolume", &GameSettings::waveVolume, Stored::Number, 0, 100, 100, false, -1, 3},
+    {"BackgroundType", &GameSettings::backgroundType, Stored::Number, 0, 2, 0, false, 7, 10},
+    {"unlimitedLives", &GameSettings::unlimitedLives, Stored::No, 0, 0, 0, false, 8, 12},
+    {"jumpOnTesselsTwice", &GameSettings::jumpOnTesselsTwice, Stored::No, 0, 0, 0, false, 9, 13},
+    {"changeTesselsBack", &GameSettings::changeTesselsBack, Stored::No, 0, 0, 0, false, 10, 14},
+    {"rightIcy", &GameSettings::rightIcy, Stored::No, 0, 0, 0, false, 11, 15},
+    {"leftIcy", &GameSettings::leftIcy, Stored::No, 0, 0, 0, false, 12, 16},
+    {"seal", &GameSettings::seal, Stored::No, 0, 0, 0, false, 13, 17},
+    {"lives", &GameSettings::lives, Stored::No, 0, 0, 0, false, 14, 18},
+    {"cheatUsed", &GameSettings::cheatUsed, Stored::No, 0, 0, 0, false, 15, 19},
+};
+// Every field of the record is a row.
+static_assert(sizeof(GameSettings) == std::size(kSettingTable) * sizeof(int));
 
 constexpr int kScoreEntries = 5;
 constexpr int kScoreNameLength = 24;  // stored names; names entered in play are at most 20

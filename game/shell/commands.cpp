@@ -6,11 +6,11 @@
 #include "game/audio/sounds.h"
 #include "game/display/bitmaps.h"
 #include "game/display/sprites.h"
+#include "game/frame/run_state.h"
 #include "game/levels/levelset.h"
 #include "game/levels/set_actions.h"
 #include "game/play/scoring.h"
 #include "game/settings/settings.h"
-#include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
 #include "game/ui/about_box.h"
 #include "game/ui/cs_dialogs.h"
@@ -38,17 +38,17 @@ void Speaking(const char* clip, const std::function<void()>& show)
 
 int OptionWindowForState()
 {
-    if (GameInProgress) return ui::kGameWindow;
-    if (EditorMode) return ui::kEditorWindow;
-    if (GameMode) return ui::kFrontEndWindow;
+    if (frame::GameInProgress) return ui::kGameWindow;
+    if (frame::EditorMode) return ui::kEditorWindow;
+    if (frame::GameMode) return ui::kFrontEndWindow;
     return ui::kChoiceWindow;
 }
 
 void CarryOutOptionButton(int window, int button)
 {
     switch (button) {
-    case ui::kPlayGame: KeyDownCode = 'G'; break;
-    case ui::kEnterConstructionSet: KeyDownCode = 'C'; break;
+    case ui::kPlayGame: frame::KeyDownCode = 'G'; break;
+    case ui::kEnterConstructionSet: frame::KeyDownCode = 'C'; break;
     case ui::kGraphicsAndSound: GraphicsAndSound(); break;
     case ui::kGameOptions: Speaking("vc3", [] { ui::GameOptionsDialog(); }); break;
     case ui::kAboutGame: Speaking("vc6", ui::ShowAboutBox); break;
@@ -65,15 +65,15 @@ void CarryOutOptionButton(int window, int button)
     case ui::kViewHighScores: play::ShowScoreTable(); break;
     case ui::kHelp: ui::OpenHelpFinder(); break;
     case ui::kConstructionSet:
-        GameMode = 0;
-        EditorMode = 1;
+        frame::GameMode = 0;
+        frame::EditorMode = 1;
         break;
-    case ui::kPauseGame: PauseRequested = 1; break;
-    case ui::kResetGame: ResetRequested = 1; break;
+    case ui::kPauseGame: frame::PauseRequested = 1; break;
+    case ui::kResetGame: frame::ResetRequested = 1; break;
     case ui::kGoToGame:
         if (window != ui::kEditorWindow) break;
-        EditorMode = 0;
-        GameMode = 1;
+        frame::EditorMode = 0;
+        frame::GameMode = 1;
         break;
     case ui::kEditProperties:
     case ui::kChangeTesselShape:
@@ -94,10 +94,10 @@ void CarryOutOptionButton(int window, int button)
 
 void OpenOptionWindow()
 {
-    if (QuitRequested) return;
+    if (frame::QuitRequested) return;
     // The window and its action are one piece: an F10 that a loop inside the action takes waits for the
     // screen's own pass.
-    BeginInnerLoop();
+    frame::BeginInnerLoop();
     int window = OptionWindowForState();
     const platform::DialogTemplate& shown = ui::OptionWindowTemplate(window);
     int button = platform::ThroughDialogSeam(shown.number, [&] {
@@ -105,7 +105,7 @@ void OpenOptionWindow()
     });
     display::PresentIfDue();
     CarryOutOptionButton(window, button);
-    EndInnerLoop();
+    frame::EndInnerLoop();
 }
 
 void GraphicsAndSound()
@@ -127,10 +127,10 @@ void SetOptionWindowHook(OptionWindowHook hook) { g_hook = hook; }
 void InstallCommandHooks()
 {
     // Every loop of the game ends once it is quitting; its dialogs too (they answer 0 then).
-    platform::SetDialogEndCheck([] { return QuitRequested != 0; });
-    Hooks.ConfirmExit = [] { ConfirmExit(); };
-    Hooks.OpenMenu = OpenOptionWindow;
-    Hooks.OpenHelp = ui::OpenHelpContents;
+    platform::SetDialogEndCheck([] { return frame::QuitRequested != 0; });
+    frame::Hooks.ConfirmExit = [] { ConfirmExit(); };
+    frame::Hooks.OpenMenu = OpenOptionWindow;
+    frame::Hooks.OpenHelp = ui::OpenHelpContents;
 }
 
 int ConfirmExit()
@@ -143,10 +143,10 @@ int ConfirmExit()
     if (answer != platform::kDialogIdOk) return platform::kDialogIdCancel;
     // The save question's No settles the round, so the Construction Set does not ask again as it ends; a
     // save that fails is told and the program stays, so the edits are not lost.
-    if (EditorMode && levels::ConfirmSaveRound() == ui::kYes && !levels::Set.roundSaved) {
+    if (frame::EditorMode && levels::ConfirmSaveRound() == ui::kYes && !levels::Set.roundSaved) {
         return platform::kDialogIdCancel;
     }
-    QuitRequested = 1;
+    frame::QuitRequested = 1;
     return platform::kDialogIdOk;
 }
 

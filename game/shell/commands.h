@@ -3,8 +3,8 @@
 // Construction Set, so it is the shell's, beside the command keys that ask for it.
 //
 // Nesting: an option window never opens inside another one or inside its action. The window procedure
-// only asks for a window (MenuRequested); the frame pump opens it when no option window, no action and no
-// inner loop (BeginInnerLoop) is running, so an F10 taken by a loop that pumps frames inside an action
+// only asks for a window (frame::MenuRequested); the frame pump opens it when no option window, no action and no
+// inner loop (frame::BeginInnerLoop) is running, so an F10 taken by a loop that pumps frames inside an action
 // waits for the current screen's own pass.
 //
 // Game thread only.
@@ -29,12 +29,12 @@ using OptionWindowHook = int (*)(int window);
 void SetOptionWindowHook(OptionWindowHook hook);
 
 // The exit confirmation (130) with the program's icon; on "&Yes" in the Construction Set with the round
-// unsaved it asks whether to save it (and saves it on Yes), then sets QuitRequested. "&No" does nothing.
+// unsaved it asks whether to save it (and saves it on Yes), then sets frame::QuitRequested. "&No" does nothing.
 // Returns 1 or 2.
 int ConfirmExit();
 
-// Fills Hooks with the option windows, the exit confirmation and the help, and has every dialog end once
-// QuitRequested is set; start-up calls it once. (The running game's hooks, its score and its end, are the
+// Fills frame::Hooks with the option windows, the exit confirmation and the help, and has every dialog end once
+// frame::QuitRequested is set; start-up calls it once. (The running game's hooks, its score and its end, are the
 // game's own.)
 void InstallCommandHooks();
 

@@ -19,17 +19,17 @@
 #include "game/display/sprites.h"
 #include "game/editor/editor.h"
 #include "game/forcefeedback/forcefeedback.h"
+#include "game/frame/pump.h"
+#include "game/frame/run_state.h"
 #include "game/levels/levelset.h"
 #include "game/play/game.h"
-#include "game/toptally/toptally.h"
 #include "game/play/round.h"
 #include "game/screens/front_end.h"
 #include "game/screens/scenes.h"
 #include "game/settings/settings.h"
 #include "game/shell/commands.h"
-#include "game/shell/pump.h"
-#include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
+#include "game/toptally/toptally.h"
 #include "game/ui/help.h"
 #include "game/ui/message_dialogs.h"
 #include "platform/dialogs/msgbox.h"
@@ -128,21 +128,21 @@ bool ParseCommandLine(int argc, const char* const* argv, StartOptions* options, 
     return true;
 }
 
-void PlayFromRound(int level, int round)
+frame::Task<> PlayFromRound(int level, int round)
 {
-    GameMode = 1;
-    GameInProgress = 1;
+    frame::GameMode = 1;
+    frame::GameInProgress = 1;
     play::ResetGame();
     play::TheGame.level = level;
     play::TheGame.round = round;
     play::ApplyLevelRules();
     // Alt+S and F2 reach this game through the command hooks.
-    CommandHooks saved = Hooks;
-    Hooks.AddToScore = AddPoints;
-    Hooks.EndRunningGame = EndGame;
-    while (!QuitRequested && GameMode) {
-        play::PlayRound();
-        if (play::TheRound.roundFailed || QuitRequested) break;
+    frame::CommandHooks saved = frame::Hooks;
+    frame::Hooks.AddToScore = AddPoints;
+    frame::Hooks.EndRunningGame = EndGame;
+    while (!frame::QuitRequested && frame::GameMode) {
+        co_await play::PlayRound();
+        if (play::TheRound.roundFailed || frame::QuitRequested) break;
         play::TheGame.round += 1;
         if (play::TheGame.round > levels::kRoundsPerLevel) {
             play::TheGame.round = 1;
@@ -154,31 +154,32 @@ void PlayFromRound(int level, int round)
             play::ApplyLevelRules();
         }
     }
-    Hooks.AddToScore = saved.AddToScore;
-    Hooks.EndRunningGame = saved.EndRunningGame;
-    GameInProgress = 0;
-    GameMode = 0;
+    frame::Hooks.AddToScore = saved.AddToScore;
+    frame::Hooks.EndRunningGame = saved.EndRunningGame;
+    frame::GameInProgress = 0;
+    frame::GameMode = 0;
 }
 
-replay::PlaybackResult PlayRecording(const replay::Recording& recording, bool realPace)
+frame::Task<replay::PlaybackResult> PlayRecording(const replay::Recording* played, bool realPace)
 {
+    const replay::Recording& recording = *played;
     if (recording.startKind == replay::StartKind::FrontEndGame) {
         // As the front end leaves things when it starts a game: the snow on, the pointer hidden.
-        GameMode = 1;
-        GameInProgress = 1;
-        PointerShown = 0;
+        frame::GameMode = 1;
+        frame::GameInProgress = 1;
+        frame::PointerShown = 0;
         display::SnowActive = 1;
         screens::PrepareGameStart();
         replay::BeginPlayback(recording, realPace);
-        screens::PlayGameRoundsFrom(recording.startLevel);
-        GameInProgress = 0;
-        GameMode = 0;
+        co_await screens::PlayGameRoundsFrom(recording.startLevel);
+        frame::GameInProgress = 0;
+        frame::GameMode = 0;
         display::SnowActive = 0;
     } else {
         replay::BeginPlayback(recording, realPace);
-        PlayFromRound(recording.startLevel, recording.startRound);
+        co_await PlayFromRound(recording.startLevel, recording.startRound);
     }
-    return replay::EndPlayback();
+    co_return replay::EndPlayback();
 }
 
 int RunProgram(const StartOptions& options)
@@ -187,9 +188,9 @@ int RunProgram(const StartOptions& options)
     // whose loops end on them as every loop of the game does.
     platform::InstallCloseOnSignals();
 
-    // 1. Single instance: the marker "tdr95". A marker that cannot be made at all skips the check. A
-    //    headless timedemo shows nothing and stores nothing (its settings are read, never written), so it
-    //    takes no marker and runs beside a game being played.
+    // One copy at a time; a marker that cannot be made at all skips the check. A headless timedemo shows
+    // nothing and stores nothing (its settings are read, never written), so it takes no marker and runs
+    // beside a game being played.
     StartRefused = false;
     const bool besideAGame = options.headless && options.timedemo;
     if (!besideAGame) {
@@ -201,16 +202,14 @@ int RunProgram(const StartOptions& options)
             StartRefused = true;
             return 0;
         }
-        InstanceMarker = marker;
+        frame::InstanceMarker = marker;
     }
 
-    // 2. The current song starts as the choice screen's.
     audio::currentSong = "qrx_ttl.mid";
 
-    // 3. The window class: our window procedure; the hourglass, icon and brush are the platform's.
-    // 4. The main window, full screen, topmost. No message when it cannot be made. Its renderer follows
-    //    the stored "Hardware Acceleration" setting; it is made in a window at once when --window or the
-    //    stored window mode asks for one, so a windowed start never shows full screen first.
+    // No message when the main window cannot be made. Its renderer follows the stored "Hardware
+    // Acceleration" setting; it is made in a window at once when --window or the stored window mode asks
+    // for one, so a windowed start never shows full screen first.
     platform::SetHardwareRenderingWanted(settings::StoredGraphicAcceleration() != 0);
     platform::SetWindowed(options.windowed || settings::StoredWindowed() != 0);
     if (!platform::CreateMainWindow(kWindowTitle, WindowProcedure)) {
@@ -224,14 +223,13 @@ int RunProgram(const StartOptions& options)
     screens::InstallGameScreens();
     editor::InstallEditorHooks();
 
-    // 5. Display device, with its six steps; a failure has been reported by then. The program's own
-    //    pictures (the palette "ALL2") are registered first.
+    // A display that fails has been reported by then. The program's own pictures come first: the display
+    // takes its palette from "ALL2".
     display::RegisterProgramPictures();
     if (!display::SetUpDisplay()) {
         return AbortStartup();
     }
 
-    // 6. Settings: the stored settings and the score table from the registry.
     settings::LoadSettings(!besideAGame);
     // The window mode: --window starts in one and is kept, as Alt+Enter's choice is.
     if (options.windowed && !settings::Settings.windowed && !besideAGame) {
@@ -239,107 +237,98 @@ int RunProgram(const StartOptions& options)
         settings::SaveSettings();
     }
     platform::SetWindowed(settings::Settings.windowed != 0);
-    //    A damaged settings file, or settings that cannot be saved, is told once, in the game's message dialog.
+    // A damaged settings file, or settings that cannot be saved, is told once, in the game's message dialog.
     ui::TellSettingsNotice();
 
-    // 7. Empty all 400 entries of the image catalogue.
     display::FreeAllImageSlots();
 
-    // 8. The graphics and sound libraries ("TDRgr95.zip", "tdrsnd95.zip"), with their messages when missing.
     display::LoadResourceLibraries();
 
-    // 9. The pointer picture "SMOUSE" into image 300, black transparent.
     display::LoadImageSlot(display::kPointerImage, "SMOUSE");
 
-    // 10. The level set "default.tdr" and musicFolder (the folder of the songs, with a trailing separator),
-    //     found through the data search path: the player's copy of the set before the installed one.
+    // The level set and the songs' folder are found through the data search path: the player's copy of
+    // the set before the installed one.
     audio::musicFolder = DataFolderFor(audio::currentSong);
     levels::SetText(levels::Set.path, levels::kPathLength, DefaultSetPath().c_str());
 
-    // 11. LoadRound for level 1, round 1.
     levels::Set.currentLevel = 1;
     levels::Set.currentRound = 1;
     levels::LoadRound();
 
-    // 12. Keyboard focus to the main window.
     platform::FocusMainWindow();
 
-    // 13. Sound device: StartSoundDevice, which also starts its primary buffer looping.
     audio::StartSoundDevice();
 
-    // 14. MIDI stream: OpenMusicStream ("Bad Device ID", "Invalid Parameter" or "No Memory" when it fails).
     audio::OpenMusicStream();
 
-    // 15. Force-feedback library and, when it is bound completely, the probe of ports 1-4.
+    // The stick is probed only when the force-feedback library is bound completely.
     if (forcefeedback::BindForceFeedback()) forcefeedback::ProbeStick(g_stickBlock);
 
-    // 16. SetMusicVolume with the MIDIVolume setting.
     audio::SetMusicVolume(settings::Settings.midiVolume);
 
-    // 17. The click sound: slot 36 "BUTTON".
     audio::LoadSoundSlot(audio::kSlotButton, "BUTTON");
 
-    // 18. PlayIntro: the maker's logo. 19. ChooseMode: sets GameMode, EditorMode or QuitRequested.
-    //     `--round` goes straight to its round instead.
-    bool straightIntoAGame = options.roundLevel != 0 || options.recordPath != nullptr || options.recording != nullptr;
-    if (!straightIntoAGame) {
-        screens::PlayIntro();
-        screens::ChooseMode();
-    }
-
-    // 20. Clear all sprites and present a frame if due.
-    display::ClearAllSprites();
-    display::PresentIfDue();
-
-    // 21. Unless quitting: LoadCatalogue, then LoadEffectSet.
-    if (!QuitRequested) {
-        display::LoadCatalogue();
-        audio::LoadEffectSet();
-    }
-
-    // 22. Mode loop: RunGameFrontEnd while GameMode, StartConstructionSet while EditorMode, until
-    //     QuitRequested. `--round` plays from that round instead and the program ends with the game.
-    //     A recorded game is played from its round, on the simulated clock, and the program ends with it.
-    if (options.recording != nullptr && !QuitRequested) {
-        auto start = std::chrono::steady_clock::now();
-        LastPlayback = PlayRecording(*options.recording, !options.timedemo);
-        LastPlaybackSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        QuitRequested = 1;
-    } else if (options.recordPath != nullptr && !QuitRequested) {
-        int level = options.roundLevel != 0 ? options.roundLevel : 1;
-        int round = options.roundLevel != 0 ? options.roundRound : 1;
-        std::string error;
-        if (replay::BeginRecording(options.recordPath, levels::Set.path, level, round, true, &error)) {
-            PlayFromRound(level, round);
-            if (!replay::EndRecording(&error)) std::fprintf(stderr, "tdr95: %s\n", error.c_str());
-        } else {
-            std::fprintf(stderr, "tdr95: %s\n", error.c_str());
-        }
-        QuitRequested = 1;
-    } else if (options.roundLevel != 0 && !QuitRequested) {
-        PlayFromRound(options.roundLevel, options.roundRound);
-        QuitRequested = 1;
-    } else {
-        RunModeLoop();
-    }
-
+    // From here every pass is the frame loop's.
+    frame::Run(RunScreens(options));
     RunExitSequence();
     return 0;
 }
 
-void (*ConstructionSet)() = editor::StartConstructionSet;
-
-void RunModeLoop()
+frame::Task<> RunScreens(StartOptions options)
 {
-    while ((GameMode || EditorMode) && !QuitRequested) {
-        if (GameMode) screens::RunGameFrontEnd();
-        if (EditorMode && !QuitRequested) {
+    bool straightIntoAGame = options.roundLevel != 0 || options.recordPath != nullptr || options.recording != nullptr;
+    if (!straightIntoAGame) {
+        co_await screens::PlayIntro();
+        co_await screens::ChooseMode();
+    }
+
+    display::ClearAllSprites();
+    display::PresentIfDue();
+
+    if (!frame::QuitRequested) {
+        display::LoadCatalogue();
+        audio::LoadEffectSet();
+    }
+
+    // `--round` plays from that round instead of the mode loop and the program ends with the game; a
+    // recorded game is played from its round, on the simulated clock, and the program ends with it.
+    if (options.recording != nullptr && !frame::QuitRequested) {
+        auto start = std::chrono::steady_clock::now();
+        LastPlayback = co_await PlayRecording(options.recording, !options.timedemo);
+        LastPlaybackSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        frame::QuitRequested = 1;
+    } else if (options.recordPath != nullptr && !frame::QuitRequested) {
+        int level = options.roundLevel != 0 ? options.roundLevel : 1;
+        int round = options.roundLevel != 0 ? options.roundRound : 1;
+        std::string error;
+        if (replay::BeginRecording(options.recordPath, levels::Set.path, level, round, true, &error)) {
+            co_await PlayFromRound(level, round);
+            if (!replay::EndRecording(&error)) std::fprintf(stderr, "tdr95: %s\n", error.c_str());
+        } else {
+            std::fprintf(stderr, "tdr95: %s\n", error.c_str());
+        }
+        frame::QuitRequested = 1;
+    } else if (options.roundLevel != 0 && !frame::QuitRequested) {
+        co_await PlayFromRound(options.roundLevel, options.roundRound);
+        frame::QuitRequested = 1;
+    } else {
+        co_await RunModeLoop();
+    }
+}
+
+frame::Task<> (*ConstructionSet)() = editor::StartConstructionSet;
+
+frame::Task<> RunModeLoop()
+{
+    while ((frame::GameMode || frame::EditorMode) && !frame::QuitRequested) {
+        if (frame::GameMode) co_await screens::RunGameFrontEnd();
+        if (frame::EditorMode && !frame::QuitRequested) {
             if (ConstructionSet != nullptr) {
-                ConstructionSet();
+                co_await ConstructionSet();
             } else {
                 // Without the Construction Set the choice is offered again.
-                EditorMode = 0;
-                screens::ChooseMode();
+                frame::EditorMode = 0;
+                co_await screens::ChooseMode();
             }
         }
     }
@@ -347,36 +336,30 @@ void RunModeLoop()
 
 void RunExitSequence()
 {
-    // 1. The farewell voice: slot 2 "vc22", PlayVoice.
     audio::LoadSoundSlot(audio::kSlotIntro, "vc22");
     audio::PlayVoice(audio::kSlotIntro);
 
-    // 2. A black frame, waiting for the flip.
     if (display::BackBuffer != nullptr) {
         platform::FillSurface(display::BackBuffer, nullptr, 0);
         platform::Flip();
     }
 
-    // 3. If the force-feedback library is bound, close the stick, whether or not the probe found one.
+    // The stick is closed whether or not the probe found one.
     if (forcefeedback::ForceFeedbackBound) forcefeedback::CloseStick();
 
-    // 4. ShutDown. The farewell voice is let finish first (at most 3 s): released at once, it would
-    //    never be heard.
+    // The farewell voice is let finish first (at most 3 s): released at once, it would never be heard.
     audio::WaitForSlotToEnd(audio::kSlotIntro, 3000);
     ShutDown();
 
-    // 5. ReleaseForceFeedback: after the display, sounds, music and libraries; no force call after it.
+    // After the display, sounds, music and libraries: no force call comes after it.
     forcefeedback::ReleaseForceFeedback();
     toptally::ReleaseToptally();
 
-    // 6. The quit message with code 0.
     platform::PostQuitMessage(0);
 }
 
 void ShutDown()
 {
-    // 1. The display: primary surface (with its back buffer), every catalogue surface, the background,
-    //    the palette, the display object.
     if (platform::DisplayExists()) {
         platform::ReleasePrimarySurface();
         display::BackBuffer = nullptr;
@@ -386,28 +369,24 @@ void ShutDown()
         platform::ReleaseDisplay();
     }
 
-    // 2. Close the help file "VODEVO95.rez".
     ui::CloseHelpFile();
 
-    // 3. ReleaseAllSounds: every slot, then the sound device.
     audio::ReleaseAllSounds();
 
-    // 4. CloseMusic: the stream stopped (at most 2000 ms for its buffers), its buffers, the stream and the
-    //    stop event released.
+    // The stream is stopped first (at most 2000 ms for its buffers).
     audio::CloseMusic();
 
-    // 5. The libraries and the instance marker.
-    if (GraphicsLibrary != nullptr) {
-        platform::FreeModule(GraphicsLibrary);
-        GraphicsLibrary = nullptr;
+    if (frame::GraphicsLibrary != nullptr) {
+        platform::FreeModule(frame::GraphicsLibrary);
+        frame::GraphicsLibrary = nullptr;
     }
-    if (SoundLibrary != nullptr) {
-        platform::FreeModule(SoundLibrary);
-        SoundLibrary = nullptr;
+    if (frame::SoundLibrary != nullptr) {
+        platform::FreeModule(frame::SoundLibrary);
+        frame::SoundLibrary = nullptr;
     }
-    if (InstanceMarker != nullptr) {
-        platform::CloseInstanceMarker(InstanceMarker);
-        InstanceMarker = nullptr;
+    if (frame::InstanceMarker != nullptr) {
+        platform::CloseInstanceMarker(frame::InstanceMarker);
+        frame::InstanceMarker = nullptr;
     }
 }
 

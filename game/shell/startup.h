@@ -4,9 +4,15 @@
 
 #include <string>
 
+#include "game/frame/loop.h"
 #include "game/replay/replay.h"
 
 namespace shell {
+
+// Fixed names of the program.
+constexpr const char* kWindowTitle = "Tundrop for Windows 95";
+constexpr const char* kInstanceMarkerName = "tdr95";
+constexpr const char* kDefaultSetFile = "default.tdr";  // the level set the game starts with
 
 // What the command line asked for. `tdr95 --round LEVEL ROUND` starts straight into that round of the
 // default set (level 1..8, round 1..4) after start-up, instead of the screens of the front end; the
@@ -43,12 +49,12 @@ bool ParseCommandLine(int argc, const char* const* argv, StartOptions* options, 
 int RunProgram(const StartOptions& options = {});
 
 // A game that starts at (level, round) without the front end's screens: the level's rules from its
-// number, the rounds played while they are won. Ends with GameMode off.
-void PlayFromRound(int level, int round);
+// number, the rounds played while they are won. Ends with frame::GameMode off.
+frame::Task<> PlayFromRound(int level, int round);
 
 // Plays a recorded game back through the loop it was recorded in (a round's or the front end's game) and
 // returns how the playback ended. `realPace`: shown at its pace, else as fast as it can.
-replay::PlaybackResult PlayRecording(const replay::Recording& recording, bool realPace);
+frame::Task<replay::PlaybackResult> PlayRecording(const replay::Recording* recording, bool realPace);
 
 // Releases everything start-up acquired, in order: display (primary surface, catalogue, palette, display
 // object), help file, sounds, music stream, libraries and the instance marker. Safe to call twice.
@@ -62,12 +68,16 @@ int AbortStartup();
 // force-feedback library released, the quit message posted.
 void RunExitSequence();
 
-// The mode loop: the game front end while GameMode is set, the Construction Set while EditorMode is set,
-// switching as they clear one flag and set the other, until QuitRequested or neither flag is set.
-void RunModeLoop();
+// The mode loop: the game front end while frame::GameMode is set, the Construction Set while frame::EditorMode is set,
+// switching as they clear one flag and set the other, until frame::QuitRequested or neither flag is set.
+frame::Task<> RunModeLoop();
+
+// Everything from the intro to the end of the mode loop (or the game of --round, --record, --play), as the
+// bottom screen state of the frame loop; RunProgram runs it with frame::Run.
+frame::Task<> RunScreens(StartOptions options);
 
 // The Construction Set's entry (its start dialog, then the editor): editor::StartConstructionSet. Tests
 // may replace it; null offers the Game / Construction Set choice again.
-extern void (*ConstructionSet)();
+extern frame::Task<> (*ConstructionSet)();
 
 }  // namespace shell

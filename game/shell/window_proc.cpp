@@ -1,8 +1,8 @@
 #include "game/shell/window_proc.h"
 
 #include "game/audio/sounds.h"
+#include "game/frame/run_state.h"
 #include "game/settings/settings.h"
-#include "game/shell/shell_state.h"
 #include "game/ui/message_dialogs.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/video/joystick.h"
@@ -10,18 +10,16 @@
 
 namespace shell {
 
-CommandHooks Hooks;
-
 namespace {
 
-constexpr int kPointerOffset = 16;  // PointerX/Y are the mouse position plus 16 in each axis
+constexpr int kPointerOffset = 16;  // frame::PointerX/Y are the mouse position plus 16 in each axis
 
 void PlayClickSound() { audio::PlayEffect(audio::kSlotButton); }
 
 void SetPointer(const platform::Message& message)
 {
-    PointerX = message.x + kPointerOffset;
-    PointerY = message.y + kPointerOffset;
+    frame::PointerX = message.x + kPointerOffset;
+    frame::PointerY = message.y + kPointerOffset;
 }
 
 void SendKeyDown(int key)
@@ -40,11 +38,11 @@ void Call(void (*hook)())
 void JoystickControl()
 {
     PlayClickSound();
-    JoystickPresent = 0;
+    frame::JoystickPresent = 0;
     if (platform::PollJoystick(nullptr)) {
-        JoystickPresent = 1;
-        PointerShown = 0;
-        InputMode = 2;
+        frame::JoystickPresent = 1;
+        frame::PointerShown = 0;
+        frame::InputMode = 2;
         audio::PlayVoice(audio::kSlotJoystick);
         return;
     }
@@ -56,33 +54,33 @@ void JoystickControl()
 void MouseControl()
 {
     PlayClickSound();
-    KeyUpCode = 0;
-    InputMode = 1;
-    PointerShown = 1;
+    frame::KeyUpCode = 0;
+    frame::InputMode = 1;
+    frame::PointerShown = 1;
     audio::PlayVoice(audio::kSlotMouse);
 }
 
 long KeyDown(const platform::Message& message)
 {
-    KeyDownCode = RecordedKeyCode(message.key);
-    KeyDownControl = message.control ? 1 : 0;
+    frame::KeyDownCode = RecordedKeyCode(message.key);
+    frame::KeyDownControl = message.control ? 1 : 0;
     switch (message.key) {
     case platform::kKeyEscape:
     case platform::kKeyF12:
         PlayClickSound();
-        if (!QuitRequested) Call(Hooks.ConfirmExit);
+        if (!frame::QuitRequested) Call(frame::Hooks.ConfirmExit);
         break;
-    case platform::kKeyF1: Call(Hooks.OpenHelp); break;
+    case platform::kKeyF1: Call(frame::Hooks.OpenHelp); break;
     case platform::kKeyF5:
-        if (GameMode) JoystickControl();
+        if (frame::GameMode) JoystickControl();
         break;
     case platform::kKeyF6:
-        if (GameMode) MouseControl();
+        if (frame::GameMode) MouseControl();
         break;
     case platform::kKeyF10:
         // Asked for only: the frame pump opens it in the current screen's own pass. An F10 that reaches
         // us while a dialog is open (a synthetic one, from Alt over the dialog) is dropped.
-        if (!QuitRequested && platform::TopDialog() == nullptr) MenuRequested = 1;
+        if (!frame::QuitRequested && platform::TopDialog() == nullptr) frame::MenuRequested = 1;
         break;
     default: break;
     }
@@ -91,30 +89,30 @@ long KeyDown(const platform::Message& message)
 
 long KeyUp(const platform::Message& message)
 {
-    KeyUpCode = message.key;
+    frame::KeyUpCode = message.key;
     switch (message.key) {
     // The requests that act on a running game are taken only while one runs; elsewhere they would go
     // stale and act on the next game.
     case platform::kKeyF4:
-        if (!GameInProgress) break;
+        if (!frame::GameInProgress) break;
         PlayClickSound();
-        ResetRequested = 1;
+        frame::ResetRequested = 1;
         break;
     case platform::kKeyF3:
     case platform::kKeyPause:
     case 'P':
-        if (!GameInProgress) break;
+        if (!frame::GameInProgress) break;
         PlayClickSound();
-        PauseRequested = 1;
+        frame::PauseRequested = 1;
         break;
     case platform::kKeyF2:
-        if (EditorMode) break;
+        if (frame::EditorMode) break;
         PlayClickSound();
-        QuickStartRequested = 1;
-        if (Hooks.EndRunningGame != nullptr) Hooks.EndRunningGame();
-        RawKeys = 1;
-        KeyUpCode = 32;
-        StartGameRequested = 1;
+        frame::QuickStartRequested = 1;
+        if (frame::Hooks.EndRunningGame != nullptr) frame::Hooks.EndRunningGame();
+        frame::RawKeys = 1;
+        frame::KeyUpCode = 32;
+        frame::StartGameRequested = 1;
         return 0;
     case platform::kKeyApps:
         PlayClickSound();
@@ -142,16 +140,16 @@ long WindowProcedure(const platform::Message& message)
 {
     using platform::MessageKind;
     // A click is seen by a screen loop only until the next message.
-    Clicked = 0;
+    frame::Clicked = 0;
     switch (message.kind) {
     case MessageKind::Paint:
     case MessageKind::EraseBackground: return 1;  // the game draws its own frames
-    case MessageKind::Destroy: QuitRequested = 1; return 1;
+    case MessageKind::Destroy: frame::QuitRequested = 1; return 1;
     case MessageKind::SetCursor: platform::HideSystemCursor(); return 1;
     case MessageKind::MouseMove: SetPointer(message); return 0;
     case MessageKind::LeftButtonUp:
     case MessageKind::LeftButtonDoubleClick:
-        Clicked = 1;
+        frame::Clicked = 1;
         SetPointer(message);
         return platform::DefaultWindowProcedure(message);
     case MessageKind::RightButtonUp: SendKeyDown(platform::kKeyF10); return platform::DefaultWindowProcedure(message);
@@ -171,20 +169,20 @@ long WindowProcedure(const platform::Message& message)
         }
         if (message.command == platform::kSystemCommandClose) {
             PlayClickSound();
-            QuitRequested = 1;
+            frame::QuitRequested = 1;
             return 1;
         }
         return platform::DefaultWindowProcedure(message);
     case MessageKind::SystemChar:
         if (message.character == 'i') {
-            if (GameInProgress) {
-                FinishRoundRequested = 1;
+            if (frame::GameInProgress) {
+                frame::FinishRoundRequested = 1;
                 settings::Settings.cheatUsed = 1;
             }
             return 1;
         }
         if (message.character == 's') {
-            if (GameInProgress && Hooks.AddToScore != nullptr) Hooks.AddToScore(5000);
+            if (frame::GameInProgress && frame::Hooks.AddToScore != nullptr) frame::Hooks.AddToScore(5000);
             return 1;
         }
         return platform::DefaultWindowProcedure(message);

@@ -268,8 +268,6 @@ void RunAboutSet(const SetProperties& properties)
 
 // --- The look dialogs -------------------------------------------------------------------------------------
 
-int LookFirstButton(Look look) { return InfoOf(look).firstButton; }
-int LookChoices(Look look) { return InfoOf(look).choices; }
 
 int LookValueOfButton(Look look, int id)
 {

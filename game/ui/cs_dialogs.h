@@ -71,9 +71,7 @@ struct LookTarget {
 int RunLookDialog(LookTarget& target);
 const platform::DialogTemplate& LookDialogTemplate(Look look);
 int LookDialogProcedure(platform::Dialog* dialog, const platform::DialogMessage& message, void* user);
-// The radio button ids of a look dialog and the value each stands for.
-int LookFirstButton(Look look);
-int LookChoices(Look look);
+// The value a look dialog's radio button stands for.
 int LookValueOfButton(Look look, int id);
 
 }  // namespace ui

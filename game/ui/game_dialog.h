@@ -41,7 +41,7 @@ void CentreDialog(platform::Dialog* dialog);
 
 // FlipToGdi, the modal dialog over the main window, then the pointer confinement released. Returns the
 // dialog's result (-1 when it could not be shown; 0 when the game started quitting meanwhile: a close
-// request reached the window procedure, which sets shell::QuitRequested, and the dialog end check the
+// request reached the window procedure, which sets frame::QuitRequested, and the dialog end check the
 // shell installs at start-up then ends every dialog).
 int RunGameDialog(const platform::DialogTemplate& dialogTemplate, platform::DialogProcedure procedure, void* user);
 

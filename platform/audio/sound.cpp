@@ -347,7 +347,7 @@ SoundResult GetSoundBufferVolume(SoundBuffer* buffer, std::int32_t* volume)
 SoundResult PlaySoundBuffer(SoundBuffer* buffer, std::uint32_t flags)
 {
     if (!buffer || (flags & ~kSoundPlayLooping)) return kSoundInvalidParam;
-    // The primary buffer only ever plays looping, as the original interface demands.
+    // The primary buffer only ever plays looping, as the sound interface demands.
     if (buffer->primary && !(flags & kSoundPlayLooping)) return kSoundInvalidParam;
     LockAudio();
     buffer->playing = true;

@@ -30,7 +30,7 @@ constexpr SoundResult kSoundBadFormat = static_cast<SoundResult>(0x88780064u);
 constexpr SoundResult kSoundInvalidCall = static_cast<SoundResult>(0x88780032u);
 constexpr SoundResult kSoundGeneric = static_cast<SoundResult>(0x80004005u);
 
-// Buffer flags (values of the original interface). A primary buffer has no format and no samples.
+// Buffer flags (the values the game's sound calls pass). A primary buffer has no format and no samples.
 constexpr std::uint32_t kSoundBufferPrimary = 0x00000001;
 constexpr std::uint32_t kSoundBufferStatic = 0x00000002;
 constexpr std::uint32_t kSoundBufferCtrlFrequency = 0x00000020;

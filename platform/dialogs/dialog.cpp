@@ -634,14 +634,7 @@ bool DialogHasEnded(const Dialog* dialog, int* result)
     return dialog->ended;
 }
 
-void* DialogUserData(const Dialog* dialog) { return dialog != nullptr ? dialog->user : nullptr; }
-
 const DialogTemplate& DialogTemplateOf(const Dialog* dialog) { return dialog->source; }
-
-void SetDialogTitle(Dialog* dialog, const char* title)
-{
-    if (dialog != nullptr) dialog->title = title != nullptr ? title : "";
-}
 
 void SetDialogTimer(Dialog* dialog, int timer, std::uint32_t interval)
 {
@@ -890,18 +883,6 @@ int AddListItem(Dialog* dialog, int id, const char* text)
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), item);
     if (control->selection >= static_cast<int>(at)) ++control->selection;
     return static_cast<int>(at);
-}
-
-void DeleteListItem(Dialog* dialog, int id, int index)
-{
-    DialogControl* control = Find(dialog, id);
-    if (control == nullptr || index < 0 || index >= static_cast<int>(control->items.size())) return;
-    ++control->itemsVersion;
-    control->items.erase(control->items.begin() + index);
-    if (control->selection == index)
-        control->selection = -1;
-    else if (control->selection > index)
-        --control->selection;
 }
 
 void ClearListItems(Dialog* dialog, int id)

@@ -214,9 +214,7 @@ bool PumpModelessDialog(Dialog* dialog);
 void DestroyModelessDialog(Dialog* dialog);
 
 bool DialogHasEnded(const Dialog* dialog, int* result);
-void* DialogUserData(const Dialog* dialog);
 const DialogTemplate& DialogTemplateOf(const Dialog* dialog);
-void SetDialogTitle(Dialog* dialog, const char* title);
 
 // Timers of a dialog: delivered as Timer messages from the dialog loops (and PumpModelessDialog), by
 // Milliseconds(), so the simulated clock drives them in tests. Setting an existing identity restarts it.
@@ -271,7 +269,6 @@ int GetScrollPosition(const Dialog* dialog, int id);
 
 // Combo and list boxes. Indices from 0; -1 is "none".
 int AddListItem(Dialog* dialog, int id, const char* text);  // returns the item's index
-void DeleteListItem(Dialog* dialog, int id, int index);
 void ClearListItems(Dialog* dialog, int id);
 int GetListItemCount(const Dialog* dialog, int id);
 std::string GetListItemText(const Dialog* dialog, int id, int index);

@@ -139,7 +139,6 @@ void DrawDialog(Dialog* dialog, int originX, int originY, bool interactive);
 void ReleaseControlTextures(DialogControl* control);
 
 // --- dialog_loop.cpp ---------------------------------------------------------------------------------
-bool DialogUsesOwnWindow(const Dialog* dialog);
 void CloseDialogWindow(Dialog* dialog);
 std::uint32_t DialogNow();
 

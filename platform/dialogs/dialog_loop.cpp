@@ -168,8 +168,6 @@ bool OpenDialogWindow(Dialog* dialog)
 
 }  // namespace
 
-bool DialogUsesOwnWindow(const Dialog* dialog) { return dialog->window != nullptr; }
-
 void CloseDialogWindow(Dialog* dialog)
 {
     DialogWindow* own = dialog->window;

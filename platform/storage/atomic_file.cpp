@@ -89,12 +89,6 @@ std::string ResolveWriteTarget(const std::string& path)
     return target;
 }
 
-bool IsReadOnlyFile(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0;
-}
-
 void RemoveStaleTemporaryFiles(const std::string& target)
 {
     std::string folder = FolderOf(target);

@@ -20,10 +20,6 @@ namespace platform {
 // when a link dangles or loops (a write must not replace the link with a file).
 std::string ResolveWriteTarget(const std::string& path);
 
-// True when the file at `path` exists and its owner made it read-only (no write bit at all): such a file
-// is never replaced, whoever runs the program.
-bool IsReadOnlyFile(const std::string& path);
-
 // Replaces the file at `path` with `bytes` as described above. A new file gets `newFileMode`; an existing
 // one keeps its mode. Returns 0, or the error number of the step that failed (the target is then as it
 // was and no temporary file is left). `simulateFullDisk` (tests) fails halfway through writing.

@@ -3,12 +3,12 @@
 //
 // Read: 1, 4 and 8 bits per pixel with a colour table (uncompressed, RLE8 and RLE4), 16, 24 and 32 bits per
 // pixel (uncompressed, 16 and 32 also with bit-field masks); bottom-up and top-down; with the 14-byte file
-// header (a .bmp file) or without it (a packed DIB, as the original's bitmap resources were). Everything
+// header (a .bmp file) or without it (a packed DIB, as bitmap resources are stored). Everything
 // else, and anything damaged (sizes that overflow, tables or pixels past the end, headers that lie), is
 // "not a bitmap". The reader never trusts a size it has not checked against the bytes it was given.
 //
-// Colour matching: nearest palette entry by squared RGB distance, the lowest entry winning a tie, as the
-// system's matching of the original did. Results are cached per palette, so the colours of a picture are
+// Colour matching: nearest palette entry by squared RGB distance, the lowest entry winning a tie (the
+// pictures' colours were chosen against that rule). Results are cached per palette, so the colours of a picture are
 // matched once; an indexed picture matches its colour table, not its pixels.
 //
 // Game thread (the cache is not locked). DecodeBitmap itself touches no shared state.

@@ -72,12 +72,6 @@ bool SameFolder(const std::filesystem::path& a, const std::string& folder)
     return strip(a) == strip(b);
 }
 
-std::string FileNameOf(const std::string& path)
-{
-    std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string FolderOf(const std::string& path)
 {
     std::size_t slash = path.find_last_of('/');

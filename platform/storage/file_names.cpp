@@ -27,6 +27,12 @@ std::string LowerAscii(std::string text)
     return text;
 }
 
+std::string FileNameOf(const std::string& path)
+{
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 bool EqualIgnoringCase(const std::string& a, const std::string& b)
 {
     if (a.size() != b.size()) return false;

@@ -22,6 +22,9 @@ std::string ResolveFileName(const std::string& name);
 // unreadable or larger than `maxBytes` (`bytes` is then empty).
 bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>* bytes);
 
+// The last part of a path: what follows its last '/', or the whole path without one.
+std::string FileNameOf(const std::string& path);
+
 // ASCII case-insensitive equality (the game's names are ASCII).
 bool EqualIgnoringCase(const std::string& a, const std::string& b);
 std::string LowerAscii(std::string text);

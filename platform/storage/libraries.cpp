@@ -182,8 +182,7 @@ ModuleHandle LoadCodeLibrary(const char* name)
     void* code = nullptr;
     std::string library = CodeLibraryFileName(name);
     if (library.find('/') == std::string::npos) {
-        // The program's own folder first, as the original found libraries beside it (a development
-        // build); then the installed game's private library folder; then the system's path.
+        // The program's own folder first, where a development build keeps its libraries; then the installed game's private library folder; then the system's path.
         for (const std::string& folder : PrivateLibraryFolders()) {
             std::string candidate = folder + library;
             if (::access(candidate.c_str(), R_OK) != 0) continue;

@@ -72,7 +72,7 @@ int ParseProfileInt(std::string_view text)
         negative = text[i] == '-';
         ++i;
     }
-    std::uint32_t value = 0;  // unsigned arithmetic wraps at 32 bits, as the original did
+    std::uint32_t value = 0;  // unsigned arithmetic wraps at 32 bits, as stored values expect
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
         value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
     if (negative) value = 0u - value;

@@ -1,5 +1,5 @@
-// The private-profile ("INI") functions the level set format was made with, with their original semantics,
-// so that sets written here and sets written on the original system read and write the same. Used by the
+// The private-profile ("INI") functions the level set format was made with, with their exact semantics, so
+// that every set players already have reads and writes the same here. Used by the
 // level sets (game/levels) one key at a time, and by tdrtool.
 //
 // The file model:

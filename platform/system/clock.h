@@ -9,7 +9,7 @@
 
 namespace platform {
 
-// Milliseconds since an arbitrary start, wrapping at 2^32 like the original's clock.
+// Milliseconds since an arbitrary start, wrapping at 2^32 (every comparison of readings allows for it).
 std::uint32_t Milliseconds();
 
 // Sleeps for the given time (no busy wait).

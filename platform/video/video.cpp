@@ -359,8 +359,9 @@ void ConvertScaled(SDL_Surface* surface, const Surface* shown, const std::uint32
     auto* base = static_cast<std::uint8_t*>(surface->pixels);
     for (int y = area.y; y < area.y + area.h; ++y) {
         const std::uint8_t* in = shown->pixels.data() + static_cast<std::size_t>(y) * shown->pitch;
-        auto* first = reinterpret_cast<std::uint32_t*>(base + static_cast<std::size_t>(offsetY + y * scale) * surface->pitch) +
-                      offsetX;
+        auto* first =
+            reinterpret_cast<std::uint32_t*>(base + static_cast<std::size_t>(offsetY + y * scale) * surface->pitch) +
+            offsetX;
         if (scale == 2) {
             // Two framebuffer pixels a store, into both rows at once (no second pass over the first row).
             auto* second = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(first) + surface->pitch);
@@ -707,8 +708,6 @@ VideoResult CreateDisplayPalette(const Palette entries)
     g_display.paletteExists = true;
     return SetDisplayPaletteEntries(entries);
 }
-
-bool DisplayPaletteExists() { return g_display.paletteExists; }
 
 void ReleaseDisplayPalette() { g_display.paletteExists = false; }
 

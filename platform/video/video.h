@@ -73,7 +73,6 @@ void ReleaseDisplay();
 void GetSystemStaticColours(Palette out);
 // Creates the display palette from 256 entries (8-bit, all 256 usable). Fails without a display.
 VideoResult CreateDisplayPalette(const Palette entries);
-bool DisplayPaletteExists();
 void ReleaseDisplayPalette();
 // Loads / reads the display palette's entries. Set fails while the palette does not exist.
 VideoResult SetDisplayPaletteEntries(const Palette entries);

@@ -9,7 +9,8 @@
 // handling is again the keyboard-menu command), Alt+F4 and closing the window the close system command;
 // F10 is a system key whose release enters the menu; typed text becomes Char messages after the key.
 // Mouse positions are mapped from the window to the 640 x 480 picture here, letterboxing undone; mouse
-// moves are coalesced (one waiting move carries the latest position), as the original system did.
+// moves are coalesced (one waiting move carries the latest position), so that the pump's two messages a
+// pass never fall behind the mouse.
 #include "platform/video/window.h"
 
 #include <SDL.h>

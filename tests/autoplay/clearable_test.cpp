@@ -104,7 +104,7 @@ TEST_P(RoundLoop, IsClearedByTheAutoPlayerWithEveryCreature)
     autoplay::StartPlaying();
     int ticks = 0;
     do {
-        play::Tick();
+        frame::Run(play::Tick());
         ++ticks;
     } while (play::RoundGoesOn() && ticks < kMaxTicks);
     autoplay::StopPlaying();

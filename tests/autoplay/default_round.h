@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "game/frame/run_state.h"
 #include "game/levels/levelset.h"
 #include "game/play/game.h"
 #include "game/play/round.h"
-#include "game/shell/shell_state.h"
 #include "tests/support/test_support.h"
 
 namespace default_round {
@@ -19,8 +19,8 @@ inline void UseDefaultSet() { levels::SetText(levels::Set.path, levels::kPathLen
 inline bool Start(int level, int round)
 {
     UseDefaultSet();
-    shell::GameMode = 1;
-    shell::GameInProgress = 1;
+    frame::GameMode = 1;
+    frame::GameInProgress = 1;
     play::ResetGame();
     play::TheGame.level = level;
     play::TheGame.round = round;
@@ -28,7 +28,7 @@ inline bool Start(int level, int round)
     play::TheGame.jumpTwice = rules.jumpTwice;
     play::TheGame.changeBack = rules.changeBack;
     play::TheGame.ballSlots = level > 4 ? 3 : rules.ballSlots;
-    return play::StartRound();
+    return frame::Run(play::StartRound());
 }
 
 }  // namespace default_round

@@ -9,9 +9,9 @@
 
 #include "default_round.h"
 #include "game/display/catalogue.h"
+#include "game/frame/random.h"
+#include "game/frame/run_state.h"
 #include "game/replay/replay.h"
-#include "game/shell/random.h"
-#include "game/shell/shell_state.h"
 #include "game/shell/startup.h"
 #include "tests/play/round_fixture.h"
 #include "tools/autoplay/player.h"
@@ -59,13 +59,13 @@ protected:
     void Record(const Game& game)
     {
         default_round::UseDefaultSet();
-        shell::RndState = game.seed;
+        frame::RndState = game.seed;
         std::string error;
         ASSERT_TRUE(replay::BeginRecording(FixturePath(game).string(), default_round::SetPath(), game.level, game.round,
                                            false, &error))
             << error;
         autoplay::StartPlaying(game.options);
-        shell::PlayFromRound(game.level, game.round);
+        frame::Run(shell::PlayFromRound(game.level, game.round));
         autoplay::StopPlaying();
         ASSERT_TRUE(replay::EndRecording(&error)) << error;
         const replay::Recording& made = replay::CurrentRecording();
@@ -107,9 +107,9 @@ TEST_P(Replays, PlaysBackToItsTrailer)
     EXPECT_EQ(recording.startLevel, game.level);
 
     default_round::UseDefaultSet();
-    shell::RndState = 12345;  // the recording puts back its own
+    frame::RndState = 12345;  // the recording puts back its own
     replay::BeginPlayback(recording, false);
-    shell::PlayFromRound(recording.startLevel, recording.startRound);
+    frame::Run(shell::PlayFromRound(recording.startLevel, recording.startRound));
     replay::PlaybackResult played = replay::EndPlayback();
     EXPECT_EQ(played.desyncPass, -1) << played.desyncWhat;
     EXPECT_EQ(played.passes, static_cast<int>(recording.passes.size()));

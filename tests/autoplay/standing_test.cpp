@@ -7,7 +7,7 @@
 #include "default_round.h"
 #include "game/play/game.h"
 #include "game/play/round.h"
-#include "game/shell/random.h"
+#include "game/frame/random.h"
 #include "tests/play/round_fixture.h"
 #include "tools/autoplay/measure.h"
 
@@ -26,7 +26,7 @@ TEST_F(StandingStill, LosesNoLifeWithinTenSecondsOfAStartInLevelsOneAndTwo)
     for (int level = 1; level <= 2; ++level) {
         for (int round = 1; round <= 4; ++round) {
             for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 1234u}) {
-                shell::RndState = seed;
+                frame::RndState = seed;
                 ASSERT_TRUE(default_round::Start(level, round));
                 autoplay::StandingStill figures = autoplay::MeasureStandingStill(kWatchedMs);
                 losses += figures.livesLost;
@@ -34,7 +34,7 @@ TEST_F(StandingStill, LosesNoLifeWithinTenSecondsOfAStartInLevelsOneAndTwo)
                 EXPECT_GT(figures.shortestLifeMs, kSafeMs)
                     << "level " << level << " round " << round << ", random state " << seed << ": a life lost "
                     << figures.shortestLifeMs << " ms after he stood on his start";
-                play::EndRound();
+                frame::Run(play::EndRound());
             }
         }
     }

@@ -1,9 +1,9 @@
 // The game's own dialogs: the message and yes/no dialogs, CentreDialog, the name entry of a new high
 // score and the About box; and their pictures over a game frame, compared with tests/golden/.
 #include "game/audio/sounds.h"
+#include "game/frame/run_state.h"
 #include "game/settings/settings.h"
 #include "game/shell/commands.h"
-#include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
 #include "game/ui/about_box.h"
 #include "game/ui/game_dialog.h"
@@ -227,7 +227,7 @@ TEST(AboutBox, ItsButtonClosesIt)
 long QuietProcedure(const Message& message)
 {
     if (message.kind == MessageKind::SystemCommand && message.command == kSystemCommandClose) {
-        shell::QuitRequested = 1;
+        frame::QuitRequested = 1;
         return 1;
     }
     return DefaultWindowProcedure(message);
@@ -497,7 +497,7 @@ TEST_F(OverAGameFrame, TheAboutBoxClosesByItsButtonOnly)
 
 TEST_F(OverAGameFrame, AQuitRequestReachesTheWindowProcedureAndEndsTheDialogs)
 {
-    shell::QuitRequested = 0;
+    frame::QuitRequested = 0;
     shell::InstallCommandHooks();  // as start-up does: every dialog ends once the game quits
     Script script;
     int lastFrame = 0;
@@ -513,10 +513,10 @@ TEST_F(OverAGameFrame, AQuitRequestReachesTheWindowProcedureAndEndsTheDialogs)
     };
     SetDialogFrameHook(ScriptHook, &script);
     EXPECT_EQ(ui::AskYesNo("Save it?", "Warning:"), ui::kNo);  // ended, not answered: No
-    EXPECT_EQ(shell::QuitRequested, 1);
+    EXPECT_EQ(frame::QuitRequested, 1);
     EXPECT_LT(lastFrame, 100) << "the quit ended the dialog, not the script";
-    shell::QuitRequested = 0;
-    shell::Hooks = shell::CommandHooks{};
+    frame::QuitRequested = 0;
+    frame::Hooks = frame::CommandHooks{};
     SetDialogEndCheck(nullptr);
 }
 

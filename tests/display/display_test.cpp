@@ -12,10 +12,10 @@
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
 #include "game/display/sprites.h"
+#include "game/frame/pump.h"
+#include "game/frame/random.h"
+#include "game/frame/run_state.h"
 #include "game/settings/settings.h"
-#include "game/shell/pump.h"
-#include "game/shell/random.h"
-#include "game/shell/shell_state.h"
 #include "platform/dialogs/msgbox.h"
 #include "platform/storage/libraries.h"
 #include "platform/system/clock.h"
@@ -114,7 +114,7 @@ protected:
     }
     void SetUp() override
     {
-        shell::ResetShellState();
+        frame::ResetRunState();
         settings::Settings = settings::GameSettings{};
         display::ClearAllSprites();
         display::FreeBackgroundPicture();
@@ -372,7 +372,7 @@ TEST_F(Display, BoardViewScrollsOrSitsFixed)
     display::DrawSprite(60);
     EXPECT_EQ(display::Sprites[60].DestLeft, 10);
     EXPECT_EQ(display::Sprites[60].DestTop, 230);
-    shell::EditorMode = 1;  // the Construction Set always scrolls
+    frame::EditorMode = 1;  // the Construction Set always scrolls
     display::DrawSprite(60);
     EXPECT_EQ(display::Sprites[60].DestLeft, 316);
 }
@@ -392,8 +392,8 @@ TEST_F(Display, DrawOrderAndTheGameOrEditorRange)
     };
     for (const Case& c : cases) {
         display::ClearAllSprites();
-        shell::GameMode = c.gameMode;
-        shell::EditorMode = c.editorMode;
+        frame::GameMode = c.gameMode;
+        frame::EditorMode = c.editorMode;
         MakeImage(20, 4, 4, 60);
         MakeImage(21, 4, 4, 61);
         display::ShowSprite(c.under, 100, 100, 20);
@@ -529,7 +529,7 @@ TEST_F(Display, CyclingRotatesTheRangeExceptInAGameWithItSwitchedOff)
                                display::LoadedPalette[179].blue}));
 
     Rgb now = Entry(180);
-    shell::GameInProgress = 1;
+    frame::GameInProgress = 1;
     settings::Settings.backgroundAllowed = 0;
     display::CycleColours();
     EXPECT_EQ(Entry(180), now);
@@ -555,7 +555,7 @@ TEST_F(Display, SnowWrapsAcrossTheSidesAndReappearsAtRandom)
 {
     platform::UseSimulatedClock(true, 100000);
     display::SnowStepTime = 0;
-    shell::RndState = 1;
+    frame::RndState = 1;
     display::ScatterAllSnowflakes();
     for (const display::Snowflake& f : display::Flakes) {
         ASSERT_GE(f.FlakeX, 0);
@@ -584,11 +584,11 @@ TEST_F(Display, SnowWrapsAcrossTheSidesAndReappearsAtRandom)
     EXPECT_EQ(display::Flakes[0].FlakeX, 2);
 
     // The Construction Set draws no snow, and snow does not move while it is not drawn.
-    shell::EditorMode = 1;
+    frame::EditorMode = 1;
     platform::AdvanceSimulatedClock(200);
     display::DrawSnow();
     EXPECT_EQ(display::Flakes[0].FlakeX, 2);
-    shell::RndState = 1;
+    frame::RndState = 1;
 }
 
 TEST_F(Display, SnowIsDrawnBehindSprite2AndLeavesTheLastColumnFree)
@@ -599,7 +599,7 @@ TEST_F(Display, SnowIsDrawnBehindSprite2AndLeavesTheLastColumnFree)
     display::Flakes[0] = {318, 100, 0, 0, 197, 197};  // reaches x = 639
     display::SnowStepTime = 0;
     display::SnowActive = 1;
-    shell::GameMode = 1;
+    frame::GameMode = 1;
     display::ComposeFrame();
     EXPECT_EQ(ShownPixel(638, 201), 70);
     EXPECT_EQ(ShownPixel(639, 201), 0);
@@ -614,7 +614,7 @@ TEST_F(Display, SnowIsDrawnBehindSprite2AndLeavesTheLastColumnFree)
 TEST_F(Display, DissolveCoversTheScreenInNineFramesThenBlack)
 {
     platform::UseSimulatedClock(true, 300000);
-    shell::NextPassTime = 0;
+    frame::NextPassTime = 0;
     for (int tile = 320; tile < 329; ++tile) MakeImage(tile, 9, 9, static_cast<std::uint8_t>(80 + tile - 320));
     display::SnowActive = 1;
     int flips = platform::FlipCount();

@@ -7,12 +7,12 @@
 #include "game/display/device.h"
 #include "game/display/sprites.h"
 #include "game/editor/editor.h"
+#include "game/frame/pump.h"
+#include "game/frame/run_state.h"
 #include "game/levels/levelset.h"
 #include "game/levels/round_io.h"
 #include "game/settings/settings.h"
 #include "game/shell/commands.h"
-#include "game/shell/pump.h"
-#include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
 #include "game/ui/message_dialogs.h"
 #include "game/ui/option_windows.h"
@@ -89,7 +89,7 @@ void EditorScreen::SetUpTestSuite()
 
 void EditorScreen::SetUp()
 {
-    shell::ResetShellState();
+    frame::ResetRunState();
     platform::ClearCloseSignalForTest();
     settings::Settings = settings::GameSettings{};
     display::ClearAllSprites();
@@ -104,7 +104,7 @@ void EditorScreen::SetUp()
     platform::SetDialogFrameHook(DialogFrame, nullptr);
     platform::SetFileDialogHook(AnswerFile);
     platform::UseSimulatedClock(true, 100000);
-    shell::NextPassTime = 0;
+    frame::NextPassTime = 0;
 
     folder = testing_support::MakeTempDir("editor").string();
     setPath = folder + "/edited.tdr";
@@ -112,7 +112,7 @@ void EditorScreen::SetUp()
     levels::SetText(levels::Set.path, levels::kPathLength, setPath.c_str());
     shell::InstallCommandHooks();
     editor::InstallEditorHooks();
-    shell::EditorMode = 1;
+    frame::EditorMode = 1;
 }
 
 void EditorScreen::TearDown()
@@ -122,14 +122,14 @@ void EditorScreen::TearDown()
     platform::SetFileDialogHook(nullptr);
     platform::UseSimulatedClock(false);
     dialogScript = nullptr;
-    shell::EditorMode = 0;
+    frame::EditorMode = 0;
 }
 
 void EditorScreen::Point(int x, int y, bool click)
 {
-    shell::PointerX = x;
-    shell::PointerY = y;
-    shell::Clicked = click ? 1 : 0;
+    frame::PointerX = x;
+    frame::PointerY = y;
+    frame::Clicked = click ? 1 : 0;
 }
 
 void EditorScreen::ClickCell(int column, int row)
@@ -142,13 +142,13 @@ void EditorScreen::ClickCell(int column, int row)
 
 void EditorScreen::Key(int key, bool control)
 {
-    shell::KeyDownCode = key;
-    shell::KeyDownControl = control ? 1 : 0;
+    frame::KeyDownCode = key;
+    frame::KeyDownControl = control ? 1 : 0;
 }
 
 void EditorScreen::Pass(int count)
 {
-    for (int i = 0; i < count; ++i) editor::EditorPass();
+    for (int i = 0; i < count; ++i) frame::Run(editor::EditorPass());
 }
 
 void EditorScreen::Capture(const std::string& name) { testing_support::ExpectShownPictureMatchesGolden(name); }

@@ -12,6 +12,8 @@
 #include "game/editor/editor.h"
 #include "game/editor/history.h"
 #include "game/editor/tools.h"
+#include "game/frame/pump.h"
+#include "game/frame/run_state.h"
 #include "game/levels/levelset.h"
 #include "game/levels/round_io.h"
 #include "game/levels/set_actions.h"
@@ -20,16 +22,14 @@
 #include "game/play/round.h"
 #include "game/settings/settings.h"
 #include "game/shell/commands.h"
-#include "game/shell/pump.h"
-#include "game/shell/shell_state.h"
 #include "game/ui/cs_dialogs.h"
 #include "game/ui/message_dialogs.h"
 #include "game/ui/option_windows.h"
 #include "game/ui/settings_dialogs.h"
 #include "platform/storage/profile.h"
 #include "platform/video/keys.h"
-#include "platform/video/window.h"
 #include "platform/video/video.h"
+#include "platform/video/window.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace editor_test {
@@ -112,7 +112,7 @@ TEST_F(EditorScreen, PlaceMarkersKeepOffTheStatusCorners)
         return count;
     };
     settings::Settings.backgroundAllowed = 0;
-    shell::GameInProgress = 1;  // the cycling held still, so two compositions match where nothing moved
+    frame::GameInProgress = 1;  // the cycling held still, so two compositions match where nothing moved
     const struct {
         int column, row, arrowCounter;
     } views[] = {{0, 1, 0}, {0, 2, 5}, {1, 1, 10}, {20, 2, 0}};
@@ -134,7 +134,7 @@ TEST_F(EditorScreen, PlaceMarkersKeepOffTheStatusCorners)
         EXPECT_EQ(differing(with, without, 388, 4, 604, 104), 0) << "a marker over the level panel";
         EXPECT_GT(differing(with, without, 0, 110, 640, 400), 1000) << "the markers of the board are gone";
     }
-    shell::GameInProgress = 0;
+    frame::GameInProgress = 0;
     settings::Settings.backgroundAllowed = 1;
 }
 
@@ -152,7 +152,7 @@ TEST_F(EditorScreen, RebuildHidesStaleSpritesAndKeepsTheHighlightApart)
     editor::State.viewRow = 2;
     editor::ApplyView();
     ClickCell(39, 10);
-    shell::Clicked = 0;
+    frame::Clicked = 0;
     Pass();
     EXPECT_TRUE(editor::State.pointerOnBoard);
     EXPECT_EQ(Sprites[editor::kHighlightSprite].ImageNo, editor::kHighlightImage);
@@ -224,11 +224,11 @@ TEST_F(EditorScreen, ClicksPlaceAndRefuseThroughTheLoop)
     Point(600, 470);
     Key(platform::kKeyDelete);
     Pass();
-    EXPECT_EQ(shell::KeyDownCode, platform::kKeyDelete);
+    EXPECT_EQ(frame::KeyDownCode, platform::kKeyDelete);
     ClickCell(12, 3);
-    shell::Clicked = 0;
+    frame::Clicked = 0;
     Pass();
-    EXPECT_EQ(shell::KeyDownCode, 0);
+    EXPECT_EQ(frame::KeyDownCode, 0);
     EXPECT_EQ(levels::LayoutCell(Layout, 12, 3), ' ');
 
     // X tells the pointer's position in two messages.
@@ -278,7 +278,7 @@ TEST_F(EditorScreen, ScrollingKeys)
         for (int i = 0; i < c.times; ++i) {
             Key(c.key);
             Pass();
-            EXPECT_EQ(shell::KeyDownCode, 0);
+            EXPECT_EQ(frame::KeyDownCode, 0);
         }
         EXPECT_EQ(editor::State.viewColumn, c.column) << c.key;
         EXPECT_EQ(editor::State.viewRow, c.row) << c.key;
@@ -353,12 +353,12 @@ TEST_F(EditorScreen, TheTesselDialogWithTestShowsTheTrialAndCancelRestores)
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(Layout.tesselShape, 8);
     EXPECT_EQ(Sprites[258].ImageNo, 88 + 4 * 8);  // the board shows the trial shape
-    EXPECT_EQ(shell::KeyDownCode, '1');           // and the dialog opens again
+    EXPECT_EQ(frame::KeyDownCode, '1');           // and the dialog opens again
     Pass();
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(Layout.tesselShape, shape);
     EXPECT_EQ(Set.roundSaved, 1);
-    EXPECT_EQ(shell::KeyDownCode, 0);
+    EXPECT_EQ(frame::KeyDownCode, 0);
     EXPECT_TRUE(editor::Edits.undo.empty());
 
     // The colour dialog's OK changes the round and can be undone.
@@ -468,7 +468,7 @@ TEST_F(EditorScreen, SetActionsThroughTheFileDialog)
     files.push_back("");
     editor::CarryOutEditorButton(1022);
     EXPECT_EQ(messages.size(), 1u);
-    EXPECT_EQ(shell::EditorMode, 1);
+    EXPECT_EQ(frame::EditorMode, 1);
     EXPECT_EQ(levels::LayoutCell(Layout, 12, 9), '.');  // saved by the Yes, loaded again
 
     // "Create New Set": a blank set in a new file.
@@ -501,17 +501,17 @@ int g_phase;
 void LeaveAfterAnEdit()
 {
     if (g_phase == 0) {
-        shell::PointerX = 335;  // cell (10, 3) with the view at home
-        shell::PointerY = 140;
-        shell::Clicked = 1;
+        frame::PointerX = 335;  // cell (10, 3) with the view at home
+        frame::PointerY = 140;
+        frame::Clicked = 1;
         g_phase = 1;
     } else if (g_phase == 1 && !Set.roundSaved) {
         g_phase = 2;
         if (g_leave == Leave::GoToGame) {
-            shell::EditorMode = 0;
-            shell::GameMode = 1;
+            frame::EditorMode = 0;
+            frame::GameMode = 1;
         } else if (g_leave == Leave::CloseWindow) {
-            shell::QuitRequested = 1;
+            frame::QuitRequested = 1;
         } else {
             shell::ConfirmExit();  // its dialog answered Yes by the fixture; it asks about the edits itself
         }
@@ -535,19 +535,19 @@ TEST_F(EditorScreen, LeavingWithUnsavedEditsAsksOnce)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(levels::WriteNewSetFileTo(setPath.c_str()));
-        shell::QuitRequested = 0;
-        shell::EditorMode = 1;
+        frame::QuitRequested = 0;
+        frame::EditorMode = 1;
         messages.clear();
         answers.assign(1, c.answer);
         g_leave = c.leave;
         g_phase = 0;
-        shell::PassObserver = LeaveAfterAnEdit;
-        editor::RunConstructionSet();
-        shell::PassObserver = nullptr;
+        frame::PassObserver = LeaveAfterAnEdit;
+        frame::Run(editor::RunConstructionSet());
+        frame::PassObserver = nullptr;
         EXPECT_EQ(g_phase, 2);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0], "Warning:|Current screen is NOT saved!\n Save it?");
-        EXPECT_EQ(shell::QuitRequested, c.leave == Leave::GoToGame ? 0 : 1);
+        EXPECT_EQ(frame::QuitRequested, c.leave == Leave::GoToGame ? 0 : 1);
         levels::RoundLayout stored;
         levels::ReadRound(setPath.c_str(), 1, 1, &stored, nullptr);
         EXPECT_EQ(levels::LayoutCell(stored, 10, 3) == '.', c.savedAfter);
@@ -594,15 +594,15 @@ TEST_F(EditorScreen, AnF10DuringALevelSwitchWaitsForTheEditorsOwnPass)
     files.push_back("");
     shell::SetOptionWindowHook(AnswerOptionWindow);
     g_phase = 1;
-    shell::PassObserver = PressF10DuringTheSwitch;
+    frame::PassObserver = PressF10DuringTheSwitch;
     Point(340, 430, true);
     Pass();
-    shell::PassObserver = nullptr;
+    frame::PassObserver = nullptr;
     shell::SetOptionWindowHook(nullptr);
     EXPECT_EQ(g_phase, 2);
     ASSERT_EQ(g_windowsOpened, 1);
     EXPECT_EQ(g_targetAtOpen, 88 + 4 * 4);  // opened after the switch had rebuilt the new round
-    EXPECT_EQ(shell::InnerLoopDepth, 0);
+    EXPECT_EQ(frame::InnerLoopDepth, 0);
 }
 
 TEST_F(EditorScreen, TheOptionWindowsButtonsReachTheEditor)
@@ -623,10 +623,10 @@ TEST_F(EditorScreen, TheOptionWindowsButtonsReachTheEditor)
         {ui::kChangeBackgroundStyle, '3', '.'},
     };
     for (const Case& c : cases) {
-        shell::KeyDownCode = 0;
+        frame::KeyDownCode = 0;
         g_answerWith = c.button;
         shell::OpenOptionWindow();
-        EXPECT_EQ(shell::KeyDownCode, c.keyAfter) << c.button;
+        EXPECT_EQ(frame::KeyDownCode, c.keyAfter) << c.button;
         EXPECT_EQ(levels::LayoutCell(Layout, 10, 3), c.cellAfter) << c.button;
     }
     shell::SetOptionWindowHook(nullptr);
@@ -640,8 +640,8 @@ void WatchTheTrial()
 {
     if (!play::RoundIsTicking() || g_trialTessels >= 0) return;
     g_trialTessels = board::TheBoard.tesselCount;
-    g_trialInProgress = shell::GameInProgress;
-    shell::FinishRoundRequested = 1;
+    g_trialInProgress = frame::GameInProgress;
+    frame::FinishRoundRequested = 1;
 }
 
 TEST_F(EditorScreen, TryingTheRoundPlaysItAsEditedAndComesBack)
@@ -663,16 +663,16 @@ TEST_F(EditorScreen, TryingTheRoundPlaysItAsEditedAndComesBack)
     play::TheGame.score = 777;
     settings::Scores.entries[0].score = 4242;
     g_trialTessels = -1;
-    shell::PassObserver = WatchTheTrial;
+    frame::PassObserver = WatchTheTrial;
     Key('T');
     Pass();
-    shell::PassObserver = nullptr;
+    frame::PassObserver = nullptr;
 
     EXPECT_EQ(g_trialTessels, 10);
     EXPECT_EQ(g_trialInProgress, 1);
-    EXPECT_EQ(shell::EditorMode, 1);
-    EXPECT_EQ(shell::GameMode, 0);
-    EXPECT_EQ(shell::GameInProgress, 0);
+    EXPECT_EQ(frame::EditorMode, 1);
+    EXPECT_EQ(frame::GameMode, 0);
+    EXPECT_EQ(frame::GameInProgress, 0);
     EXPECT_EQ(play::TheGame.score, 777);
     EXPECT_EQ(settings::Scores.entries[0].score, 4242);
     EXPECT_EQ(Set.roundSaved, 0);
@@ -695,7 +695,7 @@ TEST_F(EditorScreen, CapturesOfTheEditorAndItsDialogs)
     editor::PlaceWithTool(Layout, editor::kToolBirdy, {13, 4});
     editor::PlaceWithTool(Layout, editor::kToolBirdyLanding, {8, 5});
     editor::EditorRebuild();
-    shell::PointerShown = 1;
+    frame::PointerShown = 1;
     Point(335, 140);  // over cell (10, 3): the highlight
     Pass(3);
     EXPECT_TRUE(Sprites[editor::kHighlightSprite].Shown);
@@ -773,8 +773,8 @@ TEST_F(EditorScreen, TheStartDialogDecidesWhichSetIsEdited)
     static bool g_ran;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        shell::EditorMode = 1;
-        shell::GameMode = 0;
+        frame::EditorMode = 1;
+        frame::GameMode = 0;
         g_button = c.button;
         g_ran = false;
         files.clear();
@@ -783,16 +783,16 @@ TEST_F(EditorScreen, TheStartDialogDecidesWhichSetIsEdited)
             if (frame == 0) platform::EndDialog(top, name == "STARTCS" ? g_button : 1);
         };
         // Only the editor pumps frames here: it leaves for the game at its first one.
-        shell::PassObserver = [] {
+        frame::PassObserver = [] {
             g_ran = true;
-            shell::EditorMode = 0;
+            frame::EditorMode = 0;
         };
-        editor::StartConstructionSet();
-        shell::PassObserver = nullptr;
+        frame::Run(editor::StartConstructionSet());
+        frame::PassObserver = nullptr;
         EXPECT_EQ(g_ran, c.edited);
-        EXPECT_EQ(shell::EditorMode, 0);
-        EXPECT_EQ(shell::GameMode, 1);
-        EXPECT_EQ(shell::PointerShown, 0);
+        EXPECT_EQ(frame::EditorMode, 0);
+        EXPECT_EQ(frame::GameMode, 1);
+        EXPECT_EQ(frame::PointerShown, 0);
         EXPECT_EQ(std::filesystem::path(Set.path).filename(), c.pathAfter);
     }
 }

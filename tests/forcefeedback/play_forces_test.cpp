@@ -1,11 +1,11 @@
 // The forces of play reach a bound library with the fixed arguments and in the fixed order: the jolt of a
 // hit, the springs and buffeting of a fall, the vibration of a flight on a bird.
 #include "game/forcefeedback/forcefeedback.h"
+#include "game/frame/run_state.h"
 #include "game/play/creatures.h"
 #include "game/play/game.h"
 #include "game/play/player.h"
 #include "game/play/round.h"
-#include "game/shell/shell_state.h"
 #include "platform/storage/libraries.h"
 #include "platform/video/keys.h"
 #include "tests/play/round_fixture.h"
@@ -44,7 +44,7 @@ TEST_F(PlayForces, AFallPullsTheStickDownHarderEachFrameThenBuffets)
     layout.startNibbet = {1, 10};
     ASSERT_TRUE(Start(layout));
     TakeCalls();
-    shell::KeyDownCode = platform::kKeyNumpad3;  // onto row 11, which is empty
+    frame::KeyDownCode = platform::kKeyNumpad3;  // onto row 11, which is empty
     Ticks(15);
     ASSERT_EQ(play::TheGame.lives, 3);
 
@@ -79,7 +79,7 @@ TEST_F(PlayForces, WithoutTheLibraryAFallAndAHitPlayTheSame)
     levels::RoundLayout layout = round_fixture::SmallLayout();
     layout.startNibbet = {1, 10};
     ASSERT_TRUE(Start(layout));
-    shell::KeyDownCode = platform::kKeyNumpad3;
+    frame::KeyDownCode = platform::kKeyNumpad3;
     Ticks(15);
     play::TheRound.hit = 1;
     Ticks(1);
@@ -97,7 +97,7 @@ TEST_F(PlayForces, AFlightOnABirdVibratesTheStickUntilItLands)
     for (int s = 1; s <= play::kCreatureSlots; ++s) play::Creatures.slot[s].countdown = 100000;
     play::PlaceNibbet(6, 5);
     TakeCalls();
-    shell::KeyDownCode = platform::kKeyNumpad1;  // down-left onto the perch
+    frame::KeyDownCode = platform::kKeyNumpad1;  // down-left onto the perch
     Ticks(15);
     ASSERT_TRUE(play::TheRound.riding);
     EXPECT_EQ(TakeCalls(), std::vector<std::string>{"_YVibration(0,65,6)"});

@@ -9,21 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "game/audio/sounds.h"
 #include "game/display/bitmaps.h"
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
 #include "game/display/sprites.h"
 #include "game/editor/editor.h"
-#include "game/audio/sounds.h"
+#include "game/frame/pump.h"
+#include "game/frame/random.h"
+#include "game/frame/run_state.h"
 #include "game/levels/levelset.h"
 #include "game/play/round.h"
 #include "game/replay/replay.h"
 #include "game/screens/scenes.h"
 #include "game/settings/settings.h"
 #include "game/shell/commands.h"
-#include "game/shell/pump.h"
-#include "game/shell/random.h"
-#include "game/shell/shell_state.h"
 #include "game/shell/startup.h"
 #include "game/shell/window_proc.h"
 #include "game/ui/message_dialogs.h"
@@ -60,8 +60,8 @@ bool SetUpOnce()
     editor::InstallEditorHooks();
     display::RegisterProgramPictures();
     if (!display::SetUpDisplay()) return false;
-    shell::GraphicsLibrary = platform::LoadResourceLibrary(TDR_GAMEDIR "/TDRgr95.zip");
-    if (shell::GraphicsLibrary == nullptr) return false;
+    frame::GraphicsLibrary = platform::LoadResourceLibrary(TDR_GAMEDIR "/TDRgr95.zip");
+    if (frame::GraphicsLibrary == nullptr) return false;
     platform::UseSimulatedClock(true, 1000);
     display::LoadCatalogue();
     display::LoadImageSlot(display::kPointerImage, "SMOUSE");
@@ -83,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Each input from the state a program start leaves.
     platform::Message message;
     while (platform::PeekMessage(&message, platform::PeekFilter::Any, true)) {}
-    shell::ResetShellState();
-    shell::NextPassTime = 0;
+    frame::ResetRunState();
+    frame::NextPassTime = 0;
     settings::Settings = settings::GameSettings{};
     settings::Settings.soundAllowed = 0;
     settings::Settings.midiAllowed = 0;
@@ -92,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     display::ViewX = display::ViewY = 0;
     levels::SetText(levels::Set.path, levels::kPathLength, TDR_GAMEDIR "/default.tdr");
 
-    replay::PlaybackResult played = shell::PlayRecording(recording, false);
-    play::EndRound();
+    replay::PlaybackResult played = frame::Run(shell::PlayRecording(&recording, false));
+    frame::Run(play::EndRound());
     // The playback is bounded by its passes: one more to find the game over, a few for the screens that
     // end it.
     if (played.passes > static_cast<int>(recording.passes.size())) __builtin_trap();

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "game/frame/run_state.h"
 #include "game/levels/levelset.h"
 #include "game/levels/round_io.h"
 #include "game/levels/version1.h"
-#include "game/shell/shell_state.h"
 #include "game/shell/startup.h"
 #include "game/ui/message_dialogs.h"
 #include "platform/dialogs/filedialog.h"
@@ -77,7 +77,7 @@ protected:
         Set.currentLevel = 1;
         Set.currentRound = 1;
         levels::LoadRound();
-        shell::EditorMode = 1;
+        frame::EditorMode = 1;
     }
     void TearDown() override
     {
@@ -112,7 +112,7 @@ TEST_F(SetActions, OpenAdoptsAVersion2Set)
     EXPECT_EQ(request.defaultExtension, "tdr");
     EXPECT_TRUE(request.fileMustExist && request.pathMustExist && request.hideReadOnly);
     EXPECT_TRUE(g_messages.empty());
-    EXPECT_EQ(shell::EditorMode, 1);
+    EXPECT_EQ(frame::EditorMode, 1);
 }
 
 TEST_F(SetActions, OpenRefusesATooNewSet)

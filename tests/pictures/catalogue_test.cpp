@@ -12,8 +12,8 @@
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
 #include "game/display/sprites.h"
+#include "game/frame/run_state.h"
 #include "game/settings/settings.h"
-#include "game/shell/shell_state.h"
 #include "game/ui/message_dialogs.h"
 #include "platform/system/clock.h"
 #include "platform/video/video.h"
@@ -112,7 +112,7 @@ protected:
     {
         // Picture files of a name are data files: the player's data folder is searched first.
         dir_ = testing_support::PlayerDataDir();
-        shell::QuitRequested = 0;
+        frame::QuitRequested = 0;
         settings::Settings.graphicAcceleration = 1;
         g_messages.clear();
         red_ = ColourOfEntry(249);  // a static colour
@@ -130,12 +130,12 @@ protected:
     // Makes `entries` the graphics library (none for an empty list).
     void UseLibrary(const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& entries)
     {
-        platform::FreeModule(shell::GraphicsLibrary);
-        shell::GraphicsLibrary = nullptr;
+        platform::FreeModule(frame::GraphicsLibrary);
+        frame::GraphicsLibrary = nullptr;
         if (entries.empty()) return;
         library_ = MakeZip(entries);
-        shell::GraphicsLibrary = platform::LoadResourceArchive(library_.data(), library_.size());
-        ASSERT_NE(shell::GraphicsLibrary, nullptr);
+        frame::GraphicsLibrary = platform::LoadResourceArchive(library_.data(), library_.size());
+        ASSERT_NE(frame::GraphicsLibrary, nullptr);
     }
 
     std::filesystem::path dir_;
@@ -360,8 +360,8 @@ TEST_F(Catalogue, TheBuiltGraphicsLibraryFillsEveryCatalogueSlot)
 {
     const std::filesystem::path archive = testing_support::GameDir() / "TDRgr95.zip";
     if (!std::filesystem::exists(archive)) GTEST_SKIP() << "the graphics library of this build is not generated";
-    shell::GraphicsLibrary = platform::LoadResourceLibrary(archive.c_str());
-    ASSERT_NE(shell::GraphicsLibrary, nullptr);
+    frame::GraphicsLibrary = platform::LoadResourceLibrary(archive.c_str());
+    ASSERT_NE(frame::GraphicsLibrary, nullptr);
     display::LoadCatalogue();
     for (int i = 0; i < display::kCatalogueEntryCount; ++i) {
         const display::CatalogueEntry& entry = display::kCatalogueEntries[i];
@@ -406,10 +406,10 @@ TEST_F(Catalogue, RestoreStopsWaitingWhenTheUserQuits)
     UseLibrary({{"BITMAP/A.bmp", SolidOf(3, 3, red_)}});
     display::LoadImageSlot(1, "A");
     platform::LoseAllSurfacesForTest(1000000);
-    shell::QuitRequested = 1;
+    frame::QuitRequested = 1;
     display::RestoreCatalogueSurfaces();  // returns instead of waiting for ever
     EXPECT_TRUE(display::Images[1].Surface->lost);
-    shell::QuitRequested = 0;
+    frame::QuitRequested = 0;
     platform::LoseAllSurfacesForTest(0);
     display::RestoreCatalogueSurfaces();
     EXPECT_FALSE(display::Images[1].Surface->lost);
@@ -437,17 +437,17 @@ TEST_F(Catalogue, MissingLibrariesAreReportedSoundFirst)
         if (c.sound) testing_support::WriteFileBytes(dir_ / "tdrsnd95.zip", MakeZip({{"WAVE/BOING.wav", {1}}}));
         g_messages.clear();
         display::LoadResourceLibraries();
-        EXPECT_EQ(shell::GraphicsLibrary != nullptr, c.graphics);
-        EXPECT_EQ(shell::SoundLibrary != nullptr, c.sound);
+        EXPECT_EQ(frame::GraphicsLibrary != nullptr, c.graphics);
+        EXPECT_EQ(frame::SoundLibrary != nullptr, c.sound);
         ASSERT_EQ(g_messages.size(), c.texts.size());
         for (std::size_t i = 0; i < c.texts.size(); ++i) {
             EXPECT_EQ(g_messages[i].title, "Error:");
             EXPECT_EQ(g_messages[i].text, c.texts[i]);
         }
-        platform::FreeModule(shell::SoundLibrary);
-        shell::SoundLibrary = nullptr;
-        platform::FreeModule(shell::GraphicsLibrary);
-        shell::GraphicsLibrary = nullptr;
+        platform::FreeModule(frame::SoundLibrary);
+        frame::SoundLibrary = nullptr;
+        platform::FreeModule(frame::GraphicsLibrary);
+        frame::GraphicsLibrary = nullptr;
     }
 }
 

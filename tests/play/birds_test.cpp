@@ -9,6 +9,7 @@
 #include "game/board/geometry.h"
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"
+#include "game/frame/run_state.h"
 #include "game/play/birds.h"
 #include "game/play/creature_moves.h"
 #include "game/play/creatures.h"
@@ -16,7 +17,6 @@
 #include "game/play/player.h"
 #include "game/play/round.h"
 #include "game/settings/settings.h"
-#include "game/shell/shell_state.h"
 #include "platform/audio/sound.h"
 #include "platform/video/keys.h"
 #include "tests/play/round_fixture.h"
@@ -86,7 +86,7 @@ protected:
     void HopFrom(int x, int y, int direction)
     {
         play::PlaceNibbet(x, y);
-        shell::KeyDownCode = kHopKey[direction];
+        frame::KeyDownCode = kHopKey[direction];
         Ticks(15);
     }
 
@@ -121,7 +121,7 @@ TEST_F(BirdsTest, NibbetBoardsFromEachSide)
         board::Point standing = board::StandingPoint(5, 6);
         EXPECT_EQ(Birds.rideFromX, standing.x);
         EXPECT_EQ(Birds.rideFromY, standing.y);
-        play::EndRound();
+        frame::Run(play::EndRound());
     }
 }
 
@@ -265,7 +265,7 @@ TEST_F(BirdsTest, ALandingCellWithoutATesselIsAFallAtOnce)
         // His next landing, on a tessel, costs nothing.
         HopFrom(5, 4, board::DownRight);
         EXPECT_EQ(play::TheGame.lives, 3);
-        play::EndRound();
+        frame::Run(play::EndRound());
     }
 }
 
@@ -281,7 +281,7 @@ TEST_F(BirdsTest, ASecondBirdBoardedWhileTheFirstVanishesKeepsItsFlight)
     RideToTheEnd();
     ASSERT_TRUE(Birds.vanishing);
     // At once down-right onto bird 2, within the 20 ticks of bird 1's vanishing.
-    shell::KeyDownCode = kHopKey[board::DownRight];
+    frame::KeyDownCode = kHopKey[board::DownRight];
     Ticks(15);
     ASSERT_TRUE(play::TheRound.riding);
     EXPECT_EQ(Birds.rideBird, 2);
@@ -346,9 +346,9 @@ TEST_F(BirdsTest, SingleUseBirdsLeftOverAreABonusWhenTheRoundIsWon)
             Ticks(20);
             score = play::TheGame.score;
         }
-        shell::FinishRoundRequested = 1;
+        frame::FinishRoundRequested = 1;
         Ticks(1);
-        play::EndRound();
+        frame::Run(play::EndRound());
         EXPECT_EQ(play::TheRound.roundFailed, 0);
         EXPECT_EQ(play::TheGame.score - score, c.bonus) << c.used;
         EXPECT_FALSE(Sprite(play::BirdSprite(1)).Shown);
@@ -376,7 +376,7 @@ TEST_F(BirdsTest, CapturesOfARide)
     layout.birds[1] = {{1, 8}, 'R', {5, 10}};
     ASSERT_TRUE(StartQuiet(layout));
     play::PlaceNibbet(6, 5);
-    shell::KeyDownCode = kHopKey[board::DownLeft];
+    frame::KeyDownCode = kHopKey[board::DownLeft];
     Ticks(15);
     ASSERT_TRUE(play::TheRound.riding);
     display::ComposeFrame();

@@ -10,13 +10,13 @@
 #include "game/board/status.h"
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"
+#include "game/frame/random.h"
+#include "game/frame/run_state.h"
 #include "game/play/creatures.h"
 #include "game/play/game.h"
 #include "game/play/player.h"
 #include "game/play/round.h"
 #include "game/settings/settings.h"
-#include "game/shell/random.h"
-#include "game/shell/shell_state.h"
 #include "platform/system/clock.h"
 
 namespace creature_fixture {
@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         platform::UseSimulatedClock(true);
-        shell::ResetShellState();
+        frame::ResetRunState();
         settings::Settings = settings::GameSettings{};
         settings::Settings.soundAllowed = 0;
         display::ClearAllSprites();
@@ -61,7 +61,7 @@ protected:
         play::TheRound = play::Round{};
         play::TheNibbet = play::Nibbet{};
         play::ResetCreatureSlots();
-        shell::RndState = 1;
+        frame::RndState = 1;
         PlaceNibbet(38, 10);
     }
 

@@ -6,13 +6,13 @@
 #include "game/board/board.h"
 #include "game/board/geometry.h"
 #include "game/display/sprites.h"
+#include "game/frame/random.h"
 #include "game/play/creature_moves.h"
 #include "game/play/creatures.h"
 #include "game/play/game.h"
 #include "game/play/player.h"
 #include "game/play/round.h"
 #include "game/settings/settings.h"
-#include "game/shell/random.h"
 #include "tests/play/round_fixture.h"
 #include "tests/support/golden.h"
 
@@ -24,7 +24,7 @@ using round_fixture::RoundTest;
 std::uint32_t SeedWhere(const std::function<bool()>& draws)
 {
     for (std::uint32_t seed = 1;; ++seed) {
-        shell::RndState = seed;
+        frame::RndState = seed;
         if (draws()) return seed;
     }
 }
@@ -67,7 +67,7 @@ TEST_F(CreatureRounds, ATouchCostsALifeAndEmptiesTheSlots)
     ball.cellX = 4;
     ball.cellY = 3;
     play::ShowOnBoard(play::SlotSprite(2), 132 + 30 * 4, 34 + 38 * 3, 41);
-    shell::RndState = SeedWhere([] { return shell::Rnd(3) == 2; });
+    frame::RndState = SeedWhere([] { return frame::Rnd(3) == 2; });
     for (int tick = 0; tick < 15 && play::TheGame.lives == lives; ++tick) Ticks(1);
     EXPECT_EQ(play::TheGame.lives, lives - 1);
     EXPECT_FALSE(play::TheRound.hit);
@@ -89,7 +89,7 @@ TEST_F(CreatureRounds, TheHigherDifficultyRunsTheCreaturesTwicePerTick)
         EXPECT_FALSE(Slot(2).inPlay) << c.updatesPerTick;
         Ticks(1);
         EXPECT_TRUE(Slot(2).inPlay) << c.updatesPerTick;
-        play::EndRound();
+        frame::Run(play::EndRound());
     }
 }
 
@@ -102,7 +102,7 @@ TEST_F(CreatureRounds, EveryCreatureOnTheBoardAtOnce)
     // Two snow balls resting on starts, one of them about to hop, one mid-hop.
     for (int s = 2; s <= 3; ++s) {
         Slot(s).countdown = 1;
-        shell::RndState = SeedWhere([s] { return shell::Rnd(4) == s - 1; });  // slot 2 on start 1, 3 on 2
+        frame::RndState = SeedWhere([s] { return frame::Rnd(4) == s - 1; });  // slot 2 on start 1, 3 on 2
         UpdateUntil([s] { play::UpdateBallSlot(s); },
                     [s] { return Slot(s).inPlay && Slot(s).state == play::kDeciding; });
     }
@@ -117,17 +117,17 @@ TEST_F(CreatureRounds, EveryCreatureOnTheBoardAtOnce)
     first.cellX = 10;
     first.cellY = 5;
     play::ShowOnBoard(play::SlotSprite(1), 132 + 300, 34 + 190, 41);
-    shell::RndState = SeedWhere([] { return shell::Rnd(3) == 2; });
+    frame::RndState = SeedWhere([] { return frame::Rnd(3) == 2; });
     play::UpdateBallSlot(1);
     ASSERT_TRUE(Creatures.chaserActive);
     // The seal, dropped in and resting.
     Slot(play::kSealSlot).countdown = 1;
-    shell::RndState = SeedWhere([] { return shell::Rnd(11) == 2 && shell::Rnd(4) == 3; });
+    frame::RndState = SeedWhere([] { return frame::Rnd(11) == 2 && frame::Rnd(4) == 3; });
     UpdateUntil(play::UpdateSeal, [] { return Slot(play::kSealSlot).inPlay && Slot(play::kSealSlot).moving == 0; });
     // Both Icys, risen under their starts.
     for (int s : {play::kLeftIcySlot, play::kRightIcySlot}) {
         Slot(s).countdown = 1;
-        shell::RndState = SeedWhere([] { return shell::Rnd(4) != 2; });
+        frame::RndState = SeedWhere([] { return frame::Rnd(4) != 2; });
         auto update = s == play::kLeftIcySlot ? play::UpdateLeftIcy : play::UpdateRightIcy;
         UpdateUntil(update, [s] { return Slot(s).inPlay && Slot(s).state == play::kDeciding; });
     }

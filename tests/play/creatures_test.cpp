@@ -6,9 +6,9 @@
 #include "game/board/board.h"
 #include "game/board/geometry.h"
 #include "game/display/sprites.h"
+#include "game/frame/random.h"
 #include "game/play/creature_moves.h"
 #include "game/play/creatures.h"
-#include "game/shell/random.h"
 #include "tests/play/creature_fixture.h"
 
 namespace {
@@ -20,7 +20,7 @@ using play::Creatures;
 std::uint32_t SeedWhere(const std::function<bool()>& draws)
 {
     for (std::uint32_t seed = 1;; ++seed) {
-        shell::RndState = seed;
+        frame::RndState = seed;
         if (draws()) return seed;
     }
 }
@@ -28,7 +28,7 @@ std::uint32_t SeedWhere(const std::function<bool()>& draws)
 // The seed whose first Rnd(3) is `direction` (1 or 2): a ball's or the seal's next decision.
 std::uint32_t SeedForHop(int direction)
 {
-    return SeedWhere([direction] { return shell::Rnd(3) == direction; });
+    return SeedWhere([direction] { return frame::Rnd(3) == direction; });
 }
 
 // Every cell of the lattice (x + y odd) of rows `top`..`bottom` and columns 1..39 holds `code`.
@@ -164,7 +164,7 @@ TEST_F(CreatureRules, BallFallsOnEmptyCellsColumnZeroAndTheMargin)
         int tx = c.x + (c.direction == 1 ? -1 : 1);
         board::SetCellCode(tx, c.y + 1, c.target);
         RestBall(2, c.x, c.y);
-        shell::RndState = SeedForHop(c.direction);
+        frame::RndState = SeedForHop(c.direction);
         BallUpdates(2, 15);
         EXPECT_EQ(Slot(2).cellX, tx);
         EXPECT_EQ(Slot(2).state == play::kFallingOff, c.falls) << c.x << " " << c.direction << " " << int(c.target);
@@ -224,7 +224,7 @@ TEST_F(CreatureRules, ChaserAimsAtNibbet)
         {6, 1, true, board::UpLeft},     {4, 5, true, board::UpLeft},    {16, 5, true, board::UpRight},
         {10, 9, true, board::UpLeft},    {10, 9, false, board::UpRight}, {10, 5, true, board::UpLeft},
     };
-    std::uint32_t taken = SeedWhere([] { return shell::Rnd(5) != 2; });
+    std::uint32_t taken = SeedWhere([] { return frame::Rnd(5) != 2; });
     for (const Case& c : cases) {
         SetUp();
         for (int d = 1; d <= 4; ++d) {
@@ -233,7 +233,7 @@ TEST_F(CreatureRules, ChaserAimsAtNibbet)
         }
         RestChaser(10, 5);
         PlaceNibbet(c.nx, c.ny);
-        shell::RndState = taken;
+        frame::RndState = taken;
         play::UpdateChaser();
         EXPECT_EQ(Slot(1).state, c.expected) << c.nx << "," << c.ny;
         EXPECT_TRUE(Creatures.chaserMidHop);
@@ -249,10 +249,10 @@ TEST_F(CreatureRules, ChaserSometimesOrWhenBlockedChoosesAtRandom)
         std::function<bool()> draws;
         int expected;
     } cases[] = {
-        {true, [] { return shell::Rnd(5) == 2 && shell::Rnd(5) == 1; }, board::UpRight},
-        {true, [] { return shell::Rnd(5) == 2 && shell::Rnd(5) == 0 && shell::Rnd(5) == 3; }, board::DownLeft},
-        {false, [] { return shell::Rnd(5) == 2; }, board::UpLeft},
-        {false, [] { return shell::Rnd(5) == 4 && shell::Rnd(5) == 3; }, board::DownLeft},  // 4 is blocked
+        {true, [] { return frame::Rnd(5) == 2 && frame::Rnd(5) == 1; }, board::UpRight},
+        {true, [] { return frame::Rnd(5) == 2 && frame::Rnd(5) == 0 && frame::Rnd(5) == 3; }, board::DownLeft},
+        {false, [] { return frame::Rnd(5) == 2; }, board::UpLeft},
+        {false, [] { return frame::Rnd(5) == 4 && frame::Rnd(5) == 3; }, board::DownLeft},  // 4 is blocked
     };
     for (const Case& c : cases) {
         SetUp();
@@ -262,7 +262,7 @@ TEST_F(CreatureRules, ChaserSometimesOrWhenBlockedChoosesAtRandom)
         if (c.aimOpen) PutTessel(11, 6);
         RestChaser(10, 5);
         PlaceNibbet(14, 9);
-        shell::RndState = SeedWhere(c.draws);
+        frame::RndState = SeedWhere(c.draws);
         play::UpdateChaser();
         EXPECT_EQ(Slot(1).state, c.expected);
     }
@@ -339,7 +339,7 @@ TEST_F(CreatureRules, HoppingBallsHitNibbetButDroppingAndRestingOnesDoNot)
     EXPECT_FALSE(play::TheRound.hit);
 
     RestBall(2, 10, 5);
-    shell::RndState = SeedForHop(2);
+    frame::RndState = SeedForHop(2);
     BallUpdates(2, 1);
     EXPECT_FALSE(play::TheRound.hit) << "at the start of its hop it is still far away";
     BallUpdates(2, 14);
@@ -364,7 +364,7 @@ TEST_F(CreatureRules, SealTurnsTesselsBackWhereItLands)
         }
         int before = board::TheBoard.tesselsToChange;
         RestSeal(10, 5);
-        shell::RndState = SeedForHop(1);
+        frame::RndState = SeedForHop(1);
         Updates(15, play::UpdateSeal);
         EXPECT_EQ(board::CellCode(9, 6), c.after) << c.before;
         EXPECT_EQ(board::TheBoard.tesselsToChange - before, c.toChange) << c.before;
@@ -379,7 +379,7 @@ TEST_F(CreatureRules, SealPicturesFollowItsSteps)
 {
     PutTessel(9, 6);
     RestSeal(10, 5);
-    shell::RndState = SeedForHop(1);
+    frame::RndState = SeedForHop(1);
     for (int step = 1; step <= 15; ++step) {
         play::UpdateSeal();
         EXPECT_EQ(Sprite(play::SlotSprite(play::kSealSlot)).ImageNo, step <= 7 ? 11 : 10) << step;
@@ -394,7 +394,7 @@ TEST_F(CreatureRules, SealOffTheBoardFallsWithoutWriting)
     for (const Case& c : cases) {
         SetUp();
         RestSeal(c.x, 5);
-        shell::RndState = SeedForHop(c.direction);
+        frame::RndState = SeedForHop(c.direction);
         Updates(15, play::UpdateSeal);
         EXPECT_EQ(Slot(play::kSealSlot).cellX, c.tx);
         EXPECT_EQ(Slot(play::kSealSlot).state, play::kFallingOff) << c.tx;
@@ -410,7 +410,7 @@ TEST_F(CreatureRules, NibbetCatchesTheSealForPoints)
     PlaceNibbet(9, 6);
     display::Sprites[board::kNibbetSprite].X = 130 + 30 * 9;
     display::Sprites[board::kNibbetSprite].Y = 34 + 38 * 6;
-    shell::RndState = SeedForHop(1);
+    frame::RndState = SeedForHop(1);
     int updates = 0;
     while (Slot(play::kSealSlot).inPlay && updates < 15) {
         play::UpdateSeal();
@@ -431,7 +431,7 @@ TEST_F(CreatureRules, SealDroppingOntoNibbetIsCaughtBeforeItTurnsItsStartBack)
     display::Sprites[board::kNibbetSprite].X = 130 + 300;
     display::Sprites[board::kNibbetSprite].Y = 34 + 190;
     Slot(play::kSealSlot).countdown = 1;
-    shell::RndState = SeedWhere([] { return shell::Rnd(13) == 2 && shell::Rnd(2) == 1; });
+    frame::RndState = SeedWhere([] { return frame::Rnd(13) == 2 && frame::Rnd(2) == 1; });
     play::UpdateSeal();
     ASSERT_TRUE(Slot(play::kSealSlot).inPlay);
     EXPECT_EQ(Sprite(play::SlotSprite(play::kSealSlot)).ImageNo, 40);
@@ -448,7 +448,7 @@ protected:
     {
         play::TheGame.round = 3;
         Slot(slot).countdown = 1;
-        shell::RndState = SeedWhere([] { return shell::Rnd(4) != 2; });
+        frame::RndState = SeedWhere([] { return frame::Rnd(4) != 2; });
         update();
         ASSERT_TRUE(Slot(slot).inPlay);
         const display::SpriteRecord& icy = Sprite(play::SlotSprite(slot));
@@ -524,9 +524,9 @@ TEST_F(Icys, TheRandomSequenceDoesNotDependOnTheSoundSetting)
         board::TheBoard.leftIcyStart = {3, 10};
         play::TheGame.round = 2;
         Slot(play::kLeftIcySlot).countdown = 1;
-        shell::RndState = 7;
+        frame::RndState = 7;
         for (int i = 0; i < 400; ++i) play::UpdateLeftIcy();
-        finalState[sound] = shell::RndState;
+        finalState[sound] = frame::RndState;
     }
     EXPECT_EQ(finalState[0], finalState[1]);
 }
@@ -537,7 +537,7 @@ TEST_F(Icys, IcyDropsAwayFromAnEmptyCell)
     board::TheBoard.leftIcyStart = {10, 8};
     play::TheGame.round = 2;
     Slot(play::kLeftIcySlot).countdown = 1;
-    shell::RndState = SeedWhere([] { return shell::Rnd(5) != 2; });
+    frame::RndState = SeedWhere([] { return frame::Rnd(5) != 2; });
     int updates = 0;
     while (Slot(play::kLeftIcySlot).state != play::kFallingOff && updates < 200) {
         play::UpdateLeftIcy();
@@ -624,7 +624,7 @@ TEST_F(CreatureRules, ClearingAfterALossEmptiesEverySlot)
     RestSeal(14, 3);
     Creatures.leftIcyOnBoard = 1;
     Creatures.rightIcyOnBoard = 1;
-    play::ClearCreatures();
+    frame::Run(play::ClearCreatures());
     for (int s = 1; s <= play::kCreatureSlots; ++s) {
         EXPECT_FALSE(Sprite(play::SlotSprite(s)).Shown) << s;
         EXPECT_FALSE(Sprite(play::BehindSprite(s)).Shown) << s;
@@ -648,7 +648,7 @@ TEST_F(CreatureRules, ALandingFromABirdThrowsTheBallsAndTheSealOff)
     Slot(play::kSealSlot).moving = 0;
     Slot(play::kSealSlot).countdown = 20;
     play::TheRound.riding = 1;
-    play::ClearCreatures();
+    frame::Run(play::ClearCreatures());
     EXPECT_EQ(play::TheGame.score, 200);
     EXPECT_EQ(Slot(1).state, play::kDeciding);
     EXPECT_EQ(Slot(2).state, play::kThrownOff);

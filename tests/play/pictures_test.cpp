@@ -8,12 +8,12 @@
 #include "game/board/status.h"
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"
+#include "game/frame/pump.h"
+#include "game/frame/run_state.h"
 #include "game/play/game.h"
 #include "game/play/player.h"
 #include "game/play/round.h"
 #include "game/settings/settings.h"
-#include "game/shell/pump.h"
-#include "game/shell/shell_state.h"
 #include "platform/video/keys.h"
 #include "platform/video/video.h"
 #include "tests/play/round_fixture.h"
@@ -96,9 +96,9 @@ TEST_F(PicturesTest, ARoundOfEachTesselShape)
         EXPECT_LT(nibbet.DestBottom, (under.DestTop + under.DestBottom) / 2 + 2);
 
         // Mid-round: two hops up, two tessels finished.
-        shell::KeyDownCode = platform::kKeyNumpad9;
+        frame::KeyDownCode = platform::kKeyNumpad9;
         Ticks(15);
-        shell::KeyDownCode = platform::kKeyNumpad7;
+        frame::KeyDownCode = platform::kKeyNumpad7;
         Ticks(15);
         std::vector<std::uint8_t> midRound = Shown();
         EXPECT_EQ(board::CellCode(5, 8), '+');
@@ -109,20 +109,20 @@ TEST_F(PicturesTest, ARoundOfEachTesselShape)
             << "a finished tessel looks different";
 
         // Mid-hop.
-        shell::KeyDownCode = platform::kKeyNumpad1;
+        frame::KeyDownCode = platform::kKeyNumpad1;
         Ticks(6);
         std::vector<std::uint8_t> midHop = Shown();
         Ticks(9);
 
         // Falling: off the right edge of the tessels, captured while he drops behind the board.
         play::PlaceNibbet(10, 5);
-        shell::KeyDownCode = platform::kKeyNumpad9;
+        frame::KeyDownCode = platform::kKeyNumpad9;
         Ticks(14);
         g_falling.clear();
         g_passesToCapture = 10 + 8;  // the half second frozen, then eight frames of the drop
-        shell::PassObserver = CaptureAtPass;
+        frame::PassObserver = CaptureAtPass;
         Ticks(1);
-        shell::PassObserver = nullptr;
+        frame::PassObserver = nullptr;
         EXPECT_EQ(play::TheGame.lives, 3) << "fell";
         ASSERT_EQ(g_falling.size(), 640u * 480u * 3u);
         EXPECT_EQ(play::TheGame.lives, 3);
@@ -130,7 +130,7 @@ TEST_F(PicturesTest, ARoundOfEachTesselShape)
         const std::vector<std::uint8_t>* frames[4] = {&start, &midRound, &midHop, &g_falling};
         std::vector<std::uint8_t> sheet = Sheet(frames);
         testing_support::ExpectMatchesGolden("round_shape_" + std::to_string(shape), sheet, 640, 480);
-        play::EndRound();
+        frame::Run(play::EndRound());
     }
 }
 

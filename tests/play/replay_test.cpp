@@ -4,13 +4,13 @@
 // of the older formats read.
 #include "game/replay/replay.h"
 #include "game/audio/songs.h"
+#include "game/frame/pump.h"
+#include "game/frame/random.h"
+#include "game/frame/run_state.h"
 #include "game/levels/levelset.h"
 #include "game/play/game.h"
 #include "game/settings/settings.h"
 #include "game/shell/commands.h"
-#include "game/shell/pump.h"
-#include "game/shell/random.h"
-#include "game/shell/shell_state.h"
 #include "game/shell/startup.h"
 #include "game/shell/window_proc.h"
 #include "game/ui/option_windows.h"
@@ -60,9 +60,9 @@ protected:
         std::string error;
         g_pass = 0;
         EXPECT_TRUE(replay::BeginRecording("", SetPath(), 1, 1, false, &error)) << error;
-        shell::PassObserver = PressKeys;
-        shell::PlayFromRound(1, 1);
-        shell::PassObserver = nullptr;
+        frame::PassObserver = PressKeys;
+        frame::Run(shell::PlayFromRound(1, 1));
+        frame::PassObserver = nullptr;
         EXPECT_TRUE(replay::EndRecording(&error)) << error;
         return replay::CurrentRecording();
     }
@@ -71,9 +71,9 @@ protected:
     {
         SetUp();
         levels::SetText(levels::Set.path, levels::kPathLength, SetPath().c_str());
-        shell::RndState = 12345;  // the recording puts back its own
+        frame::RndState = 12345;  // the recording puts back its own
         replay::BeginPlayback(recording, false);
-        shell::PlayFromRound(recording.startLevel, recording.startRound);
+        frame::Run(shell::PlayFromRound(recording.startLevel, recording.startRound));
         return replay::EndPlayback();
     }
 };
@@ -193,7 +193,7 @@ protected:
     {
         platform::SetDialogFrameHook(nullptr, nullptr);
         platform::SetDialogEndCheck(nullptr);
-        shell::Hooks = shell::CommandHooks{};
+        frame::Hooks = frame::CommandHooks{};
         ReplayFileTest::TearDown();
     }
 
@@ -205,9 +205,9 @@ protected:
         g_clicks.clear();
         EXPECT_TRUE(replay::BeginRecording("", SetPath(), 1, 1, false, &error)) << error;
         platform::SetDialogFrameHook(ClickInTurn, nullptr);
-        shell::PassObserver = PlayerAtTheDialogs;
-        shell::PlayFromRound(1, 1);
-        shell::PassObserver = nullptr;
+        frame::PassObserver = PlayerAtTheDialogs;
+        frame::Run(shell::PlayFromRound(1, 1));
+        frame::PassObserver = nullptr;
         platform::SetDialogFrameHook(nullptr, nullptr);
         *clockAtEnd = platform::Milliseconds();
         EXPECT_TRUE(replay::EndRecording(&error)) << error;
@@ -224,10 +224,10 @@ protected:
         {
             SetUp();
             levels::SetText(levels::Set.path, levels::kPathLength, SetPath().c_str());
-            shell::RndState = 12345;
+            frame::RndState = 12345;
             platform::SetDialogFrameHook(CountAndEnd, nullptr);
             replay::BeginPlayback(recording, false);
-            shell::PlayFromRound(recording.startLevel, recording.startRound);
+            frame::Run(shell::PlayFromRound(recording.startLevel, recording.startRound));
             *clockAtEnd = platform::Milliseconds();
             result = replay::EndPlayback();
             platform::SetDialogFrameHook(nullptr, nullptr);

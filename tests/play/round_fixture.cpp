@@ -5,13 +5,13 @@
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
 #include "game/display/sprites.h"
+#include "game/frame/pump.h"
+#include "game/frame/random.h"
+#include "game/frame/run_state.h"
 #include "game/play/game.h"
 #include "game/play/player.h"
 #include "game/play/round.h"
 #include "game/settings/settings.h"
-#include "game/shell/pump.h"
-#include "game/shell/random.h"
-#include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
 #include "game/ui/message_dialogs.h"
 #include "platform/dialogs/msgbox.h"
@@ -98,10 +98,10 @@ void RoundTest::SetUpTestSuite()
         display::RegisterProgramPictures();
         ASSERT_TRUE(display::SetUpDisplay());
     }
-    if (shell::GraphicsLibrary == nullptr) {
+    if (frame::GraphicsLibrary == nullptr) {
         std::filesystem::path archive = testing_support::GameDir() / "TDRgr95.zip";
-        shell::GraphicsLibrary = platform::LoadResourceLibrary(archive.c_str());
-        ASSERT_NE(shell::GraphicsLibrary, nullptr) << archive;
+        frame::GraphicsLibrary = platform::LoadResourceLibrary(archive.c_str());
+        ASSERT_NE(frame::GraphicsLibrary, nullptr) << archive;
         platform::UseSimulatedClock(true, 1000);
         display::LoadCatalogue();
     }
@@ -112,9 +112,9 @@ void RoundTest::SetUp()
     platform::UseSimulatedClock(true, 1000);
     platform::Message m;
     while (platform::PeekMessage(&m, platform::PeekFilter::Any, true)) {}
-    shell::ResetShellState();
-    shell::NextPassTime = 0;
-    shell::RndState = 1;
+    frame::ResetRunState();
+    frame::NextPassTime = 0;
+    frame::RndState = 1;
     settings::Settings = settings::GameSettings{};
     settings::Settings.soundAllowed = 0;
     settings::Settings.midiAllowed = 0;
@@ -130,25 +130,25 @@ void RoundTest::TearDown()
     platform::SetMinimisedForTest(false);
     ui::SetMessageDialogHook(nullptr);
     settings::Settings = settings::GameSettings{};
-    shell::ResetShellState();
-    play::EndRound();
+    frame::ResetRunState();
+    frame::Run(play::EndRound());
 }
 
 bool RoundTest::Start(const levels::RoundLayout& layout, int jumpTwice, int changeBack)
 {
     WriteSet(layout);
-    shell::GameMode = 1;
-    shell::GameInProgress = 1;
+    frame::GameMode = 1;
+    frame::GameInProgress = 1;
     play::ResetGame();
     play::TheGame.jumpTwice = jumpTwice;
     play::TheGame.changeBack = changeBack;
-    return play::StartRound();
+    return frame::Run(play::StartRound());
 }
 
 void RoundTest::Ticks(int n)
 {
     for (int i = 0; i < n; ++i) {
-        play::Tick();
+        frame::Run(play::Tick());
         if (!play::RoundGoesOn()) return;
     }
 }

@@ -6,11 +6,11 @@
 #include "game/board/geometry.h"
 #include "game/board/status.h"
 #include "game/display/sprites.h"
+#include "game/frame/pump.h"
+#include "game/frame/run_state.h"
 #include "game/play/game.h"
 #include "game/play/player.h"
 #include "game/settings/settings.h"
-#include "game/shell/pump.h"
-#include "game/shell/shell_state.h"
 #include "game/shell/startup.h"
 #include "game/shell/window_proc.h"
 #include "platform/system/clock.h"
@@ -55,29 +55,29 @@ TEST_F(PlayTest, KeypadHopsInEachDirectionChangeTheTessel)
     for (const HopCase& c : kHops) {
         ASSERT_TRUE(Start(round_fixture::SmallLayout()));
         int before = board::TheBoard.tesselsToChange;
-        shell::KeyDownCode = keys[c.direction];
+        frame::KeyDownCode = keys[c.direction];
         Ticks(1);
         EXPECT_TRUE(play::TheNibbet.hopping) << c.direction;
         EXPECT_EQ(play::TheNibbet.nibbetX, c.x) << "his cell is the target from the hop's start";
-        EXPECT_EQ(shell::KeyDownCode, 0);
+        EXPECT_EQ(frame::KeyDownCode, 0);
         Ticks(14);
         ExpectStandingOn(c.x, c.y);
         EXPECT_EQ(board::CellCode(c.x, c.y), '+') << c.direction;
         EXPECT_EQ(board::TheBoard.tesselsToChange, before - 1);
         EXPECT_EQ(play::TheGame.score, 25);
         EXPECT_EQ(display::Sprites[board::kFirstScoreSprite + 4].ImageNo, 77 + 2);
-        play::EndRound();
+        frame::Run(play::EndRound());
     }
 }
 
 TEST_F(PlayTest, AKeyPressedDuringAHopStartsTheNextOne)
 {
     ASSERT_TRUE(Start(round_fixture::SmallLayout()));
-    shell::KeyDownCode = platform::kKeyNumpad3;
+    frame::KeyDownCode = platform::kKeyNumpad3;
     Ticks(5);
-    shell::KeyDownCode = platform::kKeyNumpad9;  // two presses in one hop: the code holds the last
+    frame::KeyDownCode = platform::kKeyNumpad9;  // two presses in one hop: the code holds the last
     Ticks(1);
-    shell::KeyDownCode = platform::kKeyNumpad1;
+    frame::KeyDownCode = platform::kKeyNumpad1;
     Ticks(9);
     ExpectStandingOn(6, 5);
     Ticks(15);
@@ -95,14 +95,14 @@ TEST_F(PlayTest, JoystickHopsOnlyOnDiagonals)
                  {0, 1, 0, 1, 6, 5}, {0, 0, 0, 1, 5, 4}, {1, 0, 0, 0, 5, 4}};
     for (const Case& c : cases) {
         ASSERT_TRUE(Start(round_fixture::SmallLayout()));
-        shell::InputMode = 2;
-        shell::JoyUp = c.up;
-        shell::JoyDown = c.down;
-        shell::JoyLeft = c.left;
-        shell::JoyRight = c.right;
+        frame::InputMode = 2;
+        frame::JoyUp = c.up;
+        frame::JoyDown = c.down;
+        frame::JoyLeft = c.left;
+        frame::JoyRight = c.right;
         Ticks(15);
         ExpectStandingOn(c.x, c.y);
-        play::EndRound();
+        frame::Run(play::EndRound());
     }
 }
 
@@ -120,7 +120,7 @@ TEST_F(PlayTest, MouseHopsByQuadrantAroundTheReferencePoint)
     for (const Case& c : cases) {
         settings::Settings.scrollingAllowed = c.scrolling;
         ASSERT_TRUE(Start(round_fixture::SmallLayout()));
-        shell::InputMode = 1;
+        frame::InputMode = 1;
         int rx = 0, ry = 0;
         play::MouseReferencePoint(&rx, &ry);
         if (c.scrolling) {
@@ -130,38 +130,38 @@ TEST_F(PlayTest, MouseHopsByQuadrantAroundTheReferencePoint)
             EXPECT_EQ(rx, board::StandingPoint(5, 4).x - 10);
             EXPECT_EQ(ry, board::StandingPoint(5, 4).y + 36);
         }
-        shell::PointerX = rx + c.dx;
-        shell::PointerY = ry + c.dy;
-        shell::Clicked = 1;
+        frame::PointerX = rx + c.dx;
+        frame::PointerY = ry + c.dy;
+        frame::Clicked = 1;
         play::StartHopFromInput();
-        EXPECT_EQ(shell::Clicked, 0);
+        EXPECT_EQ(frame::Clicked, 0);
         EXPECT_EQ(play::TheRound.pointerMode, play::TheNibbet.hopping ? 0 : c.pointerMode);
-        shell::Clicked = 0;
+        frame::Clicked = 0;
         play::StartHopFromInput();
         EXPECT_EQ(play::TheRound.pointerMode, play::TheNibbet.hopping ? 0 : c.pointerMode);
         if (!play::TheNibbet.hopping) {
             // The quadrant alone, without a click, shows the hop arrow.
-            shell::PointerX = rx + c.dx;
+            frame::PointerX = rx + c.dx;
             play::StartHopFromInput();
             EXPECT_EQ(play::TheRound.pointerMode, c.pointerMode) << c.dx << "," << c.dy;
         }
         Ticks(15);
         ExpectStandingOn(c.x, c.y);
-        play::EndRound();
+        frame::Run(play::EndRound());
     }
 }
 
 TEST_F(PlayTest, AClickInTheTopRowsStartsNoHop)
 {
     ASSERT_TRUE(Start(round_fixture::SmallLayout()));
-    shell::InputMode = 1;
-    shell::PointerX = 10;
-    shell::PointerY = 29;
-    shell::Clicked = 1;
+    frame::InputMode = 1;
+    frame::PointerX = 10;
+    frame::PointerY = 29;
+    frame::Clicked = 1;
     Ticks(15);
     ExpectStandingOn(5, 4);
-    shell::PointerY = 30;
-    shell::Clicked = 1;
+    frame::PointerY = 30;
+    frame::Clicked = 1;
     Ticks(15);
     ExpectStandingOn(4, 3);
 }
@@ -173,9 +173,9 @@ TEST_F(PlayTest, RefusedHopsLeaveNibbetWhereHeIs)
     layout.lines[1][1] = 'x';     // (1, 2): a stray letter
     ASSERT_TRUE(Start(layout));
     for (int key : {platform::kKeyNumpad7, platform::kKeyNumpad9, platform::kKeyNumpad3}) {
-        shell::KeyDownCode = key;
+        frame::KeyDownCode = key;
         Ticks(1);
-        EXPECT_EQ(shell::KeyDownCode, 0) << "used up although refused";
+        EXPECT_EQ(frame::KeyDownCode, 0) << "used up although refused";
         EXPECT_FALSE(play::TheNibbet.hopping) << key;
     }
     ExpectStandingOn(0, 1);
@@ -188,7 +188,7 @@ TEST_F(PlayTest, AFallTakesALifeAndPutsNibbetBackOnHisStart)
     layout.startNibbet = {1, 10};
     ASSERT_TRUE(Start(layout));
     std::uint32_t before = platform::Milliseconds();
-    shell::KeyDownCode = platform::kKeyNumpad3;  // onto row 11, which is empty
+    frame::KeyDownCode = platform::kKeyNumpad3;  // onto row 11, which is empty
     Ticks(15);
     EXPECT_EQ(play::TheGame.lives, 3);
     EXPECT_EQ(play::TheRound.falling, 0);
@@ -204,7 +204,7 @@ TEST_F(PlayTest, AFallTakesALifeAndPutsNibbetBackOnHisStart)
 TEST_F(PlayTest, AHitTakesALifeButNotWhileRiding)
 {
     ASSERT_TRUE(Start(round_fixture::SmallLayout()));
-    shell::KeyDownCode = platform::kKeyNumpad3;
+    frame::KeyDownCode = platform::kKeyNumpad3;
     Ticks(3);
     play::TheRound.hit = 1;
     play::TheRound.riding = 1;
@@ -227,7 +227,7 @@ TEST_F(PlayTest, AFallAndAHitInOneTickCostOneLife)
     ASSERT_TRUE(Start(layout));
     settings::Settings.lives = 1;
     play::TheGame.lives = 1;
-    shell::KeyDownCode = platform::kKeyNumpad3;
+    frame::KeyDownCode = platform::kKeyNumpad3;
     Ticks(14);
     play::TheRound.hit = 1;  // a ball touched him in this tick, then he lands on nothing
     Ticks(1);
@@ -240,7 +240,7 @@ TEST_F(PlayTest, HigherDifficultyHopsInEightTicks)
 {
     ASSERT_TRUE(Start(round_fixture::SmallLayout()));
     play::TheRound.updatesPerTick = 2;
-    shell::KeyDownCode = platform::kKeyNumpad7;
+    frame::KeyDownCode = platform::kKeyNumpad7;
     Ticks(7);
     EXPECT_TRUE(play::TheNibbet.hopping);
     Ticks(1);
@@ -252,15 +252,15 @@ TEST_F(PlayTest, F4EndsTheGameAndAltIWinsTheRound)
     ASSERT_TRUE(Start(round_fixture::SmallLayout()));
     PostKey(platform::kKeyF4, true);
     Ticks(1);
-    EXPECT_EQ(shell::ResetRequested, 1);
+    EXPECT_EQ(frame::ResetRequested, 1);
     Ticks(1);
     EXPECT_EQ(play::TheGame.lives, 0);
     EXPECT_FALSE(play::RoundGoesOn());
-    play::EndRound();
+    frame::Run(play::EndRound());
     EXPECT_EQ(play::TheRound.roundFailed, 1);
 
     ASSERT_TRUE(Start(round_fixture::SmallLayout()));
-    shell::KeyDownCode = platform::kKeyNumpad3;
+    frame::KeyDownCode = platform::kKeyNumpad3;
     Ticks(4);
     PostSystemChar('i');
     Ticks(1);
@@ -269,7 +269,7 @@ TEST_F(PlayTest, F4EndsTheGameAndAltIWinsTheRound)
     EXPECT_EQ(board::TheBoard.tesselsToChange, 0);
     EXPECT_EQ(settings::Settings.cheatUsed, 1);
     EXPECT_FALSE(play::RoundGoesOn());
-    play::EndRound();
+    frame::Run(play::EndRound());
     EXPECT_EQ(play::TheRound.roundFailed, 0);
 }
 
@@ -281,31 +281,31 @@ TEST_F(PlayTest, ARoundWonAndLostInOneTickIsLost)
     ASSERT_TRUE(Start(layout));
     board::TheBoard.tesselsToChange = 1;
     play::TheGame.lives = 1;
-    shell::KeyDownCode = platform::kKeyNumpad1;  // onto (2, 5): the last tessel
+    frame::KeyDownCode = platform::kKeyNumpad1;  // onto (2, 5): the last tessel
     Ticks(14);
     play::TheRound.hit = 1;
     Ticks(1);
     EXPECT_EQ(board::TheBoard.tesselsToChange, 0);
     EXPECT_EQ(play::TheGame.lives, 0);
-    play::EndRound();
+    frame::Run(play::EndRound());
     EXPECT_EQ(play::TheRound.roundFailed, 1);
 }
 
 TEST_F(PlayTest, TheRoundClockStandsStillWhileMinimised)
 {
     ASSERT_TRUE(Start(round_fixture::SmallLayout()));
-    shell::KeyDownCode = platform::kKeyNumpad3;
+    frame::KeyDownCode = platform::kKeyNumpad3;
     Ticks(5);
     int step = play::TheNibbet.hopStep;
     int arrow = board::Status.arrowPhase;
     platform::SetMinimisedForTest(true);
-    shell::QuitRequested = 1;  // lets the pump's park return at once
-    play::Tick();
-    play::Tick();
+    frame::QuitRequested = 1;  // lets the pump's park return at once
+    frame::Run(play::Tick());
+    frame::Run(play::Tick());
     EXPECT_EQ(play::TheNibbet.hopStep, step);
     EXPECT_EQ(board::Status.arrowPhase, arrow);
     platform::SetMinimisedForTest(false);
-    shell::QuitRequested = 0;
+    frame::QuitRequested = 0;
     Ticks(10);
     ExpectStandingOn(6, 5);
 }
@@ -313,7 +313,7 @@ TEST_F(PlayTest, TheRoundClockStandsStillWhileMinimised)
 TEST_F(PlayTest, PauseWaitsForAKeyAndOnlyDuringARound)
 {
     ASSERT_TRUE(Start(round_fixture::SmallLayout()));
-    shell::KeyDownCode = platform::kKeyNumpad3;
+    frame::KeyDownCode = platform::kKeyNumpad3;
     Ticks(3);
     int step = play::TheNibbet.hopStep;
     std::uint32_t before = platform::Milliseconds();
@@ -328,16 +328,16 @@ TEST_F(PlayTest, PauseWaitsForAKeyAndOnlyDuringARound)
     EXPECT_EQ(play::TheNibbet.hopStep, step + 1) << "one tick, however long the pause";
     EXPECT_GE(platform::Milliseconds() - before, 20u * 55u) << "the pause ran its own passes";
     EXPECT_FALSE(display::Sprites[292].Shown);
-    EXPECT_EQ(shell::KeyUpCode, 0);
-    EXPECT_EQ(shell::PauseRequested, 0);
+    EXPECT_EQ(frame::KeyUpCode, 0);
+    EXPECT_EQ(frame::PauseRequested, 0);
     Ticks(12);
     ExpectStandingOn(6, 5);
 
     // Outside a ticking round it does nothing.
-    play::EndRound();
-    shell::KeyUpCode = 0;
+    frame::Run(play::EndRound());
+    frame::KeyUpCode = 0;
     before = platform::Milliseconds();
-    play::PauseGame();
+    frame::Run(play::PauseGame());
     EXPECT_EQ(platform::Milliseconds(), before);
 }
 
@@ -360,7 +360,7 @@ TEST_F(PlayTest, TheViewFollowsNibbetWhenScrolling)
         display::ComposeFrame();
         EXPECT_EQ(display::ViewX, board::StandingPoint(5, 4).x);
         EXPECT_EQ(display::ViewY, board::StandingPoint(5, 4).y);
-        play::EndRound();
+        frame::Run(play::EndRound());
     }
 }
 
@@ -370,17 +370,17 @@ TEST_F(PlayTest, ASetThatMustScrollTurnsScrollingOn)
     round_fixture::WriteSet(round_fixture::SmallLayout());
     levels::Set.mustScroll = 1;
     levels::SaveRound();
-    shell::GameMode = 1;
+    frame::GameMode = 1;
     play::ResetGame();
-    ASSERT_TRUE(play::StartRound());
+    ASSERT_TRUE(frame::Run(play::StartRound()));
     ASSERT_FALSE(round_fixture::Messages.empty());
     EXPECT_EQ(round_fixture::Messages[0].title, "Warning:");
     EXPECT_EQ(round_fixture::Messages[0].text,
               "You have Scrolling off and this screen\nrequires it on.  It will be turned on\nautomatically.");
     EXPECT_EQ(settings::Settings.scrollingAllowed, 1);
-    play::EndRound();
+    frame::Run(play::EndRound());
     round_fixture::Messages.clear();
-    ASSERT_TRUE(play::StartRound());
+    ASSERT_TRUE(frame::Run(play::StartRound()));
     EXPECT_TRUE(round_fixture::Messages.empty()) << "only once";
 }
 
@@ -401,23 +401,23 @@ TEST_F(PlayTest, ARoundsOwnMustScrollDecidesOverTheSets)
         round_fixture::WriteSet(layout);
         levels::Set.mustScroll = c.setFlag;
         levels::SaveRound();
-        shell::GameMode = 1;
+        frame::GameMode = 1;
         play::ResetGame();
-        ASSERT_TRUE(play::StartRound());
+        ASSERT_TRUE(frame::Run(play::StartRound()));
         std::string what =
             "set " + std::to_string(c.setFlag) + ", round '" + std::string(1, c.roundFlag ? c.roundFlag : '-') + "'";
         EXPECT_EQ(!round_fixture::Messages.empty(), c.warned) << what;
         EXPECT_EQ(settings::Settings.scrollingAllowed, c.warned ? 1 : 0) << what;
-        play::EndRound();
+        frame::Run(play::EndRound());
     }
 }
 
 TEST_F(PlayTest, PlayRoundRunsToTheEnd)
 {
     ASSERT_TRUE(Start(round_fixture::SmallLayout()));
-    play::EndRound();
-    shell::FinishRoundRequested = 1;
-    play::PlayRound();
+    frame::Run(play::EndRound());
+    frame::FinishRoundRequested = 1;
+    frame::Run(play::PlayRound());
     EXPECT_EQ(play::TheRound.roundFailed, 0);
     EXPECT_FALSE(play::RoundIsTicking());
 }
@@ -432,8 +432,8 @@ int g_passes = 0;
 void WinLevelEight()
 {
     ++g_passes;
-    if (play::TheGame.level == 8) shell::FinishRoundRequested = 1;
-    if (play::TheGame.level == 1) shell::ResetRequested = 1;
+    if (play::TheGame.level == 8) frame::FinishRoundRequested = 1;
+    if (play::TheGame.level == 1) frame::ResetRequested = 1;
 }
 
 class StartIntoARound : public RoundTest {};
@@ -442,17 +442,17 @@ TEST_F(StartIntoARound, PlaysOnThroughTheRoundsItWins)
 {
     levels::SetText(levels::Set.path, levels::kPathLength, (testing_support::GameDir() / "default.tdr").c_str());
     g_passes = 0;
-    shell::PassObserver = WinLevelEight;
-    shell::PlayFromRound(8, 3);
-    shell::PassObserver = nullptr;
+    frame::PassObserver = WinLevelEight;
+    frame::Run(shell::PlayFromRound(8, 3));
+    frame::PassObserver = nullptr;
     EXPECT_GT(g_passes, 0);
     EXPECT_EQ(play::TheGame.level, 1);
     EXPECT_EQ(play::TheGame.round, 1);
     EXPECT_EQ(play::TheGame.higherDifficulty, 1) << "after level 8 the game goes on at the higher difficulty";
     EXPECT_EQ(play::TheGame.ballSlots, 2);
     EXPECT_EQ(play::TheGame.lives, 0);
-    EXPECT_EQ(shell::GameMode, 0);
-    EXPECT_EQ(shell::Hooks.AddToScore, nullptr) << "the game's hooks go with it";
+    EXPECT_EQ(frame::GameMode, 0);
+    EXPECT_EQ(frame::Hooks.AddToScore, nullptr) << "the game's hooks go with it";
 }
 
 TEST(CommandLine, OnlyARoundInRangeIsAccepted)
@@ -498,21 +498,21 @@ protected:
     {
         SetUp();
         levels::SetText(levels::Set.path, levels::kPathLength, (testing_support::GameDir() / "default.tdr").c_str());
-        shell::GameMode = 1;
+        frame::GameMode = 1;
         play::ResetGame();
         play::TheGame.level = 2;
         play::TheGame.jumpTwice = 1;
         std::vector<std::size_t> frames;
-        if (!play::StartRound()) return frames;
+        if (!frame::Run(play::StartRound())) return frames;
         const int keys[] = {platform::kKeyNumpad3, platform::kKeyNumpad1, platform::kKeyNumpad9, platform::kKeyNumpad7};
         for (int tick = 0; tick < 240 && play::RoundGoesOn(); ++tick) {
-            if (tick % 17 == 0) shell::KeyDownCode = keys[(tick / 17) % 4];
-            play::Tick();
+            if (tick % 17 == 0) frame::KeyDownCode = keys[(tick / 17) % 4];
+            frame::Run(play::Tick());
             std::vector<std::uint8_t> rgb;
             platform::CaptureShownPicture(&rgb);
             frames.push_back(std::hash<std::string>{}(std::string(rgb.begin(), rgb.end())));
         }
-        play::EndRound();
+        frame::Run(play::EndRound());
         return frames;
     }
 };

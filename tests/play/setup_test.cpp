@@ -94,7 +94,7 @@ TEST_F(SetUpTest, MissingStartCellsAreReportedAndNoTickRuns)
                   std::string(c.text) + "There are errors!\nGame will exit, go to Construction Set to fix them.\n");
         EXPECT_EQ(play::TheRound.setUpFailed, 1);
         EXPECT_EQ(play::TheGame.lives, 4) << "the error has its own flag; the lives stay";
-        play::EndRound();
+        frame::Run(play::EndRound());
         EXPECT_EQ(play::TheRound.roundFailed, 1);
     }
 }

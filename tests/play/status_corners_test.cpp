@@ -54,7 +54,7 @@ TEST_F(StatusCorners, HoldEveryStatusSpriteAsTheRoundDrawsIt)
                                       << shape << ", tick " << tick;
                 }
             }
-            play::EndRound();
+            frame::Run(play::EndRound());
         }
     }
 }

@@ -8,10 +8,10 @@
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"
 #include "game/editor/editor.h"
+#include "game/frame/pump.h"
+#include "game/frame/run_state.h"
 #include "game/screens/front_end.h"
 #include "game/shell/commands.h"
-#include "game/shell/pump.h"
-#include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
 #include "game/ui/option_windows.h"
 #include "game/ui/select_dialogs.h"
@@ -38,7 +38,7 @@ TEST_F(FrontEnd, IntroSlidesTheLogoTogetherAndLeavesItForTheChoice)
         }
     });
     std::uint32_t start = platform::Milliseconds();
-    screens::PlayIntro();
+    frame::Run(screens::PlayIntro());
     std::uint32_t took = platform::Milliseconds() - start;
     EXPECT_GE(took, 3500u + 3850u - 100u);
     EXPECT_LT(took, 3500u + 4000u + 500u);
@@ -85,7 +85,7 @@ TEST_F(FrontEnd, ChoiceIsMadeByKeysButtonsAndTheJoystick)
                 if (c.key != 0) PostKey(MessageKind::KeyDown, c.key);
                 if (c.clickX >= 0) PostClick(c.clickX, c.clickY);
             }
-            if (pass == 40) shell::QuitRequested = 1;  // nothing chosen
+            if (pass == 40) frame::QuitRequested = 1;  // nothing chosen
         });
         if (c.key == 'G') {
             // Before the choice is made: the capture of the choice screen.
@@ -94,10 +94,10 @@ TEST_F(FrontEnd, ChoiceIsMadeByKeysButtonsAndTheJoystick)
                 if (pass == 8) PostKey(MessageKind::KeyDown, 'G');
             });
         }
-        screens::ChooseMode();
-        EXPECT_EQ(shell::GameMode, c.gameMode);
-        EXPECT_EQ(shell::EditorMode, c.editorMode);
-        EXPECT_EQ(shell::QuitRequested, c.gameMode || c.editorMode ? 0 : 1);
+        frame::Run(screens::ChooseMode());
+        EXPECT_EQ(frame::GameMode, c.gameMode);
+        EXPECT_EQ(frame::EditorMode, c.editorMode);
+        EXPECT_EQ(frame::QuitRequested, c.gameMode || c.editorMode ? 0 : 1);
         EXPECT_FALSE(display::Sprites[5].Shown);  // the logo shrank away, the sprites were cleared
     }
 }
@@ -116,7 +116,7 @@ TEST_F(FrontEnd, LogoShrinkNeverGivesANegativeWidth)
     });
     int width = display::Images[9].Width;
     int height = display::Images[9].Height;
-    screens::ChooseMode();
+    frame::Run(screens::ChooseMode());
     display::Images[9].Width = width;
     display::Images[9].Height = height;
     EXPECT_EQ(narrowest, 0);
@@ -124,7 +124,7 @@ TEST_F(FrontEnd, LogoShrinkNeverGivesANegativeWidth)
 
 TEST_F(FrontEnd, TitleTimesOutIntoTheCreditsWhichRunToTheirEnd)
 {
-    shell::GameMode = 1;
+    frame::GameMode = 1;
     std::uint32_t creditsStart = 0;
     int castShown = 0;
     int acts = 0;
@@ -147,34 +147,34 @@ TEST_F(FrontEnd, TitleTimesOutIntoTheCreditsWhichRunToTheirEnd)
             display::SpriteHalfY(23) >= 148) {
             Capture("credits_crew");
         }
-        if (now - startTime > 200000) shell::QuitRequested = 1;  // a credits act that never ends
+        if (now - startTime > 200000) frame::QuitRequested = 1;  // a credits act that never ends
     });
-    screens::TitleScreen();
-    EXPECT_EQ(shell::QuitRequested, 0);
+    frame::Run(screens::TitleScreen());
+    EXPECT_EQ(frame::QuitRequested, 0);
     EXPECT_EQ(castShown, 1);
     EXPECT_GE(creditsStart - startTime, 15000u);
     EXPECT_EQ(acts, 6);
-    EXPECT_EQ(shell::RawKeys, 0);                      // after a timeout keys still read as the space bar
+    EXPECT_EQ(frame::RawKeys, 0);                      // after a timeout keys still read as the space bar
     EXPECT_EQ(display::Images[225].Surface, nullptr);  // the credits' pictures were freed
 }
 
 TEST_F(FrontEnd, AKeyEndsTheTitleAndAKeyOrClickEndsTheCredits)
 {
-    shell::GameMode = 1;
+    frame::GameMode = 1;
     // A key on the title: no credits, the keys stay raw.
     bool credits = false;
     Run([&](int pass, std::uint32_t) {
         if (pass == 10) PostKeyPress('X');
         if (display::Sprites[19].Shown) credits = true;
     });
-    screens::TitleScreen();
+    frame::Run(screens::TitleScreen());
     EXPECT_FALSE(credits);
-    EXPECT_EQ(shell::RawKeys, 1);
+    EXPECT_EQ(frame::RawKeys, 1);
 
     // During the credits, a key or a click ends them at once.
     for (bool click : {false, true}) {
         SetUp();
-        shell::GameMode = 1;
+        frame::GameMode = 1;
         int abortedAt = -1;
         int passes = 0;
         Run([&](int pass, std::uint32_t) {
@@ -182,7 +182,7 @@ TEST_F(FrontEnd, AKeyEndsTheTitleAndAKeyOrClickEndsTheCredits)
             if (pass == 30) click ? PostClick(300, 300) : PostKeyPress('X');
             if (pass == 30) abortedAt = pass;
         });
-        screens::CreditsScreen();
+        frame::Run(screens::CreditsScreen());
         EXPECT_LE(passes, abortedAt + 1) << click;
     }
 }
@@ -211,15 +211,15 @@ TEST_F(FrontEnd, MenuClickAreasAndKeys)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        shell::GameMode = 1;
-        shell::InputMode = c.inputModeBefore;
+        frame::GameMode = 1;
+        frame::InputMode = c.inputModeBefore;
         Run([&](int pass, std::uint32_t) {
             if (pass == 3) PostClick(c.x, c.y);
-            if (pass == 20) shell::QuitRequested = 1;
+            if (pass == 20) frame::QuitRequested = 1;
         });
-        screens::MainMenu();
-        EXPECT_EQ(shell::InputMode, c.inputMode);
-        EXPECT_EQ(shell::StartGameRequested, c.started);
+        frame::Run(screens::MainMenu());
+        EXPECT_EQ(frame::InputMode, c.inputMode);
+        EXPECT_EQ(frame::StartGameRequested, c.started);
         std::string messages;
         for (const std::string& m : recorded.messages) messages += m;
         EXPECT_EQ(messages, c.message);
@@ -233,8 +233,8 @@ TEST_F(FrontEnd, MenuLevelChoiceKeepsOkAndRestoresOnCancel)
 {
     for (int button : {1, ui::kSelectCancel}) {
         SetUp();
-        shell::GameMode = 1;
-        shell::RawKeys = 1;
+        frame::GameMode = 1;
+        frame::RawKeys = 1;
         screens::FrontEnd.StartLevel = 2;
         OnDialog([&](platform::Dialog* top, int frame) {
             if (frame == 0) {
@@ -247,16 +247,16 @@ TEST_F(FrontEnd, MenuLevelChoiceKeepsOkAndRestoresOnCancel)
         });
         Run([&](int pass, std::uint32_t) {
             if (pass == 2) PostKeyPress('L');
-            if (pass == 10) shell::QuitRequested = 1;
+            if (pass == 10) frame::QuitRequested = 1;
         });
-        screens::MainMenu();
+        frame::Run(screens::MainMenu());
         EXPECT_EQ(screens::FrontEnd.StartLevel, button == 1 ? 6 : 2);
     }
 }
 
 TEST_F(FrontEnd, MenuReturnsAfter35SecondsAndEndsAtOnceOnF2)
 {
-    shell::GameMode = 1;
+    frame::GameMode = 1;
     Run([&](int pass, std::uint32_t) {
         if (pass == 30) {
             MovePointer(500, 240);  // over the load button: its highlight
@@ -264,24 +264,24 @@ TEST_F(FrontEnd, MenuReturnsAfter35SecondsAndEndsAtOnceOnF2)
         if (pass == 40) Capture("menu");
     });
     std::uint32_t start = platform::Milliseconds();
-    screens::MainMenu();
+    frame::Run(screens::MainMenu());
     std::uint32_t took = platform::Milliseconds() - start;
     EXPECT_GE(took, 35000u);
     EXPECT_LT(took, 35200u);
-    EXPECT_EQ(shell::StartGameRequested, 0);
+    EXPECT_EQ(frame::StartGameRequested, 0);
     EXPECT_EQ(display::SpriteImageNo(55), 162);
 
     for (bool onTitle : {true, false}) {
         SetUp();
-        shell::GameMode = 1;
+        frame::GameMode = 1;
         Run([&](int pass, std::uint32_t) {
             if (pass == 5) PostKeyPress(platform::kKeyF2);
         });
         start = platform::Milliseconds();
-        onTitle ? screens::TitleScreen() : screens::MainMenu();
+        frame::Run(onTitle ? screens::TitleScreen() : screens::MainMenu());
         EXPECT_LT(platform::Milliseconds() - start, 1000u) << onTitle;
-        EXPECT_EQ(shell::StartGameRequested, 1);
-        EXPECT_EQ(shell::QuickStartRequested, 1);
+        EXPECT_EQ(frame::StartGameRequested, 1);
+        EXPECT_EQ(frame::QuickStartRequested, 1);
     }
 }
 
@@ -323,15 +323,15 @@ TEST_F(FrontEnd, TheConstructionSetsStartDialogOpenedFromTheMenu)
             menuShown = true;
             PostKeyPress(platform::kKeyF10);
         }
-        if (pass == 2000) shell::QuitRequested = 1;
+        if (pass == 2000) frame::QuitRequested = 1;
     });
-    screens::RunGameFrontEnd();
-    shell::Hooks = shell::CommandHooks{};
+    frame::Run(screens::RunGameFrontEnd());
+    frame::Hooks = frame::CommandHooks{};
     ASSERT_TRUE(menuShown);
-    EXPECT_EQ(shell::EditorMode, 1);
-    EXPECT_EQ(shell::QuitRequested, 0);
-    editor::StartConstructionSet();
-    EXPECT_EQ(shell::GameMode, 1);
+    EXPECT_EQ(frame::EditorMode, 1);
+    EXPECT_EQ(frame::QuitRequested, 0);
+    frame::Run(editor::StartConstructionSet());
+    EXPECT_EQ(frame::GameMode, 1);
 }
 
 }  // namespace

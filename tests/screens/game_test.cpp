@@ -14,6 +14,8 @@
 #include "game/board/status.h"
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"
+#include "game/frame/random.h"
+#include "game/frame/run_state.h"
 #include "game/levels/levelset.h"
 #include "game/play/birds.h"
 #include "game/play/game.h"
@@ -23,8 +25,6 @@
 #include "game/screens/front_end.h"
 #include "game/screens/scenes.h"
 #include "game/settings/settings.h"
-#include "game/shell/random.h"
-#include "game/shell/shell_state.h"
 #include "game/shell/startup.h"
 #include "game/ui/name_entry.h"
 #include "platform/dialogs/dialog.h"
@@ -46,7 +46,7 @@ protected:
         play::ResetGame();
         play::TheRound = play::Round{};
         board::TheBoard = board::Board{};
-        shell::GameMode = 1;
+        frame::GameMode = 1;
     }
 };
 
@@ -72,7 +72,7 @@ TEST_F(Game, LevelScenesShowAndFixTheirRules)
         Run([&](int pass, std::uint32_t) {
             if (c.level == 3 && pass == 60) Capture("level_scene");
         });
-        screens::PlayLevelScene(c.level);
+        frame::Run(screens::PlayLevelScene(c.level));
         EXPECT_EQ(display::SpriteImageNo(10), c.top);
         EXPECT_EQ(display::SpriteImageNo(11), c.left);
         EXPECT_EQ(display::SpriteImageNo(12), c.right);
@@ -82,7 +82,7 @@ TEST_F(Game, LevelScenesShowAndFixTheirRules)
         EXPECT_EQ(display::SpriteX(65), c.scene == 'D' ? 324 - 30 : 324);
 
         play::TheGame.level = c.level;
-        play::IntroduceLevel();
+        frame::Run(play::IntroduceLevel());
         EXPECT_EQ(play::TheGame.ballSlots, c.ballSlots);
         EXPECT_EQ(play::TheGame.jumpTwice, c.jumpTwice);
         EXPECT_EQ(play::TheGame.changeBack, c.changeBack);
@@ -94,14 +94,14 @@ TEST_F(Game, OptionsSwitchRulesOffAndLevelNineIsLevelOneHarder)
 {
     settings::Settings.jumpOnTesselsTwice = 0;
     play::TheGame.level = 4;
-    play::IntroduceLevel();
+    frame::Run(play::IntroduceLevel());
     EXPECT_EQ(play::TheGame.jumpTwice, 0);
     EXPECT_EQ(play::TheGame.changeBack, 1);
 
     settings::Settings = settings::GameSettings{};
     settings::Settings.changeTesselsBack = 0;
     play::TheGame.level = 9;
-    play::IntroduceLevel();
+    frame::Run(play::IntroduceLevel());
     EXPECT_EQ(play::TheGame.level, 1);
     EXPECT_EQ(play::TheGame.higherDifficulty, 1);
     EXPECT_EQ(play::TheGame.ballSlots, 2);
@@ -133,7 +133,7 @@ TEST_F(Game, CompletedRoundPaysForBirdsLeftAndFliesApart)
                 smallestBird = std::min(smallestBird, display::Sprites[160].StretchWidth);
             if (level == 8 && pass == 80) Capture("round_complete");
         });
-        play::CompleteRound();
+        frame::Run(play::CompleteRound());
         EXPECT_EQ(play::TheGame.score, 2 * play::kBirdBonus);
         EXPECT_FALSE(display::Sprites[200].Shown);
         EXPECT_LE(board::SpriteScreenY(201), -50);
@@ -183,7 +183,7 @@ TEST_F(Game, GameOverEndsOnAKeyOrAfter15Seconds)
     Run([&](int pass, std::uint32_t) {
         if (pass == 20) Capture("game_over");
     });
-    screens::ShowGameOver();
+    frame::Run(screens::ShowGameOver());
     EXPECT_GE(platform::Milliseconds() - start, 15000u);
     EXPECT_LT(platform::Milliseconds() - start, 15200u);
 
@@ -191,7 +191,7 @@ TEST_F(Game, GameOverEndsOnAKeyOrAfter15Seconds)
     Run([&](int, std::uint32_t now) {
         if (now - start >= 500 && now - start < 555) PostKeyPress('X');
     });
-    screens::ShowGameOver();
+    frame::Run(screens::ShowGameOver());
     EXPECT_LT(platform::Milliseconds() - start, 1000u);
 }
 
@@ -228,11 +228,11 @@ protected:
             if (ticks == 0) ++roundsPlayed;
             onTick(roundsPlayed, ticks++);
         });
-        shell::GameInProgress = 1;  // as the front end has it while a game runs
+        frame::GameInProgress = 1;  // as the front end has it while a game runs
         play::ResetGame();
         play::TheGame.level = startLevel;
-        play::PlayGame();
-        shell::GameInProgress = 0;
+        frame::Run(play::PlayGame());
+        frame::GameInProgress = 0;
         Run(nullptr);
     }
 
@@ -246,12 +246,12 @@ TEST_F(WholeGame, LevelEightRoundFourCongratulatesAndGoesOnHarder)
     int updatesInNinthRound = 0;
     int ballSlotsInNinthRound = 0;
     Play(8, [&](int round, int tick) {
-        if (round <= 4 && tick == 3) shell::FinishRoundRequested = 1;
+        if (round <= 4 && tick == 3) frame::FinishRoundRequested = 1;
         if (round == 5 && tick == 3) {
             updatesInNinthRound = play::TheRound.updatesPerTick;
             ballSlotsInNinthRound = play::TheGame.ballSlots;
             if (tick == 3) Capture("higher_difficulty_round");
-            shell::ResetRequested = 1;  // F4
+            frame::ResetRequested = 1;  // F4
         }
     });
     EXPECT_EQ(roundsPlayed, 5);
@@ -278,7 +278,7 @@ TEST_F(WholeGame, RoundOneOfEachSceneInPlay)
             if (round == 1 && tick == 150) {
                 Capture(name);
                 captured = play::TheGame.level;
-                shell::ResetRequested = 1;  // F4
+                frame::ResetRequested = 1;  // F4
             }
         });
         EXPECT_EQ(captured, level);
@@ -299,7 +299,7 @@ TEST_F(WholeGame, EveryLossShowsTheGameOverButF2AndASetUpError)
         {"lives below 0", [] { play::TheGame.lives = -1; }, true, 0},
         {"the last life", [] { play::TheGame.lives = 0; }, true, 0},
         {"F2", [] { PostKey(MessageKind::KeyUp, platform::kKeyF2); }, false, 1},
-        {"quit", [] { shell::QuitRequested = 1; }, false, 0},
+        {"quit", [] { frame::QuitRequested = 1; }, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -309,8 +309,8 @@ TEST_F(WholeGame, EveryLossShowsTheGameOverButF2AndASetUpError)
         });
         EXPECT_EQ(roundsPlayed, 1);
         EXPECT_EQ(gameOverShown, c.gameOver);
-        EXPECT_EQ(shell::QuickStartRequested, c.quickStart);
-        EXPECT_EQ(shell::StartGameRequested, c.quickStart);
+        EXPECT_EQ(frame::QuickStartRequested, c.quickStart);
+        EXPECT_EQ(frame::StartGameRequested, c.quickStart);
     }
 
     // A round without Nibbet's start cell is a set-up error: the game ends at once without its screens.
@@ -326,14 +326,14 @@ TEST_F(WholeGame, EveryLossShowsTheGameOverButF2AndASetUpError)
 TEST_F(WholeGame, RequestsFromBeforeTheGameAreDropped)
 {
     // F4, Alt+I and P pressed on the title or in the editor, still standing when the game starts.
-    shell::ResetRequested = 1;
-    shell::FinishRoundRequested = 1;
-    shell::PauseRequested = 1;
+    frame::ResetRequested = 1;
+    frame::FinishRoundRequested = 1;
+    frame::PauseRequested = 1;
     int livesAtTick10 = 0;
     Play(1, [&](int, int tick) {
         if (tick == 10) {
             livesAtTick10 = play::TheGame.lives;
-            shell::ResetRequested = 1;
+            frame::ResetRequested = 1;
         }
     });
     EXPECT_EQ(roundsPlayed, 1);  // round 1 was not won by the stale Alt+I
@@ -351,7 +351,7 @@ TEST_F(WholeGame, AQualifyingScoreIsEnteredThenTheTableAndTheGameOverShow)
             altS.character = 's';
             platform::PostMessage(altS);
         }
-        if (tick == 8) shell::ResetRequested = 1;
+        if (tick == 8) frame::ResetRequested = 1;
     });
     EXPECT_GE(play::TheGame.score, 5000);
     ASSERT_EQ(recorded.dialogs.size(), 2u);
@@ -385,7 +385,7 @@ TEST_F(WholeGame, TheFrontEndStartsGamesAndComesBackToTheTitle)
             if (title && !titleShown) {
                 ++titles;
                 if (titles == 1) PostKeyPress(quickStart ? platform::kKeyF2 : 'X');
-                if (titles == 2) shell::QuitRequested = 1;
+                if (titles == 2) frame::QuitRequested = 1;
             }
             if (menu && !menuShown) {
                 ++menus;
@@ -394,7 +394,7 @@ TEST_F(WholeGame, TheFrontEndStartsGamesAndComesBackToTheTitle)
             if (play::RoundIsTicking() && !ticking) {
                 ++games;
                 levelPlayed = play::TheGame.level;
-                shell::ResetRequested = 1;
+                frame::ResetRequested = 1;
             }
             bool over = display::Sprites[202].Shown && display::Sprites[202].ImageNo == 74;
             if (over && !gameOver) PostKeyPress('X');
@@ -403,14 +403,14 @@ TEST_F(WholeGame, TheFrontEndStartsGamesAndComesBackToTheTitle)
             ticking = play::RoundIsTicking();
             gameOver = over;
         });
-        shell::GameMode = 1;
-        screens::RunGameFrontEnd();
+        frame::GameMode = 1;
+        frame::Run(screens::RunGameFrontEnd());
         EXPECT_EQ(titles, 2);
         EXPECT_EQ(menus, quickStart ? 0 : 1);
         EXPECT_EQ(games, 1);
         EXPECT_EQ(levelPlayed, 3);
-        EXPECT_EQ(shell::GameMode, 0);
-        EXPECT_EQ(shell::GameInProgress, 0);
+        EXPECT_EQ(frame::GameMode, 0);
+        EXPECT_EQ(frame::GameInProgress, 0);
     }
 }
 
@@ -449,13 +449,13 @@ protected:
             bool title = display::Sprites[10].Shown && display::Sprites[10].ImageNo == 71;
             bool menu = display::Sprites[54].Shown && display::Sprites[54].ImageNo == 205;
             bool over = display::Sprites[202].Shown && display::Sprites[202].ImageNo == 74;
-            if (title && !titleShown && ++titles > games) shell::QuitRequested = 1;
+            if (title && !titleShown && ++titles > games) frame::QuitRequested = 1;
             if (title && !titleShown && titles <= games) PostKeyPress('X');
             if (menu && !menuShown) PostKeyPress(13);
             if (play::RoundIsTicking()) {
                 ++tick;
                 if (tick % 7 == 0) PostKeyPress(kHops[(tick / 7 + tick / 40) % 4]);
-                if (tick == 150) shell::ResetRequested = 1;
+                if (tick == 150) frame::ResetRequested = 1;
             } else {
                 tick = 0;
             }
@@ -464,10 +464,10 @@ protected:
             menuShown = menu;
             gameOver = over;
         });
-        shell::GameMode = 1;
-        screens::RunGameFrontEnd();
+        frame::GameMode = 1;
+        frame::Run(screens::RunGameFrontEnd());
         Run(nullptr);
-        shell::QuitRequested = 0;
+        frame::QuitRequested = 0;
     }
 
     std::vector<std::filesystem::path> Recordings()
@@ -504,8 +504,8 @@ TEST_F(RecordedGames, OnEachGameLeavesARecordingThatPlaysBackToItsEnd)
         EXPECT_EQ(recording.startLevel, 1);
         EXPECT_GT(recording.passes.size(), 150u) << "the level's scene and the round";
 
-        shell::RndState = 99;  // the recording puts back its own
-        replay::PlaybackResult played = shell::PlayRecording(recording, false);
+        frame::RndState = 99;  // the recording puts back its own
+        replay::PlaybackResult played = frame::Run(shell::PlayRecording(&recording, false));
         EXPECT_EQ(played.desyncPass, -1) << played.desyncWhat;
         EXPECT_EQ(played.passes, static_cast<int>(recording.passes.size()));
         EXPECT_EQ(played.final, recording.final);

@@ -6,11 +6,11 @@
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
 #include "game/display/sprites.h"
+#include "game/frame/pump.h"
+#include "game/frame/run_state.h"
 #include "game/screens/front_end.h"
 #include "game/screens/scenes.h"
 #include "game/settings/settings.h"
-#include "game/shell/pump.h"
-#include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
 #include "game/ui/message_dialogs.h"
 #include "platform/dialogs/msgbox.h"
@@ -76,8 +76,8 @@ void ScreenTest::SetUpTestSuite()
 
 void ScreenTest::SetUp()
 {
-    shell::PassObserver = nullptr;
-    shell::ResetShellState();
+    frame::PassObserver = nullptr;
+    frame::ResetRunState();
     screens::ResetFrontEnd();
     platform::ClearCloseSignalForTest();
     settings::Settings = settings::GameSettings{};
@@ -93,17 +93,17 @@ void ScreenTest::SetUp()
     g_script = nullptr;
     g_dialogScript = nullptr;
     g_pass = 0;
-    shell::PassObserver = Observe;
+    frame::PassObserver = Observe;
     ui::SetMessageDialogHook(AnswerMessage);
     platform::SetDialogFrameHook(DialogFrame, nullptr);
     platform::SetJoystickScriptForTest(false, platform::JoystickState{});
     platform::UseSimulatedClock(true, startTime);
-    shell::NextPassTime = 0;
+    frame::NextPassTime = 0;
 }
 
 void ScreenTest::TearDown()
 {
-    shell::PassObserver = nullptr;
+    frame::PassObserver = nullptr;
     ui::SetMessageDialogHook(nullptr);
     platform::SetDialogFrameHook(nullptr, nullptr);
     platform::ClearJoystickScriptForTest();

@@ -1,6 +1,6 @@
 // The fixture of the screen tests: a headless main window and display with the built graphics library
 // and the catalogue loaded, the simulated clock, and a script run at the start of every pass of every
-// screen loop (shell::PassObserver) to post input at a given pass or time and to capture frames.
+// screen loop (frame::PassObserver) to post input at a given pass or time and to capture frames.
 #pragma once
 
 #include <gtest/gtest.h>

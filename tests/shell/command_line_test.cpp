@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "game/frame/run_state.h"
 #include "game/settings/settings.h"
-#include "game/shell/shell_state.h"
 #include "game/shell/startup.h"
 #include "game/shell/window_proc.h"
 #include "platform/video/window.h"
@@ -56,10 +56,10 @@ TEST(WindowMode, AltEnterSwitchesAndTheChoiceIsKept)
     toggle.kind = platform::MessageKind::SystemCommand;
     toggle.command = platform::kSystemCommandToggleWindow;
     for (int expected : {1, 0, 1}) {
-        shell::ResetShellState();
+        frame::ResetRunState();
         EXPECT_EQ(shell::WindowProcedure(toggle), 1);
         EXPECT_EQ(platform::IsWindowed(), expected == 1);
-        EXPECT_EQ(shell::MenuRequested, 0);  // no menu key
+        EXPECT_EQ(frame::MenuRequested, 0);  // no menu key
         settings::Settings = settings::GameSettings{};
         settings::LoadSettings();
         EXPECT_EQ(settings::Settings.windowed, expected);

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "game/audio/songs.h"
+#include "game/display/pointer.h"
 #include "game/display/sprites.h"
+#include "game/frame/pump.h"
+#include "game/frame/random.h"
+#include "game/frame/run_state.h"
 #include "game/settings/settings.h"
-#include "game/shell/pump.h"
-#include "game/shell/random.h"
-#include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
 #include "game/ui/message_dialogs.h"
 #include "platform/dialogs/msgbox.h"
@@ -52,7 +54,7 @@ class ShellInput : public testing::Test {
 protected:
     void SetUp() override
     {
-        shell::ResetShellState();
+        frame::ResetRunState();
         platform::ClearCloseSignalForTest();
         display::ClearAllSprites();
         platform::SetWindowProcedure(Recording);
@@ -63,23 +65,26 @@ protected:
         g_score = 0;
         g_pauses = 0;
         g_boxes.clear();
-        shell::Hooks.ConfirmExit = [] { ++g_hookCalls[0]; };
-        shell::Hooks.OpenMenu = [] { ++g_hookCalls[1]; };
-        shell::Hooks.OpenHelp = [] { ++g_hookCalls[2]; };
-        shell::Hooks.EndRunningGame = [] { ++g_hookCalls[3]; };
-        shell::Hooks.AddToScore = [](int points) { g_score += points; };
-        shell::PauseScreen = [] { ++g_pauses; };
+        frame::Hooks.ConfirmExit = [] { ++g_hookCalls[0]; };
+        frame::Hooks.OpenMenu = [] { ++g_hookCalls[1]; };
+        frame::Hooks.OpenHelp = [] { ++g_hookCalls[2]; };
+        frame::Hooks.EndRunningGame = [] { ++g_hookCalls[3]; };
+        frame::Hooks.AddToScore = [](int points) { g_score += points; };
+        frame::PauseScreen = []() -> frame::Task<> {
+            ++g_pauses;
+            co_return;
+        };
         platform::SetMessageBoxHook(AnswerBox);
         ui::SetMessageDialogHook(AnswerMessage);
         platform::UseSimulatedClock(true, 10000);
-        shell::NextPassTime = 0;
-        shell::PointerTick = 0;
+        frame::NextPassTime = 0;
+        display::PointerTick = 0;
         settings::Settings = settings::GameSettings{};
     }
     void TearDown() override
     {
-        shell::Hooks = shell::CommandHooks{};
-        shell::PauseScreen = nullptr;
+        frame::Hooks = frame::CommandHooks{};
+        frame::PauseScreen = nullptr;
         platform::SetMessageBoxHook(nullptr);
         ui::SetMessageDialogHook(nullptr);
         platform::ClearJoystickScriptForTest();
@@ -115,20 +120,20 @@ protected:
 TEST_F(ShellInput, PointerIsTheMousePlus16AndClicksLastOneMessage)
 {
     EXPECT_EQ(shell::WindowProcedure(Mouse(MessageKind::MouseMove, 0, 0)), 0);
-    EXPECT_EQ(shell::PointerX, 16);
-    EXPECT_EQ(shell::PointerY, 16);
+    EXPECT_EQ(frame::PointerX, 16);
+    EXPECT_EQ(frame::PointerY, 16);
 
     shell::WindowProcedure(Mouse(MessageKind::LeftButtonUp, 100, 50));
-    EXPECT_EQ(shell::Clicked, 1);
-    EXPECT_EQ(shell::PointerX, 116);
-    EXPECT_EQ(shell::PointerY, 66);
+    EXPECT_EQ(frame::Clicked, 1);
+    EXPECT_EQ(frame::PointerX, 116);
+    EXPECT_EQ(frame::PointerY, 66);
     EXPECT_EQ(shell::WindowProcedure(Of(MessageKind::Paint)), 1);
-    EXPECT_EQ(shell::Clicked, 0);
+    EXPECT_EQ(frame::Clicked, 0);
 
     shell::WindowProcedure(Mouse(MessageKind::LeftButtonDoubleClick, 1, 1));
-    EXPECT_EQ(shell::Clicked, 1);
+    EXPECT_EQ(frame::Clicked, 1);
     shell::WindowProcedure(Mouse(MessageKind::LeftButtonDown, 1, 1));
-    EXPECT_EQ(shell::Clicked, 0);
+    EXPECT_EQ(frame::Clicked, 0);
 }
 
 TEST_F(ShellInput, KeyDownRecordsTheCodeWithTheDiagonalsOnTheNumericPad)
@@ -144,10 +149,10 @@ TEST_F(ShellInput, KeyDownRecordsTheCodeWithTheDiagonalsOnTheNumericPad)
     };
     for (const auto& c : cases) {
         shell::WindowProcedure(Key(MessageKind::KeyDown, c[0]));
-        EXPECT_EQ(shell::KeyDownCode, c[1]) << c[0];
+        EXPECT_EQ(frame::KeyDownCode, c[1]) << c[0];
     }
     shell::WindowProcedure(Key(MessageKind::KeyUp, platform::kKeyHome));
-    EXPECT_EQ(shell::KeyUpCode, platform::kKeyHome);  // key up keeps the real code
+    EXPECT_EQ(frame::KeyUpCode, platform::kKeyHome);  // key up keeps the real code
 }
 
 // The four states the command keys meet.
@@ -155,9 +160,9 @@ enum class State { Choice, FrontEnd, Game, Editor };
 
 void EnterState(State state)
 {
-    shell::GameMode = state == State::FrontEnd || state == State::Game ? 1 : 0;
-    shell::GameInProgress = state == State::Game ? 1 : 0;
-    shell::EditorMode = state == State::Editor ? 1 : 0;
+    frame::GameMode = state == State::FrontEnd || state == State::Game ? 1 : 0;
+    frame::GameInProgress = state == State::Game ? 1 : 0;
+    frame::EditorMode = state == State::Editor ? 1 : 0;
 }
 
 // What a message did, as the names of the effects seen, in a fixed order.
@@ -170,18 +175,18 @@ std::string EffectsSeen()
         seen += name;
     };
     note(g_hookCalls[0] == 1, "exit");
-    note(shell::MenuRequested == 1, "menu");
+    note(frame::MenuRequested == 1, "menu");
     note(g_hookCalls[2] == 1, "help");
-    note(shell::QuickStartRequested == 1 && shell::StartGameRequested == 1 && shell::RawKeys == 1 &&
-             shell::KeyUpCode == 32 && g_hookCalls[3] == 1,
+    note(frame::QuickStartRequested == 1 && frame::StartGameRequested == 1 && frame::RawKeys == 1 &&
+             frame::KeyUpCode == 32 && g_hookCalls[3] == 1,
          "quickstart");
-    note(shell::ResetRequested == 1, "reset");
-    note(shell::PauseRequested == 1, "pause");
-    note(shell::FinishRoundRequested == 1 && settings::Settings.cheatUsed == 1, "finish");
+    note(frame::ResetRequested == 1, "reset");
+    note(frame::PauseRequested == 1, "pause");
+    note(frame::FinishRoundRequested == 1 && settings::Settings.cheatUsed == 1, "finish");
     note(g_score == 5000, "score");
-    note(shell::InputMode == 2 && shell::JoystickPresent == 1 && shell::PointerShown == 0, "joystick");
-    note(shell::InputMode == 1 && shell::PointerShown == 1, "mouse");
-    note(shell::QuitRequested == 1, "quit");
+    note(frame::InputMode == 2 && frame::JoystickPresent == 1 && frame::PointerShown == 0, "joystick");
+    note(frame::InputMode == 1 && frame::PointerShown == 1, "mouse");
+    note(frame::QuitRequested == 1, "quit");
     return seen;
 }
 
@@ -223,15 +228,15 @@ TEST_F(ShellInput, EachCommandKeyInEachState)
         const State states[] = {State::Choice, State::FrontEnd, State::Game, State::Editor};
         const char* expected[] = {c.choice, c.frontEnd, c.game, c.editor};
         for (int s = 0; s < 4; ++s) {
-            shell::ResetShellState();
+            frame::ResetRunState();
             EnterState(states[s]);
             settings::Settings.cheatUsed = 0;
             for (int& calls : g_hookCalls) calls = 0;
             g_score = 0;
-            shell::InputMode = 2;  // so that F6 shows, and F5 from the mouse
+            frame::InputMode = 2;  // so that F6 shows, and F5 from the mouse
             shell::WindowProcedure(c.message);
             if (c.message.kind == K::KeyDown) {
-                EXPECT_EQ(shell::KeyDownCode, c.message.key) << c.name;  // every key is recorded
+                EXPECT_EQ(frame::KeyDownCode, c.message.key) << c.name;  // every key is recorded
             }
             EXPECT_EQ(EffectsSeen(), expected[s]) << c.name << " in state " << s;
         }
@@ -240,25 +245,25 @@ TEST_F(ShellInput, EachCommandKeyInEachState)
 
 TEST_F(ShellInput, NothingIsAskedForOnceTheGameQuits)
 {
-    shell::QuitRequested = 1;
+    frame::QuitRequested = 1;
     shell::WindowProcedure(Key(MessageKind::KeyDown, platform::kKeyEscape));
     shell::WindowProcedure(Key(MessageKind::KeyDown, platform::kKeyF10));
     EXPECT_EQ(g_hookCalls[0], 0);
-    EXPECT_EQ(shell::MenuRequested, 0);
+    EXPECT_EQ(frame::MenuRequested, 0);
 }
 
 TEST_F(ShellInput, TheOptionWindowOpensInTheScreensOwnPassOnly)
 {
     platform::PostMessage(Key(MessageKind::KeyDown, platform::kKeyF10));
-    shell::BeginInnerLoop();  // a dissolve inside an action pumps frames
-    shell::PumpFrame(5);
+    frame::BeginInnerLoop();  // a dissolve inside an action pumps frames
+    frame::PumpFrame(5);
     EXPECT_EQ(g_hookCalls[1], 0);
-    EXPECT_EQ(shell::MenuRequested, 1);
-    shell::EndInnerLoop();
-    shell::PumpFrame(5);  // the screen's own pass
+    EXPECT_EQ(frame::MenuRequested, 1);
+    frame::EndInnerLoop();
+    frame::PumpFrame(5);  // the screen's own pass
     EXPECT_EQ(g_hookCalls[1], 1);
-    EXPECT_EQ(shell::MenuRequested, 0);
-    shell::PumpFrame(5);
+    EXPECT_EQ(frame::MenuRequested, 0);
+    frame::PumpFrame(5);
     EXPECT_EQ(g_hookCalls[1], 1);
 }
 
@@ -267,25 +272,25 @@ TEST_F(ShellInput, JoystickAndMouseControlOnlyInTheGameFrontEnd)
     platform::JoystickState centred;
     platform::SetJoystickScriptForTest(true, centred);
     shell::WindowProcedure(Key(MessageKind::KeyDown, platform::kKeyF5));
-    EXPECT_EQ(shell::JoystickPresent, 0);
-    EXPECT_EQ(shell::KeyDownCode, platform::kKeyF5);
+    EXPECT_EQ(frame::JoystickPresent, 0);
+    EXPECT_EQ(frame::KeyDownCode, platform::kKeyF5);
 
-    shell::GameMode = 1;
-    shell::PointerShown = 1;
+    frame::GameMode = 1;
+    frame::PointerShown = 1;
     shell::WindowProcedure(Key(MessageKind::KeyDown, platform::kKeyF5));
-    EXPECT_EQ(shell::JoystickPresent, 1);
-    EXPECT_EQ(shell::InputMode, 2);
-    EXPECT_EQ(shell::PointerShown, 0);
+    EXPECT_EQ(frame::JoystickPresent, 1);
+    EXPECT_EQ(frame::InputMode, 2);
+    EXPECT_EQ(frame::PointerShown, 0);
 
-    shell::KeyUpCode = 'X';
+    frame::KeyUpCode = 'X';
     shell::WindowProcedure(Key(MessageKind::KeyDown, platform::kKeyF6));
-    EXPECT_EQ(shell::InputMode, 1);
-    EXPECT_EQ(shell::PointerShown, 1);
-    EXPECT_EQ(shell::KeyUpCode, 0);
+    EXPECT_EQ(frame::InputMode, 1);
+    EXPECT_EQ(frame::PointerShown, 1);
+    EXPECT_EQ(frame::KeyUpCode, 0);
 
     platform::SetJoystickScriptForTest(false, centred);
     shell::WindowProcedure(Key(MessageKind::KeyDown, platform::kKeyF5));
-    EXPECT_EQ(shell::JoystickPresent, 0);
+    EXPECT_EQ(frame::JoystickPresent, 0);
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(g_boxes[0].caption, "Warning:");
     EXPECT_EQ(g_boxes[0].text, "You do not have a Joystick connected.  Connect a Joystick, and Press F5 again.");
@@ -299,39 +304,39 @@ TEST_F(ShellInput, PumpHandlesTwoMessagesAMouseMessageFirst)
     platform::PostMessage(Key(MessageKind::KeyDown, 'B'));
     platform::PostMessage(Mouse(MessageKind::MouseMove, 10, 20));
     platform::PostMessage(Key(MessageKind::KeyDown, 'C'));
-    shell::PumpFrame(5);
+    frame::PumpFrame(5);
     ASSERT_EQ(g_dispatched.size(), 2u);
     EXPECT_EQ(g_dispatched[0].kind, MessageKind::MouseMove);
     EXPECT_EQ(g_dispatched[1].key, 'A');
-    EXPECT_EQ(shell::PointerX, 26);
-    shell::PumpFrame(5);
+    EXPECT_EQ(frame::PointerX, 26);
+    frame::PumpFrame(5);
     ASSERT_EQ(g_dispatched.size(), 3u);
     EXPECT_EQ(g_dispatched[2].key, 'B');
-    shell::PumpFrame(5);
-    shell::PumpFrame(5);
+    frame::PumpFrame(5);
+    frame::PumpFrame(5);
     EXPECT_EQ(g_dispatched.size(), 4u);
 }
 
 TEST_F(ShellInput, PassesAre55MillisecondsApartAndLatenessIsNotMadeUp)
 {
-    shell::PumpFrame(0);  // the first deadline has long passed
+    frame::PumpFrame(0);  // the first deadline has long passed
     EXPECT_EQ(platform::Milliseconds(), 10000u);
-    EXPECT_EQ(shell::NextPassTime, 10055u);
-    shell::PumpFrame(0);
+    EXPECT_EQ(frame::NextPassTime, 10055u);
+    frame::PumpFrame(0);
     EXPECT_EQ(platform::Milliseconds(), 10055u);
     platform::AdvanceSimulatedClock(70);  // a slow pass
-    shell::PumpFrame(0);
+    frame::PumpFrame(0);
     EXPECT_EQ(platform::Milliseconds(), 10125u);
-    EXPECT_EQ(shell::NextPassTime, 10180u);
+    EXPECT_EQ(frame::NextPassTime, 10180u);
     platform::AdvanceSimulatedClock(20);
-    shell::PumpFrame(0);
+    frame::PumpFrame(0);
     EXPECT_EQ(platform::Milliseconds(), 10180u);
 
-    shell::PumpFrame(-100);  // restore loops are not paced
-    shell::PumpFrame(-50);
+    frame::PumpFrame(-100);  // restore loops are not paced
+    frame::PumpFrame(-50);
     EXPECT_EQ(platform::Milliseconds(), 10180u);
-    EXPECT_EQ(shell::NextPassTime, 10235u);
-    shell::PumpFrame(-49);
+    EXPECT_EQ(frame::NextPassTime, 10235u);
+    frame::PumpFrame(-49);
     EXPECT_EQ(platform::Milliseconds(), 10235u);
 }
 
@@ -348,14 +353,14 @@ TEST_F(ShellInput, ReleasedKeysFoldIntoTheSpaceBarUnlessRaw)
         {0, 'L', 0, 0, 32}, {1, 'L', 0, 0, 'L'}, {0, 0, 0, 0, 0}, {0, 0, 1, 1, 32}, {1, 0, 1, 1, 0}, {0, 0, 1, 0, 0},
     };
     for (const Case& c : cases) {
-        shell::RawKeys = c.raw;
-        shell::KeyUpCode = c.keyUp;
-        shell::JoystickPresent = c.joystick;
+        frame::RawKeys = c.raw;
+        frame::KeyUpCode = c.keyUp;
+        frame::JoystickPresent = c.joystick;
         platform::JoystickState state;
         state.buttons = c.button ? platform::kJoystickButton1 : 0;
         platform::SetJoystickScriptForTest(true, state);
-        shell::PumpFrame(5);
-        EXPECT_EQ(shell::KeyUpCode, c.expected) << c.raw << " " << c.keyUp << " " << c.button;
+        frame::PumpFrame(5);
+        EXPECT_EQ(frame::KeyUpCode, c.expected) << c.raw << " " << c.keyUp << " " << c.button;
     }
 }
 
@@ -369,11 +374,11 @@ TEST_F(ShellInput, JoystickThresholdsAndNoPollWithoutAStick)
     const Case cases[] = {{0, 1, 0},     {26000, 1, 0}, {26623, 1, 0}, {26624, 0, 0},
                           {32768, 0, 0}, {40959, 0, 0}, {40960, 0, 1}, {65535, 0, 1}};
     for (const Case& c : cases) {
-        shell::ApplyJoystickReading(c.value, c.value, 0);
-        EXPECT_EQ(shell::JoyLeft, c.low) << c.value;
-        EXPECT_EQ(shell::JoyUp, c.low) << c.value;
-        EXPECT_EQ(shell::JoyRight, c.high) << c.value;
-        EXPECT_EQ(shell::JoyDown, c.high) << c.value;
+        frame::ApplyJoystickReading(c.value, c.value, 0);
+        EXPECT_EQ(frame::JoyLeft, c.low) << c.value;
+        EXPECT_EQ(frame::JoyUp, c.low) << c.value;
+        EXPECT_EQ(frame::JoyRight, c.high) << c.value;
+        EXPECT_EQ(frame::JoyDown, c.high) << c.value;
     }
 
     platform::JoystickState state;
@@ -381,30 +386,30 @@ TEST_F(ShellInput, JoystickThresholdsAndNoPollWithoutAStick)
     state.y = 40960;
     state.buttons = platform::kJoystickButton1 | platform::kJoystickButton2;
     platform::SetJoystickScriptForTest(true, state);
-    shell::JoystickPresent = 1;
-    shell::PumpFrame(5);
-    EXPECT_EQ(shell::JoyLeft, 1);
-    EXPECT_EQ(shell::JoyRight, 0);
-    EXPECT_EQ(shell::JoyDown, 1);
-    EXPECT_EQ(shell::JoyButton1, 1);
-    EXPECT_EQ(shell::JoyButton2, 1);
+    frame::JoystickPresent = 1;
+    frame::PumpFrame(5);
+    EXPECT_EQ(frame::JoyLeft, 1);
+    EXPECT_EQ(frame::JoyRight, 0);
+    EXPECT_EQ(frame::JoyDown, 1);
+    EXPECT_EQ(frame::JoyButton1, 1);
+    EXPECT_EQ(frame::JoyButton2, 1);
 
-    shell::JoystickPresent = 0;
+    frame::JoystickPresent = 0;
     int polls = platform::JoystickPollCount();
-    shell::PumpFrame(5);
+    frame::PumpFrame(5);
     EXPECT_EQ(platform::JoystickPollCount(), polls);
-    EXPECT_EQ(shell::JoyLeft + shell::JoyDown + shell::JoyButton1, 0);  // rebuilt every pass
+    EXPECT_EQ(frame::JoyLeft + frame::JoyDown + frame::JoyButton1, 0);  // rebuilt every pass
 }
 
 TEST_F(ShellInput, PointerAnimatesEveryFourthPassAndSwitchesModeAtOnce)
 {
     const display::SpriteRecord& pointer = display::Sprites[display::kPointerSprite];
-    shell::PointerShown = 1;
-    shell::PointerX = 40;
-    shell::PointerY = 50;
+    frame::PointerShown = 1;
+    frame::PointerX = 40;
+    frame::PointerY = 50;
     std::vector<int> images;
     for (int pass = 0; pass < 12; ++pass) {
-        shell::PumpFrame(1);
+        frame::PumpFrame(1);
         images.push_back(pointer.ImageNo);
     }
     EXPECT_EQ(images, (std::vector<int>{330, 330, 330, 331, 331, 331, 331, 332, 332, 332, 332, 330}));
@@ -414,23 +419,23 @@ TEST_F(ShellInput, PointerAnimatesEveryFourthPassAndSwitchesModeAtOnce)
     EXPECT_EQ(pointer.ClipBottom, 480);
 
     for (int tick = 0; tick < 4; ++tick) {
-        shell::PumpFrame(1);
-        shell::PumpFrame(2);
+        frame::PumpFrame(1);
+        frame::PumpFrame(2);
         EXPECT_EQ(pointer.ImageNo, 339) << "tick " << tick;
-        shell::PumpFrame(1);
+        frame::PumpFrame(1);
     }
 
-    shell::PointerX = 300;
-    shell::PumpFrame(5);  // unchanged: picture and place
+    frame::PointerX = 300;
+    frame::PumpFrame(5);  // unchanged: picture and place
     EXPECT_EQ(pointer.X, 40);
-    shell::PumpFrame(0);
+    frame::PumpFrame(0);
     EXPECT_EQ(pointer.ImageNo, 300);
     EXPECT_EQ(pointer.X, 300);
-    shell::PumpFrame(16);
+    frame::PumpFrame(16);
     EXPECT_EQ(pointer.ImageNo, 362);
 
-    shell::PointerShown = 0;
-    shell::PumpFrame(0);
+    frame::PointerShown = 0;
+    frame::PumpFrame(0);
     EXPECT_EQ(pointer.Shown, 0);
     EXPECT_EQ(pointer.ImageNo, 0);
     EXPECT_EQ(pointer.ClipRight, 0);
@@ -438,21 +443,21 @@ TEST_F(ShellInput, PointerAnimatesEveryFourthPassAndSwitchesModeAtOnce)
 
 TEST_F(ShellInput, PauseScreenRunsAfterAMessageDuringAGame)
 {
-    shell::GameMode = 1;
-    shell::PauseRequested = 1;
-    shell::PumpFrame(5);  // no message waiting: no pause yet
+    frame::GameMode = 1;
+    frame::PauseRequested = 1;
+    frame::PumpFrame(5);  // no message waiting: no pause yet
     EXPECT_EQ(g_pauses, 0);
     platform::PostMessage(Of(MessageKind::Paint));
-    shell::PumpFrame(5);
+    frame::PumpFrame(5);
     EXPECT_EQ(g_pauses, 1);
-    EXPECT_EQ(shell::PauseRequested, 0);
+    EXPECT_EQ(frame::PauseRequested, 0);
 
     // Outside a game P is only a key: no request is left to go stale.
-    shell::GameMode = 0;
+    frame::GameMode = 0;
     platform::PostMessage(Key(MessageKind::KeyUp, 'P'));
-    shell::PumpFrame(5);
+    frame::PumpFrame(5);
     EXPECT_EQ(g_pauses, 1);
-    EXPECT_EQ(shell::PauseRequested, 0);
+    EXPECT_EQ(frame::PauseRequested, 0);
 }
 
 TEST_F(ShellInput, MinimisedWindowParksThePumpUntilItComesBack)
@@ -462,15 +467,15 @@ TEST_F(ShellInput, MinimisedWindowParksThePumpUntilItComesBack)
     platform::PostMessage(Key(MessageKind::KeyDown, 'B'));
     platform::PostMessage(Of(MessageKind::Timer));  // the recording procedure brings the window back
     std::uint32_t before = platform::Milliseconds();
-    shell::PumpFrame(-100);
+    frame::PumpFrame(-100);
     EXPECT_FALSE(platform::IsMinimised());
     EXPECT_EQ(g_dispatched.size(), 3u);
-    EXPECT_EQ(shell::MusicStoppedWhileMinimised, 0);
+    EXPECT_EQ(audio::MusicStoppedWhileMinimised, 0);
     EXPECT_GT(platform::Milliseconds(), before);  // it slept between looks at the queue, never spun
 
     platform::SetMinimisedForTest(true);
-    shell::QuitRequested = 1;  // quitting ends the parking too
-    shell::PumpFrame(-100);
+    frame::QuitRequested = 1;  // quitting ends the parking too
+    frame::PumpFrame(-100);
     platform::SetMinimisedForTest(false);
 }
 
@@ -480,9 +485,9 @@ TEST_F(ShellInput, SignalledCloseQuitsEvenWhenADialogTookTheCloseCommand)
     Message taken;
     while (platform::PeekMessage(&taken, platform::PeekFilter::Any, true)) {}  // a dialog's loop took it
     EXPECT_EQ(taken.command, platform::kSystemCommandClose);
-    EXPECT_EQ(shell::QuitRequested, 0);
-    shell::PumpFrame(5);
-    EXPECT_EQ(shell::QuitRequested, 1);
+    EXPECT_EQ(frame::QuitRequested, 0);
+    frame::PumpFrame(5);
+    EXPECT_EQ(frame::QuitRequested, 1);
     platform::ClearCloseSignalForTest();
 }
 
@@ -490,32 +495,32 @@ TEST_F(ShellInput, SignalledCloseQuitsEvenWhenADialogTookTheCloseCommand)
 
 TEST(Random, SequenceFromStartUp)
 {
-    shell::RndState = 1;
+    frame::RndState = 1;
     std::vector<int> raw;
-    for (int i = 0; i < 10; ++i) raw.push_back(shell::RndNext());
+    for (int i = 0; i < 10; ++i) raw.push_back(frame::RndNext());
     EXPECT_EQ(raw, (std::vector<int>{41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464}));
 
     // Rnd(n) is the integer part of r x f x n: 41 x f x 320 = 0.40..., 18467 x f x 320 = 180.35...
-    shell::RndState = 1;
-    EXPECT_EQ(shell::Rnd(320), 0);
-    EXPECT_EQ(shell::Rnd(320), 180);
-    EXPECT_EQ(shell::Rnd(3), 0);     // 6334
-    EXPECT_EQ(shell::Rnd(3), 2);     // 26500
-    EXPECT_EQ(shell::Rnd(100), 58);  // 19169
-    shell::RndState = 1;
+    frame::RndState = 1;
+    EXPECT_EQ(frame::Rnd(320), 0);
+    EXPECT_EQ(frame::Rnd(320), 180);
+    EXPECT_EQ(frame::Rnd(3), 0);     // 6334
+    EXPECT_EQ(frame::Rnd(3), 2);     // 26500
+    EXPECT_EQ(frame::Rnd(100), 58);  // 19169
+    frame::RndState = 1;
 }
 
 TEST(Random, DrawsStayInRange)
 {
-    std::uint32_t saved = shell::RndState;
+    std::uint32_t saved = frame::RndState;
     for (int i = 0; i < 100000; ++i) {
         int n = 1 + i % 400;
-        int value = shell::Rnd(n);
+        int value = frame::Rnd(n);
         ASSERT_GE(value, 0);
         ASSERT_LT(value, n);
     }
-    EXPECT_EQ(shell::Rnd(0), 0);
-    shell::RndState = saved;
+    EXPECT_EQ(frame::Rnd(0), 0);
+    frame::RndState = saved;
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/display/device.h"
-#include "game/shell/shell_state.h"
+#include "game/frame/run_state.h"
 #include "game/shell/startup.h"
 #include "game/ui/message_dialogs.h"
 #include "platform/dialogs/dialog.h"
@@ -43,7 +43,7 @@ class Program : public testing::Test {
 protected:
     void SetUp() override
     {
-        shell::ResetShellState();
+        frame::ResetRunState();
         g_boxes.clear();
         platform::SetMessageBoxHook(AnswerBox);
         platform::SetDialogFrameHook(CloseEveryDialog, nullptr);
@@ -64,10 +64,10 @@ TEST_F(Program, CloseRequestEndsTheProgramThroughItsExitSequence)
     testing_support::ScopedCurrentDir here(testing_support::MakeTempDir("program"));
     platform::RequestCloseFromSignal();  // as the signal handler does
     EXPECT_EQ(shell::RunProgram(), 0);
-    EXPECT_EQ(shell::QuitRequested, 1);
+    EXPECT_EQ(frame::QuitRequested, 1);
     EXPECT_FALSE(platform::DisplayExists());  // ShutDown released the display
     EXPECT_EQ(display::BackBuffer, nullptr);
-    EXPECT_EQ(shell::InstanceMarker, nullptr);  // and the marker
+    EXPECT_EQ(frame::InstanceMarker, nullptr);  // and the marker
     platform::Message last;
     bool quitPosted = false;
     while (platform::PeekMessage(&last, platform::PeekFilter::Any, true)) {

@@ -1,25 +1,22 @@
 #!/usr/bin/env bash
 # Fails when a game folder includes a header of a folder above it: dependencies run one way, shell ->
 # screens, editor and replay -> play -> board -> display, audio, levels, forcefeedback, toptally -> ui ->
-# settings -> platform. Folders of one rank may include each other. A call that must go "up" is a hook the upper
-# folder sets.
+# settings -> frame -> platform. Folders of one rank may include each other. A call that must go "up" is a
+# hook the upper folder sets.
 root=${1:-.}
 rank() {
   case $1 in
-    shell) echo 7 ;;
-    screens|editor|replay) echo 6 ;;
-    play) echo 5 ;;
-    board) echo 4 ;;
-    display|audio|levels|forcefeedback|toptally) echo 3 ;;
-    ui) echo 2 ;;
-    settings) echo 1 ;;
+    shell) echo 8 ;;
+    screens|editor|replay) echo 7 ;;
+    play) echo 6 ;;
+    board) echo 5 ;;
+    display|audio|levels|forcefeedback|toptally) echo 4 ;;
+    ui) echo 3 ;;
+    settings) echo 2 ;;
+    frame) echo 1 ;;
     *) echo 0 ;;
   esac
 }
-# Today's upward includes, by folder pair, each a seam still to invert: the shell's shared state, pump,
-# random draw and window procedure are read from every folder. A pair leaves the list when its last
-# include goes; a pair not listed fails.
-known="audio>shell board>shell display>shell editor>shell play>shell replay>shell screens>shell"
 status=0
 for dir in "$root"/game/*/; do
   folder=$(basename "$dir")
@@ -27,7 +24,7 @@ for dir in "$root"/game/*/; do
   while IFS=: read -r file line text; do
     target=$(sed -E 's/.*"game\/([a-z_]+)\/.*/\1/' <<<"$text")
     [[ $target == "$folder" ]] && continue
-    if (( $(rank "$target") > own )) && ! grep -qw -- "$folder>$target" <<<"$known"; then
+    if (( $(rank "$target") > own )); then
       echo "${file#$root/}:$line: game/$folder includes game/$target, which is above it"
       status=1
     fi

@@ -10,7 +10,7 @@
 #include "game/display/bitmaps.h"
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
-#include "game/shell/shell_state.h"
+#include "game/frame/run_state.h"
 #include "game/shell/window_proc.h"
 #include "platform/video/video.h"
 #include "platform/video/window.h"
@@ -30,7 +30,7 @@ inline void OpenGameDisplay(const char* windowTitle)
         display::RegisterProgramPictures();
         ASSERT_TRUE(display::SetUpDisplay());
         display::LoadResourceLibraries();
-        ASSERT_NE(shell::GraphicsLibrary, nullptr);
+        ASSERT_NE(frame::GraphicsLibrary, nullptr);
     }
 }
 

@@ -16,14 +16,14 @@
 #include <string>
 #include <thread>
 
+#include "game/board/board.h"
 #include "game/display/sprites.h"
+#include "game/frame/run_state.h"
 #include "game/levels/levelset.h"
 #include "game/play/game.h"
 #include "game/play/round.h"
 #include "game/play/scoring.h"
-#include "game/board/board.h"
 #include "game/settings/settings.h"
-#include "game/shell/shell_state.h"
 #include "game/toptally/toptally.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/system/net.h"
@@ -119,7 +119,7 @@ protected:
         play::ResetGame();
         play::TheRound = play::Round{};
         board::TheBoard = board::Board{};
-        shell::GameMode = 1;
+        frame::GameMode = 1;
         dir = testing_support::MakeTempDir("posting");
         fs::copy_file(testing_support::GameDir() / "default.tdr", dir / "default.tdr");
         levels::SetText(levels::Set.path, levels::kPathLength, (dir / "default.tdr").c_str());
@@ -150,13 +150,13 @@ protected:
                 altS.character = 's';
                 platform::PostMessage(altS);
             }
-            if (ticks == 8) shell::ResetRequested = 1;
+            if (ticks == 8) frame::ResetRequested = 1;
             ++ticks;
         });
-        shell::GameInProgress = 1;
+        frame::GameInProgress = 1;
         play::ResetGame();
-        play::PlayGame();
-        shell::GameInProgress = 0;
+        frame::Run(play::PlayGame());
+        frame::GameInProgress = 0;
         Run(nullptr);
     }
 
@@ -246,9 +246,7 @@ TEST(ToptallyBinding, FindsTheLibraryAndLeavesTheGameAsItIsWithoutOne)
     struct Case {
         const char* name;
         bool bound;
-    } cases[] = {{TDR_TOPTALLY_LIBRARY, true},
-                 {"libno-such-library.so", false},
-                 {TDR_NOT_TOPTALLY_LIBRARY, false}};
+    } cases[] = {{TDR_TOPTALLY_LIBRARY, true}, {"libno-such-library.so", false}, {TDR_NOT_TOPTALLY_LIBRARY, false}};
     for (const Case& test : cases) {
         toptally::ReleaseToptally();
         EXPECT_EQ(toptally::BindToptally(test.name), test.bound) << test.name;

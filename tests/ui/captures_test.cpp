@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "game/frame/run_state.h"
 #include "game/settings/settings.h"
 #include "game/shell/commands.h"
-#include "game/shell/shell_state.h"
 #include "game/ui/help.h"
 #include "game/ui/option_windows.h"
 #include "game/ui/settings_dialogs.h"
@@ -37,16 +37,16 @@ class Captures : public testing::Test {
 protected:
     void SetUp() override
     {
-        shell::ResetShellState();
+        frame::ResetRunState();
         settings::Settings = settings::GameSettings{};
         ASSERT_TRUE(testing_support::OpenTestDisplay(Quiet, &frame_));
-        shell::GraphicsLibrary = LoadResourceLibrary((testing_support::GameDir() / "TDRgr95.zip").c_str());
+        frame::GraphicsLibrary = LoadResourceLibrary((testing_support::GameDir() / "TDRgr95.zip").c_str());
     }
     void TearDown() override
     {
         SetDialogFrameHook(nullptr, nullptr);
-        if (shell::GraphicsLibrary != nullptr) FreeModule(shell::GraphicsLibrary);
-        shell::GraphicsLibrary = nullptr;
+        if (frame::GraphicsLibrary != nullptr) FreeModule(frame::GraphicsLibrary);
+        frame::GraphicsLibrary = nullptr;
         CloseHelp();
         testing_support::CloseTestDisplay();
     }
@@ -104,9 +104,9 @@ TEST_F(Captures, EveryOptionWindow)
     const Case cases[] = {
         {"option_101", 0, 0, 0}, {"option_138", 1, 0, 0}, {"option_109", 1, 0, 1}, {"option_111", 0, 1, 0}};
     for (const Case& c : cases) {
-        shell::GameMode = c.gameMode;
-        shell::EditorMode = c.editorMode;
-        shell::GameInProgress = c.inProgress;
+        frame::GameMode = c.gameMode;
+        frame::EditorMode = c.editorMode;
+        frame::GameInProgress = c.inProgress;
         Capture(c.name, [] { shell::OpenOptionWindow(); });
     }
 }
@@ -122,7 +122,7 @@ TEST_F(Captures, EverySettingsDialog)
     settings::Settings.lives = 10;
     Capture("game_options_137", [] { ui::GameOptionsDialog(); });
     Capture("exit_130", [] { shell::ConfirmExit(); });
-    EXPECT_EQ(shell::QuitRequested, 0);
+    EXPECT_EQ(frame::QuitRequested, 0);
     const char* names[] = {"Frosty", "Nibbet", "A & B", "Zevoz", "Icy"};
     for (int i = 0; i < settings::kScoreEntries; ++i) {
         std::snprintf(settings::Scores.entries[i].name, sizeof settings::Scores.entries[i].name, "%s", names[i]);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/shell_state.h"
+#include "game/frame/run_state.h"
 #include "game/ui/help.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/help.h"

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "game/audio/sounds.h"
+#include "game/frame/pump.h"
+#include "game/frame/run_state.h"
 #include "game/levels/levelset.h"
 #include "game/settings/settings.h"
 #include "game/shell/commands.h"
-#include "game/shell/pump.h"
-#include "game/shell/shell_state.h"
 #include "game/shell/window_proc.h"
 #include "game/ui/cs_dialogs.h"
 #include "game/ui/message_dialogs.h"
@@ -35,7 +35,7 @@ class OptionWindows : public testing::Test {
 protected:
     void SetUp() override
     {
-        shell::ResetShellState();
+        frame::ResetRunState();
         settings::Settings = settings::GameSettings{};
         platform::UseSimulatedClock(true, 10000);
         shell::InstallCommandHooks();
@@ -49,7 +49,7 @@ protected:
     {
         shell::SetOptionWindowHook(nullptr);
         ui::Hooks = ui::OptionWindowHooks{};
-        shell::Hooks = shell::CommandHooks{};
+        frame::Hooks = frame::CommandHooks{};
         ui::SetMessageDialogHook(nullptr);
         platform::SetDialogFrameHook(nullptr, nullptr);
         platform::UseSimulatedClock(false);
@@ -86,9 +86,9 @@ TEST_F(OptionWindows, EachStateHasItsWindowWithItsButtons)
         {0, 1, 1, ui::kGameWindow, {1007, 1002, 1005, 1008, 1012, 1011, 1013, 1}},  // a game wins over the rest
     };
     for (const Case& c : cases) {
-        shell::GameMode = c.gameMode;
-        shell::EditorMode = c.editorMode;
-        shell::GameInProgress = c.inProgress;
+        frame::GameMode = c.gameMode;
+        frame::EditorMode = c.editorMode;
+        frame::GameInProgress = c.inProgress;
         int window = shell::OptionWindowForState();
         EXPECT_EQ(window, c.window);
         EXPECT_EQ(ButtonIds(ui::OptionWindowTemplate(window)), c.buttons) << window;
@@ -203,18 +203,18 @@ TEST_F(OptionWindows, TheActionsOfTheButtons)
         {ui::kGameWindow, platform::kDialogIdOk, ""},
     };
     for (const Case& c : cases) {
-        shell::ResetShellState();
-        shell::GameMode = c.window == ui::kEditorWindow ? 0 : 1;
-        shell::EditorMode = c.window == ui::kEditorWindow ? 1 : 0;
+        frame::ResetRunState();
+        frame::GameMode = c.window == ui::kEditorWindow ? 0 : 1;
+        frame::EditorMode = c.window == ui::kEditorWindow ? 1 : 0;
         editorButtons.clear();
         opened.clear();
         shell::CarryOutOptionButton(c.window, c.button);
         std::string seen;
-        if (shell::KeyDownCode != 0) seen = std::string("key ") + static_cast<char>(shell::KeyDownCode);
-        if (c.window != ui::kEditorWindow && shell::EditorMode && !shell::GameMode) seen = "editor";
-        if (c.window == ui::kEditorWindow && shell::GameMode && !shell::EditorMode) seen = "game";
-        if (shell::PauseRequested) seen = "pause";
-        if (shell::ResetRequested) seen = "reset";
+        if (frame::KeyDownCode != 0) seen = std::string("key ") + static_cast<char>(frame::KeyDownCode);
+        if (c.window != ui::kEditorWindow && frame::EditorMode && !frame::GameMode) seen = "editor";
+        if (c.window == ui::kEditorWindow && frame::GameMode && !frame::EditorMode) seen = "game";
+        if (frame::PauseRequested) seen = "pause";
+        if (frame::ResetRequested) seen = "reset";
         if (editorButtons == std::vector<int>{c.button}) seen = "editor button";
         if (opened.size() == 1) seen = opened.front();
         EXPECT_EQ(seen, c.effect) << c.window << "/" << c.button;
@@ -235,18 +235,18 @@ TEST_F(OptionWindows, AnF10InsideAnActionWaitsForTheScreensOwnPass)
             f10.kind = platform::MessageKind::KeyDown;
             f10.key = platform::kKeyF10;
             platform::PostMessage(f10);
-            shell::PumpFrame(5);
-            shell::PumpFrame(5);
+            frame::PumpFrame(5);
+            frame::PumpFrame(5);
             depthSeen = opened;
         }
         return platform::kDialogIdCancel;
     });
     platform::SetWindowProcedure(shell::WindowProcedure);
-    shell::MenuRequested = 1;
-    shell::PumpFrame(5);
+    frame::MenuRequested = 1;
+    frame::PumpFrame(5);
     EXPECT_EQ(depthSeen, 1);  // no second window inside the first
     EXPECT_EQ(opened, 1);
-    shell::PumpFrame(5);
+    frame::PumpFrame(5);
     EXPECT_EQ(opened, 2);  // it opens afterwards, in the screen's pass
 }
 
@@ -368,14 +368,14 @@ protected:
         OptionWindows::SetUp();
         platform::UseOfflineSoundDevice(true);
         ASSERT_TRUE(audio::StartSoundDevice());
-        shell::SoundLibrary = platform::LoadResourceLibrary((testing_support::GameDir() / "tdrsnd95.zip").c_str());
-        ASSERT_NE(shell::SoundLibrary, nullptr);
+        frame::SoundLibrary = platform::LoadResourceLibrary((testing_support::GameDir() / "tdrsnd95.zip").c_str());
+        ASSERT_NE(frame::SoundLibrary, nullptr);
     }
     void TearDown() override
     {
         audio::ReleaseAllSounds();
-        platform::FreeModule(shell::SoundLibrary);
-        shell::SoundLibrary = nullptr;
+        platform::FreeModule(frame::SoundLibrary);
+        frame::SoundLibrary = nullptr;
         platform::UseOfflineSoundDevice(false);
         OptionWindows::TearDown();
     }
@@ -397,8 +397,8 @@ TEST_F(WithSounds, TheExitConfirmationSpeaksAndQuitsOnlyOnYes)
         {1, 0, platform::kDialogIdCancel, ui::kYes, false, ""},
     };
     for (const Case& c : cases) {
-        shell::QuitRequested = 0;
-        shell::EditorMode = c.editor;
+        frame::QuitRequested = 0;
+        frame::EditorMode = c.editor;
         levels::Set.roundSaved = c.saved;
         g_asked.clear();
         g_answer = c.answer;
@@ -409,10 +409,10 @@ TEST_F(WithSounds, TheExitConfirmationSpeaksAndQuitsOnlyOnYes)
         EXPECT_EQ(clicks.dialogsSeen, std::vector<int>{ui::kExitDialog});
         EXPECT_EQ(clicks.voiceLoaded, std::vector<int>{1}) << "vc4 is in slot 7 while the dialog is open";
         EXPECT_EQ(audio::Sounds.slots[audio::kSlotScratchVoice].buffer, nullptr) << "and released after";
-        EXPECT_EQ(shell::QuitRequested == 1, c.quits) << c.editor << c.saved << c.button;
+        EXPECT_EQ(frame::QuitRequested == 1, c.quits) << c.editor << c.saved << c.button;
         EXPECT_EQ(g_asked.empty() ? std::string() : g_asked.front(), c.asked);
     }
-    shell::QuitRequested = 0;
+    frame::QuitRequested = 0;
     levels::Set.roundSaved = 1;
 }
 

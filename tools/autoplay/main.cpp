@@ -26,8 +26,8 @@
 #include "game/play/game.h"
 #include "game/play/round.h"
 #include "game/settings/settings.h"
-#include "game/shell/random.h"
-#include "game/shell/shell_state.h"
+#include "game/frame/random.h"
+#include "game/frame/run_state.h"
 #include "game/shell/window_proc.h"
 #include "platform/storage/libraries.h"
 #include "platform/system/clock.h"
@@ -87,10 +87,10 @@ bool StartRound(int level, int round, unsigned seed)
     settings::Settings = settings::GameSettings{};
     settings::Settings.soundAllowed = 0;
     settings::Settings.midiAllowed = 0;
-    shell::ResetShellState();
-    shell::RndState = seed;
-    shell::GameMode = 1;
-    shell::GameInProgress = 1;
+    frame::ResetRunState();
+    frame::RndState = seed;
+    frame::GameMode = 1;
+    frame::GameInProgress = 1;
     display::ClearAllSprites();
     play::ResetGame();
     play::TheGame.level = level;
@@ -99,14 +99,14 @@ bool StartRound(int level, int round, unsigned seed)
     play::TheGame.jumpTwice = rules.jumpTwice;
     play::TheGame.changeBack = rules.changeBack;
     play::TheGame.ballSlots = level > 4 ? 3 : rules.ballSlots;
-    return play::StartRound();
+    return frame::Run(play::StartRound());
 }
 
 // Ends a measured round without its closing sequence (which would wait at a dialog after the last one).
 void EndRound()
 {
     board::TheBoard.tesselsToChange = std::max(board::TheBoard.tesselsToChange, 1);
-    play::EndRound();
+    frame::Run(play::EndRound());
 }
 
 std::string Seconds(int ms) { return ms < 0 ? "-" : std::to_string((ms + 500) / 1000); }
@@ -126,8 +126,8 @@ int Measure(const std::string& path, const std::string& pictures, const char* pr
         std::fprintf(stderr, "autoplay: no display to draw on\n");
         return 2;
     }
-    shell::GraphicsLibrary = LoadPictures(pictures, program);
-    if (shell::GraphicsLibrary == nullptr) {
+    frame::GraphicsLibrary = LoadPictures(pictures, program);
+    if (frame::GraphicsLibrary == nullptr) {
         std::fprintf(stderr, "autoplay: cannot find the graphics library TDRgr95.zip (use --pictures)\n");
         return 2;
     }

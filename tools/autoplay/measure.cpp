@@ -24,7 +24,7 @@ StandingStill MeasureStandingStill(int limitMs)
     int lifeStart = 0;  // when he stood on his start again: at the round's start, after each loss
     while (play::RoundGoesOn() && Since(start) < limitMs) {
         int before = Since(start);
-        play::Tick();
+        frame::Run(play::Tick());
         if (play::TheGame.lives < lives) {
             // The tick that took the life ran the loss through (the frozen scene, the creatures leaving):
             // the life ended as the tick began, and he stands again as it ends.
@@ -46,7 +46,7 @@ PlayFigures MeasurePlay(int limitMs)
     PlayFigures figures;
     std::uint32_t start = platform::Milliseconds();
     StartPlaying();
-    while (play::RoundGoesOn() && Since(start) < limitMs) play::Tick();
+    while (play::RoundGoesOn() && Since(start) < limitMs) frame::Run(play::Tick());
     StopPlaying();
     figures.ms = Since(start);
     figures.cleared = board::TheBoard.tesselsToChange == 0 && play::TheGame.lives > 0;

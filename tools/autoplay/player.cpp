@@ -7,13 +7,13 @@
 #include "game/board/geometry.h"
 #include "game/board/status.h"
 #include "game/display/sprites.h"
+#include "game/frame/pump.h"
+#include "game/frame/run_state.h"
 #include "game/play/birds.h"
 #include "game/play/creatures.h"
 #include "game/play/game.h"
 #include "game/play/player.h"
 #include "game/play/round.h"
-#include "game/shell/pump.h"
-#include "game/shell/shell_state.h"
 #include "platform/video/keys.h"
 #include "platform/video/window.h"
 #include "tools/autoplay/planner.h"
@@ -470,7 +470,7 @@ void OnPass()
     }
     const play::Round& r = play::TheRound;
     if (r.riding || r.hit || r.falling || play::TheNibbet.hopping || board::TheBoard.tesselsToChange <= 0) return;
-    if (shell::KeyDownCode != 0 || !shell::GameMode || shell::QuitRequested) return;
+    if (frame::KeyDownCode != 0 || !frame::GameMode || frame::QuitRequested) return;
     int d = Choose(log);
     if (d == 0) return;
     if (!p.plan.empty() && d == p.plan[0] - '0') {
@@ -492,15 +492,15 @@ void StartPlaying(const Options& options)
     p = PlayerState{};
     p.active = true;
     p.options = options;
-    p.chained = shell::PassObserver;
-    shell::PassObserver = OnPass;
+    p.chained = frame::PassObserver;
+    frame::PassObserver = OnPass;
 }
 
 void StopPlaying()
 {
     PlayerState& p = g_player;
     if (!p.active) return;
-    shell::PassObserver = p.chained;
+    frame::PassObserver = p.chained;
     p.active = false;
 }
 

@@ -45,7 +45,7 @@ struct RoundLog {
     int waits = 0;  // passes he stood still because every hop was dangerous
 };
 
-// Installs the player as shell::PassObserver (another observer is chained: called first).
+// Installs the player as frame::PassObserver (another observer is chained: called first).
 void StartPlaying(const Options& options = {});
 // Takes it out again (the chained observer is put back).
 void StopPlaying();

@@ -24,12 +24,12 @@
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
 #include "game/display/sprites.h"
+#include "game/frame/run_state.h"
 #include "game/levels/levelset.h"
 #include "game/levels/round_io.h"
 #include "game/levels/validate.h"
 #include "game/levels/version1.h"
 #include "game/settings/settings.h"
-#include "game/shell/shell_state.h"
 #include "platform/storage/atomic_file.h"
 #include "platform/storage/file_names.h"
 #include "platform/storage/libraries.h"
@@ -315,8 +315,8 @@ int Render(const std::vector<std::string>& args, const std::string& pictures, co
         std::fprintf(stderr, "tdrtool: no display to draw on\n");
         return 2;
     }
-    shell::GraphicsLibrary = LoadPictures(pictures, program);
-    if (shell::GraphicsLibrary == nullptr) {
+    frame::GraphicsLibrary = LoadPictures(pictures, program);
+    if (frame::GraphicsLibrary == nullptr) {
         std::fprintf(stderr, "tdrtool: cannot find the graphics library TDRgr95.zip (use --pictures)\n");
         return 2;
     }
@@ -328,7 +328,7 @@ int Render(const std::vector<std::string>& args, const std::string& pictures, co
     levels::LoadRound();
     settings::Settings.scrollingAllowed = levels::RoundMustScroll() ? 1 : 0;
     settings::Settings.soundAllowed = 0;
-    shell::GameMode = 1;  // the tessels are drawn only in a game (or the Construction Set)
+    frame::GameMode = 1;  // the tessels are drawn only in a game (or the Construction Set)
 
     // What PlayRound puts on the screen, with the assembly already done.
     display::ClearAllSprites();

@@ -1,6 +1,6 @@
-#include "game/shell/random.h"
+#include "game/frame/random.h"
 
-namespace shell {
+namespace frame {
 
 std::uint32_t RndState = 1;
 
@@ -21,4 +21,4 @@ int Rnd(int n)
     return value >= n ? n - 1 : value;
 }
 
-}  // namespace shell
+}  // namespace frame

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace shell {
+namespace frame {
 
 // The generator's state: the classic linear congruential one, state = state x 214013 + 2531011 (mod 2^32).
 // 1 at program start. Only Rnd advances it; tests put it back to 1 to replay from the start.
@@ -17,4 +17,4 @@ int RndNext();
 // rounded to single precision. n <= 0 gives 0 (and still advances the generator).
 int Rnd(int n);
 
-}  // namespace shell
+}  // namespace frame

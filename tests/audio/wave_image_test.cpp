@@ -1,7 +1,7 @@
 // Walking RIFF images: the chunk rules, and images that lie. A bad image leaves the slot empty or plays
 // correctly; it never reads outside its bytes (the sanitizers watch).
 #include "game/audio/sounds.h"
-#include "tests/sound/sound_fixture.h"
+#include "tests/audio/sound_fixture.h"
 
 namespace sound_test {
 namespace {

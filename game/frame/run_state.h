@@ -1,18 +1,19 @@
-// Shell-wide state and the input state of the game thread: plain globals, flags as 0/1 ints.
+// The run state and the input state of the game thread: plain globals, flags as 0/1 ints. They sit in the
+// frame core, below every game folder, because every folder reads them.
 //
 // Who writes what:
 // - the run state (QuitRequested, GameMode, EditorMode, GameInProgress) is written by start-up, the
 //   window procedure, the screens and the Construction Set; every loop ends when QuitRequested is set;
 // - the pointer, the keys and Clicked are written by the window procedure (shell/window_proc) and the
 //   menu commands; consumers clear KeyDownCode, KeyUpCode and Clicked once they have acted on them;
-// - the joystick flags are rebuilt by PumpFrame (shell/pump) on every pass;
+// - the joystick flags are rebuilt by PumpFrame (frame/pump) on every pass;
 // - the request flags are set by the command keys and cleared by the loops that honour them.
 #pragma once
 
 #include "platform/storage/libraries.h"
 #include "platform/system/instance.h"
 
-namespace shell {
+namespace frame {
 
 // --- Run state. ------------------------------------------------------------------------------------------
 extern int QuitRequested;   // the user quits; every loop ends when it is set
@@ -26,11 +27,6 @@ extern platform::ModuleHandle SoundLibrary;       // "tdrsnd95.zip", or null
 extern platform::InstanceMarker* InstanceMarker;  // the single-instance marker "tdr95", or null
 
 // The songs' folder (musicFolder) and the current song live with the song player: audio/music.h.
-
-// Fixed names of the program.
-constexpr const char* kWindowTitle = "Tundrop for Windows 95";
-constexpr const char* kInstanceMarkerName = "tdr95";
-constexpr const char* kDefaultSetFile = "default.tdr";  // the level set the game starts with
 
 // --- Input state. ------------------------------------------------------------------------------------------
 extern int PointerX;  // mouse position in picture pixels plus 16 (all hit tests use these)
@@ -66,7 +62,20 @@ extern int InnerLoopDepth;        // option windows, their actions and other inn
 void BeginInnerLoop();
 void EndInnerLoop();
 
-// Puts every variable above back to its value at program start (tests start from a known state).
-void ResetShellState();
+// What the command keys do that belongs to folders above: filled in at start-up by those folders (the
+// shell's option windows and exit confirmation, the help, the running game's score). Null does nothing.
+struct CommandHooks {
+    void (*ConfirmExit)() = nullptr;           // Esc, F12: the exit confirmation; sets QuitRequested on Yes
+    void (*OpenMenu)() = nullptr;              // F10, right button, Apps, Alt (called by PumpFrame, see
+                                               // MenuRequested): the option window of the state
+    void (*OpenHelp)() = nullptr;              // F1: the help file at its contents
+    void (*AddToScore)(int points) = nullptr;  // Alt+S: 5000 points for the running game
+    void (*EndRunningGame)() = nullptr;        // F2: lives count 0, ends a running game
+};
+extern CommandHooks Hooks;
 
-}  // namespace shell
+// Puts every variable above but the hooks back to its value at program start (tests start from a known
+// state).
+void ResetRunState();
+
+}  // namespace frame

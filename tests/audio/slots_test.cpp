@@ -5,7 +5,7 @@
 #include "platform/audio/sound.h"
 #include "platform/dialogs/msgbox.h"
 #include "platform/system/clock.h"
-#include "tests/sound/sound_fixture.h"
+#include "tests/audio/sound_fixture.h"
 
 namespace sound_test {
 namespace {
@@ -264,3 +264,40 @@ TEST(SoundThreads, TheGameThreadChangesSlotsWhileTheCallbackMixes)
 
 }  // namespace
 }  // namespace sound_test
+
+namespace {
+
+// Every named slot of the effect set is the slot its sound is loaded into.
+TEST(EffectSlots, EachNamedSlotHoldsTheSoundItIsNamedFor)
+{
+    struct Named {
+        int slot;
+        const char* sound;
+    };
+    const Named named[] = {
+        {audio::kSlotFloop, "FLOOP"},
+        {audio::kSlotBluup, "BLUUP"},
+        {audio::kSlotYeah, "YEAH"},
+        {audio::kSlotPool, "POOL"},
+        {audio::kSlotExtra, "EXTRA"},
+        {audio::kSlotSpin, "SPIN"},
+        {audio::kSlotBoing, "BOING"},
+        {audio::kSlotFall, "FALL"},
+        {audio::kSlotUhOh, "UHOH"},
+        {audio::kSlotCrash, "CRASH"},
+        {audio::kSlotDie, "DIE2"},
+        {audio::kSlotGreen, "GREEN"},
+        {audio::kSlotWw, "WW"},
+        {audio::kSlotUgg, "UGG"},
+        {audio::kSlotGameOver, "GAMEOVER"},
+        {audio::kSlotJoystick, "JOYSTICK"},
+        {audio::kSlotMouse, "MOUSE"},
+    };
+    for (const Named& n : named) {
+        ASSERT_GE(n.slot, audio::kFirstEffectSlot);
+        ASSERT_LE(n.slot, audio::kLastEffectSlot);
+        EXPECT_STREQ(audio::kEffectSetNames[n.slot - audio::kFirstEffectSlot], n.sound);
+    }
+}
+
+}  // namespace

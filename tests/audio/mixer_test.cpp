@@ -8,7 +8,7 @@
 #include "game/settings/settings.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/sound.h"
-#include "tests/sound/sound_fixture.h"
+#include "tests/audio/sound_fixture.h"
 
 namespace sound_test {
 namespace {

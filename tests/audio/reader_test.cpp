@@ -2,7 +2,7 @@
 // cases, and damaged files (boxes, then silence, never a crash).
 #include <gtest/gtest.h>
 
-#include "tests/music/music_fixtures.h"
+#include "tests/audio/music_fixtures.h"
 #include "tests/support/test_support.h"
 
 using namespace music_test;

@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "tests/music/music_fixtures.h"
+#include "tests/audio/music_fixtures.h"
 #include "tests/support/test_support.h"
 
 using namespace music_test;

@@ -11,7 +11,7 @@
 #include "game/settings/settings.h"
 #include "platform/audio/audio_device.h"
 #include "platform/video/window.h"
-#include "tests/music/music_fixtures.h"
+#include "tests/audio/music_fixtures.h"
 #include "tests/support/test_support.h"
 
 using namespace music_test;

@@ -1,12 +1,14 @@
 // The songs of the screens, the minimise rule, the score table's song and the sound settings dialog.
 #include <gtest/gtest.h>
 
+#include "game/audio/music.h"
 #include "game/audio/songs.h"
+#include "game/frame/pump.h"
+#include "game/frame/run_state.h"
 #include "game/settings/settings.h"
-#include "game/shell/shell_state.h"
 #include "platform/audio/midi.h"
 #include "platform/video/window.h"
-#include "tests/music/music_fixtures.h"
+#include "tests/audio/music_fixtures.h"
 #include "tests/support/test_support.h"
 
 using namespace music_test;
@@ -32,14 +34,14 @@ struct ScreenSongsTest : testing::Test {
             testing_support::WriteFileBytes(dir / name, song);
         }
         settings::Settings = settings::GameSettings{};
-        shell::EditorMode = 0;
+        frame::EditorMode = 0;
         platform::SetMinimisedForTest(false);
     }
     void TearDown() override
     {
         audio::CloseMusic();
         platform::UseOfflineMidi(false);
-        shell::EditorMode = 0;
+        frame::EditorMode = 0;
         platform::SetMinimisedForTest(false);
         settings::Settings = settings::GameSettings{};
     }
@@ -75,7 +77,7 @@ TEST_F(ScreenSongsTest, MinimisingStopsTheMusicAndRestoringRestartsItExceptInThe
     EXPECT_EQ(audio::Music.active, 1);
     EXPECT_EQ(audio::currentSong, audio::kTitleSong);
 
-    shell::EditorMode = 1;
+    frame::EditorMode = 1;
     platform::SetMinimisedForTest(true);
     audio::ApplyMinimiseRule(&interrupted);
     platform::SetMinimisedForTest(false);
@@ -84,11 +86,54 @@ TEST_F(ScreenSongsTest, MinimisingStopsTheMusicAndRestoringRestartsItExceptInThe
     EXPECT_EQ(audio::Music.active, 0) << "the Construction Set stays quiet after a restore";
 
     // With background music off the rule does nothing at all.
-    shell::EditorMode = 0;
+    frame::EditorMode = 0;
     settings::Settings.midiAllowed = 0;
     platform::SetMinimisedForTest(true);
     audio::ApplyMinimiseRule(&interrupted);
     EXPECT_EQ(interrupted, 0);
+}
+
+// The window procedure of the pump test below: brings the window back once the pump has stopped the music
+// (or at the fourth timer, so that a pump that never stops it still returns), noting what the music was
+// while the window was away.
+int g_activeWhileAway = -1;
+int g_timers = 0;
+long RestoreOnceStopped(const platform::Message& message)
+{
+    if (message.kind != platform::MessageKind::Timer || !platform::IsMinimised()) return 0;
+    g_timers += 1;
+    if (audio::MusicStoppedWhileMinimised || g_timers >= 4) {
+        g_activeWhileAway = audio::Music.active;
+        platform::SetMinimisedForTest(false);
+    }
+    return 0;
+}
+
+TEST_F(ScreenSongsTest, TheFramePumpStopsTheMusicWhileMinimisedAndRestartsTheSongOnReturn)
+{
+    for (int editor : {0, 1}) {
+        SCOPED_TRACE(editor ? "in the Construction Set" : "in the game");
+        frame::EditorMode = editor;
+        audio::PlaySong("s3.mid");
+        ASSERT_EQ(audio::Music.active, 1);
+        g_activeWhileAway = -1;
+        g_timers = 0;
+        platform::WindowProcedure previous = platform::SetWindowProcedure(RestoreOnceStopped);
+        platform::SetMinimisedForTest(true);
+        platform::Message timer;
+        timer.kind = platform::MessageKind::Timer;
+        for (int i = 0; i < 4; ++i) platform::PostMessage(timer);
+        frame::PumpFrame(-100);
+        platform::Message left;
+        while (platform::PeekMessage(&left, platform::PeekFilter::Any, true)) {}
+        platform::SetWindowProcedure(previous);
+
+        EXPECT_FALSE(platform::IsMinimised());
+        EXPECT_EQ(g_activeWhileAway, 0) << "stopped while the window was away";
+        EXPECT_EQ(audio::MusicStoppedWhileMinimised, 0);
+        EXPECT_EQ(audio::currentSong, "s3.mid");
+        EXPECT_EQ(audio::Music.active, editor ? 0 : 1) << "the song starts again, but not in the Construction Set";
+    }
 }
 
 TEST_F(ScreenSongsTest, ScoreTablePlaysItsSongAndThePreviousOneComesBack)
@@ -225,7 +270,7 @@ TEST_F(SoundSettingsDialogTest, FinishedAppliesTheSwitchesAndMusicSwitchedOnStar
 
 TEST_F(SoundSettingsDialogTest, InsideTheConstructionSetTheTitleSongPlaysWhileOpen)
 {
-    shell::EditorMode = 1;
+    frame::EditorMode = 1;
     Open();
     EXPECT_EQ(audio::currentSong, audio::kEditorSettingsSong);
     EXPECT_EQ(audio::Music.active, 1);

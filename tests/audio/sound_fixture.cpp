@@ -1,9 +1,9 @@
-#include "tests/sound/sound_fixture.h"
+#include "tests/audio/sound_fixture.h"
 
 #include "assets/sound/zip_store.h"
 #include "game/audio/sounds.h"
+#include "game/frame/run_state.h"
 #include "game/settings/settings.h"
-#include "game/shell/shell_state.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/sound.h"
 #include "platform/storage/libraries.h"
@@ -77,8 +77,8 @@ void SoundTest::TearDown()
 {
     audio::ReleaseAllSounds();
     platform::UseOfflineSoundDevice(false);
-    if (shell::SoundLibrary) platform::FreeModule(shell::SoundLibrary);
-    shell::SoundLibrary = nullptr;
+    if (frame::SoundLibrary) platform::FreeModule(frame::SoundLibrary);
+    frame::SoundLibrary = nullptr;
     settings::Settings = settings::GameSettings();
 }
 
@@ -89,9 +89,9 @@ void SoundTest::UseLibrary(const std::vector<std::pair<std::string, Bytes>>& wav
     const std::filesystem::path dir = testing_support::MakeTempDir("sound-library");
     const std::filesystem::path path = dir / "testsnd.zip";
     testing_support::WriteFileBytes(path, sound_gen::StoredZip(entries));
-    if (shell::SoundLibrary) platform::FreeModule(shell::SoundLibrary);
-    shell::SoundLibrary = platform::LoadResourceLibrary(path.c_str());
-    ASSERT_NE(shell::SoundLibrary, nullptr);
+    if (frame::SoundLibrary) platform::FreeModule(frame::SoundLibrary);
+    frame::SoundLibrary = platform::LoadResourceLibrary(path.c_str());
+    ASSERT_NE(frame::SoundLibrary, nullptr);
 }
 
 std::vector<float> SoundTest::Render(int frames)

@@ -1,6 +1,6 @@
-#include "game/shell/shell_state.h"
+#include "game/frame/run_state.h"
 
-namespace shell {
+namespace frame {
 
 int QuitRequested = 0;
 int GameMode = 0;
@@ -36,6 +36,8 @@ int InputMode = 1;
 int MenuRequested = 0;
 int InnerLoopDepth = 0;
 
+CommandHooks Hooks;
+
 void BeginInnerLoop() { InnerLoopDepth += 1; }
 
 void EndInnerLoop()
@@ -43,7 +45,7 @@ void EndInnerLoop()
     if (InnerLoopDepth > 0) InnerLoopDepth -= 1;
 }
 
-void ResetShellState()
+void ResetRunState()
 {
     QuitRequested = GameMode = EditorMode = GameInProgress = 0;
     PointerX = PointerY = Clicked = KeyDownCode = KeyDownControl = KeyUpCode = RawKeys = PointerShown = 0;
@@ -53,4 +55,4 @@ void ResetShellState()
     MenuRequested = InnerLoopDepth = 0;
 }
 
-}  // namespace shell
+}  // namespace frame

@@ -8,9 +8,9 @@
 
 #include "assets/sound/dsp.h"
 #include "game/audio/sounds.h"
-#include "game/shell/shell_state.h"
+#include "game/frame/run_state.h"
 #include "platform/storage/libraries.h"
-#include "tests/sound/sound_fixture.h"
+#include "tests/audio/sound_fixture.h"
 #include "tests/support/test_support.h"
 
 extern char** environ;
@@ -25,13 +25,13 @@ protected:
     void SetUp() override
     {
         SoundTest::SetUp();
-        shell::SoundLibrary = platform::LoadResourceLibrary(LibraryPath().c_str());
-        ASSERT_NE(shell::SoundLibrary, nullptr) << LibraryPath();
+        frame::SoundLibrary = platform::LoadResourceLibrary(LibraryPath().c_str());
+        ASSERT_NE(frame::SoundLibrary, nullptr) << LibraryPath();
     }
     sound_gen::Clip ClipOf(const char* name)
     {
         std::vector<std::uint8_t> image;
-        EXPECT_TRUE(platform::FindResourceData(shell::SoundLibrary, "WAVE", name, &image)) << name;
+        EXPECT_TRUE(platform::FindResourceData(frame::SoundLibrary, "WAVE", name, &image)) << name;
         sound_gen::Clip clip;
         EXPECT_TRUE(sound_gen::ReadWave(image, &clip)) << name;
         return clip;
@@ -45,7 +45,7 @@ TEST_F(LibraryTest, EveryWaveNameOfTheGameIsThereInTheLibraryFormatAndLoads)
         ASSERT_NE(name, nullptr);
         seen.push_back(name);
         std::vector<std::uint8_t> image;
-        ASSERT_TRUE(platform::FindResourceData(shell::SoundLibrary, "WAVE", name, &image)) << name;
+        ASSERT_TRUE(platform::FindResourceData(frame::SoundLibrary, "WAVE", name, &image)) << name;
         std::size_t format = 0, formatSize = 0, data = 0, dataSize = 0;
         ASSERT_TRUE(audio::ParseWaveImage(image.data(), image.size(), &format, &formatSize, &data, &dataSize)) << name;
         const std::uint8_t* f = image.data() + format;

@@ -1,0 +1,67 @@
+// The frame pump: the once-per-pass call of every loop that shows something. It is the program's only
+// message pump and its only clock: it polls the joystick, has the pointer sprite placed, dispatches at
+// most two window messages (a mouse message first), parks while the window is minimised, holds passes
+// 55 ms apart and folds released keys into the space bar. The caller draws afterwards. Game thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "game/frame/loop.h"
+
+namespace frame {
+
+constexpr int kPassPeriod = 55;     // milliseconds per pass (a tick)
+constexpr int kNoPacingMode = -50;  // pointer modes at or below this also skip the pacing (restores: -100)
+
+extern std::uint32_t NextPassTime;  // clock time the next pass may start
+
+// What a pass does for the folders above this one. Each is set by its owner where it is defined (the
+// display places the pointer sprite, the song player follows the minimised window), so that every
+// program linking that owner has it whatever its start-up; null does nothing.
+struct PassHooks {
+    void (*MovePointer)(int pointerMode) = nullptr;  // after the joystick poll, before the messages
+    void (*FollowMinimise)() = nullptr;              // while parked minimised, and once restored
+};
+extern constinit PassHooks Pass;
+
+// The pause screen of the round loop: a screen state the frame loop runs on top of the stack, to its end,
+// in the pass that asked for it during a game (after the pass's messages, before the rest of the pass).
+// Never two at once: a pause asked for while one runs is dropped. Null until the round loop provides it
+// (it then stays null only in tests).
+extern Task<> (*PauseScreen)();
+
+// Tests: called at the start of every pass, before anything else, so a test can post input at a given
+// time or pass of a screen loop and capture what the screen shows. Null in the program.
+extern void (*PassObserver)();
+
+// Replays. `PassInput`, when set, stands in for the joystick poll and the window's messages of a pass: it
+// leaves the input state a recorded pass left and returns whether that pass dispatched a message (the
+// pause screen is asked for only then). `PassInputTaken`, when set, is called in every pass right after
+// the messages, with that answer: the input state the game acts on from here is the pass's record. Null in
+// normal play.
+extern bool (*PassInput)();
+extern void (*PassInputTaken)(bool dispatched);
+// 1 while the pass dispatches its window messages (a dialog opened then is the messages' own: a replay,
+// which feeds the pass's input instead, never opens it).
+extern int DispatchingPassMessages;
+
+// One pass. `pointerMode`: 0 the arrow, 1-4 the hop arrows, 6-17 the Construction Set's tools, other
+// values leave the pointer sprite as it is; -50 or less also skips the pacing. The frame loop runs its
+// passes so; code that is not yet a screen state calls it to wait (a pause asked for then runs as a loop
+// of its own inside this pass).
+void PumpFrame(int pointerMode);
+
+// PumpFrame in its two halves around the pause, for the frame loop: BeginPass runs the pass up to its
+// messages and returns whether they ask for the pause screen; EndPass runs the rest (the option window
+// asked for, the parking while minimised, the pacing, the key folding).
+bool BeginPass(int pointerMode);
+void EndPass(int pointerMode);
+
+// Runs the pause screen to its end when BeginPass asked for it and none is running, and drops the request.
+void RunPauseScreen();
+
+// Applies one joystick reading to the Joy flags (axes 0..65535, shifted right by 11: at most 12 is
+// left/up, at least 20 right/down).
+void ApplyJoystickReading(int x, int y, unsigned buttons);
+
+}  // namespace frame
