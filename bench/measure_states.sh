@@ -12,6 +12,9 @@
 # folders, the disk sound driver into /dev/null (a working sound device), and ends with SIGTERM.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+# The X server, window manager and tools these measurements need.
+source "$here/scripts/deps.sh"
+tdr_install_deps measure
 gamedir=$here/build-release/gamedir
 span=8
 intro=10  # the intro, until the choice screen takes keys

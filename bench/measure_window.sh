@@ -11,6 +11,9 @@
 #   first_frame_ms=... rss_mib=... threads=... cpu_percent=... renderer-related threads: N
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+# The X server, window manager and tools these measurements need.
+source "$here/scripts/deps.sh"
+tdr_install_deps measure
 gamedir=$here/build-release/gamedir
 before=3
 span=15

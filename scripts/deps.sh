@@ -1,6 +1,7 @@
 # Sourced by ./run and ./test: installs the Debian packages that are missing, by use.
 #   tdr_install_deps run    what building and running the game needs (./run)
 #   tdr_install_deps test   that, and the test, server and packaging tooling (./test)
+#   tdr_install_deps measure  that, and the X server, window manager and tools of bench/measure_*.sh
 # Uses sudo when not root; asks apt only when something is missing. tests/deps checks these lists.
 
 # Building and running the game: the compiler and build tools, the libraries the game and its ranking
@@ -23,6 +24,9 @@ tdr_test_packages=(
   # The ranking page is tested in a real headless browser (about 140 MB to fetch, 40 s to install).
   chromium
 )
+# The measuring scripts' real window: a virtual X server, a window manager for full-screen windows, key
+# presses sent to the game, and screenshots of each state measured (xwd, then netpbm to PNG).
+tdr_measure_packages=(xvfb openbox xdotool x11-apps netpbm)
 # PostgreSQL's server programs, for the throwaway clusters the server's tests make in temporary folders.
 # Installed without the distribution's default cluster and without starting its service (see
 # tdr_install_postgresql).
@@ -88,10 +92,11 @@ tdr_install_deps() {
   local sudo=""
   [[ $(id -u) -ne 0 ]] && sudo="sudo"
   local wanted=("${tdr_run_packages[@]}")
-  [[ $use == test ]] && wanted+=("${tdr_test_packages[@]}")
+  [[ $use == test || $use == measure ]] && wanted+=("${tdr_test_packages[@]}")
+  [[ $use == measure ]] && wanted+=("${tdr_measure_packages[@]}")
   local missing postgresql=""
   missing=$(tdr_missing_packages "${wanted[@]}")
-  [[ $use == test ]] && postgresql=$(tdr_missing_packages "${tdr_postgresql_packages[@]}")
+  [[ $use == test || $use == measure ]] && postgresql=$(tdr_missing_packages "${tdr_postgresql_packages[@]}")
   local have_font="" p
   for p in "${tdr_soundfonts[@]}"; do
     [[ -z $(tdr_missing_packages "$p") ]] && have_font=yes

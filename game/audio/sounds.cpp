@@ -5,6 +5,7 @@
 // the slot operations; the gated plays; the error box.
 #include "game/audio/sounds.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -289,9 +290,12 @@ bool SlotIsPlaying(int slot)
 
 void WaitForSlotToEnd(int slot, int maxMilliseconds)
 {
+    if (!SlotIsPlaying(slot) || maxMilliseconds <= 0) return;
+    const std::uint32_t left = platform::SoundBufferMillisecondsLeft(Sounds.slots[slot].buffer);
+    const std::uint32_t limit = std::min(left, static_cast<std::uint32_t>(maxMilliseconds));
     const std::uint32_t start = platform::Milliseconds();
-    while (SlotIsPlaying(slot) && platform::Milliseconds() - start < static_cast<std::uint32_t>(maxMilliseconds))
-        platform::SleepMilliseconds(10);
+    while (SlotIsPlaying(slot) && platform::Milliseconds() - start < limit)
+        platform::SleepMilliseconds(std::min<std::uint32_t>(10, limit - (platform::Milliseconds() - start)));
 }
 
 void PlayEffect(int slot)

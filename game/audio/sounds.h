@@ -96,8 +96,10 @@ bool StopSoundSlot(int slot);
 
 // The slot's sound is playing now.
 bool SlotIsPlaying(int slot);
-// Waits until the slot's sound has ended, at most `maxMilliseconds`: the program's exit lets its farewell
-// voice be heard before ReleaseAllSounds cuts every sound off.
+// Waits until the slot's sound has ended, at most `maxMilliseconds` and never longer than what was left of
+// the sound when the wait began (an output that has stalled or drains slowly does not hold the caller);
+// no wait for a slot that is not playing. The program's exit lets its farewell voice be heard before
+// ReleaseAllSounds cuts every sound off.
 void WaitForSlotToEnd(int slot, int maxMilliseconds);
 
 // PlaySoundSlot when the user's "Sound Effects" switch is on.

@@ -32,9 +32,11 @@ levels::RoundReadNotes NotesOf(const levels::RoundLayout& layout)
     return notes;
 }
 
-bool WhileBuilding(const std::string& text)
+// Not a rule break: what a round being built has, and a landing left on a deleted tessel.
+bool NoRuleBreak(const std::string& text)
 {
-    return text.find("cannot be reached") != std::string::npos || text.find("beside no tessel") != std::string::npos;
+    return text.find("cannot be reached") != std::string::npos || text.find("beside no tessel") != std::string::npos ||
+           (text.find("'s landing") != std::string::npos && text.find("is not a tessel") != std::string::npos);
 }
 
 }  // namespace
@@ -53,7 +55,18 @@ std::string NewRuleBreaks(const levels::RoundLayout& before, const levels::Round
     std::vector<std::string> old = RoundProblems(before);
     std::string message;
     for (const std::string& text : RoundProblems(after)) {
-        if (WhileBuilding(text) || std::find(old.begin(), old.end(), text) != old.end()) continue;
+        if (NoRuleBreak(text) || std::find(old.begin(), old.end(), text) != old.end()) continue;
+        if (!message.empty()) message += "\n";
+        message += text;
+    }
+    return message;
+}
+
+std::string RuleBreaks(const levels::RoundLayout& layout)
+{
+    std::string message;
+    for (const std::string& text : RoundProblems(layout)) {
+        if (NoRuleBreak(text)) continue;
         if (!message.empty()) message += "\n";
         message += text;
     }

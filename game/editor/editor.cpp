@@ -65,8 +65,8 @@ void AfterDialog()
     platform::HideSystemCursor();
 }
 
-// The outcome of a tool: sound, refusal, next tool; a change marks the round, enters the history, is
-// redrawn and is checked for rule breaks.
+// The outcome of a tool: sound, refusal, next tool; a change marks the round, enters the history and is
+// redrawn. Its rule breaks are listed in the option window (RuleBreaks), never told by a dialog per edit.
 void Apply(const ToolOutcome& outcome, const levels::RoundLayout& before)
 {
     if (outcome.effect) audio::PlayEffect(outcome.effect);
@@ -77,8 +77,6 @@ void Apply(const ToolOutcome& outcome, const levels::RoundLayout& before)
     Set.roundSaved = 0;
     RecordEdit(before);
     EditorRebuild();
-    std::string breaks = NewRuleBreaks(before, Layout);
-    if (!breaks.empty()) ui::ShowMessage(("This breaks a rule of the game:\n" + breaks).c_str(), kWarning);
 }
 
 // Shows the round after the history put back another layout: the background only when it changed.
@@ -392,7 +390,11 @@ frame::Task<> RunConstructionSet()
 
 // --- Actions ---------------------------------------------------------------------------------------------
 
-void InstallEditorHooks() { ui::Hooks.EditorButton = CarryOutEditorButton; }
+void InstallEditorHooks()
+{
+    ui::Hooks.EditorButton = CarryOutEditorButton;
+    ui::Hooks.EditorNotice = [] { return RuleBreaks(Layout); };
+}
 
 void EditRound(int level, int round)
 {

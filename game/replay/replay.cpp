@@ -90,6 +90,7 @@ int* HeaderSetting(int slot) { return SettingInSlot(&settings::SettingRow::heade
 
 constexpr int kFirstDialogFormat = 3;
 constexpr int kFirstFrameHashFormat = 4;  // checkpoints hash the frame with ShownFrameHash
+constexpr int kFirstRoundSnowFormat = 5;  // a game from its round has the snow
 
 int* DialogField(int field)
 {
@@ -755,6 +756,12 @@ void BeginPlayback(const Recording& recording, bool realPace)
     StartClockAndState(realPace);
     frame::PassInput = FeedPass;
     platform::SetDialogSeam(PlayDialog);
+}
+
+bool RoundGameHasSnow()
+{
+    // A recording in an older format (the tests make them) is made as that format played.
+    return g_session.mode == Mode::None || g_session.recording.formatVersion >= kFirstRoundSnowFormat;
 }
 
 PlaybackResult EndPlayback()

@@ -24,9 +24,9 @@
 
 namespace replay {
 
-constexpr int kFormatVersion = 4;        // 3: the same, its checkpoints with ShownFrameChecksum; 2: also
-                                         // without the dialogs; 1: also without the start kind (every game
-                                         // from its round)
+constexpr int kFormatVersion = 5;        // 4: a game from its round played without the snow; 3: also its
+                                         // checkpoints with ShownFrameChecksum; 2: also without the dialogs;
+                                         // 1: also without the start kind (every game from its round)
 constexpr int kCheckpointInterval = 16;  // passes between two checkpoints
 // The largest file read as a recording: an hour of play takes about 100 KiB, so this is far beyond any
 // game, and a huge file is refused before it is read.
@@ -148,6 +148,9 @@ struct PlaybackResult {
     std::uint32_t finalFrameChecksum = 0;
 };
 void BeginPlayback(const Recording& recording, bool realPace);
+// Whether a game from its round (`--round`, a recording of one) has the snow the front end's games have:
+// always, but in a recording of a format from before it had (4 and older), which plays as it was recorded.
+bool RoundGameHasSnow();
 PlaybackResult EndPlayback();
 
 // A hash of the picture shown last (FNV-1a over its RGB bytes); 0 when nothing can be captured. The frame

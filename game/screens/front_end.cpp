@@ -37,6 +37,7 @@ namespace {
 
 constexpr int kBanner = 80;  // the score banner; its six digits are sprites 81-86
 constexpr int kHighlight = 55;
+constexpr int kLevelDigit = 56;  // the start level chosen with Level, beside the button's word
 constexpr int kControlMarker = 50;
 constexpr int kEnterKey = 13;
 
@@ -126,6 +127,14 @@ void Highlight()
     }
 }
 
+// The level a game starts at, as a score digit on the Level button after its word, drawn over the button's
+// highlight; shown anew every pass, so a choice made in the Level dialog is seen at once.
+void ShowStartLevel()
+{
+    int level = FrontEnd.StartLevel < 1 ? 1 : (FrontEnd.StartLevel > 9 ? 9 : FrontEnd.StartLevel);
+    ShowCentred(kLevelDigit, 572, 164, board::kFirstDigitImage + level);
+}
+
 // The banner scrolls left along the bottom, its digits rippling; `pass` counts the menu's passes.
 struct Banner {
     int b = 115;
@@ -202,6 +211,7 @@ frame::Task<> MainMenu()
         MenuKeys();
         Highlight();
         banner.Step(pass);
+        ShowStartLevel();
         display::ShowSprite(kControlMarker, 80, frame::InputMode == 1 ? 176 : 236, 2);
         display::PresentIfDue();
         if (!FrontEnd.MenuActive) break;

@@ -132,6 +132,13 @@ frame::Task<> PlayFromRound(int level, int round)
 {
     frame::GameMode = 1;
     frame::GameInProgress = 1;
+    // The same game as one started from the menu, where the front end has scattered the snow and lets
+    // it fall over every round.
+    const int snowBefore = display::SnowActive;
+    if (replay::RoundGameHasSnow()) {
+        display::ScatterAllSnowflakes();
+        display::SnowActive = 1;
+    }
     play::ResetGame();
     play::TheGame.level = level;
     play::TheGame.round = round;
@@ -158,6 +165,7 @@ frame::Task<> PlayFromRound(int level, int round)
     frame::Hooks.EndRunningGame = saved.EndRunningGame;
     frame::GameInProgress = 0;
     frame::GameMode = 0;
+    display::SnowActive = snowBefore;
 }
 
 frame::Task<replay::PlaybackResult> PlayRecording(const replay::Recording* played, bool realPace)
@@ -336,6 +344,8 @@ frame::Task<> RunModeLoop()
 
 void RunExitSequence()
 {
+    // The window goes away at once: what follows (the farewell voice, the releases) shows nothing.
+    platform::HideMainWindow();
     audio::LoadSoundSlot(audio::kSlotIntro, "vc22");
     audio::PlayVoice(audio::kSlotIntro);
 
@@ -347,7 +357,8 @@ void RunExitSequence()
     // The stick is closed whether or not the probe found one.
     if (forcefeedback::ForceFeedbackBound) forcefeedback::CloseStick();
 
-    // The farewell voice is let finish first (at most 3 s): released at once, it would never be heard.
+    // The farewell voice is let finish first (for its own length, at most 3 s; not at all when voices are
+    // off): released at once, it would never be heard.
     audio::WaitForSlotToEnd(audio::kSlotIntro, 3000);
     ShutDown();
 

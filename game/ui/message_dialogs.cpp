@@ -22,44 +22,61 @@ void Fill(char* buffer, std::size_t size, const char* text)
     std::snprintf(buffer, size, "%s", text != nullptr ? text : "");
 }
 
-// Lines the message text takes in the dialog's 308 pixels (about 44 characters a line).
-int TextLines(const char* text)
-{
+// Lines the message text takes in the dialog (about 44 characters a line at the widest) and its longest
+// line in characters.
+struct TextSize {
     int lines = 0;
+    int columns = 0;
+};
+
+constexpr int kLineHeight = 16;  // a line of the dialog's 14-pixel text, with a pixel to spare
+
+TextSize MeasureText(const char* text)
+{
+    TextSize size;
     int column = 0;
     for (const char* p = text;; ++p) {
         if (*p == '\n' || *p == '\0') {
-            lines += 1 + (column > 0 ? (column - 1) / 44 : 0);
+            // A text that ends with a line break has no empty last line to show.
+            if (*p == '\0' && column == 0 && p != text && p[-1] == '\n') break;
+            size.lines += 1 + (column > 0 ? (column - 1) / 44 : 0);
+            size.columns = std::max(size.columns, std::min(column, 44));
             column = 0;
             if (*p == '\0') break;
         } else if (!platform::IsUtf8Continuation(*p)) {
             ++column;
         }
     }
-    return std::clamp(lines, 3, 16);
+    size.lines = std::clamp(size.lines, 1, 16);
+    return size;
 }
 
-// The layout grows with the text in the buffers, so that no text the game shows is cut.
+// The layout is fitted to the text in the buffers, so that no text the game shows is cut and a short one
+// stands in a small box. The title is the one heading, in the dialog's bar; static 1014 holds it too
+// (callers and recorded games know the dialog by its controls) but is not drawn a second time.
 platform::DialogTemplate MakeTemplate(int number, bool yesNo)
 {
-    int textHeight = TextLines(Messages.text) * 17 + 4;
-    int buttonTop = 38 + textHeight + 10;
+    TextSize size = MeasureText(Messages.text);
+    int textHeight = size.lines * kLineHeight + 4;
+    int textWidth = std::clamp(size.columns * 8 + 8, yesNo ? 200 : 160, 308);
+    int width = textWidth + 32;
+    int buttonTop = 14 + textHeight + 12;
     platform::DialogTemplate dialog;
     dialog.number = number;
-    dialog.title = "Tundrop";
-    dialog.width = 340;
+    dialog.title = Messages.title[0] != '\0' ? Literal(Messages.title) : std::string("Tundrop");
+    dialog.width = width;
     dialog.height = buttonTop + 38;
     dialog.controls = {
-        {kMessageTitleStatic, platform::ControlKind::Static, "", 16, 10, 308, 22, platform::kControlHeading},
-        {kMessageTextStatic, platform::ControlKind::Static, "", 16, 38, 308, textHeight, 0},
+        {kMessageTitleStatic, platform::ControlKind::Static, "", 16, 0, textWidth, 0, platform::kControlHidden},
+        {kMessageTextStatic, platform::ControlKind::Static, "", 16, 14, textWidth, textHeight, 0},
     };
     if (yesNo) {
-        dialog.controls.push_back(
-            {kYes, platform::ControlKind::PushButton, "Yes", 74, buttonTop, 88, 26, platform::kControlDefault});
-        dialog.controls.push_back({kNo, platform::ControlKind::PushButton, "No", 178, buttonTop, 88, 26, 0});
+        dialog.controls.push_back({kYes, platform::ControlKind::PushButton, "Yes", width / 2 - 96, buttonTop, 88, 26,
+                                   platform::kControlDefault});
+        dialog.controls.push_back({kNo, platform::ControlKind::PushButton, "No", width / 2 + 8, buttonTop, 88, 26, 0});
     } else {
-        dialog.controls.push_back({platform::kDialogIdOk, platform::ControlKind::PushButton, "OK", 126, buttonTop, 88,
-                                   26, platform::kControlDefault});
+        dialog.controls.push_back({platform::kDialogIdOk, platform::ControlKind::PushButton, "OK", (width - 88) / 2,
+                                   buttonTop, 88, 26, platform::kControlDefault});
     }
     return dialog;
 }

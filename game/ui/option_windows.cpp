@@ -1,5 +1,7 @@
 #include "game/ui/option_windows.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "game/ui/game_dialog.h"
@@ -113,8 +115,20 @@ const platform::DialogTemplate& OptionWindowTemplate(int window)
     static const platform::DialogTemplate choice =
         MakeWindow(kChoiceWindow, "Tundrop Options", "Choose an option:", kChoiceButtons);
     static const platform::DialogTemplate game = MakeWindow(kGameWindow, "Options", "The game waits.", kGameButtons);
-    static const platform::DialogTemplate editor =
-        MakeWindow(kEditorWindow, "Construction Set Options", "Choose an option:", kEditorButtons);
+    // The Construction Set's window is made anew each time: it lists the round's rule breaks of the moment.
+    static platform::DialogTemplate editor;
+    editor = MakeWindow(kEditorWindow, "Construction Set Options", "Choose an option:", kEditorButtons);
+    std::string breaks = window == kEditorWindow && Hooks.EditorNotice != nullptr ? Hooks.EditorNotice() : "";
+    if (!breaks.empty()) {
+        int lines = 2;
+        for (char c : breaks) lines += c == '\n' ? 1 : 0;
+        lines = std::min(lines, 12);  // the window stays on the screen; the checker lists them all
+        const int top = editor.height - kMargin + 10;
+        editor.controls.push_back({kRuleBreaksStatic, platform::ControlKind::Static,
+                                   Literal((std::string(kRuleBreaksHeading) + "\n" + breaks).c_str()), kMargin, top,
+                                   editor.width - 2 * kMargin, lines * 16, 0});
+        editor.height = top + lines * 16 + kMargin;
+    }
     static const platform::DialogTemplate frontEnd =
         MakeWindow(kFrontEndWindow, "Tundrop Options", "Choose an option:", kFrontEndButtons);
     switch (window) {

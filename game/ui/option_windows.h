@@ -6,6 +6,8 @@
 // Game thread only.
 #pragma once
 
+#include <string>
+
 #include "platform/dialogs/dialog.h"
 
 namespace ui {
@@ -46,7 +48,12 @@ constexpr int kTryRound = 1032;
 struct OptionWindowHooks {
     // The buttons of window 111 that work on the set and the round in memory (1017-1024, 1030-1032).
     void (*EditorButton)(int button) = nullptr;
+    // The rule breaks of the round being edited, one a line ("" when none): window 111 lists them under
+    // its buttons (static kRuleBreaksStatic) until they are mended.
+    std::string (*EditorNotice)() = nullptr;
 };
+constexpr int kRuleBreaksStatic = 1040;
+constexpr const char* kRuleBreaksHeading = "This round breaks a rule of the game:";
 extern OptionWindowHooks Hooks;
 
 const platform::DialogTemplate& OptionWindowTemplate(int window);

@@ -74,13 +74,13 @@ int SelectProcedure(platform::Dialog* dialog, const platform::DialogMessage& mes
         return 1;
     case platform::DialogMessageKind::Command: {
         if (message.notification != platform::kNotifyClicked) return 0;
+        ui::PlayClick();  // every button clicks, the choices' radio buttons too
         int id = message.control;
         if (id >= kFirstChoice && id < kFirstChoice + state->choices) {
             *state->field = id - 100;
             return 1;
         }
         if (id == platform::kDialogIdOk || id == kSelectCancel) {
-            ui::PlayClick();
             if (id == kSelectCancel) *state->field = state->remembered;
             platform::EndDialog(dialog, id);
             return 1;

@@ -325,6 +325,17 @@ SoundResult GetSoundBufferPosition(SoundBuffer* buffer, std::uint32_t* position)
     return kSoundOk;
 }
 
+std::uint32_t SoundBufferMillisecondsLeft(SoundBuffer* buffer)
+{
+    if (!buffer || buffer->primary || buffer->format.samplesPerSec == 0) return 0;
+    LockAudio();
+    const std::uint64_t frame = buffer->position >> 32;
+    UnlockAudio();
+    const std::uint64_t left = frame < buffer->frames ? buffer->frames - frame : 0;
+    const std::uint64_t rate = buffer->format.samplesPerSec;
+    return static_cast<std::uint32_t>((left * 1000 + rate - 1) / rate);
+}
+
 SoundResult SetSoundBufferVolume(SoundBuffer* buffer, std::int32_t volume)
 {
     if (!buffer) return kSoundInvalidParam;

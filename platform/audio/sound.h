@@ -94,6 +94,9 @@ SoundResult PlaySoundBuffer(SoundBuffer* buffer, std::uint32_t flags);
 // Stops; the position stays where it was.
 SoundResult StopSoundBuffer(SoundBuffer* buffer);
 SoundResult GetSoundBufferStatus(SoundBuffer* buffer, std::uint32_t* status);
+// What is left to play from the current position, in milliseconds rounded up (0 for a primary buffer):
+// how long a sound played once may still be heard.
+std::uint32_t SoundBufferMillisecondsLeft(SoundBuffer* buffer);
 
 // Tests: with `on`, CreateSoundDevice succeeds without any audio output, and the mix is rendered only by
 // RenderAudioOffline (platform/audio/audio_device.h) at its 44100 frames per second.

@@ -658,6 +658,17 @@ void KillDialogTimer(Dialog* dialog, int timer)
                  timers.end());
 }
 
+const std::string& GetDialogTitle(const Dialog* dialog)
+{
+    static const std::string kNone;
+    return dialog != nullptr ? dialog->title : kNone;
+}
+
+bool DialogDrawsTitleBar(const Dialog* dialog)
+{
+    return dialog != nullptr && (dialog->source.style & kDialogNoTitle) == 0;
+}
+
 Rect GetDialogRect(const Dialog* dialog)
 {
     Rect rect;

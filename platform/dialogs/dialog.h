@@ -13,7 +13,8 @@
 //
 // Geometry: every size and place is in pixels of the 640 x 480 picture. A dialog's `width` x `height` is
 // its client area; a title bar of kDialogTitleHeight pixels is added above it (none with kDialogNoTitle),
-// and a border of kDialogBorder pixels around both. Control places are relative to the client area's
+// and a border of kDialogBorder pixels around both. A dialog in a window of its own draws no title bar:
+// the window manager's bar shows its title there, and one bar is enough. Control places are relative to the client area's
 // top-left corner. GetDialogRect and MoveDialog work on the whole window (border and title included).
 //
 // Fonts: every face name maps to DejaVu Sans (fonts-dejavu-core); the size in points becomes
@@ -262,6 +263,10 @@ void ShowControl(Dialog* dialog, int id, bool shown);
 // Moves and sizes a control within the dialog (template units: pixels of the client area).
 void PlaceControl(Dialog* dialog, int id, int x, int y, int width, int height);
 bool IsControlShown(const Dialog* dialog, int id);
+// The title and whether the dialog draws its own bar for it (not in a window of its own, nor with
+// kDialogNoTitle).
+const std::string& GetDialogTitle(const Dialog* dialog);
+bool DialogDrawsTitleBar(const Dialog* dialog);
 
 void SetScrollRange(Dialog* dialog, int id, int minimum, int maximum);
 void SetScrollPosition(Dialog* dialog, int id, int position);  // kept inside the range

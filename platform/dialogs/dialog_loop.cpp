@@ -336,6 +336,7 @@ bool FocusedIsTextField(const Dialog* dialog)
 void FeedInput(Dialog* dialog, const Message& message, FrameInput* frame)
 {
     frame->inputArrived = true;
+    NoteDialogInput(message);  // a release that comes after the dialog closed is still the dialog's
     bool drawn = !dialog->testOnly;
     ImGuiIO* io = drawn && ImGui::GetCurrentContext() != nullptr ? &ImGui::GetIO() : nullptr;
     int originX = dialog->window != nullptr ? dialog->left : 0;
@@ -599,7 +600,11 @@ bool PlaceDialog(Dialog* dialog, DialogOwner owner)
 {
     bool overMain = owner == DialogOwner::MainWindow && MainWindowExists();
     if (overMain) return true;
+    // In a window of its own the window manager's bar carries the title: the dialog draws none.
+    const std::uint32_t style = dialog->source.style;
+    dialog->source.style |= kDialogNoTitle;
     if (OpenDialogWindow(dialog)) return true;
+    dialog->source.style = style;
     if (g_hook != nullptr) {
         dialog->testOnly = true;  // scripted with no display at all: logic only
         return true;

@@ -1,5 +1,6 @@
-// The named single-instance marker: an advisory lock file in the user's runtime directory, held for the
-// life of the process (the system drops it if the process dies).
+// The named single-instance marker: an advisory lock file in the user's runtime directory, one per user
+// and display ($DISPLAY, else $WAYLAND_DISPLAY), held for the life of the process (the system drops it if
+// the process dies).
 #pragma once
 
 namespace platform {

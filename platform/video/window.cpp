@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 #include "platform/video/keys.h"
 #include "platform/video/render_context.h"
@@ -38,6 +39,10 @@ WindowProcedure g_procedure = nullptr;
 std::deque<Message> g_queue;
 bool g_minimised = false;
 bool g_altAlone = false;  // Alt is down and no other key was pressed since
+// Presses a dialog took whose releases are still to come: keys by code, mouse buttons by bit (1 left,
+// 2 right, 4 middle).
+std::vector<int> g_keysHeldByDialog;
+unsigned g_buttonsHeldByDialog = 0;
 bool g_confined = false;
 bool g_windowed = false;                           // a window of the desktop rather than the whole screen
 volatile std::sig_atomic_t g_closeSignalled = 0;   // a close command is owed to the queue
@@ -528,6 +533,8 @@ bool CreateMainWindow(const char* title, WindowProcedure procedure)
     g_renderer = CreateRendererFor(g_window, SDL_RENDERER_TARGETTEXTURE);
     g_procedure = procedure;
     g_queue.clear();
+    g_keysHeldByDialog.clear();
+    g_buttonsHeldByDialog = 0;
     g_minimised = false;
     g_altAlone = false;
     SDL_ShowCursor(SDL_DISABLE);
@@ -542,6 +549,15 @@ WindowProcedure SetWindowProcedure(WindowProcedure procedure)
     g_procedure = procedure;
     return previous;
 }
+
+void HideMainWindow()
+{
+    if (g_window == nullptr) return;
+    SDL_HideWindow(g_window);
+    SDL_PumpEvents();  // the window system is told now, not at the next look at the queue
+}
+
+bool MainWindowShown() { return g_window != nullptr && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_SHOWN) != 0; }
 
 void DestroyMainWindow()
 {
@@ -610,9 +626,73 @@ bool PeekMessage(Message* message, PeekFilter filter, bool remove)
     return false;
 }
 
+namespace {
+
+// The mouse button a message presses or releases (its bit), or 0.
+unsigned ButtonOf(MessageKind kind, bool* press)
+{
+    switch (kind) {
+    case MessageKind::LeftButtonDown:
+    case MessageKind::LeftButtonDoubleClick: *press = true; return 1;
+    case MessageKind::LeftButtonUp: *press = false; return 1;
+    case MessageKind::RightButtonDown:
+    case MessageKind::RightButtonDoubleClick: *press = true; return 2;
+    case MessageKind::RightButtonUp: *press = false; return 2;
+    case MessageKind::MiddleButtonDown:
+    case MessageKind::MiddleButtonDoubleClick: *press = true; return 4;
+    case MessageKind::MiddleButtonUp: *press = false; return 4;
+    default: return 0;
+    }
+}
+
+// Whether the message presses (1) or releases (-1) a key, or neither (0).
+int KeyChange(MessageKind kind)
+{
+    if (kind == MessageKind::KeyDown || kind == MessageKind::SystemKeyDown) return 1;
+    if (kind == MessageKind::KeyUp || kind == MessageKind::SystemKeyUp) return -1;
+    return 0;
+}
+
+// Forgets the dialog's press of the key; true when there was one.
+bool ForgetKeyHeldByDialog(int key)
+{
+    auto it = std::find(g_keysHeldByDialog.begin(), g_keysHeldByDialog.end(), key);
+    if (it == g_keysHeldByDialog.end()) return false;
+    g_keysHeldByDialog.erase(it);
+    return true;
+}
+
+}  // namespace
+
+void NoteDialogInput(const Message& message)
+{
+    bool press = false;
+    if (unsigned button = ButtonOf(message.kind, &press)) {
+        if (press)
+            g_buttonsHeldByDialog |= button;
+        else
+            g_buttonsHeldByDialog &= ~button;
+        return;
+    }
+    int change = KeyChange(message.kind);
+    if (change == 0 || message.key == 0) return;
+    ForgetKeyHeldByDialog(message.key);
+    if (change > 0) g_keysHeldByDialog.push_back(message.key);
+}
+
 long DispatchMessage(const Message& message)
 {
     if (message.kind == MessageKind::Quit || g_procedure == nullptr) return 0;
+    // The release of a press a dialog took belongs to that dialog; a new press in the main window ends the
+    // dialog's claim (its release was lost, say to another window).
+    bool press = false;
+    if (unsigned button = ButtonOf(message.kind, &press)) {
+        bool dialogs = (g_buttonsHeldByDialog & button) != 0;
+        g_buttonsHeldByDialog &= ~button;
+        if (dialogs && !press) return 0;
+    } else if (int change = KeyChange(message.kind)) {
+        if (ForgetKeyHeldByDialog(message.key) && change < 0) return 0;
+    }
     return g_procedure(message);
 }
 

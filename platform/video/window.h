@@ -89,6 +89,9 @@ bool MainWindowExists();
 WindowProcedure SetWindowProcedure(WindowProcedure procedure);
 // Destroys the window; the procedure receives Destroy first.
 void DestroyMainWindow();
+// Takes the main window off the screen at once (the program is ending); it still exists for what remains.
+void HideMainWindow();
+bool MainWindowShown();
 
 // Default handling of a message the procedure does not handle itself (the system's default procedure):
 // Close becomes Destroy; SystemCommand close posts Close. Returns 0.
@@ -100,8 +103,12 @@ enum class PeekFilter { Any, MouseOnly };
 // Collects waiting SDL events into the queue, then looks at the oldest waiting message that passes the
 // filter; removes it when `remove`. Never blocks. Returns false when none is waiting.
 bool PeekMessage(Message* message, PeekFilter filter, bool remove);
-// Calls the window procedure with the message and returns its result.
+// Calls the window procedure with the message and returns its result. A release whose press a dialog took
+// (NoteDialogInput) is the dialog's too: it is dropped, so that the key or click that closed a dialog
+// never reaches the screen after it.
 long DispatchMessage(const Message& message);
+// The dialogs tell every input message they take: presses are remembered until their releases come.
+void NoteDialogInput(const Message& message);
 // Calls the window procedure at once, bypassing the queue (the game's "send message").
 long SendMessage(const Message& message);
 // Appends a message to the queue (scripted input in tests, synthetic messages).

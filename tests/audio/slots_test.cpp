@@ -110,11 +110,16 @@ TEST_F(SlotsTest, TheExitWaitsForTheFarewellVoiceButNotForever)
     platform::UseSimulatedClock(true, 5000);
     ASSERT_TRUE(audio::LoadSoundSlot(audio::kSlotIntro, "Voice1"));
     ASSERT_TRUE(audio::PlaySoundSlot(audio::kSlotIntro));
-    // Offline nothing mixes while we wait: the sound never ends and the wait gives up at its limit.
+    // Offline nothing mixes while we wait: the sound never ends, and the wait gives up after the sound's own
+    // length (2000 frames at 22050 a second: 91 ms), not at the far limit.
     audio::WaitForSlotToEnd(audio::kSlotIntro, 3000);
     const std::uint32_t waited = platform::Milliseconds() - 5000;
-    EXPECT_GE(waited, 3000u);
-    EXPECT_LT(waited, 3100u);
+    EXPECT_GE(waited, 91u);
+    EXPECT_LE(waited, 100u);
+    // A limit shorter than the sound holds too.
+    const std::uint32_t shortStart = platform::Milliseconds();
+    audio::WaitForSlotToEnd(audio::kSlotIntro, 20);
+    EXPECT_EQ(platform::Milliseconds() - shortStart, 20u);
     Render(4 * 2000);  // 2000 frames at 22050: done within 4000 frames at 44100
     EXPECT_FALSE(audio::SlotIsPlaying(audio::kSlotIntro));
     const std::uint32_t before = platform::Milliseconds();

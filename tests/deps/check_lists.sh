@@ -22,7 +22,7 @@ source "$src/scripts/deps.sh"
 # 1. Every name is in the index.
 # One apt-cache call for all (each loads the whole cache): a name apt knows as a real package gets a
 # candidate or an installed version; an unknown or purely virtual one gets none, or no entry at all.
-names=("${tdr_run_packages[@]}" "${tdr_soundfonts[@]}" "${tdr_test_packages[@]}" "${tdr_postgresql_packages[@]}")
+names=("${tdr_run_packages[@]}" "${tdr_soundfonts[@]}" "${tdr_test_packages[@]}" "${tdr_measure_packages[@]}" "${tdr_postgresql_packages[@]}")
 apt-cache policy "${names[@]}" 2>/dev/null | awk '
   /^[^ ].*:$/ { name = substr($0, 1, length($0) - 1); next }
   /^  (Installed|Candidate): / && $2 != "(none)" { known[name] = 1 }

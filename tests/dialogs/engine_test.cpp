@@ -397,13 +397,15 @@ TEST_F(ScriptedDialog, ClicksTypingAndTimersReachTheProcedureAndThePictureIsCapt
     EXPECT_TRUE(has("destroy"));
 
     ASSERT_EQ(width, 306);
-    ASSERT_EQ(height, 228);
+    ASSERT_EQ(height, 206);  // no title bar of its own: the window manager's shows the title
     ASSERT_EQ(picture.size(), static_cast<std::size_t>(width * height * 3));
     testing_support::ExpectMatchesGolden("dialog_engine_form", picture, width, height);
-    // The title bar is the dialog's deep blue, the client area its pale frost.
-    const std::uint8_t* title = &picture[(10 * static_cast<std::size_t>(width) + 40) * 3];
-    EXPECT_LT(title[0], 80);
-    EXPECT_GT(title[2], 100);
+    // The border is the dialog's deep blue, the client area its pale frost up to the top (no bar).
+    const std::uint8_t* border = &picture[(1 * static_cast<std::size_t>(width) + 40) * 3];
+    EXPECT_LT(border[0], 80);
+    EXPECT_GT(border[2], 80);
+    const std::uint8_t* top = &picture[(10 * static_cast<std::size_t>(width) + 40) * 3];
+    EXPECT_GT(top[0], 200);
     const std::uint8_t* client = &picture[(200 * static_cast<std::size_t>(width) + 20) * 3];
     EXPECT_GT(client[0], 200);
 }
@@ -469,6 +471,45 @@ TEST_F(ScriptedDialog, TheSameScriptGivesTheSamePicture)
     std::vector<std::uint8_t> second = run();
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first, second);
+}
+
+// A message box in a window of its own (no game behind it: the "already running" warning, the ranking
+// library's boxes) has one title bar, the window manager's, which shows its caption; the window is
+// exactly the box's border and client area.
+TEST_F(ScriptedDialog, AMessageBoxInItsOwnWindowDrawsNoTitleBarOfItsOwn)
+{
+    bool drawsBar = true;
+    std::string title;
+    Rect rect;
+    Rect ok;
+    std::vector<std::uint8_t> picture;
+    int width = 0;
+    int height = 0;
+    Script script;
+    script.step = [&](Dialog* top, int frame) {
+        if (frame == 3) {
+            drawsBar = DialogDrawsTitleBar(top);
+            title = GetDialogTitle(top);
+            rect = GetDialogRect(top);
+            ok = GetControlRect(top, kDialogIdOk);
+            CaptureDialogWindowPicture(top, &picture, &width, &height);
+            PostClick(ok);
+        }
+        if (frame > 100) EndDialog(top, -99);
+    };
+    SetDialogFrameHook(ScriptHook, &script);
+    EXPECT_EQ(ShowMessageBox("Warning...", "Tundrop is already running, this instance will terminate.",
+                             MessageBoxIcon::Stop, MessageBoxButtons::Ok, false),
+              kMessageBoxOk);
+    EXPECT_FALSE(drawsBar);
+    EXPECT_EQ(title, "Warning...");
+    ASSERT_FALSE(picture.empty());
+    EXPECT_EQ(width, rect.right - rect.left);
+    EXPECT_EQ(height, rect.bottom - rect.top);
+    // Just below the border lies the client's pale face, not a dark blue bar.
+    const std::uint8_t* below = &picture[(static_cast<std::size_t>(kDialogBorder + 2) * width + width / 2) * 3];
+    EXPECT_GT(below[0], 200) << "a title bar is drawn at the top of the window";
+    EXPECT_LT(ok.bottom - rect.top, height);  // the button is inside the window that shows it
 }
 
 TEST_F(ScriptedDialog, NestedDialogsAndMessageBoxes)

@@ -9,6 +9,7 @@
 #include "game/ui/game_dialog.h"
 #include "game/ui/message_dialogs.h"
 #include "game/ui/name_entry.h"
+#include "game/ui/select_dialogs.h"
 
 #include "platform/audio/sound.h"
 #include "platform/dialogs/msgbox.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -123,13 +125,37 @@ TEST(MessageDialogs, EveryButtonClicksOnlyWhileSoundEffectsAreOn)
     audio::InstallDialogSounds();  // as start-up does
     std::vector<std::uint8_t> click = Click();
     ASSERT_TRUE(audio::LoadSoundSlotImage(audio::kSlotButton, click.data(), click.size()));
-    for (int soundAllowed : {1, 0}) {
-        settings::Settings.soundAllowed = soundAllowed;
-        audio::StopSoundSlot(audio::kSlotButton);
-        Dialog* dialog = CreateDialogForTest(ui::YesNoDialogTemplate(), ui::YesNoDialogProcedure, nullptr);
-        ClickControlForTest(dialog, ui::kNo);
-        EXPECT_EQ(audio::SlotIsPlaying(audio::kSlotButton), soundAllowed == 1) << "sound effects " << soundAllowed;
-        DestroyDialogForTest(dialog);
+    // The yes/no dialog's button, and the level and round choices' radio buttons and OK.
+    int field = 1;
+    ui::SelectState select{&field, 1, 8, ui::LevelPrompt(false)};
+    ui::SelectState round{&field, 1, 4, "Select Round to Edit:"};
+    struct Case {
+        const char* name;
+        platform::DialogTemplate dialog;
+        platform::DialogProcedure procedure;
+        void* user;
+        int button;
+    };
+    const Case cases[] = {
+        {"yes/no: No", ui::YesNoDialogTemplate(), ui::YesNoDialogProcedure, nullptr, ui::kNo},
+        {"level: a level", ui::SelectTemplate(true, ui::LevelPrompt(false)), ui::SelectProcedure, &select,
+         ui::kFirstChoice + 2},
+        {"level: OK", ui::SelectTemplate(true, ui::LevelPrompt(false)), ui::SelectProcedure, &select, kDialogIdOk},
+        {"round: a round", ui::SelectTemplate(false, "Select Round to Edit:"), ui::SelectProcedure, &round,
+         ui::kFirstChoice + 1},
+        {"round: Cancel", ui::SelectTemplate(false, "Select Round to Edit:"), ui::SelectProcedure, &round,
+         ui::kSelectCancel},
+    };
+    for (const Case& c : cases) {
+        for (int soundAllowed : {1, 0}) {
+            settings::Settings.soundAllowed = soundAllowed;
+            audio::StopSoundSlot(audio::kSlotButton);
+            Dialog* dialog = CreateDialogForTest(c.dialog, c.procedure, c.user);
+            ClickControlForTest(dialog, c.button);
+            EXPECT_EQ(audio::SlotIsPlaying(audio::kSlotButton), soundAllowed == 1)
+                << c.name << ", sound effects " << soundAllowed;
+            DestroyDialogForTest(dialog);
+        }
     }
     settings::Settings.soundAllowed = 1;
     ui::SoundHooks = ui::DialogSoundHooks{};
@@ -336,6 +362,52 @@ TEST_F(OverAGameFrame, ANewMainWindowKeepsNoPointerOfTheOldOne)
 
 // The dialog grows with its text, so that no message the game shows is cut: each case's dialog is
 // taller than the one before, and its text static holds every line.
+// One heading: the title in the dialog's bar, not again in the client area, and the box fitted to its
+// text, with no empty band between the text and the buttons.
+TEST_F(OverAGameFrame, TheMessageDialogShowsItsTitleOnceAndFitsItsText)
+{
+    struct Case {
+        bool yesNo;
+        const char* text;
+    };
+    const Case cases[] = {
+        {false, "Sound DLL did NOT load."},
+        {false, "This Set of Levels requires\n a higher version of\nTundrop"},
+        {true, "Current screen is NOT saved!\n Save it?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string title;
+        bool headingShown = true;
+        Rect rect;
+        Rect text;
+        Rect button;
+        Script script;
+        script.step = [&](Dialog* top, int frame) {
+            if (frame == 3) {
+                title = GetDialogTitle(top);
+                headingShown = IsControlShown(top, ui::kMessageTitleStatic);
+                rect = GetDialogRect(top);
+                text = GetControlRect(top, ui::kMessageTextStatic);
+                button = GetControlRect(top, c.yesNo ? ui::kYes : kDialogIdOk);
+                PostKey(kKeyReturn);
+            }
+            if (frame > 100) EndDialog(top, -99);
+        };
+        SetDialogFrameHook(ScriptHook, &script);
+        if (c.yesNo)
+            ui::AskYesNo(c.text, "Warning:");
+        else
+            ui::ShowMessage(c.text, "Warning:");
+        EXPECT_EQ(title, "Warning:");
+        EXPECT_FALSE(headingShown);
+        int lines = 1 + static_cast<int>(std::count(c.text, c.text + std::strlen(c.text), '\n'));
+        EXPECT_LE(text.bottom - text.top, lines * 16 + 8) << "the text static is taller than its lines";
+        EXPECT_LE(button.top - text.bottom, 16) << "an empty band before the buttons";
+        EXPECT_LE(text.top - rect.top, kDialogBorder + kDialogTitleHeight + 16) << "a gap above the text";
+    }
+}
+
 TEST_F(OverAGameFrame, TheMessageDialogGrowsWithItsText)
 {
     struct Case {
@@ -372,8 +444,8 @@ TEST_F(OverAGameFrame, TheMessageDialogGrowsWithItsText)
         int height = rect.bottom - rect.top;
         EXPECT_GT(height, previousHeight);
         EXPECT_LE(height, 480);
-        int lines = static_cast<int>(std::count(c.text.begin(), c.text.end(), '\n')) + 1;
-        EXPECT_GE(text.bottom - text.top, (lines < 3 ? 3 : lines) * 17);
+        int lines = static_cast<int>(std::count(c.text.begin(), c.text.end() - 1, '\n')) + 1;
+        EXPECT_GE(text.bottom - text.top, lines * 15);
         previousHeight = height;
         ExpectDialogOnlyInside(shown, rect);
         if (c.golden != nullptr) testing_support::ExpectMatchesGolden(c.golden, shown, 640, 480);
@@ -493,6 +565,86 @@ TEST_F(OverAGameFrame, TheAboutBoxClosesByItsButtonOnly)
     ASSERT_FALSE(shown.empty());
     ExpectDialogOnlyInside(shown, rect);
     testing_support::ExpectMatchesGolden("about_box", shown, 640, 480);
+}
+
+// The key or click that a dialog took never reaches the screen after it: the release of the Enter that
+// closed the score table once skipped the game-over screen. Each dialog is closed by Enter, once with the
+// mouse button pressed in it and let go after it closed; what is left in the queue then goes through
+// the game's window procedure, as the next screen's passes would take it, and sets no key or click. A
+// new click and key after the dialog reach the screen (the first click after the Level dialog once was
+// lost).
+TEST_F(OverAGameFrame, NoKeyOrClickADialogTookReachesTheScreenAfterIt)
+{
+    WindowProcedure saved = SetWindowProcedure(shell::WindowProcedure);
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+    };
+    int level = 3;
+    const Case cases[] = {
+        {"message", [] { ui::ShowMessage("Sound DLL did NOT load.", "Error:"); }},
+        {"yes/no", [] { ui::AskYesNo("Current screen is NOT saved!\n Save it?", "Warning:"); }},
+        {"level choice", [&] { ui::SelectLevel(&level, false); }},
+        {"name entry", [] { ui::EnterHighScoreName(); }},
+    };
+    // What the queue's messages set, dispatched one by one: the strongest key and click seen.
+    auto drain = [](int* keyUp, int* clicked) {
+        *keyUp = 0;
+        *clicked = 0;
+        Message message;
+        for (int n = 0; n < 64 && PeekMessage(&message, PeekFilter::Any, true); ++n) {
+            frame::KeyUpCode = 0;
+            DispatchMessage(message);
+            if (frame::KeyUpCode != 0) *keyUp = frame::KeyUpCode;
+            if (frame::Clicked != 0) *clicked = 1;
+        }
+    };
+    for (const Case& c : cases) {
+        for (bool buttonHeld : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (buttonHeld ? ", button held" : ""));
+            Script script;
+            script.step = [&](Dialog* top, int frame) {
+                Rect rect = GetDialogRect(top);
+                if (frame == 2) testing_support::PostMouseMove((rect.left + rect.right) / 2, rect.top + 8);
+                if (frame == 3 && buttonHeld) {
+                    Message down;
+                    down.kind = MessageKind::LeftButtonDown;
+                    down.x = (rect.left + rect.right) / 2;
+                    down.y = rect.top + 8;
+                    PostMessage(down);
+                }
+                if (frame == 5) {
+                    testing_support::PostKeyDown(kKeyReturn);
+                    testing_support::PostKeyUp(kKeyReturn);
+                    if (buttonHeld) {
+                        Message up;
+                        up.kind = MessageKind::LeftButtonUp;
+                        up.x = (rect.left + rect.right) / 2;
+                        up.y = rect.top + 8;
+                        PostMessage(up);
+                    }
+                }
+                if (frame > 100) EndDialog(top, -99);
+            };
+            SetDialogFrameHook(ScriptHook, &script);
+            c.open();
+            SetDialogFrameHook(nullptr, nullptr);
+            int keyUp = 0;
+            int clicked = 0;
+            drain(&keyUp, &clicked);
+            EXPECT_EQ(keyUp, 0) << "the dialog's Enter reached the screen after it";
+            EXPECT_EQ(clicked, 0) << "the dialog's click reached the screen after it";
+
+            testing_support::PostClick(300, 200);
+            drain(&keyUp, &clicked);
+            EXPECT_EQ(clicked, 1) << "a new click after the dialog was lost";
+            testing_support::PostKey(kKeyReturn);
+            drain(&keyUp, &clicked);
+            EXPECT_EQ(keyUp, kKeyReturn) << "a new key after the dialog was lost";
+        }
+    }
+    frame::ResetRunState();
+    SetWindowProcedure(saved);
 }
 
 TEST_F(OverAGameFrame, AQuitRequestReachesTheWindowProcedureAndEndsTheDialogs)

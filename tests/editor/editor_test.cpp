@@ -408,7 +408,8 @@ TEST_F(EditorScreen, QCyclesTheShapeWithoutUnsavingAndUndoRedoWalkTheEdits)
     EXPECT_EQ(Set.roundSaved, 0);
 }
 
-TEST_F(EditorScreen, ClearingTheRoundAsksAndTellsTheRuleBreaks)
+// Rule breaks never stop the author with a dialog: they are listed in the option window until mended.
+TEST_F(EditorScreen, ClearingTheRoundAsksAndListsTheRuleBreaks)
 {
     editor::EnterConstructionSet();
     BuildRound(Layout, 2);
@@ -423,18 +424,28 @@ TEST_F(EditorScreen, ClearingTheRoundAsksAndTellsTheRuleBreaks)
     EXPECT_EQ(Layout.tesselShape, 2);
     EXPECT_EQ(Set.roundSaved, 0);
     EXPECT_EQ(messages[0], "Warning:|Are you sure you want to\nclear the current round?");
+    EXPECT_EQ(messages.size(), 2u) << "a rule break of the edit was told by a dialog";
+    // The option window lists it, under its buttons, for as long as it lasts.
+    auto listed = [] {
+        for (const platform::ControlTemplate& control : ui::OptionWindowTemplate(ui::kEditorWindow).controls)
+            if (control.id == ui::kRuleBreaksStatic) return control.text;
+        return std::string();
+    };
+    EXPECT_NE(listed().find("Nibbet Start Tessel is Undefined!"), std::string::npos) << listed();
+    EXPECT_EQ(listed().rfind(ui::kRuleBreaksHeading, 0), 0u) << listed();
 
-    // Deleting the tessel a bird lands on is allowed, and told.
+    // Deleting the tessel a bird lands on is allowed: no dialog, and no rule break listed.
     BuildRound(Layout, 2);
     editor::EditorRebuild();
+    EXPECT_EQ(listed(), "") << "mended: the list is gone";
     messages.clear();
     Point(530, 430, true);
     Pass();
     ClickCell(12, 5);
     Pass();
     EXPECT_EQ(levels::LayoutCell(Layout, 12, 5), ' ');
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("bird 1's landing (12, 5) is not a tessel"), std::string::npos) << messages[0];
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    EXPECT_EQ(listed(), "");
 }
 
 TEST_F(EditorScreen, SetActionsThroughTheFileDialog)

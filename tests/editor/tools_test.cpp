@@ -331,14 +331,17 @@ TEST(EditorChecks, NewRuleBreaksOnly)
     RoundLayout before = Fixture();
     before.ballStarts = 1;
     RoundLayout after = before;
-    editor::DeleteWithTool(after, 2, {10, 1});  // bird 1's landing tessel
-    std::string told = editor::NewRuleBreaks(before, after);
-    EXPECT_NE(told.find("bird 1's landing (10, 1) is not a tessel"), std::string::npos) << told;
+    editor::DeleteWithTool(after, 2, {10, 1});  // bird 1's landing tessel: allowed, the bird lands on nothing
+    EXPECT_EQ(levels::LayoutCell(after, 10, 1), ' ');
+    EXPECT_EQ(editor::NewRuleBreaks(before, after), "");
+    EXPECT_EQ(editor::RuleBreaks(after), "");
+    std::string told;
 
     RoundLayout cleared = before;
     editor::ClearLayout(cleared);
     told = editor::NewRuleBreaks(before, cleared);
     EXPECT_NE(told.find("Nibbet Start Tessel is Undefined!"), std::string::npos) << told;
+    EXPECT_NE(editor::RuleBreaks(cleared).find("Nibbet Start Tessel is Undefined!"), std::string::npos);
 
     // A tessel placed away from the others is a round still being built, not a rule break.
     after = before;

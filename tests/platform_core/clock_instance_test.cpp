@@ -13,6 +13,35 @@
 
 namespace {
 
+// Sets (or, given null, removes) an environment variable for the life of a scope.
+class EnvironmentValue {
+public:
+    EnvironmentValue(const char* name, const char* value) : name_(name)
+    {
+        const char* old = std::getenv(name);
+        hadValue_ = old != nullptr;
+        if (hadValue_) saved_ = old;
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvironmentValue()
+    {
+        if (hadValue_)
+            setenv(name_, saved_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    EnvironmentValue(const EnvironmentValue&) = delete;
+    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
+
+private:
+    const char* name_;
+    bool hadValue_ = false;
+    std::string saved_;
+};
+
 TEST(SimulatedClock, WaitsReturnAtOnceAndAdvanceExactly)
 {
     platform::UseSimulatedClock(true, 1000);
@@ -88,8 +117,44 @@ TEST(InstanceMarker, BadNamesMakeNoMarker)
     EXPECT_EQ(marker, nullptr);
 }
 
+// One copy per user and display: a copy on another display is not "already running"; the same display
+// named with its screen number is the same display.
+TEST(InstanceMarker, IsHeldPerDisplay)
+{
+    struct Case {
+        const char* x;
+        const char* wayland;
+        platform::InstanceResult whileFirstHeld;
+    };
+    const Case cases[] = {
+        {":7", nullptr, platform::InstanceResult::AlreadyRunning},
+        {":7.0", nullptr, platform::InstanceResult::AlreadyRunning},
+        {":8", nullptr, platform::InstanceResult::Created},
+        {"otherhost:7", nullptr, platform::InstanceResult::Created},
+        {nullptr, "wayland-1", platform::InstanceResult::Created},
+        {nullptr, nullptr, platform::InstanceResult::Created},
+    };
+    platform::InstanceMarker* first = nullptr;
+    {
+        EnvironmentValue x("DISPLAY", ":7");
+        EnvironmentValue wayland("WAYLAND_DISPLAY", nullptr);
+        ASSERT_EQ(platform::CreateInstanceMarker("tdr95-display", &first), platform::InstanceResult::Created);
+    }
+    for (const Case& c : cases) {
+        EnvironmentValue x("DISPLAY", c.x);
+        EnvironmentValue wayland("WAYLAND_DISPLAY", c.wayland);
+        platform::InstanceMarker* other = nullptr;
+        EXPECT_EQ(platform::CreateInstanceMarker("tdr95-display", &other), c.whileFirstHeld)
+            << "DISPLAY=" << (c.x ? c.x : "(none)") << " WAYLAND_DISPLAY=" << (c.wayland ? c.wayland : "(none)");
+        platform::CloseInstanceMarker(other);
+    }
+    platform::CloseInstanceMarker(first);
+}
+
 TEST(InstanceMarker, FallsBackToTmpWithoutARuntimeDirectory)
 {
+    EnvironmentValue x("DISPLAY", nullptr);
+    EnvironmentValue wayland("WAYLAND_DISPLAY", nullptr);
     std::string saved = std::getenv("XDG_RUNTIME_DIR");
     unsetenv("XDG_RUNTIME_DIR");
     std::string name = "tdr95-fallback-" + std::to_string(getpid());

@@ -4,6 +4,7 @@
 // of the older formats read.
 #include "game/replay/replay.h"
 #include "game/audio/songs.h"
+#include "game/display/background.h"
 #include "game/frame/pump.h"
 #include "game/frame/random.h"
 #include "game/frame/run_state.h"
@@ -140,6 +141,45 @@ TEST_F(ReplayFileTest, ARecordedGamePlaysBackToItsTrailerAndAlteredKeysDesync)
     replay::PlaybackResult desynced = Play(changed);
     EXPECT_GT(desynced.desyncPass, static_cast<int>(altered));
     EXPECT_LE(desynced.desyncPass, static_cast<int>(altered) + 2 * replay::kCheckpointInterval);
+}
+
+// A game started with --round is the game started from the menu: the snow is scattered and falls over
+// its rounds, and is off again when it ends. A recording made before a game from its round had the snow
+// plays back without it, as it was recorded.
+TEST_F(ReplayFileTest, AGameFromItsRoundHasTheSnowOfAGameFromTheMenu)
+{
+    levels::SetText(levels::Set.path, levels::kPathLength, SetPath().c_str());
+    static int snowSeen;
+    static int flakesMoving;
+    snowSeen = -1;
+    flakesMoving = 0;
+    g_pass = 0;
+    display::SnowActive = 0;
+    for (display::Snowflake& flake : display::Flakes) flake = display::Snowflake{};
+    frame::PassObserver = [] {
+        if (++g_pass != 5) return;
+        snowSeen = display::SnowActive;
+        for (const display::Snowflake& flake : display::Flakes) flakesMoving += flake.FlakeDY != 0 ? 1 : 0;
+        frame::QuitRequested = 1;
+    };
+    frame::Run(shell::PlayFromRound(1, 1));
+    frame::PassObserver = nullptr;
+    EXPECT_EQ(snowSeen, 1);
+    EXPECT_EQ(flakesMoving, display::kFlakeCount) << "the flakes were not scattered";
+    EXPECT_EQ(display::SnowActive, 0);
+
+    frame::QuitRequested = 0;
+    replay::Recording recorded = Record();
+    EXPECT_EQ(recorded.formatVersion, replay::kFormatVersion);
+    replay::BeginPlayback(recorded, false);
+    EXPECT_TRUE(replay::RoundGameHasSnow());
+    replay::EndPlayback();
+    replay::Recording older = recorded;
+    older.formatVersion = 4;
+    replay::BeginPlayback(older, false);
+    EXPECT_FALSE(replay::RoundGameHasSnow());
+    replay::EndPlayback();
+    EXPECT_TRUE(replay::RoundGameHasSnow()) << "a game played, not played back, has the snow";
 }
 
 // The player's dialogs during a game: F10's window with the graphic effects behind it (colour cycling

@@ -251,6 +251,9 @@ TEST_F(FrontEnd, MenuLevelChoiceKeepsOkAndRestoresOnCancel)
         });
         frame::Run(screens::MainMenu());
         EXPECT_EQ(screens::FrontEnd.StartLevel, button == 1 ? 6 : 2);
+        // The menu shows the level chosen: its digit on the Level button.
+        EXPECT_TRUE(display::Sprites[56].Shown);
+        EXPECT_EQ(display::SpriteImageNo(56), 77 + (button == 1 ? 6 : 2));
     }
 }
 

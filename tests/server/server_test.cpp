@@ -745,6 +745,10 @@ TEST_F(ServerTest, HealthAndMetricsAreServed)
     ASSERT_EQ(Post("kit", "pa55-kit", 70), 0);
     EXPECT_EQ(ranking::Get(PostRaw("kit", "pa55-kit", 60).status), server::kStatusNotPosted);
     EXPECT_EQ(ranking::Get(PostRaw("kit", "bad-pass", 80).status), server::kStatusBadPassword);
+    // The server notes the last client's close on its own thread, after the reply has gone out.
+    auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(20000);
+    while (server::OpenConnections(listener_) != 0 && std::chrono::steady_clock::now() < settle)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     httplib::Client http("127.0.0.1", server::PagesPort(pages_));
     auto health = http.Get("/healthz");
     ASSERT_TRUE(health);

@@ -15,6 +15,7 @@
 #include "game/frame/run_state.h"
 #include "game/shell/startup.h"
 #include "game/ui/message_dialogs.h"
+#include "platform/audio/sound.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/msgbox.h"
 #include "platform/system/clock.h"
@@ -78,6 +79,32 @@ TEST_F(Program, CloseRequestEndsTheProgramThroughItsExitSequence)
     platform::InstanceMarker* marker = nullptr;
     EXPECT_EQ(platform::CreateInstanceMarker(shell::kInstanceMarkerName, &marker), platform::InstanceResult::Created);
     platform::CloseInstanceMarker(marker);
+}
+
+// Alt+F4 ends the program at once: the window leaves the screen before anything else of the exit, and the
+// farewell voice ("vc22", 2.17 s) is waited for no longer than it lasts. The offline sound device never
+// plays it out, so a wait for its end alone held the exit for the whole limit of 3 s. The same run without
+// a sound device (no voice, no wait) is the measure.
+TEST_F(Program, TheExitHidesTheWindowFirstAndWaitsOnlyForTheVoicesLength)
+{
+    testing_support::ScopedCurrentDir here(testing_support::MakeTempDir("program"));
+    auto run = [](bool sound) {
+        frame::ResetRunState();
+        platform::UseOfflineSoundDevice(sound);
+        platform::RequestCloseFromSignal();
+        const std::uint32_t start = platform::Milliseconds();
+        EXPECT_EQ(shell::RunProgram(), 0);
+        platform::UseOfflineSoundDevice(false);
+        EXPECT_TRUE(platform::MainWindowExists());
+        EXPECT_FALSE(platform::MainWindowShown()) << "the window stays on the screen while the program ends";
+        platform::ClearCloseSignalForTest();
+        platform::DestroyMainWindow();
+        return platform::Milliseconds() - start;
+    };
+    const std::uint32_t silent = run(false);
+    const std::uint32_t withVoice = run(true);
+    EXPECT_GE(withVoice - silent, 2000u) << "the farewell voice was cut off";
+    EXPECT_LE(withVoice - silent, 2300u) << "the exit waited for longer than the farewell voice";
 }
 
 TEST_F(Program, SecondCopyIsRefusedWithTheWarning)
