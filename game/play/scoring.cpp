@@ -115,13 +115,14 @@ frame::Task<> CompleteRound()
     // The creatures in front fly up, the ones behind the board drop away.
     for (int step = 0; step < 25 && !frame::QuitRequested; ++step) {
         bool moved = false;
-        for (int sprite = 90; sprite <= 95; ++sprite) {
+        for (int sprite = display::kCreatureSprites.first; sprite <= display::kCreatureSprites.last; ++sprite) {
             if (display::Sprites[sprite].Shown && board::SpriteScreenY(sprite) > -50) {
                 display::Sprites[sprite].Y -= 40;
                 moved = true;
             }
         }
-        for (int sprite = 1; sprite <= 6; ++sprite) {
+        for (int sprite = display::kCreatureBehindSprites.first; sprite <= display::kCreatureBehindSprites.last;
+             ++sprite) {
             if (display::Sprites[sprite].Shown && board::SpriteScreenY(sprite) < 500) {
                 display::Sprites[sprite].Y += 40;
                 moved = true;
