@@ -35,6 +35,7 @@
 #include "platform/dialogs/msgbox.h"
 #include "platform/storage/data_folders.h"
 #include "platform/storage/libraries.h"
+#include "platform/storage/registry.h"
 #include "platform/system/instance.h"
 #include "platform/video/video.h"
 #include "platform/video/window.h"
@@ -201,6 +202,8 @@ int RunProgram(const StartOptions& options)
     // beside a game being played.
     StartRefused = false;
     const bool besideAGame = options.headless && options.timedemo;
+    // Not even a damaged settings file is moved aside or repaired: the game beside it owns them.
+    platform::HoldRegistryWrites(besideAGame);
     if (!besideAGame) {
         platform::InstanceMarker* marker = nullptr;
         platform::InstanceResult instance = platform::CreateInstanceMarker(kInstanceMarkerName, &marker);

@@ -478,6 +478,7 @@ HiveFile ReadHiveFile(const std::string& path, std::string* text)
 
 // What this process found wrong with each hive, for the caller to tell the player once.
 std::map<RegistryKey, RegistryHiveReport> g_reports;
+bool g_writesHeld = false;  // HoldRegistryWrites
 
 // The first free name registry-*.reg.damaged-N.
 std::string DamagedName(const std::string& path)
@@ -522,7 +523,9 @@ struct HiveSession {
     explicit HiveSession(RegistryKey hive) : rootHandle(hive), path(HivePath(hive))
     {
         RegistryHiveReport& report = g_reports[hive];
-        if (MakeDirs(ConfigDir(hive))) {
+        if (g_writesHeld) {
+            readOnly = true;  // read only, as asked: nothing to tell the player
+        } else if (MakeDirs(ConfigDir(hive))) {
             std::string lockPath = path.substr(0, path.size() - 4) + ".lock";
             lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
             if (lockFd < 0) lockFd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -533,7 +536,7 @@ struct HiveSession {
             }
         }
         // A lock that cannot be had must not hide what can be read: the hive is read, and kept as it is.
-        if (lockFd < 0) {
+        if (lockFd < 0 && !g_writesHeld) {
             readOnly = true;
             report.unwritable = true;
         }
@@ -967,6 +970,12 @@ RegistryResult SetRegistryHiveFolder(RegistryKey root, const char* folder)
         return kRegistryInvalidParameter;
     (root == kRegistryLocalMachine ? g_machineFolder : g_userFolder) = folder;
     return kRegistryOk;
+}
+
+void HoldRegistryWrites(bool held)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_mutex);
+    g_writesHeld = held;
 }
 
 void SetRegistryWriteFailuresForTest(int count)

@@ -116,6 +116,12 @@ std::string RegistryHivePath(RegistryKey root);
 // Refused (kRegistryInvalidParameter) for a name with "/", "." or "..", and while a batch is open.
 RegistryResult SetRegistryHiveFolder(RegistryKey root, const char* folder);
 
+// While held, the process only reads hives: no folder or lock is made, a damaged hive is read as far as it
+// parses and left where it is (not moved aside or repaired), and a change is refused (kRegistryCantWrite).
+// For a run that must leave the player's settings exactly as it found them (a headless timedemo beside a
+// game being played).
+void HoldRegistryWrites(bool held);
+
 // --- Tests. ---------------------------------------------------------------------------------------------
 // The next `count` writes of a hive fail halfway through writing the temporary file, as a full disk
 // would: the change reports kRegistryCantWrite and the hive keeps its previous content.

@@ -50,7 +50,13 @@ run 0 --timedemo "$replays/level1_round1.tdrrec" --headless
 grep -q '^passes [1-9]' "$tmp/out" || { cat "$tmp/out"; fail "the timedemo beside a game played nothing"; }
 # A headless run has no music device by design, and nothing else went wrong: nothing is said.
 [[ -s $tmp/err ]] && { cat "$tmp/err"; fail "the headless timedemo said something"; }
-# The settings file is read under its lock file, which may be made; the settings themselves are not.
-[[ -z $(find "$tmp/config" -type f ! -name "*.lock") ]] || { find "$tmp/config"; fail "the timedemo wrote settings"; }
+[[ -z $(find "$tmp/config" -type f) ]] || { find "$tmp/config"; fail "the timedemo wrote settings"; }
+# Not even a damaged settings file of the game beside it is moved aside or repaired.
+mkdir -p "$tmp/config/tundrop"
+printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Game]\n"Good"="yes"\n"Broken"=dword:zz\n' >"$tmp/config/tundrop/registry-user.reg"
+cp "$tmp/config/tundrop/registry-user.reg" "$tmp/hive-before"
+run 0 --timedemo "$replays/level1_round1.tdrrec" --headless
+cmp -s "$tmp/hive-before" "$tmp/config/tundrop/registry-user.reg" || fail "the timedemo changed a damaged settings file"
+[[ $(find "$tmp/config" -type f | wc -l) -eq 1 ]] || { find "$tmp/config"; fail "the timedemo wrote beside the settings"; }
 exec {lock}>&-
 echo "every refusal said why, the timedemo ran beside a game"

@@ -322,6 +322,28 @@ TEST_F(RegistryTest, ADamagedHiveKeepsEveryLineThatParsesAndIsKeptAside)
     EXPECT_EQ(testing_support::ReadFileText(dir_ / "tundrop" / "registry-user.reg.damaged-1"), damaged);
 }
 
+// Held writes: a damaged hive is read as far as it parses and left exactly where and as it was, no lock or
+// folder is made, and a change is refused.
+TEST_F(RegistryTest, WithWritesHeldADamagedHiveIsReadAndLeftAsItWas)
+{
+    std::filesystem::create_directories(dir_ / "tundrop");
+    std::string damaged = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Game]\n\"Good\"=\"yes\"\n\"Broken\"=dword:zz\n";
+    testing_support::WriteFileText(dir_ / "tundrop" / "registry-user.reg", damaged);
+    HoldRegistryWrites(true);
+    RegistryKey key = 0;
+    ASSERT_EQ(OpenRegistryKey(kRegistryCurrentUser, "Software\\Game", &key), kRegistryOk);
+    std::string text;
+    EXPECT_EQ(QueryRegistryString(key, "Good", &text), kRegistryOk);
+    EXPECT_EQ(text, "yes");
+    EXPECT_NE(SetRegistryString(key, "Good", "changed"), kRegistryOk);
+    CloseRegistryKey(key);
+    HoldRegistryWrites(false);
+    EXPECT_EQ(testing_support::ReadFileText(dir_ / "tundrop" / "registry-user.reg"), damaged);
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "tundrop")) files += entry.is_regular_file();
+    EXPECT_EQ(files, 1) << "nothing beside the hive: no copy kept aside, no lock";
+}
+
 // Whatever else has the hive's name is no hive: read without blocking or filling the memory, moved aside
 // unread, and a new hive is written in its place.
 TEST_F(RegistryTest, AHiveNameThatIsNoRegularFileIsMovedAsideUnread)
