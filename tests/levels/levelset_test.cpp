@@ -1,5 +1,5 @@
 // The .tdr format: new sets, rounds written and read back, the numbered keys, stale keys, the header
-// rules, capacities, CR LF files of the original system, and the default set.
+// rules, capacities, files with CR LF line ends, and the default set.
 #include "game/levels/levelset.h"
 
 #include <gtest/gtest.h>
@@ -332,8 +332,8 @@ TEST(LevelSet, CountsBeyondCapacitiesAndCellsOffTheBoardAreLimited)
 
 TEST(LevelSet, CrLfFileOfTheOriginalSystemKeepsItsLayout)
 {
-    // As the original game left a set: CR LF, sections in its order, a comment and an unknown key added by
-    // hand, stale keys, and mixed spacing.
+    // A set as another system's editor leaves it: CR LF, sections in its order, a comment and an unknown
+    // key added by hand, stale keys, and mixed spacing.
     const std::string original =
         "[Options]\r\nVersion=2\r\nMustScroll=N\r\nBy=Someone\r\nName=Old Set\r\n"
         "; hand-written note\r\n"
