@@ -113,7 +113,8 @@ private:
     std::vector<std::string> lines_;
 };
 
-Exchange Send(std::uint16_t port, const std::vector<std::uint8_t>& bytes, int waitMs = 3000, const char* source = nullptr)
+Exchange Send(std::uint16_t port, const std::vector<std::uint8_t>& bytes, int waitMs = 3000,
+              const char* source = nullptr)
 {
     Exchange result;
     int fd = Connect(port, source);
@@ -157,6 +158,21 @@ ranking::ResultReply AsResult(const std::vector<std::uint8_t>& reply)
     ranking::ResultReply result{};
     if (reply.size() == sizeof result) std::memcpy(&result, reply.data(), sizeof result);
     return result;
+}
+
+// A request that makes user `id` with the given password, as the library's new-user dialog sends it.
+ranking::UserInfoMessage NewUserMessage(const std::string& id, const char* password)
+{
+    ranking::UserInfoMessage create{};
+    ranking::InitHeader(&create.header, ranking::kUserInfo);
+    ranking::Set(&create.requestKind, ranking::kStore);
+    ranking::Set(&create.action, ranking::kActionCreate);
+    std::snprintf(create.userId, sizeof create.userId, "%s", id.c_str());
+    std::snprintf(create.password, sizeof create.password, "%s", password);
+    std::strcpy(create.firstName, "New");
+    std::strcpy(create.lastName, "User");
+    std::strcpy(create.country, "Canada");
+    return create;
 }
 
 class ServerTest : public testing::Test {
@@ -284,15 +300,7 @@ protected:
     // A new user made on the wire; the reply's status.
     std::uint32_t NewUserRaw(const char* id, const char* password)
     {
-        ranking::UserInfoMessage create{};
-        ranking::InitHeader(&create.header, ranking::kUserInfo);
-        ranking::Set(&create.requestKind, ranking::kStore);
-        ranking::Set(&create.action, ranking::kActionCreate);
-        std::strcpy(create.userId, id);
-        std::strcpy(create.password, password);
-        std::strcpy(create.firstName, "New");
-        std::strcpy(create.lastName, "User");
-        std::strcpy(create.country, "Canada");
+        ranking::UserInfoMessage create = NewUserMessage(id, password);
         std::memset(create.address1, 'a', sizeof create.address1 - 1);
         return ranking::Get(AsResult(Send(port_, Sealed(create)).reply).status);
     }
@@ -485,15 +493,7 @@ TEST_F(ServerTest, AnAnswerSlowerThanTheRequestTimeLimitIsStillSent)
     server::Listener* listener = server::StartListener(slow, listen, &error);
     ASSERT_NE(listener, nullptr) << error;
 
-    ranking::UserInfoMessage create{};
-    ranking::InitHeader(&create.header, ranking::kUserInfo);
-    ranking::Set(&create.requestKind, ranking::kStore);
-    ranking::Set(&create.action, ranking::kActionCreate);
-    std::strcpy(create.userId, "slowpoke");
-    std::strcpy(create.password, "a-long-hash");
-    std::strcpy(create.firstName, "Slow");
-    std::strcpy(create.lastName, "Poke");
-    std::strcpy(create.country, "Canada");
+    ranking::UserInfoMessage create = NewUserMessage("slowpoke", "a-long-hash");
     auto start = std::chrono::steady_clock::now();
     Exchange answer = Send(server::ListenerPort(listener), Sealed(create), 30000);
     auto took = std::chrono::steady_clock::now() - start;
@@ -572,15 +572,7 @@ TEST_F(ServerTest, ABurstOfWrongPasswordsIsHeldToTheLimitAndHashesRunOffTheNetwo
     std::atomic<int> created{0};
     for (int i = 0; i < 16; ++i)
         creating.emplace_back([&, i] {
-            ranking::UserInfoMessage create{};
-            ranking::InitHeader(&create.header, ranking::kUserInfo);
-            ranking::Set(&create.requestKind, ranking::kStore);
-            ranking::Set(&create.action, ranking::kActionCreate);
-            std::snprintf(create.userId, sizeof create.userId, "burst-%d", i);
-            std::strcpy(create.password, "burst-pass");
-            std::strcpy(create.firstName, "Burst");
-            std::strcpy(create.lastName, "Er");
-            std::strcpy(create.country, "Canada");
+            ranking::UserInfoMessage create = NewUserMessage("burst-" + std::to_string(i), "burst-pass");
             if (ranking::Get(AsResult(Send(port, Sealed(create), 30000).reply).status) == server::kStatusDone)
                 ++created;
         });
@@ -630,9 +622,8 @@ TEST_F(ServerTest, ABurstOfWrongPasswordsIsHeldToTheLimitAndHashesRunOffTheNetwo
     std::vector<std::uint32_t> statuses(30);
     std::vector<std::thread> burst;
     for (std::size_t i = 0; i < statuses.size(); ++i)
-        burst.emplace_back([&, i] {
-            statuses[i] = ranking::Get(AsResult(Send(port, post("wrong-pass"), 20000).reply).status);
-        });
+        burst.emplace_back(
+            [&, i] { statuses[i] = ranking::Get(AsResult(Send(port, post("wrong-pass"), 20000).reply).status); });
     for (std::thread& t : burst) t.join();
     int checked = 0, refused = 0;
     for (std::uint32_t status : statuses) {
@@ -696,8 +687,9 @@ TEST_F(ServerTest, SlowPageClientsAreCutOffAndOthersStillServed)
         trickling.push_back(fd);
     }
     // A request of 150 bytes at a byte every 100 ms: 15 s, if nothing cut it off.
-    std::string request = "GET /games/6b29fc40-ca47-1067-b31d-00dd010662da HTTP/1.1\r\nHost: x\r\nX-Slow: " +
-                          std::string(70, 'z') + "\r\n\r\n";
+    std::string request =
+        "GET /games/6b29fc40-ca47-1067-b31d-00dd010662da HTTP/1.1\r\nHost: x\r\nX-Slow: " + std::string(70, 'z') +
+        "\r\n\r\n";
     std::atomic<bool> stop{false};
     auto start = std::chrono::steady_clock::now();
     std::thread trickle([&] {
@@ -784,16 +776,9 @@ TEST_F(ServerTest, StandingsAgreeWithCountingOnRandomPostings)
         return bytes;
     };
     for (int p = 0; p < kPlayers; ++p) {
-        ranking::UserInfoMessage create{};
-        ranking::InitHeader(&create.header, ranking::kUserInfo);
-        ranking::Set(&create.requestKind, ranking::kStore);
-        ranking::Set(&create.action, ranking::kActionCreate);
-        std::snprintf(create.userId, sizeof create.userId, "p%d", p);
-        std::strcpy(create.password, "pw");
-        std::strcpy(create.firstName, "P");
-        std::strcpy(create.lastName, "Q");
-        std::strcpy(create.country, "Canada");
-        ASSERT_EQ(ranking::Get(AsResult(service_->HandleNow(message(create), "10.0.0.1")).status),
+        ASSERT_EQ(ranking::Get(
+                      AsResult(service_->HandleNow(message(NewUserMessage("p" + std::to_string(p), "pw")), "10.0.0.1"))
+                          .status),
                   server::kStatusDone);
     }
     const char* games[] = {"11111111-2222-3333-4444-555555555555", "66666666-7777-8888-9999-000000000000"};
@@ -812,9 +797,9 @@ TEST_F(ServerTest, StandingsAgreeWithCountingOnRandomPostings)
                 std::string error;
                 ASSERT_TRUE(server::FindStanding(*db_, game, score, &standing, &error)) << error;
                 EXPECT_EQ(standing.players, players) << when;
-                EXPECT_EQ(standing.rank,
-                          count("SELECT COUNT(*) FROM results WHERE game_id = $1 AND score > $2",
-                                {game, std::to_string(score)}) + 1)
+                EXPECT_EQ(standing.rank, count("SELECT COUNT(*) FROM results WHERE game_id = $1 AND score > $2",
+                                               {game, std::to_string(score)}) +
+                                             1)
                     << when << ": score " << score;
             }
         }
@@ -835,8 +820,9 @@ TEST_F(ServerTest, StandingsAgreeWithCountingOnRandomPostings)
         std::uint32_t status = ranking::Get(reply.status);
         ASSERT_TRUE(status == server::kStatusDone || status == server::kStatusNotPosted) << status;
         if (status == server::kStatusDone) {
-            long long rank = count("SELECT COUNT(*) FROM results WHERE game_id = $1 AND score > $2",
-                                   {game, std::to_string(score)}) + 1;
+            long long rank =
+                count("SELECT COUNT(*) FROM results WHERE game_id = $1 AND score > $2", {game, std::to_string(score)}) +
+                1;
             long long players = count("SELECT COUNT(*) FROM results WHERE game_id = $1", {game});
             std::string expected = "You are " + server::Ordinal(rank) + " of " + server::Thousands(players) +
                                    (players == 1 ? " player" : " players") + " of Game.";
@@ -852,16 +838,9 @@ TEST_F(ServerTest, StandingsAgreeWithCountingOnRandomPostings)
             ASSERT_EQ(ranking::Get(AsResult(service_->HandleNow(message(remove), "10.0.0.1")).status),
                       server::kStatusDone);
             check("after deleting p" + std::to_string(p));
-            ranking::UserInfoMessage create{};
-            ranking::InitHeader(&create.header, ranking::kUserInfo);
-            ranking::Set(&create.requestKind, ranking::kStore);
-            ranking::Set(&create.action, ranking::kActionCreate);
-            std::snprintf(create.userId, sizeof create.userId, "p%d", p);
-            std::strcpy(create.password, "pw");
-            std::strcpy(create.firstName, "P");
-            std::strcpy(create.lastName, "Q");
-            std::strcpy(create.country, "Canada");
-            ASSERT_EQ(ranking::Get(AsResult(service_->HandleNow(message(create), "10.0.0.1")).status),
+            ASSERT_EQ(ranking::Get(AsResult(service_->HandleNow(message(NewUserMessage("p" + std::to_string(p), "pw")),
+                                                                "10.0.0.1"))
+                                       .status),
                       server::kStatusDone);
         }
     }
