@@ -13,6 +13,14 @@ void ResetGame()
     TheGame.lives = settings::Settings.lives;
 }
 
+void ResetGameAt(int level, int round)
+{
+    ResetGame();
+    TheGame.level = level;
+    TheGame.round = round;
+    ApplyLevelRules();
+}
+
 char SceneOfLevel(int level)
 {
     int index = (level - 1) % 4;

@@ -31,6 +31,9 @@ extern Game TheGame;
 // A new game: score 0, lives from the "lives" setting, the extra life at 5000, level and round 1, the
 // normal difficulty, three ball slots and no rules (ApplyLevelRules sets those).
 void ResetGame();
+// ResetGame, then the game stands at `level` and `round` with that level's rules (ApplyLevelRules): a game
+// started straight into a round (`tdr95 --round`, the level tools, the auto-player's measurements).
+void ResetGameAt(int level, int round);
 
 // The scene of a level 1..8, which teaches its rules: 'A' (levels 1, 5), 'B' (2, 6), 'C' (3, 7), 'D' (4, 8).
 char SceneOfLevel(int level);

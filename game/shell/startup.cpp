@@ -140,10 +140,7 @@ frame::Task<> PlayFromRound(int level, int round)
         display::ScatterAllSnowflakes();
         display::SnowActive = 1;
     }
-    play::ResetGame();
-    play::TheGame.level = level;
-    play::TheGame.round = round;
-    play::ApplyLevelRules();
+    play::ResetGameAt(level, round);
     // Alt+S and F2 reach this game through the command hooks.
     frame::CommandHooks saved = frame::Hooks;
     frame::Hooks.AddToScore = AddPoints;

@@ -21,13 +21,7 @@ inline bool Start(int level, int round)
     UseDefaultSet();
     frame::GameMode = 1;
     frame::GameInProgress = 1;
-    play::ResetGame();
-    play::TheGame.level = level;
-    play::TheGame.round = round;
-    play::SceneRules rules = play::RulesOfScene(play::SceneOfLevel(level));
-    play::TheGame.jumpTwice = rules.jumpTwice;
-    play::TheGame.changeBack = rules.changeBack;
-    play::TheGame.ballSlots = level > 4 ? 3 : rules.ballSlots;
+    play::ResetGameAt(level, round);
     return frame::Run(play::StartRound());
 }
 

@@ -92,13 +92,7 @@ bool StartRound(int level, int round, unsigned seed)
     frame::GameMode = 1;
     frame::GameInProgress = 1;
     display::ClearAllSprites();
-    play::ResetGame();
-    play::TheGame.level = level;
-    play::TheGame.round = round;
-    play::SceneRules rules = play::RulesOfScene(play::SceneOfLevel(level));
-    play::TheGame.jumpTwice = rules.jumpTwice;
-    play::TheGame.changeBack = rules.changeBack;
-    play::TheGame.ballSlots = level > 4 ? 3 : rules.ballSlots;
+    play::ResetGameAt(level, round);
     return frame::Run(play::StartRound());
 }
 
