@@ -316,9 +316,8 @@ void EnterConstructionSet()
 
 frame::Task<bool> EditorPass()
 {
-    // Everything but the pass's own pump is one piece: an F10 taken by a frame pumped inside it (a dissolve,
-    // a dialog) opens the option window only at the pump below, never inside a rebuild or a level switch.
-    frame::BeginInnerLoop();
+    // An F10 taken by a pass inside this one (a dissolve's) opens the option window only at the end of the
+    // pass below, the editor's own, never inside a rebuild or a level switch.
     if (!platform::IsMinimised()) {
         if (State.tool != kToolBirdyLanding && State.tool != kToolBirdwayLanding) {
             ShowTopLeft(kToolFrameSprite, ToolHighlightX(State.tool), kFrameY, kBoxImage);
@@ -359,7 +358,6 @@ frame::Task<bool> EditorPass()
         AnimateWings();
         display::PresentIfDue();
     }
-    frame::EndInnerLoop();
     if (State.tryPending) {
         State.tryPending = 0;
         co_await TryRound();
@@ -371,9 +369,7 @@ frame::Task<bool> EditorPass()
 
 frame::Task<> RunConstructionSet()
 {
-    frame::BeginInnerLoop();
     EnterConstructionSet();
-    frame::EndInnerLoop();
     for (;;) {
         bool goesOn = co_await EditorPass();
         if (!goesOn) break;
@@ -466,7 +462,7 @@ bool RedoEdit()
     return true;
 }
 
-void CarryOutEditorButton(int button)
+frame::Task<> CarryOutEditorButton(int button)
 {
     switch (button) {
     case ui::kCreateNewSet:
@@ -511,7 +507,7 @@ void CarryOutEditorButton(int button)
     case ui::kTryRound: State.tryPending = 1; break;  // played by the editor's next pass
     case ui::kUndoEdit: UndoEdit(); break;
     case ui::kRedoEdit: RedoEdit(); break;
-    default: return;
+    default: co_return;
     }
     display::PresentIfDue();
 }

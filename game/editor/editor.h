@@ -87,14 +87,14 @@ void ApplyView();
 // Hands window 111's set and round buttons to the editor (ui::Hooks); start-up calls it once.
 void InstallEditorHooks();
 // A set or round button of the option window (1017-1024, and the editor's own undo, redo, try).
-void CarryOutEditorButton(int button);
+frame::Task<> CarryOutEditorButton(int button);
 // Undo / redo the last edit of the round and rebuild; false when there is nothing to undo or redo.
 bool UndoEdit();
 bool RedoEdit();
 // Plays the round being edited once, as it is in memory, from its start cells, with a fresh game of
 // its own; then the editor is back where it was: nothing saved, the game's score and settings as they
 // were. A round that cannot be played yet (no Nibbet, Icy or snow-ball start, nothing to change) is
-// told instead. Runs outside the pass's inner loop, so F10 works during the round.
+// told instead. It runs as a screen of its own, so F10 works during the round.
 frame::Task<> TryRound();
 // Loads level `level` round `round` of the current set as the round being edited (saved, fresh history).
 void EditRound(int level, int round);

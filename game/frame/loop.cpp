@@ -40,10 +40,11 @@ void RunStarted(const std::function<bool()>& done)
             std::fputs("tdr95: a screen state waited for something other than a pass\n", stderr);
             std::abort();
         }
-        // The pass, with the pause screen on top of the stack when the pass asks for it: it runs its own
-        // passes to its end before this one goes on.
+        // The pass, with the overlays on top of the stack when the pass asks for them (the pause screen,
+        // then the option window): each runs its own passes to its end before this one goes on.
         int mode = g_waitingMode;
         if (BeginPass(mode)) RunPauseScreen();
+        RunOptionWindow();
         EndPass(mode);
         LoopPasses += 1;
         state.resume();

@@ -5,8 +5,10 @@
 // `co_await Other()` to run another state to its end on top of it (a screen's animation, the menu after
 // the title). The states awaiting each other are the stack of screen states: the innermost one is on top
 // and is the one the loop resumes. `Run` is the loop: it starts the bottom state, and whenever the state
-// on top waits it runs one pass (the frame pump's, with the mode asked for; the pause on top when the pass
-// asks for it) and resumes it, until the bottom state ends. The order within a state is always the code
+// on top waits it runs one pass (the frame pump's, with the mode asked for) and resumes it, until the
+// bottom state ends. The overlays, the pause and the option window, are states the loop itself pushes on
+// top at the end of the pass that asks for them (frame/pump: RunPauseScreen, RunOptionWindow); the state
+// below resumes once they end. The order within a state is always the code
 // before the wait, the pass, the code after it.
 //
 // Why coroutines rather than Enter/Tick/Draw/Exit objects: every screen and animation of the game is a

@@ -27,7 +27,8 @@ void PollJoystick()
     if (platform::PollJoystick(&state)) ApplyJoystickReading(state.x, state.y, state.buttons);
 }
 
-int g_pauseRunning = 0;  // the pause screen is on the stack
+int g_pauseRunning = 0;         // the pause screen is on the stack
+int g_optionWindowRunning = 0;  // an option window or its action is on the stack
 
 // True when a message of any kind was dispatched after the mouse's.
 bool HandleMessages()
@@ -101,15 +102,18 @@ void RunPauseScreen()
     PauseRequested = 0;
 }
 
+void RunOptionWindow()
+{
+    if (!MenuRequested || g_optionWindowRunning) return;
+    MenuRequested = 0;
+    if (QuitRequested || Hooks.OpenMenu == nullptr) return;
+    g_optionWindowRunning = 1;
+    Run(Hooks.OpenMenu());
+    g_optionWindowRunning = 0;
+}
+
 void EndPass(int pointerMode)
 {
-    // An option window asked for by the pass's messages opens here, in the screen's own pass; inside an
-    // option window's action or another inner loop it waits for that pass.
-    if (MenuRequested && InnerLoopDepth == 0) {
-        MenuRequested = 0;
-        if (!QuitRequested && Hooks.OpenMenu != nullptr) Hooks.OpenMenu();
-    }
-
     ParkWhileMinimised();
 
     // Pacing: passes start at least 55 ms apart; a late pass is not made up for. The wait sleeps to the

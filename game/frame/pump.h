@@ -48,17 +48,25 @@ extern int DispatchingPassMessages;
 // One pass. `pointerMode`: 0 the arrow, 1-4 the hop arrows, 6-17 the Construction Set's tools, other
 // values leave the pointer sprite as it is; -50 or less also skips the pacing. The frame loop runs its
 // passes so; code that is not yet a screen state calls it to wait (a pause asked for then runs as a loop
-// of its own inside this pass).
+// of its own inside this pass). Such a pass never opens the option window: an F10 taken in it waits for
+// the next pass of a screen.
 void PumpFrame(int pointerMode);
 
-// PumpFrame in its two halves around the pause, for the frame loop: BeginPass runs the pass up to its
-// messages and returns whether they ask for the pause screen; EndPass runs the rest (the option window
-// asked for, the parking while minimised, the pacing, the key folding).
+// PumpFrame in its two halves around the overlays, for the frame loop: BeginPass runs the pass up to its
+// messages and returns whether they ask for the pause screen; EndPass runs the rest (the parking while
+// minimised, the pacing, the key folding).
 bool BeginPass(int pointerMode);
 void EndPass(int pointerMode);
 
 // Runs the pause screen to its end when BeginPass asked for it and none is running, and drops the request.
 void RunPauseScreen();
+
+// The option window as an overlay: when one is owed (MenuRequested) and none is on the stack, drops the
+// request and runs the window of the state with its action (Hooks.OpenMenu, a state) on top of the stack
+// to its end; the screen below is resumed only after it. The frame loop calls it at the end of a screen's
+// pass, after the pause, before EndPass. An F10 taken while the window or its action runs waits for the
+// screen's next pass, so option windows never open inside each other or inside their actions.
+void RunOptionWindow();
 
 // Applies one joystick reading to the Joy flags (axes 0..65535, shifted right by 11: at most 12 is
 // left/up, at least 20 right/down).

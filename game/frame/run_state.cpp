@@ -34,16 +34,8 @@ int StartGameRequested = 0;
 int FinishRoundRequested = 0;
 int InputMode = 1;
 int MenuRequested = 0;
-int InnerLoopDepth = 0;
 
 CommandHooks Hooks;
-
-void BeginInnerLoop() { InnerLoopDepth += 1; }
-
-void EndInnerLoop()
-{
-    if (InnerLoopDepth > 0) InnerLoopDepth -= 1;
-}
 
 void ResetRunState()
 {
@@ -52,7 +44,7 @@ void ResetRunState()
     JoystickPresent = JoyUp = JoyDown = JoyLeft = JoyRight = JoyButton1 = JoyButton2 = 0;
     PauseRequested = ResetRequested = QuickStartRequested = StartGameRequested = FinishRoundRequested = 0;
     InputMode = 1;
-    MenuRequested = InnerLoopDepth = 0;
+    MenuRequested = 0;
 }
 
 }  // namespace frame

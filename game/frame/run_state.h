@@ -10,6 +10,7 @@
 // - the request flags are set by the command keys and cleared by the loops that honour them.
 #pragma once
 
+#include "game/frame/loop.h"
 #include "platform/storage/libraries.h"
 #include "platform/system/instance.h"
 
@@ -53,21 +54,15 @@ extern int StartGameRequested;    // a game is to start now
 extern int FinishRoundRequested;  // Alt+I: complete the current round at once
 extern int InputMode;             // 1 = the mouse steers the player, 2 = the joystick; starts at 1
 extern int MenuRequested;         // F10, the right button, Apps, Alt: the option window of the state is owed;
-                                  // PumpFrame opens it outside every inner loop (see BeginInnerLoop)
-extern int InnerLoopDepth;        // option windows, their actions and other inner loops now running
-
-// An inner loop: an option window with its action, or any loop that pumps frames inside another action
-// (a rebuild, an assembly, a dissolve). While one runs, an F10 waits for the current screen's own pass,
-// so option windows never open inside each other. Calls pair up.
-void BeginInnerLoop();
-void EndInnerLoop();
+                                  // the frame loop pushes it at the end of a screen's pass (see OpenMenu)
 
 // What the command keys do that belongs to folders above: filled in at start-up by those folders (the
 // shell's option windows and exit confirmation, the help, the running game's score). Null does nothing.
 struct CommandHooks {
     void (*ConfirmExit)() = nullptr;           // Esc, F12: the exit confirmation; sets QuitRequested on Yes
-    void (*OpenMenu)() = nullptr;              // F10, right button, Apps, Alt (called by PumpFrame, see
-                                               // MenuRequested): the option window of the state
+    Task<> (*OpenMenu)() = nullptr;            // F10, right button, Apps, Alt: the option window of the state
+                                               // and its action, a state the frame loop runs on top of the
+                                               // stack (see MenuRequested and frame::RunOptionWindow)
     void (*OpenHelp)() = nullptr;              // F1: the help file at its contents
     void (*AddToScore)(int points) = nullptr;  // Alt+S: 5000 points for the running game
     void (*EndRunningGame)() = nullptr;        // F2: lives count 0, ends a running game

@@ -44,7 +44,7 @@ int OptionWindowForState()
     return ui::kChoiceWindow;
 }
 
-void CarryOutOptionButton(int window, int button)
+frame::Task<> CarryOutOptionButton(int window, int button)
 {
     switch (button) {
     case ui::kPlayGame: frame::KeyDownCode = 'G'; break;
@@ -86,26 +86,24 @@ void CarryOutOptionButton(int window, int button)
     case ui::kUndoEdit:
     case ui::kRedoEdit:
     case ui::kTryRound:
-        if (window == ui::kEditorWindow && ui::Hooks.EditorButton != nullptr) ui::Hooks.EditorButton(button);
+        if (window == ui::kEditorWindow && ui::Hooks.EditorButton != nullptr) co_await ui::Hooks.EditorButton(button);
         break;
     default: break;  // "Close This Window"
     }
 }
 
-void OpenOptionWindow()
+frame::Task<> OpenOptionWindow()
 {
-    if (frame::QuitRequested) return;
-    // The window and its action are one piece: an F10 that a loop inside the action takes waits for the
-    // screen's own pass.
-    frame::BeginInnerLoop();
+    if (frame::QuitRequested) co_return;
+    // One modal dialog: its own messages are no pass of the game, so a recording notes it once, at the
+    // screen's pass, and a playback answers it without passes.
     int window = OptionWindowForState();
     const platform::DialogTemplate& shown = ui::OptionWindowTemplate(window);
     int button = platform::ThroughDialogSeam(shown.number, [&] {
         return g_hook != nullptr ? g_hook(window) : ui::RunGameDialog(shown, ui::OptionWindowProcedure, nullptr);
     });
     display::PresentIfDue();
-    CarryOutOptionButton(window, button);
-    frame::EndInnerLoop();
+    co_await CarryOutOptionButton(window, button);
 }
 
 void GraphicsAndSound()

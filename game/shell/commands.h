@@ -3,12 +3,14 @@
 // Construction Set, so it is the shell's, beside the command keys that ask for it.
 //
 // Nesting: an option window never opens inside another one or inside its action. The window procedure
-// only asks for a window (frame::MenuRequested); the frame pump opens it when no option window, no action and no
-// inner loop (frame::BeginInnerLoop) is running, so an F10 taken by a loop that pumps frames inside an action
-// waits for the current screen's own pass.
+// only asks for a window (frame::MenuRequested); the frame loop pushes the window with its action, one
+// state, on top of the screen at the end of a screen's pass and never while one is on the stack
+// (frame::RunOptionWindow), so an F10 taken during the action waits for the screen's next pass.
 //
 // Game thread only.
 #pragma once
+
+#include "game/frame/loop.h"
 
 namespace shell {
 
@@ -16,10 +18,12 @@ namespace shell {
 // else 138 in the game front end, else 101 (the choice screen).
 int OptionWindowForState();
 
-// F10 and the rest: unless quitting, the window of the state, one presented frame, then the action.
-void OpenOptionWindow();
-// The action of one button of a window (1 and 2, "Close This Window", do nothing).
-void CarryOutOptionButton(int window, int button);
+// F10 and the rest, the overlay state frame::Hooks.OpenMenu gives: unless quitting, the window of the
+// state (one modal dialog), one presented frame, then the action.
+frame::Task<> OpenOptionWindow();
+// The action of one button of a window (1 and 2, "Close This Window", do nothing): a state, since the
+// Construction Set's actions show their round with a dissolve.
+frame::Task<> CarryOutOptionButton(int window, int button);
 
 // "Graphics && Sound" (1002): the chooser, then the settings dialog chosen, then SaveSettings.
 void GraphicsAndSound();

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "game/frame/loop.h"
 #include "platform/dialogs/dialog.h"
 
 namespace ui {
@@ -47,7 +48,8 @@ constexpr int kTryRound = 1032;
 // Actions that belong to the Construction Set, filled in by it. A hook left null does nothing.
 struct OptionWindowHooks {
     // The buttons of window 111 that work on the set and the round in memory (1017-1024, 1030-1032).
-    void (*EditorButton)(int button) = nullptr;
+    // A state: the option window's overlay runs it to its end.
+    frame::Task<> (*EditorButton)(int button) = nullptr;
     // The rule breaks of the round being edited, one a line ("" when none): window 111 lists them under
     // its buttons (static kRuleBreaksStatic) until they are mended.
     std::string (*EditorNotice)() = nullptr;

@@ -457,17 +457,17 @@ TEST_F(EditorScreen, SetActionsThroughTheFileDialog)
     std::string blocked = folder + "/blocked.tdr";
     std::filesystem::create_directory(blocked);
     levels::SetText(Set.path, levels::kPathLength, blocked.c_str());
-    editor::CarryOutEditorButton(1023);
+    frame::Run(editor::CarryOutEditorButton(1023));
     EXPECT_EQ(Set.roundSaved, 0);
     EXPECT_TRUE(HasMessage(messages, "Warning:|The round could not be saved"));
     levels::SetText(Set.path, levels::kPathLength, setPath.c_str());
-    editor::CarryOutEditorButton(1023);
+    frame::Run(editor::CarryOutEditorButton(1023));
     EXPECT_EQ(Set.roundSaved, 1);
 
     // "Save as ...": a copy under a new name becomes the set, level 1 round 1 loaded from it.
     std::string copy = folder + "/copy.tdr";
     files.push_back(copy);
-    editor::CarryOutEditorButton(1024);
+    frame::Run(editor::CarryOutEditorButton(1024));
     EXPECT_STREQ(Set.path, copy.c_str());
     EXPECT_EQ(Layout.tesselShape, 3);
 
@@ -477,7 +477,7 @@ TEST_F(EditorScreen, SetActionsThroughTheFileDialog)
     messages.clear();
     answers.push_back(ui::kYes);
     files.push_back("");
-    editor::CarryOutEditorButton(1022);
+    frame::Run(editor::CarryOutEditorButton(1022));
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_EQ(frame::EditorMode, 1);
     EXPECT_EQ(levels::LayoutCell(Layout, 12, 9), '.');  // saved by the Yes, loaded again
@@ -485,7 +485,7 @@ TEST_F(EditorScreen, SetActionsThroughTheFileDialog)
     // "Create New Set": a blank set in a new file.
     std::string fresh = folder + "/fresh.tdr";
     files.push_back(fresh);
-    editor::CarryOutEditorButton(1021);
+    frame::Run(editor::CarryOutEditorButton(1021));
     EXPECT_STREQ(Set.path, fresh.c_str());
     EXPECT_EQ(Layout.startNibbet.x, 0);
     EXPECT_TRUE(std::filesystem::exists(fresh));
@@ -496,9 +496,9 @@ TEST_F(EditorScreen, SetActionsThroughTheFileDialog)
         platform::SetControlText(top, ui::kPropsName, "Made Here");
         platform::ClickControlForTest(top, platform::kDialogIdOk);
     };
-    editor::CarryOutEditorButton(1017);
+    frame::Run(editor::CarryOutEditorButton(1017));
     EXPECT_EQ(Set.roundSaved, 0);
-    editor::CarryOutEditorButton(1023);
+    frame::Run(editor::CarryOutEditorButton(1023));
     char name[64];
     platform::GetProfileString("Options", "Name", "", name, sizeof name, fresh.c_str());
     EXPECT_STREQ(name, "Made Here");
@@ -613,7 +613,6 @@ TEST_F(EditorScreen, AnF10DuringALevelSwitchWaitsForTheEditorsOwnPass)
     EXPECT_EQ(g_phase, 2);
     ASSERT_EQ(g_windowsOpened, 1);
     EXPECT_EQ(g_targetAtOpen, 88 + 4 * 4);  // opened after the switch had rebuilt the new round
-    EXPECT_EQ(frame::InnerLoopDepth, 0);
 }
 
 TEST_F(EditorScreen, TheOptionWindowsButtonsReachTheEditor)
@@ -636,7 +635,7 @@ TEST_F(EditorScreen, TheOptionWindowsButtonsReachTheEditor)
     for (const Case& c : cases) {
         frame::KeyDownCode = 0;
         g_answerWith = c.button;
-        shell::OpenOptionWindow();
+        frame::Run(shell::OpenOptionWindow());
         EXPECT_EQ(frame::KeyDownCode, c.keyAfter) << c.button;
         EXPECT_EQ(levels::LayoutCell(Layout, 10, 3), c.cellAfter) << c.button;
     }
@@ -742,7 +741,7 @@ TEST_F(EditorScreen, CapturesOfTheEditorAndItsDialogs)
              Key('2');
              Pass();
          }},
-        {"properties", [] { editor::CarryOutEditorButton(ui::kEditProperties); }},
+        {"properties", [] { frame::Run(editor::CarryOutEditorButton(ui::kEditProperties)); }},
         {"about_set",
          [] {
              ui::SetProperties props{Set.name, Set.author, &Set.mustScroll, nullptr};
@@ -753,7 +752,7 @@ TEST_F(EditorScreen, CapturesOfTheEditorAndItsDialogs)
              Point(340, 430, true);
              Pass();
          }},
-        {"option_window", [] { shell::OpenOptionWindow(); }},
+        {"option_window", [] { frame::Run(shell::OpenOptionWindow()); }},
         {"start", [] { ui::RunStartDialog(); }},
     };
     for (const Shot& shot : shots) {
@@ -815,7 +814,7 @@ TEST_F(EditorScreen, ASetMadeInTheEditorValidates)
         for (int round = 1; round <= levels::kRoundsPerLevel; ++round) {
             editor::EditRound(level, round);
             BuildRound(Layout, (level + round) % 11 + 1);
-            editor::CarryOutEditorButton(1023);
+            frame::Run(editor::CarryOutEditorButton(1023));
             ASSERT_EQ(Set.roundSaved, 1);
         }
     }

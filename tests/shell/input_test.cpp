@@ -66,7 +66,10 @@ protected:
         g_pauses = 0;
         g_boxes.clear();
         frame::Hooks.ConfirmExit = [] { ++g_hookCalls[0]; };
-        frame::Hooks.OpenMenu = [] { ++g_hookCalls[1]; };
+        frame::Hooks.OpenMenu = []() -> frame::Task<> {
+            ++g_hookCalls[1];
+            co_return;
+        };
         frame::Hooks.OpenHelp = [] { ++g_hookCalls[2]; };
         frame::Hooks.EndRunningGame = [] { ++g_hookCalls[3]; };
         frame::Hooks.AddToScore = [](int points) { g_score += points; };
@@ -252,20 +255,25 @@ TEST_F(ShellInput, NothingIsAskedForOnceTheGameQuits)
     EXPECT_EQ(frame::MenuRequested, 0);
 }
 
-TEST_F(ShellInput, TheOptionWindowOpensInTheScreensOwnPassOnly)
+// A pass that is not a screen's (a restore of lost surfaces inside a present) leaves an F10 owed; the
+// screen's next pass opens the window, once.
+frame::Task<> AScreenWithAPassInsideIt()
 {
-    platform::PostMessage(Key(MessageKind::KeyDown, platform::kKeyF10));
-    frame::BeginInnerLoop();  // a dissolve inside an action pumps frames
+    Message f10;
+    f10.kind = MessageKind::KeyDown;
+    f10.key = platform::kKeyF10;
+    platform::PostMessage(f10);
     frame::PumpFrame(5);
     EXPECT_EQ(g_hookCalls[1], 0);
     EXPECT_EQ(frame::MenuRequested, 1);
-    frame::EndInnerLoop();
-    frame::PumpFrame(5);  // the screen's own pass
+    co_await frame::NextPass(5);  // the screen's own pass
     EXPECT_EQ(g_hookCalls[1], 1);
     EXPECT_EQ(frame::MenuRequested, 0);
-    frame::PumpFrame(5);
+    co_await frame::NextPass(5);
     EXPECT_EQ(g_hookCalls[1], 1);
 }
+
+TEST_F(ShellInput, TheOptionWindowOpensInTheScreensOwnPassOnly) { frame::Run(AScreenWithAPassInsideIt()); }
 
 TEST_F(ShellInput, JoystickAndMouseControlOnlyInTheGameFrontEnd)
 {

@@ -107,7 +107,7 @@ TEST_F(Captures, EveryOptionWindow)
         frame::GameMode = c.gameMode;
         frame::EditorMode = c.editorMode;
         frame::GameInProgress = c.inProgress;
-        Capture(c.name, [] { shell::OpenOptionWindow(); });
+        Capture(c.name, [] { frame::Run(shell::OpenOptionWindow()); });
     }
 }
 

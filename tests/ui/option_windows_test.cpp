@@ -169,7 +169,10 @@ TEST_F(OptionWindows, TheActionsOfTheButtons)
     static std::vector<int> editorButtons;
     static std::vector<std::string> opened;  // the dialogs the actions opened, by name or number
     editorButtons.clear();
-    ui::Hooks.EditorButton = [](int button) { editorButtons.push_back(button); };
+    ui::Hooks.EditorButton = [](int button) -> frame::Task<> {
+        editorButtons.push_back(button);
+        co_return;
+    };
     platform::SetDialogFrameHook(
         [](Dialog* top, int, void*) {
             const platform::DialogTemplate& shown = platform::DialogTemplateOf(top);
@@ -208,7 +211,7 @@ TEST_F(OptionWindows, TheActionsOfTheButtons)
         frame::EditorMode = c.window == ui::kEditorWindow ? 1 : 0;
         editorButtons.clear();
         opened.clear();
-        shell::CarryOutOptionButton(c.window, c.button);
+        frame::Run(shell::CarryOutOptionButton(c.window, c.button));
         std::string seen;
         if (frame::KeyDownCode != 0) seen = std::string("key ") + static_cast<char>(frame::KeyDownCode);
         if (c.window != ui::kEditorWindow && frame::EditorMode && !frame::GameMode) seen = "editor";
@@ -221,33 +224,54 @@ TEST_F(OptionWindows, TheActionsOfTheButtons)
     }
 }
 
-TEST_F(OptionWindows, AnF10InsideAnActionWaitsForTheScreensOwnPass)
+// The option window is an overlay: an action that waits for passes of its own (a dissolve) runs on top
+// of the screen, which is not resumed meanwhile, and an F10 taken in those passes opens no window inside
+// the first: it waits for the screen's next pass.
+int g_screenPasses = 0;
+int g_screenPassesInAction = -1;
+std::vector<int> g_screenPassesAtOpen;
+
+frame::Task<> ActionWithPasses(int)
 {
-    static int opened = 0;
-    static int depthSeen = 0;
-    opened = 0;
-    depthSeen = 0;
-    shell::SetOptionWindowHook([](int) {
-        ++opened;
-        if (opened == 1) {
-            // The action pumps frames (a dissolve); the player presses F10 meanwhile.
-            platform::Message f10;
-            f10.kind = platform::MessageKind::KeyDown;
-            f10.key = platform::kKeyF10;
-            platform::PostMessage(f10);
-            frame::PumpFrame(5);
-            frame::PumpFrame(5);
-            depthSeen = opened;
-        }
-        return platform::kDialogIdCancel;
+    platform::Message f10;
+    f10.kind = platform::MessageKind::KeyDown;
+    f10.key = platform::kKeyF10;
+    platform::PostMessage(f10);
+    co_await frame::NextPass(5);
+    co_await frame::NextPass(5);
+    g_screenPassesInAction = g_screenPasses;
+}
+
+frame::Task<> ThreePassesOfAScreen()
+{
+    for (int i = 0; i < 3; ++i) {
+        co_await frame::NextPass(5);
+        g_screenPasses += 1;
+    }
+}
+
+TEST_F(OptionWindows, AnF10InsideAnActionWaitsForTheScreensNextPass)
+{
+    g_screenPasses = 0;
+    g_screenPassesInAction = -1;
+    g_screenPassesAtOpen.clear();
+    frame::EditorMode = 1;
+    ui::Hooks.EditorButton = ActionWithPasses;
+    shell::SetOptionWindowHook([](int window) {
+        EXPECT_EQ(window, ui::kEditorWindow);
+        g_screenPassesAtOpen.push_back(g_screenPasses);
+        return g_screenPassesAtOpen.size() == 1 ? ui::kUndoEdit : platform::kDialogIdCancel;
     });
     platform::SetWindowProcedure(shell::WindowProcedure);
     frame::MenuRequested = 1;
-    frame::PumpFrame(5);
-    EXPECT_EQ(depthSeen, 1);  // no second window inside the first
-    EXPECT_EQ(opened, 1);
-    frame::PumpFrame(5);
-    EXPECT_EQ(opened, 2);  // it opens afterwards, in the screen's pass
+    long long passes = frame::LoopPasses;
+    frame::Run(ThreePassesOfAScreen());
+    EXPECT_EQ(frame::LoopPasses - passes, 5) << "the screen's three passes and the action's two";
+    EXPECT_EQ(g_screenPassesInAction, 0) << "the screen was resumed under the option window";
+    // The first window at the end of the screen's first pass, the F10 of the action's pass at the end of
+    // its second, none inside the first.
+    EXPECT_EQ(g_screenPassesAtOpen, (std::vector<int>{0, 1}));
+    EXPECT_EQ(frame::MenuRequested, 0);
 }
 
 // Runs the real dialog with a frame hook that clicks the given controls in turn, one a frame.
@@ -431,7 +455,7 @@ TEST_F(WithSounds, SpeakingButtonsHoldTheirVoiceOnlyWhileTheirDialogIsOpen)
         clicks.ids = {platform::kDialogIdOk};
         clicks.voiceSlot = c.slot;
         platform::SetDialogFrameHook(ClickInTurn, &clicks);
-        shell::CarryOutOptionButton(c.window, c.button);
+        frame::Run(shell::CarryOutOptionButton(c.window, c.button));
         platform::SetDialogFrameHook(nullptr, nullptr);
         EXPECT_EQ(clicks.dialogsSeen, std::vector<int>{c.dialog}) << c.button;
         EXPECT_EQ(clicks.voiceLoaded, std::vector<int>{1}) << c.button;
