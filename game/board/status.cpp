@@ -31,14 +31,14 @@ int Digit(int d) { return kFirstDigitImage + (d < 0 ? 0 : d > 9 ? 9 : d); }
 
 }  // namespace
 
-void PrepareRoundScreen(int level, int round, long long score)
+frame::Task<> PrepareRoundScreen(int level, int round, long long score)
 {
-    display::SetRoundBackground(settings::Settings.backgroundType, levels::Layout.background,
-                                levels::Layout.backgroundColor);
+    co_await display::SetRoundBackground(settings::Settings.backgroundType, levels::Layout.background,
+                                         levels::Layout.backgroundColor);
     ShowCentred(kPanelSprite, 496, 54, kPanelImage);
     ShowCentred(kLevelDigitSprite, 584, 30, Digit(level));
     ShowCentred(kRoundDigitSprite, 584, 82, Digit(round));
-    if (frame::EditorMode) return;
+    if (frame::EditorMode) co_return;
     ShowCentred(kScoreLabelSprite, 100, 450, kScoreLabelImage);
     DrawScore(score);
 }

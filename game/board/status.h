@@ -9,6 +9,7 @@
 #pragma once
 
 #include "game/display/sprite_numbers.h"
+#include "game/frame/loop.h"
 
 namespace board {
 
@@ -44,8 +45,9 @@ extern StatusAnimation Status;
 
 // Before each round and whenever the Construction Set redraws one: the round's background (dissolve,
 // gradient, picture), the panel with the level and round digits, and outside the Construction Set the
-// score label and digits. (Emptying the creature slots that goes with it is the round loop's.)
-void PrepareRoundScreen(int level, int round, long long score);
+// score label and digits. (Emptying the creature slots that goes with it is the round loop's.) A state:
+// the dissolve takes passes.
+frame::Task<> PrepareRoundScreen(int level, int round, long long score);
 // The target picture of the tessel shape (imageBase + 3), its label and its two arrows.
 void PlaceStatusCorner(int imageBase);
 // Shows the six score digits at their rest positions (x = 230 + 30i, y = 450) with the digits of `score`.

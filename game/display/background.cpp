@@ -5,7 +5,6 @@
 #include "game/display/catalogue.h"
 #include "game/display/device.h"
 #include "game/display/sprites.h"
-#include "game/frame/pump.h"
 #include "game/frame/random.h"
 #include "game/frame/run_state.h"
 #include "game/settings/settings.h"
@@ -90,9 +89,9 @@ const char* RoundBackgroundName(int backgroundType, int style)
     return style >= 1 && style <= 8 ? kStyles[style] : "BG1";
 }
 
-void SetRoundBackground(int backgroundType, int style, int colour)
+frame::Task<> SetRoundBackground(int backgroundType, int style, int colour)
 {
-    DissolveToBlack();
+    co_await DissolveToBlack();
     WriteGradient(colour);
     SetBackgroundPicture(RoundBackgroundName(backgroundType, style));
 }
@@ -218,7 +217,7 @@ void DrawSnow()
 
 // --- The dissolve. ------------------------------------------------------------------------------------------
 
-void DissolveToBlack()
+frame::Task<> DissolveToBlack()
 {
     // Both buffers show the scene without snow before the tiles go over it.
     int snow = SnowActive;
@@ -226,7 +225,7 @@ void DissolveToBlack()
     ComposeFrame();
     ComposeFrame();
     SnowActive = snow;
-    if (BackBuffer == nullptr) return;
+    if (BackBuffer == nullptr) co_return;
 
     for (int tile = kFirstDissolveTile; tile < kFirstDissolveTile + 9; ++tile) {
         const ImageRecord& image = Images[tile];
@@ -241,7 +240,7 @@ void DissolveToBlack()
         // The buffers are not cleared between the pictures: each flip shows the tiles laid over what that
         // buffer held before.
         platform::Flip();
-        frame::PumpFrame(0);
+        co_await frame::NextInnerPass(0);
     }
     platform::FillSurface(BackBuffer, nullptr, 0);
     platform::Flip();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/frame/loop.h"
 #include "platform/video/video.h"
 
 namespace display {
@@ -36,7 +37,7 @@ void ReloadBackgroundPicture();
 // Releases the background picture (shutdown).
 void FreeBackgroundPicture();
 // A round's background: dissolve, gradient of `colour` (0-7, others none), picture by type and style.
-void SetRoundBackground(int backgroundType, int style, int colour);
+frame::Task<> SetRoundBackground(int backgroundType, int style, int colour);
 // The background picture's name for a round's type and style ("BG1".."BG8", "BIGBLANK", "TDRBKG1").
 const char* RoundBackgroundName(int backgroundType, int style);
 // Writes the gradient of a background colour 0-7 into the WorkingPalette's cycling range.
@@ -51,7 +52,8 @@ void ScatterAllSnowflakes();
 void MoveSnow();
 void DrawSnow();
 
-// Covers the screen with the nine tile pictures 320-328 in turn, then black.
-void DissolveToBlack();
+// Covers the screen with the nine tile pictures 320-328 in turn, one a pass, then black: a state whose
+// passes open no option window (frame::NextInnerPass).
+frame::Task<> DissolveToBlack();
 
 }  // namespace display

@@ -80,9 +80,10 @@ void Apply(const ToolOutcome& outcome, const levels::RoundLayout& before)
 }
 
 // Shows the round after the history put back another layout: the background only when it changed.
-void ShowRestored(const levels::RoundLayout& before)
+frame::Task<> ShowRestored(levels::RoundLayout before)
 {
-    if (before.background != Layout.background || before.backgroundColor != Layout.backgroundColor) ShowRoundScreen();
+    if (before.background != Layout.background || before.backgroundColor != Layout.backgroundColor)
+        co_await ShowRoundScreen();
     EditorRebuild();
 }
 
@@ -99,7 +100,7 @@ platform::DialogImage LookPreview(ui::Look look, int value, int step)
     return platform::ImageFromSurface(*display::Images[image].Surface, display::WorkingPalette, 0);
 }
 
-void LookKey(int key)
+frame::Task<> LookKey(int key)
 {
     ui::Look look = key == '1'   ? ui::Look::TesselShape
                     : key == '2' ? ui::Look::BackgroundColour
@@ -115,10 +116,10 @@ void LookKey(int key)
     if (look == ui::Look::TesselShape) {
         EditorRebuild();
     } else {
-        ShowRoundScreen();
+        co_await ShowRoundScreen();
     }
     display::PresentIfDue();
-    if (result == ui::kLookTest) return;  // the key stays: the dialog opens again on the next pass
+    if (result == ui::kLookTest) co_return;  // the key stays: the dialog opens again on the next pass
     Consume();
     if (result == platform::kDialogIdOk) RecordEdit(State.lookBefore);
 }
@@ -157,7 +158,7 @@ void ShowNumber(int value, const char* title)
     ui::ShowMessage(text, title);
 }
 
-void OtherKeys()
+frame::Task<> OtherKeys()
 {
     int key = frame::KeyDownCode;
     bool control = frame::KeyDownControl != 0;
@@ -174,16 +175,16 @@ void OtherKeys()
         State.tryPending = 1;
     } else if (key == 'Z' && control) {
         Consume();
-        UndoEdit();
+        co_await UndoEdit();
     } else if (key == 'Y' && control) {
         Consume();
-        RedoEdit();
+        co_await RedoEdit();
     }
 }
 
 // --- Clicks ------------------------------------------------------------------------------------------------
 
-void ChooseLevelOrRound(bool level)
+frame::Task<> ChooseLevelOrRound(bool level)
 {
     levels::ConfirmSaveRound();
     if (level) {
@@ -193,12 +194,12 @@ void ChooseLevelOrRound(bool level)
     }
     AfterDialog();
     EditRound(Set.currentLevel, Set.currentRound);
-    ShowRoundScreen();
+    co_await ShowRoundScreen();
     EditorRebuild();
     display::PresentIfDue();
 }
 
-void StripClick()
+frame::Task<> StripClick()
 {
     audio::PlayEffect(audio::kSlotButton);
     int tool = 0;
@@ -215,8 +216,8 @@ void StripClick()
         display::PresentIfDue();
         break;
     }
-    case StripItem::ChooseLevel: ChooseLevelOrRound(true); break;
-    case StripItem::ChooseRound: ChooseLevelOrRound(false); break;
+    case StripItem::ChooseLevel: co_await ChooseLevelOrRound(true); break;
+    case StripItem::ChooseRound: co_await ChooseLevelOrRound(false); break;
     case StripItem::Tool: State.tool = tool; break;
     case StripItem::DeleteSwitch: State.deleteMode = State.deleteMode ? 0 : 1; break;
     case StripItem::None: break;
@@ -300,11 +301,11 @@ frame::Task<> StartConstructionSet()
 
 // --- Entry and the frame loop ----------------------------------------------------------------------------
 
-void EnterConstructionSet()
+frame::Task<> EnterConstructionSet()
 {
     State = EditorState{};
     EditRound(1, 1);
-    ShowRoundScreen();
+    co_await ShowRoundScreen();
     State.pointerMode = ToolPointerMode(kToolTessel);
     State.viewColumn = 0;
     State.viewRow = 1;
@@ -336,13 +337,13 @@ frame::Task<bool> EditorPass()
         }
 
         int key = frame::KeyDownCode;
-        if (key == '1' || key == '2' || key == '3') LookKey(key);
+        if (key == '1' || key == '2' || key == '3') co_await LookKey(key);
         ScrollKey(frame::KeyDownCode);
         UpdatePointerCell();
 
         if (frame::Clicked && frame::PointerY >= kStripTop && frame::PointerY <= kStripBottom &&
             State.tool != kToolBirdwayLanding) {
-            StripClick();
+            co_await StripClick();
         } else if (frame::Clicked && !State.deleteMode && State.pointerOnBoard) {
             levels::RoundLayout before = Layout;
             Apply(PlaceWithTool(Layout, State.tool, State.pointerCell), before);
@@ -353,7 +354,7 @@ frame::Task<bool> EditorPass()
             levels::RoundLayout before = Layout;
             Apply(DeleteWithTool(Layout, State.tool, State.pointerCell), before);
         }
-        OtherKeys();
+        co_await OtherKeys();
         AnimateArrows();
         AnimateWings();
         display::PresentIfDue();
@@ -369,7 +370,7 @@ frame::Task<bool> EditorPass()
 
 frame::Task<> RunConstructionSet()
 {
-    EnterConstructionSet();
+    co_await EnterConstructionSet();
     for (;;) {
         bool goesOn = co_await EditorPass();
         if (!goesOn) break;
@@ -440,26 +441,26 @@ frame::Task<> TryRound()
     Layout = edited;
     State = editing;
     display::ClearAllSprites();
-    ShowRoundScreen();
+    co_await ShowRoundScreen();
     ApplyView();
     ShowTopLeft(kStripSprite, kStripX, kStripY, kStripImage);
     EditorRebuild();
 }
 
-bool UndoEdit()
+frame::Task<bool> UndoEdit()
 {
     levels::RoundLayout before = Layout;
-    if (!Undo(Layout, &Set.roundSaved)) return false;
-    ShowRestored(before);
-    return true;
+    if (!Undo(Layout, &Set.roundSaved)) co_return false;
+    co_await ShowRestored(before);
+    co_return true;
 }
 
-bool RedoEdit()
+frame::Task<bool> RedoEdit()
 {
     levels::RoundLayout before = Layout;
-    if (!Redo(Layout, &Set.roundSaved)) return false;
-    ShowRestored(before);
-    return true;
+    if (!Redo(Layout, &Set.roundSaved)) co_return false;
+    co_await ShowRestored(before);
+    co_return true;
 }
 
 frame::Task<> CarryOutEditorButton(int button)
@@ -470,7 +471,7 @@ frame::Task<> CarryOutEditorButton(int button)
         levels::CreateLevelSet();
         frame::EditorMode = 1;  // a Cancel stays in the Construction Set
         EditRound(1, 1);
-        ShowRoundScreen();
+        co_await ShowRoundScreen();
         EditorRebuild();
         break;
     case ui::kLoadSet:  // unsaved edits are offered for saving before they go
@@ -481,7 +482,7 @@ frame::Task<> CarryOutEditorButton(int button)
         audio::ReleaseSoundSlot(audio::kSlotScratchVoice);
         frame::EditorMode = 1;
         EditRound(1, 1);
-        ShowRoundScreen();
+        co_await ShowRoundScreen();
         EditorRebuild();
         break;
     case ui::kSaveSet:
@@ -491,7 +492,7 @@ frame::Task<> CarryOutEditorButton(int button)
         levels::ConfirmSaveRound();
         levels::SaveLevelSetAs();
         EditRound(1, 1);
-        ShowRoundScreen();
+        co_await ShowRoundScreen();
         EditorRebuild();
         break;
     case ui::kChangeBackgroundStyle: frame::KeyDownCode = '3'; break;
@@ -505,8 +506,8 @@ frame::Task<> CarryOutEditorButton(int button)
         break;
     }
     case ui::kTryRound: State.tryPending = 1; break;  // played by the editor's next pass
-    case ui::kUndoEdit: UndoEdit(); break;
-    case ui::kRedoEdit: RedoEdit(); break;
+    case ui::kUndoEdit: co_await UndoEdit(); break;
+    case ui::kRedoEdit: co_await RedoEdit(); break;
     default: co_return;
     }
     display::PresentIfDue();

@@ -66,8 +66,9 @@ frame::Task<> StartConstructionSet();
 // Entry and frame loop, until EditorMode is cleared or the program quits; edits not saved by then are
 // offered for saving once.
 frame::Task<> RunConstructionSet();
-// The entry's steps: level 1 round 1 loaded and saved, the screen prepared, the view home, the strip.
-void EnterConstructionSet();
+// The entry's steps: level 1 round 1 loaded and saved, the screen prepared (a dissolve), the view home,
+// the strip.
+frame::Task<> EnterConstructionSet();
 // One pass of the editor, ending with its wait for the next; false once the mode has ended.
 frame::Task<bool> EditorPass();
 
@@ -78,8 +79,8 @@ frame::Task<bool> EditorPass();
 void EditorRebuild();
 // The sprite work of EditorRebuild alone (benchmarks, tests).
 void RebuildBoardSprites();
-// The round's background and level panel, without the score.
-void ShowRoundScreen();
+// The round's background and level panel, without the score: a state, the dissolve takes passes.
+frame::Task<> ShowRoundScreen();
 // The view at (viewColumn, viewRow): ViewX, ViewY.
 void ApplyView();
 
@@ -88,9 +89,10 @@ void ApplyView();
 void InstallEditorHooks();
 // A set or round button of the option window (1017-1024, and the editor's own undo, redo, try).
 frame::Task<> CarryOutEditorButton(int button);
-// Undo / redo the last edit of the round and rebuild; false when there is nothing to undo or redo.
-bool UndoEdit();
-bool RedoEdit();
+// Undo / redo the last edit of the round and rebuild (a dissolve when the background changes); false
+// when there is nothing to undo or redo.
+frame::Task<bool> UndoEdit();
+frame::Task<bool> RedoEdit();
 // Plays the round being edited once, as it is in memory, from its start cells, with a fresh game of
 // its own; then the editor is back where it was: nothing saved, the game's score and settings as they
 // were. A round that cannot be played yet (no Nibbet, Icy or snow-ball start, nothing to change) is

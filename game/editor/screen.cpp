@@ -67,7 +67,10 @@ void ClipMarkersToTheBoard()
 
 }  // namespace
 
-void ShowRoundScreen() { board::PrepareRoundScreen(levels::Set.currentLevel, levels::Set.currentRound, 0); }
+frame::Task<> ShowRoundScreen()
+{
+    co_await board::PrepareRoundScreen(levels::Set.currentLevel, levels::Set.currentRound, 0);
+}
 
 void ApplyView()
 {

@@ -15,6 +15,7 @@ namespace {
 // has it resumed; the loop takes them once the resume returns.
 std::coroutine_handle<> g_waiting;
 int g_waitingMode = 0;
+bool g_waitingOpensMenu = true;
 
 }  // namespace
 
@@ -28,6 +29,7 @@ void NextPassAwaiter::await_suspend(std::coroutine_handle<> state) const noexcep
 {
     g_waiting = state;
     g_waitingMode = pointerMode;
+    g_waitingOpensMenu = opensMenu;
 }
 
 namespace loop_detail {
@@ -43,8 +45,9 @@ void RunStarted(const std::function<bool()>& done)
         // The pass, with the overlays on top of the stack when the pass asks for them (the pause screen,
         // then the option window): each runs its own passes to its end before this one goes on.
         int mode = g_waitingMode;
+        bool opensMenu = g_waitingOpensMenu;
         if (BeginPass(mode)) RunPauseScreen();
-        RunOptionWindow();
+        if (opensMenu) RunOptionWindow();
         EndPass(mode);
         LoopPasses += 1;
         state.resume();

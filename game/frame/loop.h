@@ -102,11 +102,17 @@ private:
 // The wait for the next pass of the loop, with the pointer mode of that pass (see PumpFrame).
 struct NextPassAwaiter {
     int pointerMode;
+    bool opensMenu;  // the option window owed may be pushed at the end of the pass
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> state) const noexcept;
     void await_resume() const noexcept {}
 };
-inline NextPassAwaiter NextPass(int pointerMode) { return NextPassAwaiter{pointerMode}; }
+// A screen's pass: an option window owed is pushed on top at its end.
+inline NextPassAwaiter NextPass(int pointerMode) { return NextPassAwaiter{pointerMode, true}; }
+// The pass of an animation that is part of something else (the dissolve, inside a level switch or an
+// option window's action): it opens no option window, so that none opens inside it; an F10 taken in it
+// waits for the next screen's pass.
+inline NextPassAwaiter NextInnerPass(int pointerMode) { return NextPassAwaiter{pointerMode, false}; }
 
 // The frame loop: runs `bottom` and every state on top of it to the end, one pass per wait.
 void Run(Task<> bottom);

@@ -112,7 +112,7 @@ frame::Task<bool> StartRound()
 
     // 4. The screen: background, panel, score, lives, status animation.
     display::ClearAllSprites();
-    board::PrepareRoundScreen(TheGame.level, TheGame.round, TheGame.score);
+    co_await board::PrepareRoundScreen(TheGame.level, TheGame.round, TheGame.score);
     // The six creature slots empty, their countdowns from the start.
     ResetCreatureSlots();
     ShowLives();

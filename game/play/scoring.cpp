@@ -82,7 +82,7 @@ frame::Task<> IntroduceLevel()
 {
     display::ScatterAllSnowflakes();
     TheRound.roundFailed = 1;
-    display::DissolveToBlack();
+    co_await display::DissolveToBlack();
     display::SetBackgroundPicture("TDRBKG1");
     display::ClearAllSprites();
     if (TheGame.level > 8) {

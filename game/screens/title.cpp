@@ -128,7 +128,7 @@ frame::Task<> TitleScreen()
     display::LoadImageSlot(205, "BIGSNOWY");
     display::LoadImageSlot(231, "QRX");
     display::LoadImageSlot(301, "QT2");
-    display::DissolveToBlack();
+    co_await display::DissolveToBlack();
     display::SetBackgroundPicture("TDRBKG1");
 
     display::ShowSprite(kSign, 0, 0, kSignImage);

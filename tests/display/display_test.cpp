@@ -619,7 +619,7 @@ TEST_F(Display, DissolveCoversTheScreenInNineFramesThenBlack)
     display::SnowActive = 1;
     int flips = platform::FlipCount();
     std::uint32_t start = platform::Milliseconds();
-    display::DissolveToBlack();
+    frame::Run(display::DissolveToBlack());
     EXPECT_EQ(platform::FlipCount(), flips + 2 + 9 + 1);
     EXPECT_EQ(display::SnowActive, 1);
     EXPECT_GE(platform::Milliseconds() - start, 8u * 55u);  // nine paced passes

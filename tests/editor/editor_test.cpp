@@ -74,7 +74,7 @@ void BuildRound(levels::RoundLayout& layout, int shape)
 TEST_F(EditorScreen, EntryLoadsTheFirstRoundWithTheViewAtHome)
 {
     Set.currentLevel = 3;
-    editor::EnterConstructionSet();
+    frame::Run(editor::EnterConstructionSet());
     EXPECT_EQ(Set.currentLevel, 1);
     EXPECT_EQ(Set.currentRound, 1);
     EXPECT_EQ(Set.roundSaved, 1);
@@ -93,7 +93,7 @@ TEST_F(EditorScreen, EntryLoadsTheFirstRoundWithTheViewAtHome)
 // level panel) in every view: hiding the markers changes no pixel there, while they still show elsewhere.
 TEST_F(EditorScreen, PlaceMarkersKeepOffTheStatusCorners)
 {
-    editor::EnterConstructionSet();
+    frame::Run(editor::EnterConstructionSet());
     auto shown = [] {
         display::ComposeFrame();
         std::vector<std::uint8_t> rgb;
@@ -140,7 +140,7 @@ TEST_F(EditorScreen, PlaceMarkersKeepOffTheStatusCorners)
 
 TEST_F(EditorScreen, RebuildHidesStaleSpritesAndKeepsTheHighlightApart)
 {
-    editor::EnterConstructionSet();
+    frame::Run(editor::EnterConstructionSet());
     // All 200 places hold tessels: sprite 499 is the last tessel, the highlight a sprite of its own.
     for (int row = 1; row <= 10; ++row)
         for (int x = 0; x < 40; ++x)
@@ -172,7 +172,7 @@ TEST_F(EditorScreen, RebuildHidesStaleSpritesAndKeepsTheHighlightApart)
 
 TEST_F(EditorScreen, ShapesOutsideTheCatalogueAreHeldToTheRange)
 {
-    editor::EnterConstructionSet();
+    frame::Run(editor::EnterConstructionSet());
     struct Case {
         int shape, kept, target;
     } cases[] = {{0, 1, 92}, {-4, 1, 92}, {12, 1, 92}, {200, 1, 92}, {11, 11, 132}, {5, 5, 108}};
@@ -186,7 +186,7 @@ TEST_F(EditorScreen, ShapesOutsideTheCatalogueAreHeldToTheRange)
 
 TEST_F(EditorScreen, ClicksPlaceAndRefuseThroughTheLoop)
 {
-    editor::EnterConstructionSet();
+    frame::Run(editor::EnterConstructionSet());
     ClickCell(10, 3);
     Pass();
     EXPECT_EQ(levels::LayoutCell(Layout, 10, 3), '.');
@@ -243,7 +243,7 @@ TEST_F(EditorScreen, ClicksPlaceAndRefuseThroughTheLoop)
 
 TEST_F(EditorScreen, TheLandingToolOfABirdwayIgnoresTheStrip)
 {
-    editor::EnterConstructionSet();
+    frame::Run(editor::EnterConstructionSet());
     ClickCell(10, 3);
     Pass();
     Point(300, 430, true);  // Birdway
@@ -265,7 +265,7 @@ TEST_F(EditorScreen, TheLandingToolOfABirdwayIgnoresTheStrip)
 
 TEST_F(EditorScreen, ScrollingKeys)
 {
-    editor::EnterConstructionSet();
+    frame::Run(editor::EnterConstructionSet());
     struct Case {
         int key, times, column, row, viewX, viewY;
     } cases[] = {
@@ -304,7 +304,7 @@ TEST_F(EditorScreen, SwitchingRoundsAsksAboutUnsavedWorkOnce)
         BuildRound(l, 4);
         return l;
     }()));
-    editor::EnterConstructionSet();
+    frame::Run(editor::EnterConstructionSet());
     ClickCell(10, 3);
     Pass();
     ASSERT_EQ(Set.roundSaved, 0);
@@ -335,7 +335,7 @@ TEST_F(EditorScreen, SwitchingRoundsAsksAboutUnsavedWorkOnce)
 
 TEST_F(EditorScreen, TheTesselDialogWithTestShowsTheTrialAndCancelRestores)
 {
-    editor::EnterConstructionSet();
+    frame::Run(editor::EnterConstructionSet());
     int shape = Layout.tesselShape;
     int opened = 0;
     dialogScript = [&opened](platform::Dialog* top, const std::string& name, int frame) {
@@ -379,7 +379,7 @@ TEST_F(EditorScreen, TheTesselDialogWithTestShowsTheTrialAndCancelRestores)
 
 TEST_F(EditorScreen, QCyclesTheShapeWithoutUnsavingAndUndoRedoWalkTheEdits)
 {
-    editor::EnterConstructionSet();
+    frame::Run(editor::EnterConstructionSet());
     Layout.tesselShape = 11;
     Key('Q');
     Pass();
@@ -411,7 +411,7 @@ TEST_F(EditorScreen, QCyclesTheShapeWithoutUnsavingAndUndoRedoWalkTheEdits)
 // Rule breaks never stop the author with a dialog: they are listed in the option window until mended.
 TEST_F(EditorScreen, ClearingTheRoundAsksAndListsTheRuleBreaks)
 {
-    editor::EnterConstructionSet();
+    frame::Run(editor::EnterConstructionSet());
     BuildRound(Layout, 2);
     editor::EditorRebuild();
     Point(70, 430, true);  // No
@@ -450,7 +450,7 @@ TEST_F(EditorScreen, ClearingTheRoundAsksAndListsTheRuleBreaks)
 
 TEST_F(EditorScreen, SetActionsThroughTheFileDialog)
 {
-    editor::EnterConstructionSet();
+    frame::Run(editor::EnterConstructionSet());
     // "Save this set" to a file that cannot be written: warned, still unsaved; then saved for real.
     BuildRound(Layout, 3);
     Set.roundSaved = 0;
@@ -594,7 +594,7 @@ TEST_F(EditorScreen, AnF10DuringALevelSwitchWaitsForTheEditorsOwnPass)
     levels::RoundLayout other;
     BuildRound(other, 4);
     ASSERT_TRUE(levels::WriteRound(setPath.c_str(), Set, 2, 1, other));
-    editor::EnterConstructionSet();
+    frame::Run(editor::EnterConstructionSet());
     dialogScript = [](platform::Dialog* top, const std::string& name, int frame) {
         if (frame != 0) return;
         if (name == "SELECTLEVEL") platform::ClickControlForTest(top, 102);
@@ -617,7 +617,7 @@ TEST_F(EditorScreen, AnF10DuringALevelSwitchWaitsForTheEditorsOwnPass)
 
 TEST_F(EditorScreen, TheOptionWindowsButtonsReachTheEditor)
 {
-    editor::EnterConstructionSet();
+    frame::Run(editor::EnterConstructionSet());
     ClickCell(10, 3);
     Pass();
     shell::SetOptionWindowHook(AnswerOptionWindow);
@@ -656,7 +656,7 @@ void WatchTheTrial()
 
 TEST_F(EditorScreen, TryingTheRoundPlaysItAsEditedAndComesBack)
 {
-    editor::EnterConstructionSet();
+    frame::Run(editor::EnterConstructionSet());
     Key('T');
     Pass();  // a blank round: told, not played
     ASSERT_EQ(messages.size(), 1u);
@@ -700,7 +700,7 @@ TEST_F(EditorScreen, TryingTheRoundPlaysItAsEditedAndComesBack)
 // pictures land in build-test/screenshots/).
 TEST_F(EditorScreen, CapturesOfTheEditorAndItsDialogs)
 {
-    editor::EnterConstructionSet();
+    frame::Run(editor::EnterConstructionSet());
     BuildRound(Layout, 8);
     editor::PlaceWithTool(Layout, editor::kToolBirdy, {13, 4});
     editor::PlaceWithTool(Layout, editor::kToolBirdyLanding, {8, 5});
@@ -809,7 +809,7 @@ TEST_F(EditorScreen, TheStartDialogDecidesWhichSetIsEdited)
 
 TEST_F(EditorScreen, ASetMadeInTheEditorValidates)
 {
-    editor::EnterConstructionSet();
+    frame::Run(editor::EnterConstructionSet());
     for (int level = 1; level <= levels::kLevels; ++level) {
         for (int round = 1; round <= levels::kRoundsPerLevel; ++round) {
             editor::EditRound(level, round);

@@ -4,6 +4,8 @@
 // of the older formats read.
 #include "game/replay/replay.h"
 #include "game/audio/songs.h"
+#include "game/board/status.h"
+#include "game/display/sprites.h"
 #include "game/display/background.h"
 #include "game/frame/pump.h"
 #include "game/frame/random.h"
@@ -348,6 +350,54 @@ TEST_F(ReplayDialogsTest, DialogsOfTheGamePlayBackFromTheirOutcomeWithoutOpening
     EXPECT_GE(old.desyncPass, 0);
     EXPECT_LT(old.passes, static_cast<int>(loaded.dialogs[0].pass) + 2 * replay::kCheckpointInterval)
         << "it went on past the dialog";
+}
+
+// An F10 pressed while the round's screen dissolves in opens its window only once the dissolve is over
+// (never inside it), and the playback meets it there, answered from the recording without showing it.
+int g_passesInDissolve = 0;     // passes that began with the F10 owed and the round's panel not yet shown
+bool g_panelAtWindow = false;   // the round's panel was up when the window opened
+
+void F10AtTheRoundsStart()
+{
+    ++g_pass;
+    if (g_pass == 2) RoundTest::PostKeyForTest(platform::kKeyF10, false);
+    if (frame::MenuRequested && !display::Sprites[board::kPanelSprite].Shown) ++g_passesInDissolve;
+    if (g_pass == 60) RoundTest::PostKeyForTest(platform::kKeyF4, true);
+}
+
+TEST_F(ReplayDialogsTest, AnF10DuringTheRoundsDissolveWaitsForItsEnd)
+{
+    levels::SetText(levels::Set.path, levels::kPathLength, SetPath().c_str());
+    std::string error;
+    g_pass = 0;
+    g_passesInDissolve = 0;
+    g_panelAtWindow = false;
+    g_clicks.clear();  // the window is closed with no button
+    ASSERT_TRUE(replay::BeginRecording("", SetPath(), 1, 1, false, &error)) << error;
+    platform::SetDialogFrameHook(
+        [](platform::Dialog* top, int frame, void*) {
+            if (frame == 0) g_panelAtWindow = display::Sprites[board::kPanelSprite].Shown != 0;
+            ClickInTurn(top, frame, nullptr);
+        },
+        nullptr);
+    frame::PassObserver = F10AtTheRoundsStart;
+    frame::Run(shell::PlayFromRound(1, 1));
+    frame::PassObserver = nullptr;
+    platform::SetDialogFrameHook(nullptr, nullptr);
+    ASSERT_TRUE(replay::EndRecording(&error)) << error;
+    replay::Recording recorded = replay::CurrentRecording();
+
+    EXPECT_GT(g_passesInDissolve, 1) << "the F10 did not arrive inside the dissolve";
+    ASSERT_EQ(recorded.dialogs.size(), 1u);
+    EXPECT_EQ(recorded.dialogs[0].number, ui::kGameWindow);
+    EXPECT_TRUE(g_panelAtWindow) << "the option window opened inside the dissolve";
+
+    std::uint32_t clock = 0;
+    replay::PlaybackResult played = PlayCountingDialogs(recorded, &clock);
+    EXPECT_EQ(played.desyncPass, -1) << played.desyncWhat;
+    EXPECT_EQ(g_dialogFrames, 0) << "a dialog was shown";
+    EXPECT_EQ(played.dialogsPassed, 1);
+    EXPECT_EQ(played.final, recorded.final);
 }
 
 // Both frame hashes are of the picture as shown: the same colours through other indices and another

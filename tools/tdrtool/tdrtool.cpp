@@ -333,7 +333,7 @@ int Render(const std::vector<std::string>& args, const std::string& pictures, co
     // What PlayRound puts on the screen, with the assembly already done.
     display::ClearAllSprites();
     display::ViewSprite = board::kNibbetSprite;
-    board::PrepareRoundScreen(level, round, 0);
+    frame::Run(board::PrepareRoundScreen(level, round, 0));
     board::DrawLives(settings::Settings.lives);
     board::ShowScoreDigits(0);
     board::BuildBoard({});
