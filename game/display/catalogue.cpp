@@ -7,7 +7,6 @@
 
 #include "game/display/bitmaps.h"
 #include "game/display/sprites.h"
-#include "game/frame/pump.h"
 #include "game/frame/run_state.h"
 #include "game/settings/settings.h"
 #include "game/ui/message_dialogs.h"
@@ -158,17 +157,14 @@ void LoadCatalogue()
 
 // --- The restore after a loss -------------------------------------------------------------------------------
 
-void RestoreCatalogueSurfaces()
+bool RestoreCatalogueSurfaces()
 {
     for (int i = 0; i < kImageCount; ++i) {
         platform::Surface* surface = Images[i].Surface;
         if (surface == nullptr) continue;
-        // Wait as long as the display is held elsewhere, keeping the window's messages flowing. A quit
-        // asked for meanwhile ends the wait: the program is closing and the pictures are not needed.
-        while (platform::RestoreSurface(surface) != platform::kVideoOk) {
-            if (frame::QuitRequested) return;
-            frame::PumpFrame(-100);
-        }
+        // The display still held elsewhere: a later pass tries again (a picture restored already comes
+        // back at once and is read again).
+        if (platform::RestoreSurface(surface) != platform::kVideoOk) return false;
         platform::Bitmap bitmap;
         if (LoadNamedBitmap(Images[i].PictureName, &bitmap)) {
             CopyBitmapToSurface(surface, &bitmap, 0, 0, 0, 0);
@@ -178,6 +174,7 @@ void RestoreCatalogueSurfaces()
         }
         SetTransparentColour(surface, Rgb(0, 0, 0));
     }
+    return true;
 }
 
 }  // namespace display

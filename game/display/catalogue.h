@@ -33,7 +33,8 @@ void FreeImageSlot(int imageNo);
 // The one-time load after the choice screen, with its notice box.
 void LoadCatalogue();
 // The catalogue step of the restore after a loss: every filled slot restored and reloaded from its name.
-void RestoreCatalogueSurfaces();
+// False, never waiting, when a slot cannot be restored yet (the display is held elsewhere).
+bool RestoreCatalogueSurfaces();
 // Releases every slot (shutdown).
 void FreeAllImageSlots();
 

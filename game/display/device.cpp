@@ -182,8 +182,8 @@ platform::VideoResult RestoreAllSurfaces()
         platform::Flip();
     }
 
-    // 3. Every catalogue picture, restored and reloaded from its name.
-    RestoreCatalogueSurfaces();
+    // 3. Every catalogue picture, restored and reloaded from its name; the notice stays while one cannot be.
+    if (!RestoreCatalogueSurfaces()) return platform::kVideoSurfaceLost;
 
     // 4. The notice goes.
     Sprites[kRestoreNoticeSprite] = SpriteRecord{};

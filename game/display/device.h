@@ -33,7 +33,8 @@ void ReportDirectDrawError(platform::VideoResult result, const char* step);
 
 // Restores everything after a loss: the palette and the primary surface, the notice box "GRBOX" on a
 // black screen, every catalogue picture (display::RestoreCatalogueSurfaces), then hides the notice.
-// Returns the result of restoring the primary surface (kVideoOk when it came back).
+// Returns kVideoOk when all of it came back, else the failure (the primary surface's, or
+// kVideoSurfaceLost for a picture) with the notice still shown; it never waits.
 platform::VideoResult RestoreAllSurfaces();
 
 }  // namespace display

@@ -28,6 +28,18 @@ namespace {
     PointerOnEveryPass() { frame::Pass.MovePointer = MovePointer; }
 } kPointerOnEveryPass;
 
+bool g_restorePending = false;  // a restore after a loss could not finish: the display is held elsewhere
+frame::Task<> RestoreWhileHeld();
+
+// The same for the restore after a loss that cannot finish at once.
+[[maybe_unused]] const struct RestoreOnLaterPasses {
+    RestoreOnLaterPasses()
+    {
+        frame::Pass.DisplayHeld = [] { return g_restorePending; };
+        frame::Pass.RestoreDisplay = RestoreWhileHeld;
+    }
+} kRestoreOnLaterPasses;
+
 bool Valid(int sprite) { return sprite >= 0 && sprite < kSpriteCount; }
 
 const ImageRecord* ImageOf(const SpriteRecord& record)
@@ -73,19 +85,36 @@ void DrawRange(int first, int last)
     }
 }
 
-// The surfaces were lost: everything is restored before the next frame; this frame is not shown.
+// The surfaces were lost: one attempt at restoring everything; this frame is not shown. While the display
+// is held elsewhere an attempt fails, and the next one waits for a later pass, never here: the frame loop
+// holds the screen below meanwhile (RestoreWhileHeld), and a compose outside the loop tries again. A
+// quit ends the attempts: the program is closing and the pictures are not needed.
 void RestorePath()
 {
+    g_restorePending = false;
     platform::RestorePrimarySurface();
     platform::SetDisplayPaletteEntries(LoadedPalette);
-    if (BackgroundSurface != nullptr) {
-        while (platform::RestoreSurface(BackgroundSurface) != platform::kVideoOk && !frame::QuitRequested) {
-            frame::PumpFrame(-100);
-        }
+    bool back = BackgroundSurface == nullptr || platform::RestoreSurface(BackgroundSurface) == platform::kVideoOk;
+    if (back) {
+        ReloadBackgroundPicture();
+        back = RestoreAllSurfaces() == platform::kVideoOk;
     }
-    ReloadBackgroundPicture();
-    RestoreAllSurfaces();
+    if (!back) {
+        g_restorePending = !frame::QuitRequested;
+        return;
+    }
     platform::SetDisplayPaletteEntries(WorkingPalette);
+}
+
+// The overlay of an unfinished restore: one attempt a pass, the screen below not resumed, until the
+// display is back. Its passes skip the pacing, as the player waits for his screen.
+frame::Task<> RestoreWhileHeld()
+{
+    while (g_restorePending && !frame::QuitRequested) {
+        co_await frame::NextInnerPass(-100);
+        RestorePath();
+    }
+    g_restorePending = false;
 }
 
 }  // namespace
@@ -227,6 +256,10 @@ void ComposeFrame()
 {
     if (platform::IsMinimised()) return;
     if (BackBuffer == nullptr) return;
+    if (g_restorePending) {  // an earlier restore could not finish: this frame tries again
+        RestorePath();
+        return;
+    }
     if (!frame::QuitRequested) CycleColours();
 
     // The background. Without a background picture (none set yet, or it failed to load) the frame is

@@ -42,11 +42,14 @@ void RunStarted(const std::function<bool()>& done)
             std::fputs("tdr95: a screen state waited for something other than a pass\n", stderr);
             std::abort();
         }
-        // The pass, with the overlays on top of the stack when the pass asks for them (the pause screen,
-        // then the option window): each runs its own passes to its end before this one goes on.
+        // The pass, with the overlays on top of the stack when the pass asks for them (the display's
+        // restore, the pause screen, the option window): each runs its own passes to its end before this
+        // one goes on.
         int mode = g_waitingMode;
         bool opensMenu = g_waitingOpensMenu;
-        if (BeginPass(mode)) RunPauseScreen();
+        bool pause = BeginPass(mode);
+        RunDisplayRestore();
+        if (pause) RunPauseScreen();
         if (opensMenu) RunOptionWindow();
         EndPass(mode);
         LoopPasses += 1;

@@ -29,6 +29,7 @@ void PollJoystick()
 
 int g_pauseRunning = 0;         // the pause screen is on the stack
 int g_optionWindowRunning = 0;  // an option window or its action is on the stack
+int g_restoreRunning = 0;       // the display's restore is on the stack
 
 // True when a message of any kind was dispatched after the mouse's.
 bool HandleMessages()
@@ -100,6 +101,15 @@ void RunPauseScreen()
         g_pauseRunning = 0;
     }
     PauseRequested = 0;
+}
+
+void RunDisplayRestore()
+{
+    if (g_restoreRunning || Pass.DisplayHeld == nullptr || Pass.RestoreDisplay == nullptr) return;
+    if (!Pass.DisplayHeld()) return;
+    g_restoreRunning = 1;
+    Run(Pass.RestoreDisplay());
+    g_restoreRunning = 0;
 }
 
 void RunOptionWindow()

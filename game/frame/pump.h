@@ -21,6 +21,10 @@ extern std::uint32_t NextPassTime;  // clock time the next pass may start
 struct PassHooks {
     void (*MovePointer)(int pointerMode) = nullptr;  // after the joystick poll, before the messages
     void (*FollowMinimise)() = nullptr;              // while parked minimised, and once restored
+    // The display lost its surfaces and a restore could not finish (the display is held elsewhere), and
+    // the overlay that tries again once a pass until it does (see RunDisplayRestore).
+    bool (*DisplayHeld)() = nullptr;
+    Task<> (*RestoreDisplay)() = nullptr;
 };
 extern constinit PassHooks Pass;
 
@@ -48,8 +52,8 @@ extern int DispatchingPassMessages;
 // One pass. `pointerMode`: 0 the arrow, 1-4 the hop arrows, 6-17 the Construction Set's tools, other
 // values leave the pointer sprite as it is; -50 or less also skips the pacing. The frame loop runs its
 // passes so; code that is not yet a screen state calls it to wait (a pause asked for then runs as a loop
-// of its own inside this pass). Such a pass never opens the option window: an F10 taken in it waits for
-// the next pass of a screen.
+// of its own inside this pass; tests step code that is no state so). Such a pass never opens the option
+// window nor runs the display's restore: an F10 taken in it waits for the next pass of a screen.
 void PumpFrame(int pointerMode);
 
 // PumpFrame in its two halves around the overlays, for the frame loop: BeginPass runs the pass up to its
@@ -60,6 +64,11 @@ void EndPass(int pointerMode);
 
 // Runs the pause screen to its end when BeginPass asked for it and none is running, and drops the request.
 void RunPauseScreen();
+
+// The restore of a lost display as an overlay: while Pass.DisplayHeld says a restore is unfinished, runs
+// Pass.RestoreDisplay on top of the stack to its end, so the screen below is not resumed (its game does
+// not go on unseen) until its pictures are back. The frame loop calls it after BeginPass.
+void RunDisplayRestore();
 
 // The option window as an overlay: when one is owed (MenuRequested) and none is on the stack, drops the
 // request and runs the window of the state with its action (Hooks.OpenMenu, a state) on top of the stack

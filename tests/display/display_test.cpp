@@ -433,7 +433,28 @@ TEST_F(Display, BallFrameStepsIntoItsCycle)
     EXPECT_EQ(display::BallFrame, 42);
 }
 
-TEST_F(Display, LostSurfacesAreRestoredWithTheirPicturesAndTheSpritesKeepTheirPlaces)
+// A screen whose compose finds the surfaces lost while the display is held elsewhere (the first
+// `failedRestores` attempts fail): the compose tries once; the frame loop then holds the screen, not
+// resumed, and tries again once a pass until the display is back (or the program quits).
+int g_quitAtPass = 0;
+int g_passesSeen = 0;
+
+void CountRestorePasses()
+{
+    ++g_passesSeen;
+    if (g_passesSeen == g_quitAtPass) frame::QuitRequested = 1;
+}
+
+frame::Task<> ScreenLosingItsSurfaces(int failedRestores, long long* passesUntilResumed)
+{
+    platform::LoseAllSurfacesForTest(failedRestores);
+    long long before = frame::LoopPasses;
+    display::ComposeFrame();
+    co_await frame::NextPass(5);
+    *passesUntilResumed = frame::LoopPasses - before;
+}
+
+TEST_F(Display, LostSurfacesAreRestoredOnLaterPassesWithTheScreenHeld)
 {
     const std::filesystem::path data = testing_support::PlayerDataDir();  // picture files are data files
     std::vector<platform::PaletteEntry> table(256);
@@ -449,19 +470,44 @@ TEST_F(Display, LostSurfacesAreRestoredWithTheirPicturesAndTheSpritesKeepTheirPl
     std::uint8_t background = ShownPixel(10, 10);
     std::uint8_t picture = ShownPixel(203, 103);
     ASSERT_NE(background, picture);
-
     platform::UseSimulatedClock(true, 5000);
-    platform::LoseAllSurfacesForTest(3);
-    int flips = platform::FlipCount();
-    display::ComposeFrame();  // notices the loss and restores; only the notice box is flipped
-    EXPECT_EQ(platform::FlipCount(), flips + 1);
-    EXPECT_FALSE(display::BackgroundSurface->lost);
-    EXPECT_FALSE(display::Images[30].Surface->lost);
-    EXPECT_EQ(display::Sprites[display::kRestoreNoticeSprite].Shown, 0);
-    display::ComposeFrame();
-    EXPECT_EQ(ShownPixel(10, 10), background);
-    EXPECT_EQ(ShownPixel(203, 103), picture);
-    EXPECT_EQ(display::SpriteX(30), 200);
+
+    // Each attempt tries the primary surface and the background; the last failure leaves the rest to
+    // come back in the same attempt.
+    struct Case {
+        int failedRestores;
+        int quitAtPass;
+        long long passes;  // the screen's own pass and the restore's passes on top of it
+        bool restored;
+    } cases[] = {
+        {0, 0, 1, true},      // restored by the compose that noticed the loss
+        {3, 0, 2, true},      // the background held once: one more attempt, in the next pass
+        {7, 0, 4, true},      // three more attempts
+        {1000, 3, 3, false},  // a quit ends the attempts
+    };
+    for (const Case& c : cases) {
+        frame::QuitRequested = 0;
+        g_quitAtPass = c.quitAtPass;
+        g_passesSeen = 0;
+        frame::PassObserver = CountRestorePasses;
+        long long passes = 0;
+        frame::Run(ScreenLosingItsSurfaces(c.failedRestores, &passes));
+        frame::PassObserver = nullptr;
+        EXPECT_EQ(passes, c.passes) << c.failedRestores;
+        EXPECT_EQ(g_passesSeen, c.passes) << c.failedRestores << ": passes outside the loop";
+        EXPECT_EQ(display::BackgroundSurface->lost, !c.restored) << c.failedRestores;
+        EXPECT_EQ(display::Images[30].Surface->lost, !c.restored) << c.failedRestores;
+        EXPECT_EQ(display::Sprites[display::kRestoreNoticeSprite].Shown, 0);
+        if (!c.restored) {
+            frame::QuitRequested = 0;
+            platform::LoseAllSurfacesForTest(0);
+            display::ComposeFrame();
+        }
+        display::ComposeFrame();
+        EXPECT_EQ(ShownPixel(10, 10), background) << c.failedRestores;
+        EXPECT_EQ(ShownPixel(203, 103), picture) << c.failedRestores;
+        EXPECT_EQ(display::SpriteX(30), 200);
+    }
     display::FreeImageSlot(30);
 }
 

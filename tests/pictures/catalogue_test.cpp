@@ -389,7 +389,9 @@ TEST_F(Catalogue, RestoreAfterALossRefillsEverySlotFromItsName)
         display::Images[image].Surface->colourKey = 0x55;
     }
     std::filesystem::remove(dir_ / "FROMFILE");  // gone since it was loaded
-    display::RestoreCatalogueSurfaces();
+    int attempts = 1;  // one a pass, as the frame loop makes them; a held display fails the first slot
+    while (!display::RestoreCatalogueSurfaces() && attempts < 10) ++attempts;
+    EXPECT_EQ(attempts, 4);
 
     for (int image : {1, 77, 399}) {
         EXPECT_FALSE(display::Images[image].Surface->lost) << image;
@@ -401,17 +403,15 @@ TEST_F(Catalogue, RestoreAfterALossRefillsEverySlotFromItsName)
     EXPECT_EQ(display::Images[2].Surface, nullptr);
 }
 
-TEST_F(Catalogue, RestoreStopsWaitingWhenTheUserQuits)
+TEST_F(Catalogue, ARestoreThatCannotFinishReturnsAtOnce)
 {
     UseLibrary({{"BITMAP/A.bmp", SolidOf(3, 3, red_)}});
     display::LoadImageSlot(1, "A");
     platform::LoseAllSurfacesForTest(1000000);
-    frame::QuitRequested = 1;
-    display::RestoreCatalogueSurfaces();  // returns instead of waiting for ever
+    EXPECT_FALSE(display::RestoreCatalogueSurfaces());  // returns instead of waiting for ever
     EXPECT_TRUE(display::Images[1].Surface->lost);
-    frame::QuitRequested = 0;
     platform::LoseAllSurfacesForTest(0);
-    display::RestoreCatalogueSurfaces();
+    EXPECT_TRUE(display::RestoreCatalogueSurfaces());
     EXPECT_FALSE(display::Images[1].Surface->lost);
     EXPECT_EQ(platform::RestorePrimarySurface(), platform::kVideoOk);
 }
