@@ -5,8 +5,8 @@
 #include "game/replay/replay.h"
 #include "game/audio/songs.h"
 #include "game/board/status.h"
-#include "game/display/sprites.h"
 #include "game/display/background.h"
+#include "game/display/sprites.h"
 #include "game/frame/pump.h"
 #include "game/frame/random.h"
 #include "game/frame/run_state.h"
@@ -354,8 +354,8 @@ TEST_F(ReplayDialogsTest, DialogsOfTheGamePlayBackFromTheirOutcomeWithoutOpening
 
 // An F10 pressed while the round's screen dissolves in opens its window only once the dissolve is over
 // (never inside it), and the playback meets it there, answered from the recording without showing it.
-int g_passesInDissolve = 0;     // passes that began with the F10 owed and the round's panel not yet shown
-bool g_panelAtWindow = false;   // the round's panel was up when the window opened
+int g_passesInDissolve = 0;    // passes that began with the F10 owed and the round's panel not yet shown
+bool g_panelAtWindow = false;  // the round's panel was up when the window opened
 
 void F10AtTheRoundsStart()
 {
