@@ -31,6 +31,15 @@ int g_pauseRunning = 0;         // the pause screen is on the stack
 int g_optionWindowRunning = 0;  // an option window or its action is on the stack
 int g_restoreRunning = 0;       // the display's restore is on the stack
 
+// Runs an overlay to its end on top of the stack, unless one of its kind is there already (`*running`).
+void RunOverlay(int* running, Task<> (*overlay)())
+{
+    if (*running || overlay == nullptr) return;
+    *running = 1;
+    Run(overlay());
+    *running = 0;
+}
+
 // True when a message of any kind was dispatched after the mouse's.
 bool HandleMessages()
 {
@@ -95,31 +104,20 @@ bool BeginPass(int pointerMode)
 
 void RunPauseScreen()
 {
-    if (PauseScreen != nullptr && !g_pauseRunning) {
-        g_pauseRunning = 1;
-        Run(PauseScreen());
-        g_pauseRunning = 0;
-    }
+    RunOverlay(&g_pauseRunning, PauseScreen);
     PauseRequested = 0;
 }
 
 void RunDisplayRestore()
 {
-    if (g_restoreRunning || Pass.DisplayHeld == nullptr || Pass.RestoreDisplay == nullptr) return;
-    if (!Pass.DisplayHeld()) return;
-    g_restoreRunning = 1;
-    Run(Pass.RestoreDisplay());
-    g_restoreRunning = 0;
+    if (Pass.DisplayHeld != nullptr && Pass.DisplayHeld()) RunOverlay(&g_restoreRunning, Pass.RestoreDisplay);
 }
 
 void RunOptionWindow()
 {
-    if (!MenuRequested || g_optionWindowRunning) return;
+    if (!MenuRequested || g_optionWindowRunning) return;  // an F10 taken meanwhile waits for its end
     MenuRequested = 0;
-    if (QuitRequested || Hooks.OpenMenu == nullptr) return;
-    g_optionWindowRunning = 1;
-    Run(Hooks.OpenMenu());
-    g_optionWindowRunning = 0;
+    if (!QuitRequested) RunOverlay(&g_optionWindowRunning, Hooks.OpenMenu);
 }
 
 void EndPass(int pointerMode)
