@@ -40,7 +40,7 @@ constexpr int kSlotExtra = 14;        // "EXTRA": an extra life
 constexpr int kSlotSpin = 15;         // "SPIN", looping during a bird's flight
 constexpr int kSlotBoing = 16;        // "BOING"
 constexpr int kSlotFall = 17;         // "FALL"
-constexpr int kSlotUhOh = 18;         // "UHOH"
+constexpr int kSlotUhOh = 18;         // "UHOH"; also the name entry's full field
 constexpr int kSlotCrash = 19;        // "CRASH"
 constexpr int kSlotDie = 20;          // "DIE2"
 constexpr int kSlotGreen = 21;        // "GREEN": the seal turns a tessel back
@@ -112,7 +112,7 @@ void PlayEffectLooping(int slot);
 // A voice clip that goes with a dialog: `clip` into `slot`, PlayVoice, `during` (the dialog), then the slot
 // emptied again.
 void WithVoice(int slot, const char* clip, const std::function<void()>& during);
-// Gives the game's dialogs their sounds (ui::SoundHooks: the click of slot 36, the effects); start-up calls
+// Gives the game's dialogs their sounds (ui::SoundHooks: the click of kSlotButton, the name entry's kSlotUhOh); start-up calls
 // it once.
 void InstallDialogSounds();
 
