@@ -23,7 +23,8 @@ namespace audio {
 
 constexpr int kSoundSlots = 50;
 
-// The slots of the game's sounds (the table in docs/SOUND.md).
+// The slots of the game's sounds (the table in docs/SOUND.md): every slot number is given to its owner
+// here, and the check below keeps them apart.
 constexpr int kSlotIntroDrums = 1;    // "DRUMS" (splash), "vc21" (logo)
 constexpr int kSlotIntro = 2;         // "FANFARE", "GAME"/"CSET", "BOING" (title, round start), "vc22" (exit)
 constexpr int kSlotSplash = 3;        // "SPLASH"
@@ -53,6 +54,23 @@ constexpr int kLastEffectSlot = 26;
 constexpr int kSlotScoreTable = 30;  // "LTT" (voice)
 constexpr int kSlotButton = 36;      // "BUTTON", the click of every button and menu choice
 constexpr int kSlotTestWave = 45;    // "FLOOP" for the sound settings dialog's "Test Wave"
+
+namespace detail {
+// The slots outside the effect set, each its owner's alone.
+constexpr int kOwnSlots[] = {kSlotIntroDrums, kSlotIntro,      kSlotSplash,     kSlotIntermission, kSlotMenuVoice,
+                             kSlotScratchVoice, kSlotBestScore, kSlotScoreTable, kSlotButton,       kSlotTestWave};
+constexpr bool SlotsAreApart()
+{
+    if (kFirstEffectSlot > kLastEffectSlot || kLastEffectSlot >= kSoundSlots) return false;
+    for (const int& a : kOwnSlots) {
+        if (a < 0 || a >= kSoundSlots || (a >= kFirstEffectSlot && a <= kLastEffectSlot)) return false;
+        for (const int& b : kOwnSlots)
+            if (&a != &b && a == b) return false;
+    }
+    return true;
+}
+static_assert(SlotsAreApart(), "two owners share a sound slot, or one is inside the effect set");
+}  // namespace detail
 
 // One slot: empty, or owning one static buffer holding a copy of its sound's samples.
 struct SoundSlot {
