@@ -51,8 +51,8 @@ void EndScoreTableSong();
 // The sound settings dialog 133 and its controls. Its settings' controls are rows of
 // settings::kSettingTable (ui::ShowSettings and ui::TakeSettings walk it); the names are those rows' ids.
 constexpr int kSoundSettingsDialog = settings::kSoundSettingsDialog;
-constexpr int kSoundEffectsCheck = settings::ControlOf(&settings::GameSettings::soundAllowed);     // "Sound Effects"
-constexpr int kVoiceEffectsCheck = settings::ControlOf(&settings::GameSettings::voiceAllowed);     // "Voice Effects"
+constexpr int kSoundEffectsCheck = settings::ControlOf(&settings::GameSettings::soundAllowed);    // "Sound Effects"
+constexpr int kVoiceEffectsCheck = settings::ControlOf(&settings::GameSettings::voiceAllowed);    // "Voice Effects"
 constexpr int kBackgroundMusicCheck = settings::ControlOf(&settings::GameSettings::midiAllowed);  // "Background Music"
 constexpr int kWaveVolumeBar = settings::ControlOf(&settings::GameSettings::waveVolume);
 constexpr int kMusicVolumeBar = settings::ControlOf(&settings::GameSettings::midiVolume);

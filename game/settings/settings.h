@@ -48,7 +48,7 @@ enum class Stored {
 };
 
 // The dialogs that show settings, by their template's number.
-constexpr int kSoundSettingsDialog = 133;  // audio: "Sound Settings"
+constexpr int kSoundSettingsDialog = 133;   // audio: "Sound Settings"
 constexpr int kGraphicEffectsDialog = 134;  // ui: "Graphic Effects"
 constexpr int kGameOptionsDialog = 137;     // ui: "Select Game Options:"
 
@@ -62,10 +62,10 @@ enum class Shown {
 struct SettingControl {
     int dialog = 0;  // the number of the dialog's template; 0 for Shown::No
     Shown kind = Shown::No;
-    int id = -1;                      // the control (a radio group's first button)
-    int label = -1;                   // Bar: its percent static
-    const int* choices = nullptr;     // RadioGroup: the value of each button, in order
-    int choiceCount = 0;              //
+    int id = -1;                   // the control (a radio group's first button)
+    int label = -1;                // Bar: its percent static
+    const int* choices = nullptr;  // RadioGroup: the value of each button, in order
+    int choiceCount = 0;           //
 };
 constexpr SettingControl NotShown() { return {}; }
 constexpr SettingControl CheckBox(int dialog, int id) { return {dialog, Shown::CheckBox, id, -1, nullptr, 0}; }
@@ -77,20 +77,20 @@ constexpr SettingControl RadioGroup(int dialog, int firstId, const int (&choices
 constexpr SettingControl Bar(int dialog, int id, int label) { return {dialog, Shown::Bar, id, label, nullptr, 0}; }
 
 // The values of the radio groups' buttons.
-constexpr int kBackgroundTypes[] = {0, 1, 2};        // "Regular", "Black Screen", "Mountains"
+constexpr int kBackgroundTypes[] = {0, 1, 2};          // "Regular", "Black Screen", "Mountains"
 constexpr int kLivesChoices[] = {1, 2, 4, 5, 10, 20};  // "1", "2", "4", "5", "10", "20"
 
 struct SettingRow {
     const char* name;  // the registry value of a stored setting
     int GameSettings::*field;
     Stored stored;
-    int low;             // Number: the range a stored value is held to, and the value of a missing one
-    int high;            //
-    int missing;         //
-    bool clearedOnRead;  // Flag: reads as off when missing (the flags of the key's first layout); others
-                         // keep their value of program start
-    int headerSlot;      // its place in a recording's header of play settings, or -1
-    int dialogSlot;      // its place among a recorded dialog's setting fields, or -1
+    int low;                 // Number: the range a stored value is held to, and the value of a missing one
+    int high;                //
+    int missing;             //
+    bool clearedOnRead;      // Flag: reads as off when missing (the flags of the key's first layout); others
+                             // keep their value of program start
+    int headerSlot;          // its place in a recording's header of play settings, or -1
+    int dialogSlot;          // its place among a recorded dialog's setting fields, or -1
     SettingControl control;  // the dialog control that shows it. A radio group shows a value that is none of
                              // its choices as the field's default; a bar keeps to [low, high]
 };
@@ -144,6 +144,17 @@ constexpr SettingRow kSettingTable[] = {
 };
 // Every field of the record is a row.
 static_assert(sizeof(GameSettings) == std::size(kSettingTable) * sizeof(int));
+
+namespace detail {
+constexpr bool FieldsHaveOneRowEach()
+{
+    for (const SettingRow& a : kSettingTable)
+        for (const SettingRow& b : kSettingTable)
+            if (&a != &b && a.field == b.field) return false;
+    return true;
+}
+static_assert(FieldsHaveOneRowEach(), "two rows of the settings table name one field");
+}  // namespace detail
 
 // The row of a field (every field has one, above).
 constexpr const SettingRow& RowOf(int GameSettings::*field)

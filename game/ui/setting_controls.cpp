@@ -38,8 +38,7 @@ void ShowSettings(platform::Dialog* dialog, int dialogNumber)
                 if (control.choices[i] == DefaultOf(row.field)) fallback = i;
             }
             if (selected < 0) selected = fallback;
-            platform::CheckRadioButton(dialog, control.id, control.id + control.choiceCount - 1,
-                                       control.id + selected);
+            platform::CheckRadioButton(dialog, control.id, control.id + control.choiceCount - 1, control.id + selected);
             break;
         }
         case settings::Shown::Bar:
