@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/frame/input.h"
 #include "game/frame/loop.h"
 
 namespace frame {
@@ -34,13 +35,13 @@ extern Task<> (*PauseScreen)();
 // time or pass of a screen loop and capture what the screen shows. Null in the program.
 extern void (*PassObserver)();
 
-// Replays. `PassInput`, when set, stands in for the joystick poll and the window's messages of a pass: it
-// leaves the input state a recorded pass left and returns whether that pass dispatched a message (the
-// pause screen is asked for only then). `PassInputTaken`, when set, is called in every pass right after
-// the messages, with that answer: the input state the game acts on from here is the pass's record. Null in
-// normal play.
-extern bool (*PassInput)();
-extern void (*PassInputTaken)(bool dispatched);
+// Replays. `ReplayedPass`, when set, stands in for the joystick poll and the window's messages of a pass:
+// it leaves Input as a recorded pass left it and returns whether that pass dispatched a message (the
+// pause screen is asked for only then). `PassTaken`, when set, is called in every pass right after the
+// messages, with that answer: from here the game acts on Input as the pass's record holds it (the command
+// keys that act at once, Alt+S and F2, are carried out right after it). Null in normal play.
+extern bool (*ReplayedPass)();
+extern void (*PassTaken)(bool dispatched);
 // 1 while the pass dispatches its window messages (a dialog opened then is the messages' own: a replay,
 // which feeds the pass's input instead, never opens it).
 extern int DispatchingPassMessages;

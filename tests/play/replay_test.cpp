@@ -20,6 +20,7 @@
 #include "platform/system/clock.h"
 #include "platform/video/keys.h"
 #include "platform/video/video.h"
+#include "platform/video/window.h"
 #include "round_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -47,6 +48,12 @@ void PressKeys()
         int key = kHops[(g_pass / 7 + g_pass / 50) % 6];
         RoundTest::PostKeyForTest(key, false);
         RoundTest::PostKeyForTest(key, true);
+    }
+    if (g_pass == 100) {  // Alt+S: 5000 points at once
+        platform::Message cheat;
+        cheat.kind = platform::MessageKind::SystemChar;
+        cheat.character = 's';
+        platform::PostMessage(cheat);
     }
     if (g_pass == 700) RoundTest::PostKeyForTest(platform::kKeyF4, true);
 }
@@ -85,6 +92,11 @@ TEST_F(ReplayFileTest, ARecordedGamePlaysBackToItsTrailerAndAlteredKeysDesync)
     ASSERT_GT(recorded.passes.size(), 300u);
     EXPECT_GT(recorded.final.score, 0) << "the keys changed tessels";
     EXPECT_EQ(recorded.final.lives, 0) << "the game ran to its end";
+    // Alt+S is in the input of the one pass that took it, and the playback adds it from there.
+    const int points = replay::kPassFields - 4;
+    EXPECT_EQ(std::count_if(recorded.passes.begin(), recorded.passes.end(),
+                            [&](const replay::Pass& pass) { return pass.field[points] == 5000; }),
+              1);
 
     // Through the file and back.
     std::filesystem::path file = testing_support::MakeTempDir("replay") / "game.tdrrec";
