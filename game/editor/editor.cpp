@@ -337,6 +337,8 @@ frame::Task<bool> EditorPass()
         }
 
         int key = frame::Input.keyDown;
+        // A Delete key waits while the pointer is off the board, until another key takes its place.
+        if (key != 0) State.deleteHeld = key == platform::kKeyDelete ? 1 : 0;
         if (key == '1' || key == '2' || key == '3') {
             State.lookPending = key;
             Consume();
@@ -352,9 +354,12 @@ frame::Task<bool> EditorPass()
             levels::RoundLayout before = Layout;
             Apply(PlaceWithTool(Layout, State.tool, State.pointerCell), before);
         }
-        bool deleteAsked = frame::Input.keyDown == platform::kKeyDelete || (frame::Input.clicked && State.deleteMode);
-        if (deleteAsked && State.pointerOnBoard) {  // a Delete key waits while the pointer is off the board
-            if (frame::Input.keyDown == platform::kKeyDelete) Consume();
+        bool deleteAsked = State.deleteHeld || (frame::Input.clicked && State.deleteMode);
+        if (deleteAsked && State.pointerOnBoard) {
+            if (State.deleteHeld) {
+                State.deleteHeld = 0;
+                Consume();
+            }
             levels::RoundLayout before = Layout;
             Apply(DeleteWithTool(Layout, State.tool, State.pointerCell), before);
         }

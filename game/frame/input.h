@@ -3,8 +3,12 @@
 // screen on top runs. Flags are 0/1 ints.
 //
 // Who writes what:
-// - the pointer, the keys and `clicked` are written by the window procedure (shell/window_proc); a screen
-//   that acts on a key or a click clears it, so that the next screen does not take it again;
+// - the pointer, the keys and `clicked` are written by the window procedure (shell/window_proc). The keys,
+//   the click and `command` are the pass's own: every pass starts without them (frame/pump), so a key is
+//   seen by the state that waited for its pass and by no later screen. What must wait for a later pass is
+//   kept by its owner (the round's held key for the player, the Construction Set's held Delete and look
+//   dialog). A state that starts inside a pass another state waited for (after an animation, a dialog,
+//   the pause) clears them first, as that input was the other's;
 // - the joystick is rebuilt by the frame pump on every pass (frame/pump);
 // - the requests are set by the command keys and cleared by the screens that honour them; `addPoints` and
 //   `endGame` are carried out by the pass itself, right after its messages (frame/pump);
@@ -31,10 +35,11 @@ struct PassInput {
     // --- The pointer and the keys. ---------------------------------------------------------------------
     int pointerX = 0;  // mouse position in picture pixels plus 16 (all hit tests use these)
     int pointerY = 0;
-    int clicked = 0;         // a left button release or double click; cleared by every other message
-    int keyDown = 0;         // virtual-key code of the last key pressed (Home/End/PgUp/PgDn as numpad 7/1/9/3)
+    int clicked = 0;         // the pass's last message was a left button release or double click
+    int keyDown = 0;         // virtual-key code of the key pressed in this pass (Home/End/PgUp/PgDn as numpad
+                             // 7/1/9/3); a pass dispatches one key message at most
     int keyDownControl = 0;  // Ctrl was held with the key of keyDown
-    int keyUp = 0;           // virtual-key code of the last key released (folded to 32 unless rawKeys)
+    int keyUp = 0;           // virtual-key code of the key released in this pass (folded to 32 unless rawKeys)
     int rawKeys = 0;         // clear: the pump turns every released key into the space bar (32)
     int pointerShown = 0;    // the pump shows the pointer sprite 501
     Joystick joystick;
@@ -52,8 +57,8 @@ struct PassInput {
     int endGame = 0;      // F2: the running game ends (its lives count 0), by the pass after its messages
 
     // --- An option window's choice. ----------------------------------------------------------------------
-    int command = 0;  // a button of an option window that the screen below carries out (Play Game,
-                      // Construction Set: the ui's button number), 0 none; the screen clears it
+    int command = 0;  // a button of an option window that the screen below carries out in the pass that
+                      // opened it (Play Game, Construction Set: the ui's button number), 0 none
 
     bool operator==(const PassInput&) const = default;
 };

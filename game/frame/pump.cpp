@@ -82,6 +82,7 @@ void ApplyJoystickReading(int x, int y, unsigned buttons)
 
 bool BeginPass(int pointerMode)
 {
+    Input.keyDown = Input.keyDownControl = Input.keyUp = Input.clicked = Input.command = 0;
     if (PassObserver != nullptr) PassObserver();
 
     // The pointer is ours: the system cursor stays hidden and free.
@@ -101,6 +102,7 @@ bool BeginPass(int pointerMode)
     if (platform::CloseWasSignalled()) QuitRequested = 1;
     if (PassTaken != nullptr) PassTaken(dispatched);
     CarryOutGameKeys();
+    if (Pass.HoldInput != nullptr) Pass.HoldInput();
     // The pause is asked for only by a pass that dispatched a message.
     return dispatched && GameMode && (Input.pause || (Input.joystick.present && Input.joystick.button1));
 }

@@ -22,6 +22,7 @@ extern std::uint32_t NextPassTime;  // clock time the next pass may start
 struct PassHooks {
     void (*MovePointer)(int pointerMode) = nullptr;  // after the joystick poll, before the messages
     void (*FollowMinimise)() = nullptr;              // while parked minimised, and once restored
+    void (*HoldInput)() = nullptr;                   // after the messages: what the round keeps of them
 };
 extern constinit PassHooks Pass;
 
@@ -46,6 +47,10 @@ extern void (*PassTaken)(bool dispatched);
 // which feeds the pass's input instead, never opens it).
 extern int DispatchingPassMessages;
 
+// The keys, the click and an option window's command are the pass's own: each pass starts without them,
+// and whoever must keep one for a later pass keeps it itself (the round its player's next key, the
+// Construction Set a look dialog to open again). The pointer, the joystick and the requests carry on.
+//
 // One pass. `pointerMode`: 0 the arrow, 1-4 the hop arrows, 6-17 the Construction Set's tools, other
 // values leave the pointer sprite as it is; -50 or less also skips the pacing. The frame loop runs its
 // passes so; code that is not yet a screen state calls it to wait (a pause asked for then runs as a loop

@@ -6,6 +6,7 @@
 #include "game/board/setup.h"
 #include "game/board/status.h"
 #include "game/display/sprites.h"
+#include "game/frame/pump.h"
 #include "game/frame/run_state.h"
 #include "game/play/birds.h"
 #include "game/play/round.h"
@@ -20,6 +21,17 @@ Nibbet TheNibbet;
 namespace {
 
 constexpr int kMouseTopRows = 29;
+
+// The round keeps the last key pressed until its player takes it (a round's start forgets it): noted on
+// every pass, also those the round's animations and the board's assembly wait for. Set here, beside its
+// reader, so that every program playing rounds has it whatever its start-up.
+void HoldKey()
+{
+    if (frame::Input.keyDown != 0) TheRound.heldKey = frame::Input.keyDown;
+}
+[[maybe_unused]] const struct KeysHeldOnEveryPass {
+    KeysHeldOnEveryPass() { frame::Pass.HoldInput = HoldKey; }
+} kKeysHeldOnEveryPass;
 
 // The direction of the pointer's quadrant around (rx, ry), 0 on either axis of it.
 int Quadrant(int px, int py, int rx, int ry)
@@ -99,9 +111,10 @@ void StartHopFromInput()
     if (frame::Input.inputMode == 2 && !TheNibbet.hopping) TryHop(JoystickDirection());
 
     // A key pressed during a hop waits for its end; one that arrives then is used or refused, never kept.
-    int key = KeyDirection(frame::Input.keyDown);
+    HoldKey();
+    int key = KeyDirection(TheRound.heldKey);
     if (key != 0 && !TheNibbet.hopping) {
-        frame::Input.keyDown = 0;
+        TheRound.heldKey = 0;
         TryHop(key);
     }
 

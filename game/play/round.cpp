@@ -215,7 +215,7 @@ frame::Task<> LoseLifeByHit()
     TheRound.hit = 0;
     display::HideSprite(board::kExclamationSprite);
     frame::Input.keyUp = 0;
-    frame::Input.keyDown = 0;
+    TheRound.heldKey = 0;
     ShowLives();
 }
 
@@ -259,7 +259,7 @@ frame::Task<> LoseLifeByFall()
     PlaceNibbet(board::TheBoard.respawnX, board::TheBoard.respawnY);
     TheRound.falling = 0;
     TheRound.hit = 0;  // a touch in the same tick must not take a second life
-    frame::Input.keyDown = 0;
+    TheRound.heldKey = 0;
     frame::Input.keyUp = 0;
     ShowLives();
     forcefeedback::Buffeting(0);
@@ -281,6 +281,7 @@ frame::Task<> PauseGame()
 
     frame::Input.keyUp = 0;
     frame::Input.keyDown = 0;
+    TheRound.heldKey = 0;
     while (frame::Input.joystick.button1 && !frame::QuitRequested) co_await frame::NextPass(kFrozenPumpMode);
     frame::Input.clicked = 0;
 
@@ -301,6 +302,7 @@ frame::Task<> PauseGame()
     frame::Input.keyUp = 0;
     frame::Input.keyDown = 0;
     frame::Input.clicked = 0;
+    TheRound.heldKey = 0;
     display::HideSprite(kPauseSprite);
     if (!song.empty()) audio::PlaySong(song.c_str());
     while (frame::Input.joystick.button1 && !frame::QuitRequested) co_await frame::NextPass(kFrozenPumpMode);

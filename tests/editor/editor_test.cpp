@@ -224,11 +224,11 @@ TEST_F(EditorScreen, ClicksPlaceAndRefuseThroughTheLoop)
     Point(600, 470);
     Key(platform::kKeyDelete);
     Pass();
-    EXPECT_EQ(frame::Input.keyDown, platform::kKeyDelete);
+    EXPECT_EQ(editor::State.deleteHeld, 1);
     ClickCell(12, 3);
     frame::Input.clicked = 0;
     Pass();
-    EXPECT_EQ(frame::Input.keyDown, 0);
+    EXPECT_EQ(editor::State.deleteHeld, 0);
     EXPECT_EQ(levels::LayoutCell(Layout, 12, 3), ' ');
 
     // X tells the pointer's position in two messages.
@@ -278,7 +278,6 @@ TEST_F(EditorScreen, ScrollingKeys)
         for (int i = 0; i < c.times; ++i) {
             Key(c.key);
             Pass();
-            EXPECT_EQ(frame::Input.keyDown, 0);
         }
         EXPECT_EQ(editor::State.viewColumn, c.column) << c.key;
         EXPECT_EQ(editor::State.viewRow, c.row) << c.key;
@@ -358,7 +357,7 @@ TEST_F(EditorScreen, TheTesselDialogWithTestShowsTheTrialAndCancelRestores)
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(Layout.tesselShape, shape);
     EXPECT_EQ(Set.roundSaved, 1);
-    EXPECT_EQ(frame::Input.keyDown, 0);
+    EXPECT_EQ(editor::State.lookPending, 0);
     EXPECT_TRUE(editor::Edits.undo.empty());
 
     // The colour dialog's OK changes the round and can be undone.
@@ -511,7 +510,9 @@ int g_phase;
 // Each pump of the editor's run: a click on a cell, then the way out once the click has made an edit.
 void LeaveAfterAnEdit()
 {
-    if (g_phase == 0) {
+    // A click is the pass's own: it is made once the Construction Set shows its tool strip, after the
+    // entry's dissolve.
+    if (g_phase == 0 && Sprites[editor::kStripSprite].Shown) {
         frame::Input.pointerX = 335;  // cell (10, 3) with the view at home
         frame::Input.pointerY = 140;
         frame::Input.clicked = 1;
@@ -552,6 +553,7 @@ TEST_F(EditorScreen, LeavingWithUnsavedEditsAsksOnce)
         answers.assign(1, c.answer);
         g_leave = c.leave;
         g_phase = 0;
+        display::HideSprite(editor::kStripSprite);
         frame::PassObserver = LeaveAfterAnEdit;
         frame::Run(editor::RunConstructionSet());
         frame::PassObserver = nullptr;

@@ -59,7 +59,7 @@ TEST_F(PlayTest, KeypadHopsInEachDirectionChangeTheTessel)
         Ticks(1);
         EXPECT_TRUE(play::TheNibbet.hopping) << c.direction;
         EXPECT_EQ(play::TheNibbet.nibbetX, c.x) << "his cell is the target from the hop's start";
-        EXPECT_EQ(frame::Input.keyDown, 0);
+        EXPECT_EQ(play::TheRound.heldKey, 0);
         Ticks(14);
         ExpectStandingOn(c.x, c.y);
         EXPECT_EQ(board::CellCode(c.x, c.y), '+') << c.direction;
@@ -175,7 +175,7 @@ TEST_F(PlayTest, RefusedHopsLeaveNibbetWhereHeIs)
     for (int key : {platform::kKeyNumpad7, platform::kKeyNumpad9, platform::kKeyNumpad3}) {
         frame::Input.keyDown = key;
         Ticks(1);
-        EXPECT_EQ(frame::Input.keyDown, 0) << "used up although refused";
+        EXPECT_EQ(play::TheRound.heldKey, 0) << "used up although refused";
         EXPECT_FALSE(play::TheNibbet.hopping) << key;
     }
     ExpectStandingOn(0, 1);

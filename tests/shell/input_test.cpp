@@ -286,12 +286,34 @@ TEST_F(ShellInput, TheGameKeysActAfterThePassesMessages)
     EXPECT_EQ(g_hookCalls[3], 1);
 
     platform::PostMessage(Mouse(MessageKind::RightButtonUp, 3, 3));
-    frame::Input.keyDown = 'Q';
     frame::BeginInnerLoop();
     frame::PumpFrame(5);
     frame::EndInnerLoop();
     EXPECT_EQ(frame::Input.menu, 1);
-    EXPECT_EQ(frame::Input.keyDown, 'Q');  // the right button is not made into F10
+    EXPECT_EQ(frame::Input.keyDown, 0);  // the right button is not made into F10
+}
+
+// The keys and the click are the pass's own: a screen that waits past the pass they came in does not see
+// them (nothing keeps them for whoever reads next); the pointer and the requests carry on.
+TEST_F(ShellInput, KeysAndClicksAreThePassesOwn)
+{
+    frame::GameMode = 1;
+    frame::GameInProgress = 1;
+    platform::PostMessage(Key(MessageKind::KeyDown, 'X'));
+    frame::PumpFrame(5);
+    EXPECT_EQ(frame::Input.keyDown, 'X');
+    platform::PostMessage(Mouse(MessageKind::LeftButtonUp, 40, 50));
+    frame::PumpFrame(5);
+    EXPECT_EQ(frame::Input.keyDown, 0);
+    EXPECT_EQ(frame::Input.clicked, 1);
+    platform::PostMessage(Key(MessageKind::KeyUp, platform::kKeyF4));
+    frame::PumpFrame(5);
+    EXPECT_EQ(frame::Input.clicked, 0);
+    EXPECT_EQ(frame::Input.keyUp, 32);  // folded
+    frame::PumpFrame(5);
+    EXPECT_EQ(frame::Input.keyUp, 0);
+    EXPECT_EQ(frame::Input.pointerX, 40 + 16);
+    EXPECT_EQ(frame::Input.reset, 1);  // a request waits for the screen that honours it
 }
 
 TEST_F(ShellInput, JoystickAndMouseControlOnlyInTheGameFrontEnd)
@@ -381,7 +403,7 @@ TEST_F(ShellInput, ReleasedKeysFoldIntoTheSpaceBarUnlessRaw)
     };
     for (const Case& c : cases) {
         frame::Input.rawKeys = c.raw;
-        frame::Input.keyUp = c.keyUp;
+        if (c.keyUp != 0) platform::PostMessage(Key(MessageKind::KeyUp, c.keyUp));
         frame::Input.joystick.present = c.joystick;
         platform::JoystickState state;
         state.buttons = c.button ? platform::kJoystickButton1 : 0;
