@@ -3,7 +3,7 @@
 // Construction Set, so it is the shell's, beside the command keys that ask for it.
 //
 // Nesting: an option window never opens inside another one or inside its action. The window procedure
-// only asks for a window (frame::MenuRequested); the frame pump opens it when no option window, no action and no
+// only asks for a window (frame::Input.menu); the frame pump opens it when no option window, no action and no
 // inner loop (frame::BeginInnerLoop) is running, so an F10 taken by a loop that pumps frames inside an action
 // waits for the current screen's own pass.
 //

@@ -603,10 +603,10 @@ TEST_F(OverAGameFrame, NoKeyOrClickADialogTookReachesTheScreenAfterIt)
         *clicked = 0;
         Message message;
         for (int n = 0; n < 64 && PeekMessage(&message, PeekFilter::Any, true); ++n) {
-            frame::KeyUpCode = 0;
+            frame::Input.keyUp = 0;
             DispatchMessage(message);
-            if (frame::KeyUpCode != 0) *keyUp = frame::KeyUpCode;
-            if (frame::Clicked != 0) *clicked = 1;
+            if (frame::Input.keyUp != 0) *keyUp = frame::Input.keyUp;
+            if (frame::Input.clicked != 0) *clicked = 1;
         }
     };
     for (const Case& c : cases) {

@@ -183,8 +183,8 @@ TEST_F(OptionWindows, TheActionsOfTheButtons)
         const char* effect;
     };
     const Case cases[] = {
-        {ui::kChoiceWindow, ui::kPlayGame, "key G"},
-        {ui::kChoiceWindow, ui::kEnterConstructionSet, "key C"},
+        {ui::kChoiceWindow, ui::kPlayGame, "command"},
+        {ui::kChoiceWindow, ui::kEnterConstructionSet, "command"},
         {ui::kFrontEndWindow, ui::kConstructionSet, "editor"},
         {ui::kGameWindow, ui::kConstructionSet, "editor"},
         {ui::kGameWindow, ui::kPauseGame, "pause"},
@@ -210,11 +210,11 @@ TEST_F(OptionWindows, TheActionsOfTheButtons)
         opened.clear();
         shell::CarryOutOptionButton(c.window, c.button);
         std::string seen;
-        if (frame::KeyDownCode != 0) seen = std::string("key ") + static_cast<char>(frame::KeyDownCode);
+        if (frame::Input.command == c.button && frame::Input.keyDown == 0) seen = "command";
         if (c.window != ui::kEditorWindow && frame::EditorMode && !frame::GameMode) seen = "editor";
         if (c.window == ui::kEditorWindow && frame::GameMode && !frame::EditorMode) seen = "game";
-        if (frame::PauseRequested) seen = "pause";
-        if (frame::ResetRequested) seen = "reset";
+        if (frame::Input.pause) seen = "pause";
+        if (frame::Input.reset) seen = "reset";
         if (editorButtons == std::vector<int>{c.button}) seen = "editor button";
         if (opened.size() == 1) seen = opened.front();
         EXPECT_EQ(seen, c.effect) << c.window << "/" << c.button;
@@ -242,7 +242,7 @@ TEST_F(OptionWindows, AnF10InsideAnActionWaitsForTheScreensOwnPass)
         return platform::kDialogIdCancel;
     });
     platform::SetWindowProcedure(shell::WindowProcedure);
-    frame::MenuRequested = 1;
+    frame::Input.menu = 1;
     frame::PumpFrame(5);
     EXPECT_EQ(depthSeen, 1);  // no second window inside the first
     EXPECT_EQ(opened, 1);
