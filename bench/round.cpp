@@ -68,7 +68,7 @@ void BM_RoundTick(benchmark::State& state)
     int parity = 0;
     for (auto _ : state) {
         if (!play::TheNibbet.hopping) {
-            frame::KeyDownCode = parity ? platform::kKeyNumpad1 : platform::kKeyNumpad9;
+            frame::Input.keyDown = parity ? platform::kKeyNumpad1 : platform::kKeyNumpad9;
             parity ^= 1;
         }
         frame::Run(play::Tick());

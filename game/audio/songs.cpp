@@ -10,6 +10,7 @@
 #include "game/settings/settings.h"
 #include "game/ui/game_dialog.h"
 #include "game/ui/message_dialogs.h"
+#include "game/ui/setting_controls.h"
 #include "platform/video/window.h"
 
 namespace audio {
@@ -88,56 +89,53 @@ platform::DialogTemplate MakeSoundSettingsTemplate()
     return dialog;
 }
 
-void ShowPercent(platform::Dialog* dialog, int textId, int value)
-{
-    std::string text = std::to_string(value) + "%";
-    platform::SetControlText(dialog, textId, text.c_str());
-}
-
 void StopTestWave()
 {
     StopSoundSlot(kSlotTestWave);
     ReleaseSoundSlot(kSlotTestWave);
 }
 
-// The bars. A drag or a release moves the bar and takes effect at once; line and page steps move it by 10
-// and the music volume follows with the end of the scroll; every other notification applies the bar's
-// position. The wave volume is taken on every notification; it is heard from the next sound played.
+// The bars (their rows in the settings table). A drag or a release moves the bar and takes effect at
+// once; line and page steps move it by 10 and the music volume follows with the end of the scroll; every
+// other notification applies the bar's position. The wave volume is taken on every notification; it is
+// heard from the next sound played.
 void Scroll(platform::Dialog* dialog, const platform::DialogMessage& message)
 {
-    bool music = message.control == kMusicVolumeBar;
-    if (!music && message.control != kWaveVolumeBar) return;
+    const settings::SettingRow* row = ui::SettingShownBy(kSoundSettingsDialog, message.control);
+    if (row == nullptr || row->control.kind != settings::Shown::Bar || row->control.id != message.control) return;
+    bool music = row->field == &settings::GameSettings::midiVolume;
     int bar = message.control;
-    int text = music ? kMusicVolumeText : kWaveVolumeText;
+    int text = row->control.label;
     int position = platform::GetScrollPosition(dialog, bar);
     bool apply = false;
     switch (message.notification) {
     case platform::kScrollThumbTrack:
     case platform::kScrollThumbPosition:
-        ShowPercent(dialog, text, message.position);
+        ui::ShowPercent(dialog, text, message.position);
         platform::SetScrollPosition(dialog, bar, message.position);
         apply = true;
         break;
     case platform::kScrollLineLeft:
     case platform::kScrollPageLeft:
-        position = std::max(position - 10, 0);
-        ShowPercent(dialog, text, position);
+        position = std::max(position - 10, row->low);
+        ui::ShowPercent(dialog, text, position);
         platform::SetScrollPosition(dialog, bar, position);
         break;
     case platform::kScrollLineRight:
     case platform::kScrollPageRight:
-        position = std::min(position + 10, 100);
-        ShowPercent(dialog, text, position);
+        position = std::min(position + 10, row->high);
+        ui::ShowPercent(dialog, text, position);
         platform::SetScrollPosition(dialog, bar, position);
         break;
     default: apply = true; break;
     }
     position = platform::GetScrollPosition(dialog, bar);
-    if (music && apply) {
+    if (music) {
+        // The music volume acts on the playing song, once the scroll settles.
+        if (!apply) return;
         SetMusicVolume(position);
-        settings::Settings.midiVolume = position;
     }
-    if (!music) settings::Settings.waveVolume = position;
+    settings::Settings.*row->field = position;
 }
 
 void Command(platform::Dialog* dialog, int control)
@@ -151,19 +149,11 @@ void Command(platform::Dialog* dialog, int control)
         break;
     case kFinishedButton: {
         if (frame::EditorMode) StopMusic();
-        bool musicTicked = platform::IsControlChecked(dialog, kBackgroundMusicCheck);
-        if (musicTicked && !settings::Settings.midiAllowed) {
-            settings::Settings.midiAllowed = 1;
-            RestartCurrentSong();
-        }
-        settings::Settings.soundAllowed = platform::IsControlChecked(dialog, kSoundEffectsCheck) ? 1 : 0;
-        settings::Settings.voiceAllowed = platform::IsControlChecked(dialog, kVoiceEffectsCheck) ? 1 : 0;
-        if (musicTicked) {
-            settings::Settings.midiAllowed = 1;
-        } else {
-            StopMusic();
-            settings::Settings.midiAllowed = 0;
-        }
+        // The switches; the music acts at once: switched on it starts the current song, off it stops.
+        const int musicBefore = settings::Settings.midiAllowed;
+        ui::TakeSettings(dialog, kSoundSettingsDialog);  // the chooser saves
+        if (settings::Settings.midiAllowed && !musicBefore) RestartCurrentSong();
+        if (!settings::Settings.midiAllowed) StopMusic();
         StopTestWave();
         platform::EndDialog(dialog, kFinishedButton);
         break;
@@ -197,19 +187,11 @@ int SoundSettingsProcedure(platform::Dialog* dialog, const platform::DialogMessa
             currentSong = kEditorSettingsSong;
             RestartCurrentSong();
         }
-        ShowPercent(dialog, kMusicVolumeText, settings::Settings.midiVolume);
-        ShowPercent(dialog, kWaveVolumeText, settings::Settings.waveVolume);
-        platform::SetScrollRange(dialog, kMusicVolumeBar, 0, 100);
-        platform::SetScrollRange(dialog, kWaveVolumeBar, 0, 100);
-        platform::SetScrollPosition(dialog, kMusicVolumeBar, settings::Settings.midiVolume);
-        platform::SetScrollPosition(dialog, kWaveVolumeBar, settings::Settings.waveVolume);
+        ui::ShowSettings(dialog, kSoundSettingsDialog);
         if (Sounds.device) {
             ReleaseSoundSlot(kSlotTestWave);
             LoadSoundSlot(kSlotTestWave, "FLOOP");
         }
-        platform::CheckControl(dialog, kSoundEffectsCheck, settings::Settings.soundAllowed != 0);
-        platform::CheckControl(dialog, kVoiceEffectsCheck, settings::Settings.voiceAllowed != 0);
-        platform::CheckControl(dialog, kBackgroundMusicCheck, settings::Settings.midiAllowed != 0);
         return 1;
     case platform::DialogMessageKind::Command: Command(dialog, message.control); return 1;
     case platform::DialogMessageKind::HorizontalScroll: Scroll(dialog, message); return 1;

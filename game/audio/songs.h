@@ -15,6 +15,7 @@
 
 #include <string>
 
+#include "game/settings/settings.h"
 #include "platform/dialogs/dialog.h"
 
 namespace audio {
@@ -47,15 +48,16 @@ void BeginScoreTableSong();
 // again from its beginning.
 void EndScoreTableSong();
 
-// The sound settings dialog 133 and its controls.
-constexpr int kSoundSettingsDialog = 133;
-constexpr int kSoundEffectsCheck = 1003;     // "Sound Effects"
-constexpr int kVoiceEffectsCheck = 1004;     // "Voice Effects"
-constexpr int kBackgroundMusicCheck = 1005;  // "Background Music"
-constexpr int kWaveVolumeBar = 101;
-constexpr int kMusicVolumeBar = 102;
-constexpr int kWaveVolumeText = 103;
-constexpr int kMusicVolumeText = 104;
+// The sound settings dialog 133 and its controls. Its settings' controls are rows of
+// settings::kSettingTable (ui::ShowSettings and ui::TakeSettings walk it); the names are those rows' ids.
+constexpr int kSoundSettingsDialog = settings::kSoundSettingsDialog;
+constexpr int kSoundEffectsCheck = settings::ControlOf(&settings::GameSettings::soundAllowed);    // "Sound Effects"
+constexpr int kVoiceEffectsCheck = settings::ControlOf(&settings::GameSettings::voiceAllowed);    // "Voice Effects"
+constexpr int kBackgroundMusicCheck = settings::ControlOf(&settings::GameSettings::midiAllowed);  // "Background Music"
+constexpr int kWaveVolumeBar = settings::ControlOf(&settings::GameSettings::waveVolume);
+constexpr int kMusicVolumeBar = settings::ControlOf(&settings::GameSettings::midiVolume);
+constexpr int kWaveVolumeText = settings::RowOf(&settings::GameSettings::waveVolume).control.label;
+constexpr int kMusicVolumeText = settings::RowOf(&settings::GameSettings::midiVolume).control.label;
 constexpr int kTestWaveButton = 105;  // "Test Wave"
 constexpr int kFinishedButton = 1;    // "Finished"
 constexpr int kCancelButton = 2;      // "Cancel"

@@ -324,7 +324,7 @@ void WithVoice(int slot, const char* clip, const std::function<void()>& during)
 void InstallDialogSounds()
 {
     ui::SoundHooks.click = [] { PlayEffect(kSlotButton); };
-    ui::SoundHooks.effect = PlayEffect;
+    ui::SoundHooks.nameLimit = [] { PlayEffect(kSlotUhOh); };
 }
 
 void LoadEffectSet()

@@ -23,7 +23,8 @@ namespace audio {
 
 constexpr int kSoundSlots = 50;
 
-// The slots of the game's sounds (the table in docs/SOUND.md).
+// The slots of the game's sounds (the table in docs/SOUND.md): every slot number is given to its owner
+// here, and the check below keeps them apart.
 constexpr int kSlotIntroDrums = 1;    // "DRUMS" (splash), "vc21" (logo)
 constexpr int kSlotIntro = 2;         // "FANFARE", "GAME"/"CSET", "BOING" (title, round start), "vc22" (exit)
 constexpr int kSlotSplash = 3;        // "SPLASH"
@@ -40,7 +41,7 @@ constexpr int kSlotExtra = 14;        // "EXTRA": an extra life
 constexpr int kSlotSpin = 15;         // "SPIN", looping during a bird's flight
 constexpr int kSlotBoing = 16;        // "BOING"
 constexpr int kSlotFall = 17;         // "FALL"
-constexpr int kSlotUhOh = 18;         // "UHOH"
+constexpr int kSlotUhOh = 18;         // "UHOH"; also the name entry's full field
 constexpr int kSlotCrash = 19;        // "CRASH"
 constexpr int kSlotDie = 20;          // "DIE2"
 constexpr int kSlotGreen = 21;        // "GREEN": the seal turns a tessel back
@@ -53,6 +54,23 @@ constexpr int kLastEffectSlot = 26;
 constexpr int kSlotScoreTable = 30;  // "LTT" (voice)
 constexpr int kSlotButton = 36;      // "BUTTON", the click of every button and menu choice
 constexpr int kSlotTestWave = 45;    // "FLOOP" for the sound settings dialog's "Test Wave"
+
+namespace detail {
+// The slots outside the effect set, each its owner's alone.
+constexpr int kOwnSlots[] = {kSlotIntroDrums, kSlotIntro,      kSlotSplash,     kSlotIntermission, kSlotMenuVoice,
+                             kSlotScratchVoice, kSlotBestScore, kSlotScoreTable, kSlotButton,       kSlotTestWave};
+constexpr bool SlotsAreApart()
+{
+    if (kFirstEffectSlot > kLastEffectSlot || kLastEffectSlot >= kSoundSlots) return false;
+    for (const int& a : kOwnSlots) {
+        if (a < 0 || a >= kSoundSlots || (a >= kFirstEffectSlot && a <= kLastEffectSlot)) return false;
+        for (const int& b : kOwnSlots)
+            if (&a != &b && a == b) return false;
+    }
+    return true;
+}
+static_assert(SlotsAreApart(), "two owners share a sound slot, or one is inside the effect set");
+}  // namespace detail
 
 // One slot: empty, or owning one static buffer holding a copy of its sound's samples.
 struct SoundSlot {
@@ -112,7 +130,7 @@ void PlayEffectLooping(int slot);
 // A voice clip that goes with a dialog: `clip` into `slot`, PlayVoice, `during` (the dialog), then the slot
 // emptied again.
 void WithVoice(int slot, const char* clip, const std::function<void()>& during);
-// Gives the game's dialogs their sounds (ui::SoundHooks: the click of slot 36, the effects); start-up calls
+// Gives the game's dialogs their sounds (ui::SoundHooks: the click of kSlotButton, the name entry's kSlotUhOh); start-up calls
 // it once.
 void InstallDialogSounds();
 

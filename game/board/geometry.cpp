@@ -2,23 +2,6 @@
 
 namespace board {
 
-namespace {
-
-// Floor division: cells left of or above the board map to negative numbers, not towards column 0.
-int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-
-}  // namespace
-
-levels::Cell CellAtTesselPoint(int px, int py)
-{
-    return {FloorDiv(px - 130 + kColumnWidth / 2, kColumnWidth), FloorDiv(py - 54 + kRowHeight / 2, kRowHeight)};
-}
-
-levels::Cell CellAtStandingPoint(int px, int py)
-{
-    return {FloorDiv(px - 134 + kColumnWidth / 2, kColumnWidth), FloorDiv(py - 18 + kRowHeight / 2, kRowHeight)};
-}
-
 // Downward hops rise 18 pixels and come down 56; upward hops rise 58 and drop the last 20 onto the cell.
 const int kHopDX[5][kHopSteps + 1] = {
     {},

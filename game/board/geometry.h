@@ -5,8 +5,6 @@
 // One column is 30 pixels, one row 38. Pure functions and constant tables; read by everyone.
 #pragma once
 
-#include "game/levels/levelset.h"
-
 namespace board {
 
 constexpr int kColumnWidth = 30;
@@ -31,12 +29,6 @@ constexpr Point BallEntryPoint(int x, int y) { return {132 + kColumnWidth * x, k
 constexpr Point SealEntryPoint(int x, int y) { return {130 + kColumnWidth * x, kRowHeight * y - 186}; }
 constexpr Point LeftIcyEntryPoint(int x, int y) { return {114 + kColumnWidth * x, 288 + kRowHeight * y}; }
 constexpr Point RightIcyEntryPoint(int x, int y) { return {130 + kColumnWidth * x, 282 + kRowHeight * y}; }
-
-// The cell whose tessel sprite covers the board point (px, py) most nearly: the inverse of TesselPoint
-// (each cell owns the 30 x 38 box around its tessel centre). Off-board points give off-board cells.
-levels::Cell CellAtTesselPoint(int px, int py);
-// The cell whose standing point is nearest (px, py): the inverse of StandingPoint.
-levels::Cell CellAtStandingPoint(int px, int py);
 
 // Hop motion, indexed [direction 1..4][step 1..15] (index 0 unused). A step moves a sprite by twice the
 // table values; each direction's 15 steps add up to one column and one row.

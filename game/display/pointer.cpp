@@ -22,7 +22,7 @@ constexpr PointerMode kPointerModes[] = {
 
 void ShowPointer(int image)
 {
-    ShowSprite(kPointerSprite, frame::PointerX, frame::PointerY, image);
+    ShowSprite(kPointerSprite, frame::Input.pointerX, frame::Input.pointerY, image);
     Sprites[kPointerSprite].Centred = 0;  // anchored at its top-left corner
 }
 
@@ -41,7 +41,7 @@ bool PointerImages(int pointerMode, int* firstImage, int* count)
 
 void MovePointer(int pointerMode)
 {
-    if (!frame::PointerShown) {
+    if (!frame::Input.pointerShown) {
         Sprites[kPointerSprite] = SpriteRecord{};
         return;
     }

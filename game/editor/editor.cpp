@@ -49,7 +49,7 @@ constexpr int kKeyEnd = platform::kKeyNumpad1;
 
 const char* const kWarning = "Warning:";
 
-void Consume() { frame::KeyDownCode = 0; }
+void Consume() { frame::Input.keyDown = 0; }
 
 void ShowTopLeft(int sprite, int x, int y, int image)
 {
@@ -119,8 +119,8 @@ frame::Task<> LookKey(int key)
         co_await ShowRoundScreen();
     }
     display::PresentIfDue();
-    if (result == ui::kLookTest) co_return;  // the key stays: the dialog opens again on the next pass
-    Consume();
+    if (result == ui::kLookTest) co_return;  // it stays asked for: the dialog opens again on the next pass
+    State.lookPending = 0;
     if (result == platform::kDialogIdOk) RecordEdit(State.lookBefore);
 }
 
@@ -160,12 +160,12 @@ void ShowNumber(int value, const char* title)
 
 frame::Task<> OtherKeys()
 {
-    int key = frame::KeyDownCode;
-    bool control = frame::KeyDownControl != 0;
+    int key = frame::Input.keyDown;
+    bool control = frame::Input.keyDownControl != 0;
     if (key == 'X' && !control) {
         Consume();
-        ShowNumber(frame::PointerX, "X:");
-        ShowNumber(frame::PointerY, "Y:");
+        ShowNumber(frame::Input.pointerX, "X:");
+        ShowNumber(frame::Input.pointerY, "Y:");
     } else if (key == 'Q' && !control) {
         Consume();
         Layout.tesselShape = Layout.tesselShape % levels::kTesselShapes + 1;  // a trial look: still saved
@@ -203,7 +203,7 @@ frame::Task<> StripClick()
 {
     audio::PlayEffect(audio::kSlotButton);
     int tool = 0;
-    switch (StripItemAt(frame::PointerX, &tool)) {
+    switch (StripItemAt(frame::Input.pointerX, &tool)) {
     case StripItem::ClearRound: {
         int answer = ui::AskYesNo("Are you sure you want to\nclear the current round?", kWarning);
         if (answer == ui::kYes) {
@@ -228,7 +228,7 @@ void UpdatePointerCell()
 {
     levels::Cell cell;
     State.pointerOnBoard =
-        PointerCell(frame::PointerX, frame::PointerY, State.viewColumn, State.viewRow, &cell) ? 1 : 0;
+        PointerCell(frame::Input.pointerX, frame::Input.pointerY, State.viewColumn, State.viewRow, &cell) ? 1 : 0;
     if (!State.pointerOnBoard) {
         display::HideSprite(kHighlightSprite);
         return;
@@ -289,9 +289,9 @@ frame::Task<> StartConstructionSet()
     }
     if (frame::EditorMode && !frame::QuitRequested) {
         display::ClearAllSprites();
-        frame::PointerShown = 1;
+        frame::Input.pointerShown = 1;
         co_await RunConstructionSet();
-        frame::PointerShown = 0;
+        frame::Input.pointerShown = 0;
         frame::EditorMode = 0;
     }
     display::ClearAllSprites();
@@ -336,21 +336,30 @@ frame::Task<bool> EditorPass()
             image = image >= kStripImage + 2 ? kStripImage : image + 1;
         }
 
-        int key = frame::KeyDownCode;
-        if (key == '1' || key == '2' || key == '3') co_await LookKey(key);
-        ScrollKey(frame::KeyDownCode);
+        int key = frame::Input.keyDown;
+        // A Delete key waits while the pointer is off the board, until another key takes its place.
+        if (key != 0) State.deleteHeld = key == platform::kKeyDelete ? 1 : 0;
+        if (key == '1' || key == '2' || key == '3') {
+            State.lookPending = key;
+            Consume();
+        }
+        if (State.lookPending != 0) co_await LookKey(State.lookPending);
+        ScrollKey(frame::Input.keyDown);
         UpdatePointerCell();
 
-        if (frame::Clicked && frame::PointerY >= kStripTop && frame::PointerY <= kStripBottom &&
+        if (frame::Input.clicked && frame::Input.pointerY >= kStripTop && frame::Input.pointerY <= kStripBottom &&
             State.tool != kToolBirdwayLanding) {
             co_await StripClick();
-        } else if (frame::Clicked && !State.deleteMode && State.pointerOnBoard) {
+        } else if (frame::Input.clicked && !State.deleteMode && State.pointerOnBoard) {
             levels::RoundLayout before = Layout;
             Apply(PlaceWithTool(Layout, State.tool, State.pointerCell), before);
         }
-        bool deleteAsked = frame::KeyDownCode == platform::kKeyDelete || (frame::Clicked && State.deleteMode);
-        if (deleteAsked && State.pointerOnBoard) {  // a Delete key waits while the pointer is off the board
-            if (frame::KeyDownCode == platform::kKeyDelete) Consume();
+        bool deleteAsked = State.deleteHeld || (frame::Input.clicked && State.deleteMode);
+        if (deleteAsked && State.pointerOnBoard) {
+            if (State.deleteHeld) {
+                State.deleteHeld = 0;
+                Consume();
+            }
             levels::RoundLayout before = Layout;
             Apply(DeleteWithTool(Layout, State.tool, State.pointerCell), before);
         }
@@ -363,7 +372,7 @@ frame::Task<bool> EditorPass()
         State.tryPending = 0;
         co_await TryRound();
     }
-    frame::Clicked = 0;
+    frame::Input.clicked = 0;
     co_await frame::NextPass(State.pointerMode);
     co_return !frame::QuitRequested && frame::EditorMode;
 }
@@ -420,7 +429,7 @@ frame::Task<> TryRound()
     const levels::LevelSet set = Set;
     const play::Game game = play::TheGame;
     const int scrolling = settings::Settings.scrollingAllowed;
-    const int pointerShown = frame::PointerShown;
+    const int pointerShown = frame::Input.pointerShown;
 
     frame::EditorMode = 0;
     frame::GameMode = 1;
@@ -434,7 +443,7 @@ frame::Task<> TryRound()
     frame::GameInProgress = 0;
     frame::GameMode = 0;
     frame::EditorMode = 1;  // a quit asked for meanwhile still ends the editor, which offers the edits
-    frame::PointerShown = pointerShown;
+    frame::Input.pointerShown = pointerShown;
     settings::Settings.scrollingAllowed = scrolling;  // the round may have turned it on for itself
     play::TheGame = game;
     levels::Set = set;
@@ -495,9 +504,9 @@ frame::Task<> CarryOutEditorButton(int button)
         co_await ShowRoundScreen();
         EditorRebuild();
         break;
-    case ui::kChangeBackgroundStyle: frame::KeyDownCode = '3'; break;
-    case ui::kChangeBackgroundColour: frame::KeyDownCode = '2'; break;
-    case ui::kChangeTesselShape: frame::KeyDownCode = '1'; break;
+    case ui::kChangeBackgroundStyle: State.lookPending = '3'; break;
+    case ui::kChangeBackgroundColour: State.lookPending = '2'; break;
+    case ui::kChangeTesselShape: State.lookPending = '1'; break;
     case ui::kEditProperties: {
         Set.roundSaved = 0;  // the check box changes the set at once, even when cancelled
         ui::SetProperties props{Set.name, Set.author, &Set.mustScroll, &Set.roundSaved};

@@ -57,6 +57,10 @@ struct EditorState {
     int wingPhase = 0;
     levels::RoundLayout lookBefore;  // the round before a look dialog's first opening (for undo)
     int tryPending = 0;              // T or "Try this Round": the round is played at the end of this pass
+    int deleteHeld = 0;              // Delete was the last key pressed: it waits while the pointer is off
+                                     // the board
+    int lookPending = 0;             // 1, 2, 3 or the option window's look buttons: that look dialog opens
+                                     // on the next pass (again after its Test)
 };
 extern EditorState State;
 

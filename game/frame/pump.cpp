@@ -11,8 +11,8 @@ std::uint32_t NextPassTime = 0;
 constinit PassHooks Pass;
 Task<> (*PauseScreen)() = nullptr;
 void (*PassObserver)() = nullptr;
-bool (*PassInput)() = nullptr;
-void (*PassInputTaken)(bool dispatched) = nullptr;
+bool (*ReplayedPass)() = nullptr;
+void (*PassTaken)(bool dispatched) = nullptr;
 int DispatchingPassMessages = 0;
 
 namespace {
@@ -21,8 +21,10 @@ constexpr int kMinimisedPollPeriod = 10;  // milliseconds between looks at the q
 
 void PollJoystick()
 {
-    JoyUp = JoyDown = JoyLeft = JoyRight = JoyButton1 = JoyButton2 = 0;
-    if (!JoystickPresent) return;
+    const int present = Input.joystick.present;
+    Input.joystick = Joystick{};
+    Input.joystick.present = present;
+    if (!present) return;
     platform::JoystickState state;
     if (platform::PollJoystick(&state)) ApplyJoystickReading(state.x, state.y, state.buttons);
 }
@@ -64,22 +66,34 @@ void ParkWhileMinimised()
     if (!platform::IsMinimised() && Pass.FollowMinimise != nullptr) Pass.FollowMinimise();
 }
 
+// The command keys that act on the running game at once (Alt+S, F2), as the pass's input (a played or a
+// recorded one) asks for them.
+void CarryOutGameKeys()
+{
+    if (Input.addPoints != 0 && Hooks.AddToScore != nullptr) Hooks.AddToScore(Input.addPoints);
+    if (Input.endGame != 0 && Hooks.EndRunningGame != nullptr) Hooks.EndRunningGame();
+    Input.addPoints = 0;
+    Input.endGame = 0;
+}
+
 }  // namespace
 
 void ApplyJoystickReading(int x, int y, unsigned buttons)
 {
     int column = x >> 11;  // 0-31, centre 16; 13-19 is the (asymmetric) dead zone
     int row = y >> 11;
-    JoyLeft = column <= 12 ? 1 : 0;
-    JoyRight = column >= 20 ? 1 : 0;
-    JoyUp = row <= 12 ? 1 : 0;
-    JoyDown = row >= 20 ? 1 : 0;
-    JoyButton1 = (buttons & platform::kJoystickButton1) != 0 ? 1 : 0;
-    JoyButton2 = (buttons & platform::kJoystickButton2) != 0 ? 1 : 0;
+    Joystick& joystick = Input.joystick;
+    joystick.left = column <= 12 ? 1 : 0;
+    joystick.right = column >= 20 ? 1 : 0;
+    joystick.up = row <= 12 ? 1 : 0;
+    joystick.down = row >= 20 ? 1 : 0;
+    joystick.button1 = (buttons & platform::kJoystickButton1) != 0 ? 1 : 0;
+    joystick.button2 = (buttons & platform::kJoystickButton2) != 0 ? 1 : 0;
 }
 
 bool BeginPass(int pointerMode)
 {
+    Input.keyDown = Input.keyDownControl = Input.keyUp = Input.clicked = Input.command = 0;
     if (PassObserver != nullptr) PassObserver();
 
     // The pointer is ours: the system cursor stays hidden and free.
@@ -87,25 +101,27 @@ bool BeginPass(int pointerMode)
     platform::HideSystemCursor();
 
     // The joystick, rebuilt every pass (a replay's recorded state instead, with the messages below).
-    if (PassInput == nullptr) PollJoystick();
+    if (ReplayedPass == nullptr) PollJoystick();
 
     if (Pass.MovePointer != nullptr) Pass.MovePointer(pointerMode);
 
     // At most two messages, a mouse message first; never waiting for one. A close asked for by SIGINT or
     // SIGTERM ends the program even if a dialog open at the time took the close command itself.
     DispatchingPassMessages = 1;
-    bool dispatched = PassInput != nullptr ? PassInput() : HandleMessages();
+    bool dispatched = ReplayedPass != nullptr ? ReplayedPass() : HandleMessages();
     DispatchingPassMessages = 0;
     if (platform::CloseWasSignalled()) QuitRequested = 1;
-    if (PassInputTaken != nullptr) PassInputTaken(dispatched);
+    if (PassTaken != nullptr) PassTaken(dispatched);
+    CarryOutGameKeys();
+    if (Pass.HoldInput != nullptr) Pass.HoldInput();
     // The pause is asked for only by a pass that dispatched a message.
-    return dispatched && GameMode && (PauseRequested || (JoystickPresent && JoyButton1));
+    return dispatched && GameMode && (Input.pause || (Input.joystick.present && Input.joystick.button1));
 }
 
 void RunPauseScreen()
 {
     RunOverlay(&g_pauseRunning, PauseScreen);
-    PauseRequested = 0;
+    Input.pause = 0;
 }
 
 void RunDisplayRestore()
@@ -115,8 +131,8 @@ void RunDisplayRestore()
 
 void RunOptionWindow()
 {
-    if (!MenuRequested || g_optionWindowRunning) return;  // an F10 taken meanwhile waits for its end
-    MenuRequested = 0;
+    if (!Input.menu || g_optionWindowRunning) return;  // an F10 taken meanwhile waits for its end
+    Input.menu = 0;
     if (!QuitRequested) RunOverlay(&g_optionWindowRunning, Hooks.OpenMenu);
 }
 
@@ -132,8 +148,8 @@ void EndPass(int pointerMode)
     }
 
     // Key folding: unless raw keys are asked for, every released key reads as the space bar.
-    if (!RawKeys && KeyUpCode != 0) KeyUpCode = 32;
-    if (JoystickPresent && !RawKeys && JoyButton1) KeyUpCode = 32;
+    if (!Input.rawKeys && Input.keyUp != 0) Input.keyUp = 32;
+    if (Input.joystick.present && !Input.rawKeys && Input.joystick.button1) Input.keyUp = 32;
 }
 
 void PumpFrame(int pointerMode)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/frame/input.h"
 #include "game/frame/loop.h"
 
 namespace frame {
@@ -21,6 +22,7 @@ extern std::uint32_t NextPassTime;  // clock time the next pass may start
 struct PassHooks {
     void (*MovePointer)(int pointerMode) = nullptr;  // after the joystick poll, before the messages
     void (*FollowMinimise)() = nullptr;              // while parked minimised, and once restored
+    void (*HoldInput)() = nullptr;                   // after the messages: what the round keeps of them
     // The display lost its surfaces and a restore could not finish (the display is held elsewhere), and
     // the overlay that tries again once a pass until it does (see RunDisplayRestore).
     bool (*DisplayHeld)() = nullptr;
@@ -38,17 +40,21 @@ extern Task<> (*PauseScreen)();
 // time or pass of a screen loop and capture what the screen shows. Null in the program.
 extern void (*PassObserver)();
 
-// Replays. `PassInput`, when set, stands in for the joystick poll and the window's messages of a pass: it
-// leaves the input state a recorded pass left and returns whether that pass dispatched a message (the
-// pause screen is asked for only then). `PassInputTaken`, when set, is called in every pass right after
-// the messages, with that answer: the input state the game acts on from here is the pass's record. Null in
-// normal play.
-extern bool (*PassInput)();
-extern void (*PassInputTaken)(bool dispatched);
+// Replays. `ReplayedPass`, when set, stands in for the joystick poll and the window's messages of a pass:
+// it leaves Input as a recorded pass left it and returns whether that pass dispatched a message (the
+// pause screen is asked for only then). `PassTaken`, when set, is called in every pass right after the
+// messages, with that answer: from here the game acts on Input as the pass's record holds it (the command
+// keys that act at once, Alt+S and F2, are carried out right after it). Null in normal play.
+extern bool (*ReplayedPass)();
+extern void (*PassTaken)(bool dispatched);
 // 1 while the pass dispatches its window messages (a dialog opened then is the messages' own: a replay,
 // which feeds the pass's input instead, never opens it).
 extern int DispatchingPassMessages;
 
+// The keys, the click and an option window's command are the pass's own: each pass starts without them,
+// and whoever must keep one for a later pass keeps it itself (the round its player's next key, the
+// Construction Set a look dialog to open again). The pointer, the joystick and the requests carry on.
+//
 // One pass. `pointerMode`: 0 the arrow, 1-4 the hop arrows, 6-17 the Construction Set's tools, other
 // values leave the pointer sprite as it is; -50 or less also skips the pacing. The frame loop runs its
 // passes so; code that is not yet a screen state calls it to wait (a pause asked for then runs as a loop
@@ -70,7 +76,7 @@ void RunPauseScreen();
 // not go on unseen) until its pictures are back. The frame loop calls it after BeginPass.
 void RunDisplayRestore();
 
-// The option window as an overlay: when one is owed (MenuRequested) and none is on the stack, drops the
+// The option window as an overlay: when one is owed (Input.menu) and none is on the stack, drops the
 // request and runs the window of the state with its action (Hooks.OpenMenu, a state) on top of the stack
 // to its end; the screen below is resumed only after it. The frame loop calls it at the end of a screen's
 // pass, after the pause, before EndPass. An F10 taken while the window or its action runs waits for the

@@ -276,11 +276,6 @@ bool SaveRound()
     return UsePlayerCopyOfSet() && WriteRound(Set.path, Set, Set.currentLevel, Set.currentRound, Layout);
 }
 
-void WriteBlankRound(int level, int round)
-{
-    if (UsePlayerCopyOfSet()) WriteBlankRoundTo(Set.path, level, round);
-}
-
 bool WriteNewSetFile() { return UsePlayerCopyOfSet() && WriteNewSetFileTo(Set.path); }
 
 void CopyRoundsFrom(const char* oldPath)

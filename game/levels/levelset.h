@@ -112,8 +112,6 @@ bool UsePlayerCopyOfSet();
 // Writes the header and the round in memory to Set.path (one atomic write). Does not touch roundSaved.
 // False when the file could not be written; the file is then unchanged.
 bool SaveRound();
-// Writes a fresh empty round into the section of (level, round) of Set.path.
-void WriteBlankRound(int level, int round);
 // Writes a new set (header and 32 blank rounds) to Set.path, as "New Set of Levels" does after its
 // file dialog. Returns false when the file could not be written.
 bool WriteNewSetFile();

@@ -31,12 +31,12 @@ frame::Task<> PlayGame()
 
 frame::Task<> PlayGameRounds()
 {
-    frame::QuickStartRequested = 0;
+    frame::Input.quickStart = 0;
     // Requests made before the game (F4 in the menu, Alt+I on the title, P in the editor) are not the
     // game's: they would end or win its first round.
-    frame::FinishRoundRequested = 0;
-    frame::ResetRequested = 0;
-    frame::PauseRequested = 0;
+    frame::Input.finishRound = 0;
+    frame::Input.reset = 0;
+    frame::Input.pause = 0;
     settings::Settings.cheatUsed = 0;
     if (!frame::QuitRequested) {
         TheGame.score = 0;
@@ -75,13 +75,13 @@ frame::Task<> FinishGame()
             if (Screens.gameOver != nullptr) co_await Screens.gameOver();
         } else if (frame::QuitRequested) {
             // nothing more
-        } else if (frame::QuickStartRequested) {
+        } else if (frame::Input.quickStart) {
             co_return;
         } else {
             if (Screens.gameOver != nullptr) co_await Screens.gameOver();
         }
     }
-    if (!frame::QuickStartRequested) frame::StartGameRequested = 0;
+    if (!frame::Input.quickStart) frame::Input.startGame = 0;
 }
 
 }  // namespace play

@@ -6,6 +6,7 @@
 #include "game/board/setup.h"
 #include "game/board/status.h"
 #include "game/display/sprites.h"
+#include "game/frame/pump.h"
 #include "game/frame/run_state.h"
 #include "game/play/birds.h"
 #include "game/play/round.h"
@@ -20,6 +21,17 @@ Nibbet TheNibbet;
 namespace {
 
 constexpr int kMouseTopRows = 29;
+
+// The round keeps the last key pressed until its player takes it (a round's start forgets it): noted on
+// every pass, also those the round's animations and the board's assembly wait for. Set here, beside its
+// reader, so that every program playing rounds has it whatever its start-up.
+void HoldKey()
+{
+    if (frame::Input.keyDown != 0) TheRound.heldKey = frame::Input.keyDown;
+}
+[[maybe_unused]] const struct KeysHeldOnEveryPass {
+    KeysHeldOnEveryPass() { frame::Pass.HoldInput = HoldKey; }
+} kKeysHeldOnEveryPass;
 
 // The direction of the pointer's quadrant around (rx, ry), 0 on either axis of it.
 int Quadrant(int px, int py, int rx, int ry)
@@ -42,10 +54,10 @@ int KeyDirection(int key)
 
 int JoystickDirection()
 {
-    if (frame::JoyUp && frame::JoyLeft) return board::UpLeft;
-    if (frame::JoyUp && frame::JoyRight) return board::UpRight;
-    if (frame::JoyDown && frame::JoyLeft) return board::DownLeft;
-    if (frame::JoyDown && frame::JoyRight) return board::DownRight;
+    if (frame::Input.joystick.up && frame::Input.joystick.left) return board::UpLeft;
+    if (frame::Input.joystick.up && frame::Input.joystick.right) return board::UpRight;
+    if (frame::Input.joystick.down && frame::Input.joystick.left) return board::DownLeft;
+    if (frame::Input.joystick.down && frame::Input.joystick.right) return board::DownRight;
     return 0;
 }
 
@@ -96,25 +108,28 @@ void MouseReferencePoint(int* x, int* y)
 
 void StartHopFromInput()
 {
-    if (frame::InputMode == 2 && !TheNibbet.hopping) TryHop(JoystickDirection());
+    if (frame::Input.inputMode == 2 && !TheNibbet.hopping) TryHop(JoystickDirection());
 
     // A key pressed during a hop waits for its end; one that arrives then is used or refused, never kept.
-    int key = KeyDirection(frame::KeyDownCode);
+    HoldKey();
+    int key = KeyDirection(TheRound.heldKey);
     if (key != 0 && !TheNibbet.hopping) {
-        frame::KeyDownCode = 0;
+        TheRound.heldKey = 0;
         TryHop(key);
     }
 
     int rx = 0;
     int ry = 0;
     MouseReferencePoint(&rx, &ry);
-    if (frame::InputMode == 1 && frame::Clicked && !TheNibbet.hopping) {
-        frame::Clicked = 0;
-        if (frame::PointerY > kMouseTopRows) TryHop(Quadrant(frame::PointerX, frame::PointerY, rx, ry));
+    if (frame::Input.inputMode == 1 && frame::Input.clicked && !TheNibbet.hopping) {
+        frame::Input.clicked = 0;
+        if (frame::Input.pointerY > kMouseTopRows)
+            TryHop(Quadrant(frame::Input.pointerX, frame::Input.pointerY, rx, ry));
     }
 
-    if (frame::InputMode == 1) {
-        int direction = TheNibbet.hopping || TheRound.riding ? 0 : Quadrant(frame::PointerX, frame::PointerY, rx, ry);
+    if (frame::Input.inputMode == 1) {
+        int direction =
+            TheNibbet.hopping || TheRound.riding ? 0 : Quadrant(frame::Input.pointerX, frame::Input.pointerY, rx, ry);
         TheRound.pointerMode = PointerModeOf(direction);
     }
 }

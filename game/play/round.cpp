@@ -136,8 +136,8 @@ frame::Task<bool> StartRound()
     ClearHop();
     TheRound.falling = 0;
     TheRound.riding = 0;
-    frame::Clicked = 0;
-    if (frame::InputMode == 1) frame::PointerShown = 1;
+    frame::Input.clicked = 0;
+    if (frame::Input.inputMode == 1) frame::Input.pointerShown = 1;
 
     // 7. The ticks follow. After a set-up error none runs: Nibbet would stand on an undefined cell.
     g_ticking = TheRound.setUpFailed ? 0 : 1;
@@ -147,7 +147,7 @@ frame::Task<bool> StartRound()
 frame::Task<> EndRound()
 {
     // 8. The end. The lives decide first: a board cleared in the tick that took the last life is lost.
-    frame::PointerShown = 0;
+    frame::Input.pointerShown = 0;
     if (!TheRound.setUpFailed && board::TheBoard.tesselsToChange == 0 && TheGame.lives > 0) {
         TheRound.roundFailed = 0;
         // The round-complete sequence: Nibbet leaves, the board flies apart.
@@ -166,10 +166,10 @@ frame::Task<> Tick()
         // 2. The birds' wings, and the birds flying home.
         AnimateBirds();
         // 3. Alt+I: the round ends as won after this tick.
-        if (frame::FinishRoundRequested) {
-            frame::FinishRoundRequested = 0;
+        if (frame::Input.finishRound) {
+            frame::Input.finishRound = 0;
             board::TheBoard.tesselsToChange = 0;
-            frame::KeyUpCode = 0;
+            frame::Input.keyUp = 0;
         }
         // 4. The score digits' ripple.
         board::RippleScore();
@@ -191,8 +191,8 @@ frame::Task<> Tick()
         // 10. A touch costs a life, except while a bird carries him.
         if (TheRound.hit && !TheRound.riding) co_await LoseLifeByHit();
         // 11. F4: the game ends as if the last life were lost.
-        if (frame::ResetRequested) {
-            frame::ResetRequested = 0;
+        if (frame::Input.reset) {
+            frame::Input.reset = 0;
             TheGame.lives = 0;
         }
     }
@@ -214,8 +214,8 @@ frame::Task<> LoseLifeByHit()
 
     TheRound.hit = 0;
     display::HideSprite(board::kExclamationSprite);
-    frame::KeyUpCode = 0;
-    frame::KeyDownCode = 0;
+    frame::Input.keyUp = 0;
+    TheRound.heldKey = 0;
     ShowLives();
 }
 
@@ -259,8 +259,8 @@ frame::Task<> LoseLifeByFall()
     PlaceNibbet(board::TheBoard.respawnX, board::TheBoard.respawnY);
     TheRound.falling = 0;
     TheRound.hit = 0;  // a touch in the same tick must not take a second life
-    frame::KeyDownCode = 0;
-    frame::KeyUpCode = 0;
+    TheRound.heldKey = 0;
+    frame::Input.keyUp = 0;
     ShowLives();
     forcefeedback::Buffeting(0);
 }
@@ -279,12 +279,13 @@ frame::Task<> PauseGame()
     double scale = 1.0;
     double change = 0.07;
 
-    frame::KeyUpCode = 0;
-    frame::KeyDownCode = 0;
-    while (frame::JoyButton1 && !frame::QuitRequested) co_await frame::NextPass(kFrozenPumpMode);
-    frame::Clicked = 0;
+    frame::Input.keyUp = 0;
+    frame::Input.keyDown = 0;
+    TheRound.heldKey = 0;
+    while (frame::Input.joystick.button1 && !frame::QuitRequested) co_await frame::NextPass(kFrozenPumpMode);
+    frame::Input.clicked = 0;
 
-    while (!frame::KeyUpCode && !frame::Clicked && !frame::JoyButton1 && !frame::QuitRequested) {
+    while (!frame::Input.keyUp && !frame::Input.clicked && !frame::Input.joystick.button1 && !frame::QuitRequested) {
         co_await frame::NextPass(kFrozenPumpMode);
         scale += change;
         if (change > 0 && scale >= 1.5) {
@@ -298,12 +299,13 @@ frame::Task<> PauseGame()
     }
 
     // The click, key or button that ended the pause is not also a hop.
-    frame::KeyUpCode = 0;
-    frame::KeyDownCode = 0;
-    frame::Clicked = 0;
+    frame::Input.keyUp = 0;
+    frame::Input.keyDown = 0;
+    frame::Input.clicked = 0;
+    TheRound.heldKey = 0;
     display::HideSprite(kPauseSprite);
     if (!song.empty()) audio::PlaySong(song.c_str());
-    while (frame::JoyButton1 && !frame::QuitRequested) co_await frame::NextPass(kFrozenPumpMode);
+    while (frame::Input.joystick.button1 && !frame::QuitRequested) co_await frame::NextPass(kFrozenPumpMode);
 }
 
 }  // namespace play

@@ -19,6 +19,9 @@ struct Round {
     int hit = 0;             // a creature touched Nibbet in this tick
     int falling = 0;         // Nibbet landed on an empty cell
     int riding = 0;          // a bird carries Nibbet
+    int heldKey = 0;         // the last key pressed since the round began that the player has not taken: a
+                             // key pressed during a hop (or while the board assembles) waits for his next
+                             // move; the frame pump notes every pass's key here (play/player.cpp)
 };
 
 extern Round TheRound;

@@ -37,31 +37,69 @@ namespace {
 constexpr char kMagic[4] = {'T', 'D', 'R', 'R'};
 constexpr char kTrailerMagic[4] = {'T', 'E', 'N', 'D'};
 constexpr int kClockField = kPassFields - 1;
-constexpr int kAddedPointsField = kPassFields - 4;
-constexpr int kEndedGameField = kPassFields - 3;
 constexpr int kDispatchedField = kPassFields - 2;
 // Far beyond any game (over 32 hours of play). A run of equal passes takes a few bytes of a file and a
 // pass 116 bytes of memory, so this also bounds what a tiny damaged file can make playback allocate
 // (about 240 MB; at 1 << 24 a ten-byte file asked for 1.9 GB).
 constexpr std::size_t kMaxPasses = 1u << 21;
 
-// The input fields of a pass, as the shell holds them; the last four are the replay's own.
-// clang-format off
-int* const kInputFields[kPassFields - 4] = {
-    &frame::KeyDownCode,    &frame::KeyDownControl,      &frame::KeyUpCode,          &frame::RawKeys,
-    &frame::PointerX,       &frame::PointerY,            &frame::Clicked,            &frame::PointerShown,
-    &frame::JoystickPresent, &frame::JoyUp,              &frame::JoyDown,            &frame::JoyLeft,
-    &frame::JoyRight,       &frame::JoyButton1,          &frame::JoyButton2,         &frame::PauseRequested,
-    &frame::ResetRequested, &frame::QuickStartRequested, &frame::StartGameRequested, &frame::FinishRoundRequested,
-    &frame::InputMode,      &frame::MenuRequested,       &frame::QuitRequested,      &frame::GameMode,
-    &frame::GameInProgress,
+// What a pass's record holds of the game: the pass's input and the run state its messages leave. The
+// replay takes it and gives it back as a value.
+struct RunInput {
+    frame::PassInput input;
+    int quit = 0;
+    int gameMode = 0;
+    int gameInProgress = 0;
 };
 
-// clang-format on
+RunInput TakeRunInput() { return RunInput{frame::Input, frame::QuitRequested, frame::GameMode, frame::GameInProgress}; }
+
+void GiveRunInput(const RunInput& run)
+{
+    frame::Input = run.input;
+    frame::QuitRequested = run.quit;
+    frame::GameMode = run.gameMode;
+    frame::GameInProgress = run.gameInProgress;
+}
+
+// The recorded fields of a pass, in the file's order; the dispatch flag and the clock that follow are the
+// replay's own. The option window's `command` is not among them: the buttons that set it (Play a Game,
+// Enter Construction Set) are in no window a running game shows.
+using RunField = int& (*)(RunInput&);
+constexpr RunField kRunFields[kPassFields - 2] = {
+    [](RunInput& r) -> int& { return r.input.keyDown; },
+    [](RunInput& r) -> int& { return r.input.keyDownControl; },
+    [](RunInput& r) -> int& { return r.input.keyUp; },
+    [](RunInput& r) -> int& { return r.input.rawKeys; },
+    [](RunInput& r) -> int& { return r.input.pointerX; },
+    [](RunInput& r) -> int& { return r.input.pointerY; },
+    [](RunInput& r) -> int& { return r.input.clicked; },
+    [](RunInput& r) -> int& { return r.input.pointerShown; },
+    [](RunInput& r) -> int& { return r.input.joystick.present; },
+    [](RunInput& r) -> int& { return r.input.joystick.up; },
+    [](RunInput& r) -> int& { return r.input.joystick.down; },
+    [](RunInput& r) -> int& { return r.input.joystick.left; },
+    [](RunInput& r) -> int& { return r.input.joystick.right; },
+    [](RunInput& r) -> int& { return r.input.joystick.button1; },
+    [](RunInput& r) -> int& { return r.input.joystick.button2; },
+    [](RunInput& r) -> int& { return r.input.pause; },
+    [](RunInput& r) -> int& { return r.input.reset; },
+    [](RunInput& r) -> int& { return r.input.quickStart; },
+    [](RunInput& r) -> int& { return r.input.startGame; },
+    [](RunInput& r) -> int& { return r.input.finishRound; },
+    [](RunInput& r) -> int& { return r.input.inputMode; },
+    [](RunInput& r) -> int& { return r.input.menu; },
+    [](RunInput& r) -> int& { return r.quit; },
+    [](RunInput& r) -> int& { return r.gameMode; },
+    [](RunInput& r) -> int& { return r.gameInProgress; },
+    [](RunInput& r) -> int& { return r.input.addPoints; },
+    [](RunInput& r) -> int& { return r.input.endGame; },
+};
+constexpr int kRunStateFields = kPassFields - 4;  // the fields a dialog's outcome notes: all but the game keys
 
 // The settings' places in the file come from the settings table (headerSlot, dialogSlot): a header of
 // kPlaySettings play settings, and a dialog's outcome of EditorMode then kDialogSettings settings.
-constexpr int kDialogSettings = kDialogFields - (kPassFields - 4) - 2;  // less EditorMode and the draw
+constexpr int kDialogSettings = kDialogFields - kRunStateFields - 2;  // less EditorMode and the draw
 
 // True when every slot 0..count-1 of the table's column is taken exactly once.
 constexpr bool SlotsTakenOnce(int settings::SettingRow::*column, int count)
@@ -78,26 +116,54 @@ constexpr bool SlotsTakenOnce(int settings::SettingRow::*column, int count)
 static_assert(SlotsTakenOnce(&settings::SettingRow::headerSlot, kPlaySettings));
 static_assert(SlotsTakenOnce(&settings::SettingRow::dialogSlot, kDialogSettings));
 
-int* SettingInSlot(int settings::SettingRow::*column, int slot)
+// The field of the setting in `slot` of the table's column, in `values`.
+int& SettingInSlot(settings::GameSettings& values, int settings::SettingRow::*column, int slot)
 {
     for (const settings::SettingRow& row : settings::kSettingTable) {
-        if (row.*column == slot) return &(settings::Settings.*row.field);
+        if (row.*column == slot) return values.*row.field;
     }
-    return nullptr;  // not reached: every slot is taken (above)
+    return values.*settings::kSettingTable[0].field;  // not reached: every slot is taken (above)
 }
 
-int* HeaderSetting(int slot) { return SettingInSlot(&settings::SettingRow::headerSlot, slot); }
+int& HeaderSetting(settings::GameSettings& values, int slot)
+{
+    return SettingInSlot(values, &settings::SettingRow::headerSlot, slot);
+}
 
 constexpr int kFirstDialogFormat = 3;
 constexpr int kFirstFrameHashFormat = 4;  // checkpoints hash the frame with ShownFrameHash
 constexpr int kFirstRoundSnowFormat = 5;  // a game from its round has the snow
 
-int* DialogField(int field)
+// What a dialog may change that the game reads after it, taken and given back as a value.
+struct DialogState {
+    RunInput run;
+    int editorMode = 0;
+    settings::GameSettings settings;
+    std::uint32_t rndState = 0;
+};
+
+DialogState TakeDialogState()
 {
-    if (field < kPassFields - 4) return kInputFields[field];
-    if (field == kPassFields - 4) return &frame::EditorMode;
-    if (field < kDialogFields - 1) return SettingInSlot(&settings::SettingRow::dialogSlot, field - (kPassFields - 3));
-    return reinterpret_cast<int*>(&frame::RndState);  // unsigned and signed of one size may alias
+    return DialogState{TakeRunInput(), frame::EditorMode, settings::Settings, frame::RndState};
+}
+
+void GiveDialogState(const DialogState& state)
+{
+    GiveRunInput(state.run);
+    frame::EditorMode = state.editorMode;
+    settings::Settings = state.settings;
+    frame::RndState = state.rndState;
+}
+
+// The field `field` of a dialog's outcome (below kDialogFields): the pass's recorded fields but the game
+// keys, the Construction Set's flag, the settings by their dialog slot, the random draw.
+int& DialogField(DialogState& state, int field)
+{
+    if (field < kRunStateFields) return kRunFields[field](state.run);
+    if (field == kRunStateFields) return state.editorMode;
+    if (field < kDialogFields - 1)
+        return SettingInSlot(state.settings, &settings::SettingRow::dialogSlot, field - kRunStateFields - 1);
+    return reinterpret_cast<int&>(state.rndState);  // unsigned and signed of one size may alias
 }
 
 // --- The byte stream. ------------------------------------------------------------------------------------
@@ -185,10 +251,6 @@ struct Session {
     Recording recording;
     std::size_t pass = 0;  // passes taken so far
     Pass previous;
-    std::int32_t pendingPoints = 0;
-    std::int32_t pendingEnd = 0;
-    void (*gameAddToScore)(int) = nullptr;  // the running game's hooks, wrapped
-    void (*gameEndRunningGame)() = nullptr;
     bool realClockBefore = false;  // the game ran on the real clock: it is put back at the end
     settings::GameSettings savedSettings;
     std::size_t nextDialog = 0;  // playback: the first recorded dialog not yet met
@@ -209,44 +271,16 @@ std::uint32_t Checkpoint()
     return Fnv32(reinterpret_cast<const std::uint8_t*>(state), sizeof state, hash);
 }
 
-// The command keys that act at once (Alt+S, F2) reach the running game through its hooks; a recorded game
-// notes them in its pass, a replayed one applies them from there.
-void RecordPoints(int points) { g_session.pendingPoints += points; }
-void RecordEnd() { g_session.pendingEnd = 1; }
-
-void WrapGameHooks()
-{
-    if (frame::Hooks.AddToScore != RecordPoints) {
-        g_session.gameAddToScore = frame::Hooks.AddToScore;
-        if (frame::Hooks.AddToScore != nullptr) frame::Hooks.AddToScore = RecordPoints;
-    }
-    if (frame::Hooks.EndRunningGame != RecordEnd) {
-        g_session.gameEndRunningGame = frame::Hooks.EndRunningGame;
-        if (frame::Hooks.EndRunningGame != nullptr) frame::Hooks.EndRunningGame = RecordEnd;
-    }
-}
-
-void ApplyHookEffects(std::int32_t points, std::int32_t ended)
-{
-    if (points != 0 && g_session.gameAddToScore != nullptr) g_session.gameAddToScore(points);
-    if (ended != 0 && g_session.gameEndRunningGame != nullptr) g_session.gameEndRunningGame();
-}
-
 void TakePass(bool dispatched)
 {
     Session& s = g_session;
     std::size_t interval = static_cast<std::size_t>(s.recording.checkpointInterval);
     if ((s.recording.passes.size() + 1) % interval == 0) s.recording.checkpoints.push_back(Checkpoint());
     Pass pass;
-    for (int i = 0; i < kPassFields - 4; ++i) pass.field[i] = *kInputFields[i];
-    pass.field[kAddedPointsField] = s.pendingPoints;
-    pass.field[kEndedGameField] = s.pendingEnd;
+    RunInput run = TakeRunInput();
+    for (int i = 0; i < kPassFields - 2; ++i) pass.field[i] = kRunFields[i](run);
     pass.field[kDispatchedField] = dispatched ? 1 : 0;
     pass.field[kClockField] = static_cast<std::int32_t>(platform::Milliseconds());
-    ApplyHookEffects(s.pendingPoints, s.pendingEnd);
-    s.pendingPoints = 0;
-    s.pendingEnd = 0;
-    WrapGameHooks();
     if (s.recording.passes.size() < kMaxPasses) s.recording.passes.push_back(pass);
 }
 
@@ -274,17 +308,6 @@ void NoteDesync(const char* what)
 
 // --- Dialogs. ---------------------------------------------------------------------------------------------
 
-struct DialogState {
-    std::int32_t field[kDialogFields];
-};
-
-DialogState TakeDialogState()
-{
-    DialogState state;
-    for (int i = 0; i < kDialogFields; ++i) state.field[i] = *DialogField(i);
-    return state;
-}
-
 // Recording: the dialog is shown, then noted with what it changed.
 int RecordDialog(int number, const std::function<int()>& show)
 {
@@ -297,8 +320,10 @@ int RecordDialog(int number, const std::function<int()>& show)
     event.result = show();
     DialogState after = TakeDialogState();
     event.clock = platform::Milliseconds();
-    for (int i = 0; i < kDialogFields; ++i)
-        if (after.field[i] != before.field[i]) event.changes.emplace_back(i, after.field[i]);
+    for (int i = 0; i < kDialogFields; ++i) {
+        const int now = DialogField(after, i);
+        if (now != DialogField(before, i)) event.changes.emplace_back(i, now);
+    }
     const int result = event.result;
     if (s.recording.dialogs.size() < kMaxPasses) s.recording.dialogs.push_back(std::move(event));
     return result;
@@ -312,7 +337,9 @@ void ApplyDialogOutcome(const DialogEvent& event)
 {
     const int musicBefore = settings::Settings.midiAllowed;
     const int volumeBefore = settings::Settings.midiVolume;
-    for (const auto& [field, value] : event.changes) *DialogField(field) = value;
+    DialogState state = TakeDialogState();
+    for (const auto& [field, value] : event.changes) DialogField(state, field) = value;
+    GiveDialogState(state);
     settings::GameSettings& now = settings::Settings;
     now.waveVolume = std::clamp(now.waveVolume, 0, 100);
     now.midiVolume = std::clamp(now.midiVolume, 0, 100);
@@ -360,7 +387,6 @@ bool FeedPass()
 {
     Session& s = g_session;
     const Recording& r = s.recording;
-    WrapGameHooks();
     std::size_t interval = static_cast<std::size_t>(r.checkpointInterval);
     if ((s.pass + 1) % interval == 0) {
         std::size_t index = s.pass / interval;
@@ -385,10 +411,11 @@ bool FeedPass()
         MissDialogsBefore(s.pass);
     }
     const Pass& pass = r.passes[s.pass];
-    for (int i = 0; i < kPassFields - 4; ++i) *kInputFields[i] = pass.field[i];
+    RunInput run = TakeRunInput();
+    for (int i = 0; i < kPassFields - 2; ++i) kRunFields[i](run) = pass.field[i];
+    GiveRunInput(run);
     if (static_cast<std::uint32_t>(pass.field[kClockField]) != platform::Milliseconds())
         platform::SetSimulatedClock(static_cast<std::uint32_t>(pass.field[kClockField]));
-    ApplyHookEffects(pass.field[kAddedPointsField], pass.field[kEndedGameField]);
     ++s.pass;
     return pass.field[kDispatchedField] != 0;
 }
@@ -680,7 +707,7 @@ bool BeginRecording(const std::string& path, const std::string& levelSetPath, in
         *error = "cannot read the level set " + levelSetPath;
         return false;
     }
-    for (int i = 0; i < kPlaySettings; ++i) r.settings[i] = *HeaderSetting(i);
+    for (int i = 0; i < kPlaySettings; ++i) r.settings[i] = HeaderSetting(settings::Settings, i);
     r.randomState = frame::RndState;
     r.startLevel = level;
     r.startRound = round;
@@ -689,7 +716,7 @@ bool BeginRecording(const std::string& path, const std::string& levelSetPath, in
     s.mode = Mode::Recording;
     s.realClockBefore = !platform::ClockIsSimulated();
     StartClockAndState(realPace);
-    frame::PassInputTaken = RecordedPassTaken;
+    frame::PassTaken = RecordedPassTaken;
     platform::SetDialogSeam(RecordDialog);
     return true;
 }
@@ -697,12 +724,10 @@ bool BeginRecording(const std::string& path, const std::string& levelSetPath, in
 bool EndRecording(std::string* error)
 {
     Session& s = g_session;
-    frame::PassInputTaken = nullptr;
+    frame::PassTaken = nullptr;
     if (s.mode != Mode::Recording) return false;
     platform::SetDialogSeam(nullptr);
     s.mode = Mode::None;
-    if (frame::Hooks.AddToScore == RecordPoints) frame::Hooks.AddToScore = s.gameAddToScore;
-    if (frame::Hooks.EndRunningGame == RecordEnd) frame::Hooks.EndRunningGame = s.gameEndRunningGame;
     s.recording.final = CurrentFigures();
     if (s.realClockBefore) {
         platform::UseSimulatedClock(false);
@@ -749,12 +774,12 @@ void BeginPlayback(const Recording& recording, bool realPace)
     s = Session{};
     s.recording = recording;
     s.savedSettings = settings::Settings;  // every one: the dialogs passed over may change any
-    for (int i = 0; i < kPlaySettings; ++i) *HeaderSetting(i) = recording.settings[i];
+    for (int i = 0; i < kPlaySettings; ++i) HeaderSetting(settings::Settings, i) = recording.settings[i];
     settings::SavingHeld = 1;
     frame::RndState = recording.randomState;
     s.mode = Mode::Playing;
     StartClockAndState(realPace);
-    frame::PassInput = FeedPass;
+    frame::ReplayedPass = FeedPass;
     platform::SetDialogSeam(PlayDialog);
 }
 
@@ -767,10 +792,8 @@ bool RoundGameHasSnow()
 PlaybackResult EndPlayback()
 {
     Session& s = g_session;
-    frame::PassInput = nullptr;
+    frame::ReplayedPass = nullptr;
     platform::SetDialogSeam(nullptr);
-    if (frame::Hooks.AddToScore == RecordPoints) frame::Hooks.AddToScore = s.gameAddToScore;
-    if (frame::Hooks.EndRunningGame == RecordEnd) frame::Hooks.EndRunningGame = s.gameEndRunningGame;
     PlaybackResult result = s.result;
     // The last pass fed is the recording's end; the pass after it only found the game over.
     result.passes = static_cast<int>(std::min(s.pass, s.recording.passes.size()));

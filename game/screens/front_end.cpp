@@ -52,60 +52,70 @@ void ShowCentred(int sprite, int x, int y, int imageNo)
 
 bool In(int left, int right, int top, int bottom)
 {
-    return frame::PointerX > left && frame::PointerX < right && frame::PointerY > top && frame::PointerY < bottom;
+    return frame::Input.pointerX > left && frame::Input.pointerX < right && frame::Input.pointerY > top &&
+           frame::Input.pointerY < bottom;
 }
 
-// The menu's reading of a click: each area stands for the key the menu would take.
-void MenuClick()
+// What the menu is asked to do: by a click on one of its areas, or by a key.
+enum class MenuChoice { None, Start, Level, Mouse, Joystick };
+
+// The menu's reading of a click. The set area opens the level set at once.
+MenuChoice MenuClick()
 {
-    if (In(46, 364, 194, 255)) {
-        frame::KeyUpCode = 'M';
-    } else if (In(46, 364, 255, 317)) {
-        frame::KeyUpCode = 'J';
-    } else if (In(395, 595, 128, 195)) {
-        frame::KeyUpCode = 'L';
-    } else if (In(395, 595, 195, 265)) {
+    if (In(46, 364, 194, 255)) return MenuChoice::Mouse;
+    if (In(46, 364, 255, 317)) return MenuChoice::Joystick;
+    if (In(395, 595, 128, 195)) return MenuChoice::Level;
+    if (In(395, 595, 195, 265)) {
         audio::PlayEffect(audio::kSlotButton);
         audio::LoadSoundSlot(audio::kSlotScratchVoice, "vc9");
         audio::PlayVoice(audio::kSlotScratchVoice);
         levels::OpenLevelSet();
         audio::ReleaseSoundSlot(audio::kSlotScratchVoice);
-    } else if (In(395, 595, 265, 330)) {
-        frame::KeyDownCode = kEnterKey;
+        return MenuChoice::None;
     }
+    if (In(395, 595, 265, 330)) return MenuChoice::Start;
+    return MenuChoice::None;
 }
 
-void MenuKeys()
+// Enter (or the button) starts the game; the released L, M and J choose the level, the mouse and the
+// joystick. A click's choice stands for its key, and takes the place of a release not yet taken.
+void MenuKeys(MenuChoice clicked)
 {
-    if (frame::KeyDownCode == kEnterKey || frame::JoyButton1) {
+    if (clicked == MenuChoice::Start || frame::Input.keyDown == kEnterKey || frame::Input.joystick.button1) {
         audio::PlayEffect(audio::kSlotButton);
-        frame::KeyDownCode = 0;
+        frame::Input.keyDown = 0;
         FrontEnd.MenuActive = 0;
-        frame::StartGameRequested = 1;
+        frame::Input.startGame = 1;
         audio::PlayEffect(audio::kSlotFloop);
         audio::PlayVoice(audio::kSlotMenuVoice);
     }
-    if (frame::KeyUpCode == 'L') {
+    MenuChoice released = clicked;
+    if (clicked == MenuChoice::None || clicked == MenuChoice::Start) {
+        const int key = frame::Input.keyUp;
+        released = key == 'L'   ? MenuChoice::Level
+                   : key == 'M' ? MenuChoice::Mouse
+                   : key == 'J' ? MenuChoice::Joystick
+                                : MenuChoice::None;
+    }
+    if (released != MenuChoice::None) frame::Input.keyUp = 0;
+    if (released == MenuChoice::Level) {
         audio::PlayEffect(audio::kSlotButton);
         audio::LoadSoundSlot(audio::kSlotScratchVoice, "vc8");
         audio::PlayVoice(audio::kSlotScratchVoice);
-        frame::KeyUpCode = 0;
         ui::SelectLevel(&FrontEnd.StartLevel, false);
         audio::ReleaseSoundSlot(audio::kSlotScratchVoice);
     }
-    if (frame::KeyUpCode == 'M') {
+    if (released == MenuChoice::Mouse) {
         audio::PlayEffect(audio::kSlotButton);
-        frame::KeyUpCode = 0;
-        frame::InputMode = 1;
+        frame::Input.inputMode = 1;
         audio::PlayVoice(audio::kSlotMouse);
         audio::PlayEffect(audio::kSlotFloop);
     }
-    if (frame::KeyUpCode == 'J') {
+    if (released == MenuChoice::Joystick) {
         audio::PlayEffect(audio::kSlotButton);
-        frame::KeyUpCode = 0;
-        if (!frame::JoystickPresent && platform::PollJoystick(nullptr)) frame::JoystickPresent = 1;
-        if (frame::JoystickPresent) {
-            frame::InputMode = 2;
+        if (!frame::Input.joystick.present && platform::PollJoystick(nullptr)) frame::Input.joystick.present = 1;
+        if (frame::Input.joystick.present) {
+            frame::Input.inputMode = 2;
             audio::PlayVoice(audio::kSlotJoystick);
             audio::PlayEffect(audio::kSlotFloop);
         } else {
@@ -117,12 +127,12 @@ void MenuKeys()
 void Highlight()
 {
     display::HideSprite(kHighlight);
-    if (frame::PointerX <= 395 || frame::PointerX >= 595) return;
-    if (frame::PointerY > 128 && frame::PointerY < 195) {
+    if (frame::Input.pointerX <= 395 || frame::Input.pointerX >= 595) return;
+    if (frame::Input.pointerY > 128 && frame::Input.pointerY < 195) {
         ShowCentred(kHighlight, 502, 174, 161);
-    } else if (frame::PointerY > 195 && frame::PointerY < 265) {
+    } else if (frame::Input.pointerY > 195 && frame::Input.pointerY < 265) {
         ShowCentred(kHighlight, 502, 244, 162);
-    } else if (frame::PointerY > 265 && frame::PointerY < 330) {
+    } else if (frame::Input.pointerY > 265 && frame::Input.pointerY < 330) {
         ShowCentred(kHighlight, 502, 316, 163);
     }
 }
@@ -170,10 +180,10 @@ void ShowLastScore()
 
 frame::Task<> MainMenu()
 {
-    frame::JoystickPresent = platform::PollJoystick(nullptr) ? 1 : 0;
+    frame::Input.joystick.present = platform::PollJoystick(nullptr) ? 1 : 0;
     play::TheGame.nextExtraLife = play::kExtraLifeStep;
     play::TheGame.level = FrontEnd.StartLevel;
-    frame::JoyButton1 = 0;
+    frame::Input.joystick.button1 = 0;
     FrontEnd.MenuActive = 1;
     display::ClearAllSprites();
 
@@ -189,36 +199,37 @@ frame::Task<> MainMenu()
     ShowCentred(51, 320, 90, 204);
     ShowCentred(49, 220, 246, 206);
     ShowLastScore();
-    display::ShowSprite(display::kPointerSprite, frame::PointerX, frame::PointerY, display::kPointerImage);
+    display::ShowSprite(display::kPointerSprite, frame::Input.pointerX, frame::Input.pointerY, display::kPointerImage);
     display::PresentIfDue();
 
     audio::currentSong = audio::kTitleSong;
     audio::RestartCurrentSong();
     std::uint32_t deadline = platform::Milliseconds() + 35000;
     audio::LoadSoundSlot(audio::kSlotMenuVoice, "GAME");
-    frame::Clicked = 0;
-    frame::KeyUpCode = 0;
+    frame::Input.clicked = 0;
+    frame::Input.keyUp = 0;
 
     Banner banner;
     for (int pass = 0; FrontEnd.MenuActive; ++pass) {
-        if (frame::QuitRequested || !frame::GameMode || frame::QuickStartRequested) break;
+        if (frame::QuitRequested || !frame::GameMode || frame::Input.quickStart) break;
         if (static_cast<std::int32_t>(deadline - platform::Milliseconds()) <= 0) break;
-        frame::PointerShown = 1;
-        if (frame::Clicked) {
-            frame::Clicked = 0;
-            MenuClick();
+        frame::Input.pointerShown = 1;
+        MenuChoice clicked = MenuChoice::None;
+        if (frame::Input.clicked) {
+            frame::Input.clicked = 0;
+            clicked = MenuClick();
         }
-        MenuKeys();
+        MenuKeys(clicked);
         Highlight();
         banner.Step(pass);
         ShowStartLevel();
-        display::ShowSprite(kControlMarker, 80, frame::InputMode == 1 ? 176 : 236, 2);
+        display::ShowSprite(kControlMarker, 80, frame::Input.inputMode == 1 ? 176 : 236, 2);
         display::PresentIfDue();
         if (!FrontEnd.MenuActive) break;
         co_await frame::NextPass(0);
     }
 
-    if (frame::StartGameRequested) display::ClearAllSprites();
+    if (frame::Input.startGame) display::ClearAllSprites();
 }
 
 void PrepareGameStart()
@@ -285,26 +296,26 @@ frame::Task<> RunGameFrontEnd()
 
     frame::QuitRequested = 0;
     frame::GameMode = 1;
-    frame::StartGameRequested = frame::QuickStartRequested;
+    frame::Input.startGame = frame::Input.quickStart;
 
     while (frame::GameMode && !frame::QuitRequested) {
         levels::Set.mustScroll = 0;
-        while (!frame::StartGameRequested) {
+        while (!frame::Input.startGame) {
             if (frame::QuitRequested || !frame::GameMode) break;
             display::ClearAllSprites();
             display::PresentIfDue();
             display::SnowActive = 1;
-            frame::PointerShown = 1;
-            if (!frame::QuickStartRequested) {
+            frame::Input.pointerShown = 1;
+            if (!frame::Input.quickStart) {
                 co_await TitleScreen();
                 if (frame::GameMode && !frame::QuitRequested) co_await MainMenu();
             }
             co_await frame::NextPass(0);
         }
-        frame::PointerShown = 0;
+        frame::Input.pointerShown = 0;
         co_await frame::NextPass(0);
 
-        if (frame::StartGameRequested && frame::GameMode && !frame::QuitRequested) {
+        if (frame::Input.startGame && frame::GameMode && !frame::QuitRequested) {
             frame::GameInProgress = 1;
             if (settings::Settings.recordGames)
                 co_await PlayRecordedGame(FrontEnd.StartLevel);

@@ -13,6 +13,7 @@
 #include "game/frame/run_state.h"
 #include "game/screens/front_end.h"
 #include "game/settings/settings.h"
+#include "game/ui/option_windows.h"
 #include "platform/system/clock.h"
 #include "platform/video/joystick.h"
 #include "platform/video/keys.h"
@@ -74,7 +75,8 @@ void ComposeFrames(int count)
 
 bool InsideChoice(int left, int right)
 {
-    return frame::PointerY >= 248 && frame::PointerY < 286 && frame::PointerX >= left && frame::PointerX < right;
+    return frame::Input.pointerY >= 248 && frame::Input.pointerY < 286 && frame::Input.pointerX >= left &&
+           frame::Input.pointerX < right;
 }
 
 }  // namespace
@@ -176,7 +178,7 @@ frame::Task<> ChooseMode()
     constexpr int kGameUp = 1, kEditorUp = 2, kGameDown = 6, kEditorDown = 7, kQuestion = 301;
     constexpr int kGameButton = 20, kEditorButton = 21;
 
-    if (!frame::JoystickPresent && platform::PollJoystick(nullptr)) frame::JoystickPresent = 1;
+    if (!frame::Input.joystick.present && platform::PollJoystick(nullptr)) frame::Input.joystick.present = 1;
 
     display::LoadImageSlot(kGameUp, "SGUP");
     display::LoadImageSlot(kEditorUp, "CSUP");
@@ -189,48 +191,55 @@ frame::Task<> ChooseMode()
     frame::GameMode = 0;
 
     display::ShowSprite(kLogoSprite, kLogoX, kLogoY, kLogo);
-    display::ShowSprite(display::kPointerSprite, frame::PointerX, frame::PointerY, display::kPointerImage);
+    display::ShowSprite(display::kPointerSprite, frame::Input.pointerX, frame::Input.pointerY, display::kPointerImage);
     display::ShowSprite(500, 240, 310, kQuestion);
     display::ShowSprite(kGameButton, 70, 255, kGameUp);
     display::ShowSprite(kEditorButton, display::SpriteWidth(kGameButton) + 66, 257, kEditorUp);
-    frame::PointerShown = 1;
+    frame::Input.pointerShown = 1;
     audio::PlayVoice(audio::kSlotIntroDrums);
     audio::SetMusicVolume(settings::Settings.midiVolume);
 
     std::uint32_t lastCompose = platform::Milliseconds();
     while (!frame::GameMode && !frame::EditorMode && !frame::QuitRequested) {
         if (!platform::IsMinimised()) {
-            if (frame::Clicked) {
+            // The buttons, their keys G and C, and the option window's buttons of the same names.
+            bool game = frame::Input.command == ui::kPlayGame;
+            bool editor = frame::Input.command == ui::kEnterConstructionSet;
+            if (frame::Input.clicked) {
                 if (InsideChoice(58, 289)) {
                     audio::PlayEffect(audio::kSlotButton);
                     display::Sprites[kGameButton].ImageNo = kGameDown;
-                    frame::KeyDownCode = 'G';
+                    game = true;
+                    editor = false;
                 } else if (InsideChoice(296, 556)) {
                     audio::PlayEffect(audio::kSlotButton);
                     display::Sprites[kEditorButton].ImageNo = kEditorDown;
-                    frame::KeyDownCode = 'C';
+                    editor = true;
+                    game = false;
                 }
-                frame::Clicked = 0;
+                frame::Input.clicked = 0;
             }
             display::PresentIfDue();
             if (platform::Milliseconds() - lastCompose >= 100) {
                 ComposeLogo();
                 lastCompose = platform::Milliseconds();
             }
-            if (frame::KeyDownCode == 'G' || frame::KeyDownCode == platform::kKeyF2 || frame::JoyButton1) {
+            const int key = game || editor ? 0 : frame::Input.keyDown;
+            if (game || key == 'G' || key == platform::kKeyF2 || frame::Input.joystick.button1) {
                 frame::GameMode = 1;
-                frame::KeyDownCode = 0;
-            } else if (frame::KeyDownCode == 'C') {
+                frame::Input.keyDown = 0;
+            } else if (editor || key == 'C') {
                 frame::EditorMode = 1;
-                frame::KeyDownCode = 0;
+                frame::Input.keyDown = 0;
             }
+            frame::Input.command = 0;
             if (frame::GameMode || frame::EditorMode) break;
         }
         co_await frame::NextPass(0);
     }
 
     audio::StopSoundSlot(audio::kSlotIntroDrums);
-    frame::PointerShown = 0;
+    frame::Input.pointerShown = 0;
     if (frame::GameMode || frame::EditorMode) {
         audio::LoadSoundSlot(audio::kSlotIntro, frame::GameMode ? "GAME" : "CSET");
         audio::PlayVoice(audio::kSlotIntro);

@@ -106,23 +106,23 @@ frame::Task<> ShowGameOver()
     display::Sprites[kGameOverSprite].Centred = 1;
     audio::PlayVoice(audio::kSlotGameOver);
     Pulse pulse{0.07, 1.3, 0.4};
-    frame::KeyUpCode = 0;
-    frame::KeyDownCode = 0;
+    frame::Input.keyUp = 0;
+    frame::Input.keyDown = 0;
     int width = display::Images[kGameOverImage].Width;
     int height = display::Images[kGameOverImage].Height;
     std::uint32_t end = platform::Milliseconds() + 15000;
     while (static_cast<std::int32_t>(end - platform::Milliseconds()) > 0) {
-        if (frame::Clicked || frame::JoyButton1 || frame::QuitRequested || !frame::GameMode) break;
+        if (frame::Input.clicked || frame::Input.joystick.button1 || frame::QuitRequested || !frame::GameMode) break;
         co_await frame::NextPass(0);
         if (pulse.Step()) audio::PlayEffect(audio::kSlotIntro);
         display::SetSpriteSize(kGameOverSprite, static_cast<int>(width * pulse.scale),
                                static_cast<int>(height * pulse.scale));
         play::AnimateBirds();
         display::PresentIfDue();
-        if (frame::KeyUpCode != 0) break;
+        if (frame::Input.keyUp != 0) break;
     }
-    frame::Clicked = 0;
-    frame::KeyUpCode = 0;
+    frame::Input.clicked = 0;
+    frame::Input.keyUp = 0;
     display::HideSprite(kGameOverSprite);
 }
 

@@ -112,7 +112,10 @@ frame::Task<bool> PlayActs(int captionSprite)
 
 }  // namespace
 
-bool AbortTest() { return frame::KeyUpCode == 32 || frame::Clicked || frame::QuitRequested || !frame::GameMode; }
+bool AbortTest()
+{
+    return frame::Input.keyUp == 32 || frame::Input.clicked || frame::QuitRequested || !frame::GameMode;
+}
 
 frame::Task<> TitleScreen()
 {
@@ -142,31 +145,31 @@ frame::Task<> TitleScreen()
     display::ShowSprite(6, 460, 240, 205);
     display::ShowSprite(8, 4, 394, 231);
     display::ShowSprite(kQuestionSprite, 80, 340, 301);
-    display::ShowSprite(display::kPointerSprite, frame::PointerX, frame::PointerY, display::kPointerImage);
+    display::ShowSprite(display::kPointerSprite, frame::Input.pointerX, frame::Input.pointerY, display::kPointerImage);
 
     display::PresentIfDue();
     audio::PlaySong(audio::kTitleSong);
     std::uint32_t deadline = platform::Milliseconds() + 15000;
-    frame::Clicked = 0;
-    frame::KeyUpCode = 0;
-    frame::KeyDownCode = 0;
+    frame::Input.clicked = 0;
+    frame::Input.keyUp = 0;
+    frame::Input.keyDown = 0;
     audio::PlayVoice(audio::kSlotScratchVoice);
-    frame::RawKeys = 0;
+    frame::Input.rawKeys = 0;
 
     Pulse pulse{0.15, 2.2, 0.3};
     bool timedOut = false;
     for (;;) {
         // F2 ends the title at once, even when it came during the dissolve before this loop.
-        if (frame::QuitRequested || !frame::GameMode || frame::QuickStartRequested) break;
+        if (frame::QuitRequested || !frame::GameMode || frame::Input.quickStart) break;
         if (static_cast<std::int32_t>(deadline - platform::Milliseconds()) <= 0) {
             timedOut = true;
             break;
         }
-        frame::PointerShown = 1;
+        frame::Input.pointerShown = 1;
         co_await frame::NextPass(0);
-        if (frame::KeyUpCode == 32 || frame::Clicked) {
+        if (frame::Input.keyUp == 32 || frame::Input.clicked) {
             audio::PlayEffect(audio::kSlotButton);
-            frame::RawKeys = 1;
+            frame::Input.rawKeys = 1;
         }
         if (pulse.Step()) audio::PlayEffect(audio::kSlotIntro);
         int w = static_cast<int>(width * pulse.scale);
@@ -174,11 +177,11 @@ frame::Task<> TitleScreen()
         display::SetSpriteSize(kSign, w, h);
         CentreSign(w, h);
         display::PresentIfDue();
-        if (frame::RawKeys) break;
+        if (frame::Input.rawKeys) break;
     }
 
     audio::ReleaseSoundSlot(audio::kSlotScratchVoice);
-    if (timedOut && !frame::QuitRequested && !frame::QuickStartRequested) co_await CreditsScreen();
+    if (timedOut && !frame::QuitRequested && !frame::Input.quickStart) co_await CreditsScreen();
     display::ClearAllSprites();
 }
 
@@ -193,8 +196,8 @@ frame::Task<> CreditsScreen()
     display::HideSprite(kSign);
     display::ShowSprite(11, 30, 60, kSignImage);
     display::ShowSprite(4, 290, 20, kNameImage);
-    frame::Clicked = 0;
-    frame::KeyUpCode = 0;
+    frame::Input.clicked = 0;
+    frame::Input.keyUp = 0;
 
     display::LoadImageSlot(219, "CREW");
     const char* const lines[] = {"CR1", "CR2", "CR3", "CR4"};

@@ -47,8 +47,8 @@ int OptionWindowForState()
 frame::Task<> CarryOutOptionButton(int window, int button)
 {
     switch (button) {
-    case ui::kPlayGame: frame::KeyDownCode = 'G'; break;
-    case ui::kEnterConstructionSet: frame::KeyDownCode = 'C'; break;
+    case ui::kPlayGame:
+    case ui::kEnterConstructionSet: frame::Input.command = button; break;  // the choice screen's own
     case ui::kGraphicsAndSound: GraphicsAndSound(); break;
     case ui::kGameOptions: Speaking("vc3", [] { ui::GameOptionsDialog(); }); break;
     case ui::kAboutGame: Speaking("vc6", ui::ShowAboutBox); break;
@@ -68,8 +68,8 @@ frame::Task<> CarryOutOptionButton(int window, int button)
         frame::GameMode = 0;
         frame::EditorMode = 1;
         break;
-    case ui::kPauseGame: frame::PauseRequested = 1; break;
-    case ui::kResetGame: frame::ResetRequested = 1; break;
+    case ui::kPauseGame: frame::Input.pause = 1; break;
+    case ui::kResetGame: frame::Input.reset = 1; break;
     case ui::kGoToGame:
         if (window != ui::kEditorWindow) break;
         frame::EditorMode = 0;

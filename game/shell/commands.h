@@ -3,7 +3,7 @@
 // Construction Set, so it is the shell's, beside the command keys that ask for it.
 //
 // Nesting: an option window never opens inside another one or inside its action. The window procedure
-// only asks for a window (frame::MenuRequested); the frame loop pushes the window with its action, one
+// only asks for a window (frame::Input.menu); the frame loop pushes the window with its action, one
 // state, on top of the screen at the end of a screen's pass and never while one is on the stack
 // (frame::RunOptionWindow), so an F10 taken during the action waits for the screen's next pass.
 //

@@ -173,7 +173,7 @@ frame::Task<replay::PlaybackResult> PlayRecording(const replay::Recording* playe
         // As the front end leaves things when it starts a game: the snow on, the pointer hidden.
         frame::GameMode = 1;
         frame::GameInProgress = 1;
-        frame::PointerShown = 0;
+        frame::Input.pointerShown = 0;
         display::SnowActive = 1;
         screens::PrepareGameStart();
         replay::BeginPlayback(recording, realPace);

@@ -12,22 +12,21 @@ namespace shell {
 
 namespace {
 
-constexpr int kPointerOffset = 16;  // frame::PointerX/Y are the mouse position plus 16 in each axis
+constexpr int kPointerOffset = 16;  // frame::Input.pointerX/Y are the mouse position plus 16 in each axis
 
 void PlayClickSound() { audio::PlayEffect(audio::kSlotButton); }
 
 void SetPointer(const platform::Message& message)
 {
-    frame::PointerX = message.x + kPointerOffset;
-    frame::PointerY = message.y + kPointerOffset;
+    frame::Input.pointerX = message.x + kPointerOffset;
+    frame::Input.pointerY = message.y + kPointerOffset;
 }
 
-void SendKeyDown(int key)
+// F10, the right button, Apps and Alt ask for the option window of the state; the frame pump opens it in
+// the current screen's own pass. One asked for while a dialog is open (Alt over the dialog) is dropped.
+void AskForMenu()
 {
-    platform::Message message;
-    message.kind = platform::MessageKind::KeyDown;
-    message.key = key;
-    platform::SendMessage(message);
+    if (!frame::QuitRequested && platform::TopDialog() == nullptr) frame::Input.menu = 1;
 }
 
 void Call(void (*hook)())
@@ -38,11 +37,11 @@ void Call(void (*hook)())
 void JoystickControl()
 {
     PlayClickSound();
-    frame::JoystickPresent = 0;
+    frame::Input.joystick.present = 0;
     if (platform::PollJoystick(nullptr)) {
-        frame::JoystickPresent = 1;
-        frame::PointerShown = 0;
-        frame::InputMode = 2;
+        frame::Input.joystick.present = 1;
+        frame::Input.pointerShown = 0;
+        frame::Input.inputMode = 2;
         audio::PlayVoice(audio::kSlotJoystick);
         return;
     }
@@ -54,16 +53,16 @@ void JoystickControl()
 void MouseControl()
 {
     PlayClickSound();
-    frame::KeyUpCode = 0;
-    frame::InputMode = 1;
-    frame::PointerShown = 1;
+    frame::Input.keyUp = 0;
+    frame::Input.inputMode = 1;
+    frame::Input.pointerShown = 1;
     audio::PlayVoice(audio::kSlotMouse);
 }
 
 long KeyDown(const platform::Message& message)
 {
-    frame::KeyDownCode = RecordedKeyCode(message.key);
-    frame::KeyDownControl = message.control ? 1 : 0;
+    frame::Input.keyDown = RecordedKeyCode(message.key);
+    frame::Input.keyDownControl = message.control ? 1 : 0;
     switch (message.key) {
     case platform::kKeyEscape:
     case platform::kKeyF12:
@@ -77,11 +76,7 @@ long KeyDown(const platform::Message& message)
     case platform::kKeyF6:
         if (frame::GameMode) MouseControl();
         break;
-    case platform::kKeyF10:
-        // Asked for only: the frame pump opens it in the current screen's own pass. An F10 that reaches
-        // us while a dialog is open (a synthetic one, from Alt over the dialog) is dropped.
-        if (!frame::QuitRequested && platform::TopDialog() == nullptr) frame::MenuRequested = 1;
-        break;
+    case platform::kKeyF10: AskForMenu(); break;
     default: break;
     }
     return platform::DefaultWindowProcedure(message);
@@ -89,34 +84,34 @@ long KeyDown(const platform::Message& message)
 
 long KeyUp(const platform::Message& message)
 {
-    frame::KeyUpCode = message.key;
+    frame::Input.keyUp = message.key;
     switch (message.key) {
     // The requests that act on a running game are taken only while one runs; elsewhere they would go
     // stale and act on the next game.
     case platform::kKeyF4:
         if (!frame::GameInProgress) break;
         PlayClickSound();
-        frame::ResetRequested = 1;
+        frame::Input.reset = 1;
         break;
     case platform::kKeyF3:
     case platform::kKeyPause:
     case 'P':
         if (!frame::GameInProgress) break;
         PlayClickSound();
-        frame::PauseRequested = 1;
+        frame::Input.pause = 1;
         break;
     case platform::kKeyF2:
         if (frame::EditorMode) break;
         PlayClickSound();
-        frame::QuickStartRequested = 1;
-        if (frame::Hooks.EndRunningGame != nullptr) frame::Hooks.EndRunningGame();
-        frame::RawKeys = 1;
-        frame::KeyUpCode = 32;
-        frame::StartGameRequested = 1;
+        frame::Input.quickStart = 1;
+        if (frame::Hooks.EndRunningGame != nullptr) frame::Input.endGame = 1;
+        frame::Input.rawKeys = 1;
+        frame::Input.keyUp = 32;
+        frame::Input.startGame = 1;
         return 0;
     case platform::kKeyApps:
         PlayClickSound();
-        SendKeyDown(platform::kKeyF10);
+        AskForMenu();
         break;
     default: break;
     }
@@ -140,7 +135,7 @@ long WindowProcedure(const platform::Message& message)
 {
     using platform::MessageKind;
     // A click is seen by a screen loop only until the next message.
-    frame::Clicked = 0;
+    frame::Input.clicked = 0;
     switch (message.kind) {
     case MessageKind::Paint:
     case MessageKind::EraseBackground: return 1;  // the game draws its own frames
@@ -149,14 +144,14 @@ long WindowProcedure(const platform::Message& message)
     case MessageKind::MouseMove: SetPointer(message); return 0;
     case MessageKind::LeftButtonUp:
     case MessageKind::LeftButtonDoubleClick:
-        frame::Clicked = 1;
+        frame::Input.clicked = 1;
         SetPointer(message);
         return platform::DefaultWindowProcedure(message);
-    case MessageKind::RightButtonUp: SendKeyDown(platform::kKeyF10); return platform::DefaultWindowProcedure(message);
+    case MessageKind::RightButtonUp: AskForMenu(); return platform::DefaultWindowProcedure(message);
     case MessageKind::SystemCommand:
         if (message.command == platform::kSystemCommandKeyMenu) {
             PlayClickSound();
-            SendKeyDown(platform::kKeyF10);
+            AskForMenu();
             return 1;
         }
         if (message.command == platform::kSystemCommandToggleWindow) {
@@ -176,13 +171,13 @@ long WindowProcedure(const platform::Message& message)
     case MessageKind::SystemChar:
         if (message.character == 'i') {
             if (frame::GameInProgress) {
-                frame::FinishRoundRequested = 1;
+                frame::Input.finishRound = 1;
                 settings::Settings.cheatUsed = 1;
             }
             return 1;
         }
         if (message.character == 's') {
-            if (frame::GameInProgress && frame::Hooks.AddToScore != nullptr) frame::Hooks.AddToScore(5000);
+            if (frame::GameInProgress && frame::Hooks.AddToScore != nullptr) frame::Input.addPoints += 5000;
             return 1;
         }
         return platform::DefaultWindowProcedure(message);

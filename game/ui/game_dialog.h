@@ -21,8 +21,8 @@ void FlipToGdi();
 // these once at start-up. A hook left null is silent. Voice clips and songs that go with a dialog are its
 // caller's to play around it.
 struct DialogSoundHooks {
-    void (*click)() = nullptr;           // the click of every button (effect slot 36)
-    void (*effect)(int slot) = nullptr;  // another effect of the sound slots
+    void (*click)() = nullptr;      // the click of every button (audio::kSlotButton)
+    void (*nameLimit)() = nullptr;  // the name entry refused a character: its field is full (audio::kSlotUhOh)
 };
 extern DialogSoundHooks SoundHooks;
 

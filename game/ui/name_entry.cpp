@@ -58,7 +58,7 @@ int NameEntryProcedure(platform::Dialog* dialog, const platform::DialogMessage& 
         return 1;
     case platform::DialogMessageKind::Command:
         if (message.control == kNameField && message.notification == platform::kNotifyEditMaxText) {
-            if (SoundHooks.effect != nullptr) SoundHooks.effect(kLimitSound);
+            if (SoundHooks.nameLimit != nullptr) SoundHooks.nameLimit();
             return 1;
         }
         if (message.control == platform::kDialogIdOk && message.notification == platform::kNotifyClicked) {

@@ -9,6 +9,7 @@
 #include "game/settings/settings.h"
 #include "game/ui/game_dialog.h"
 #include "game/ui/message_dialogs.h"
+#include "game/ui/setting_controls.h"
 
 namespace ui {
 
@@ -33,9 +34,6 @@ bool Begin(Dialog* dialog, const DialogMessage& message)
     ui::CentreDialog(dialog);
     return true;
 }
-
-void Check(Dialog* dialog, int id, int flag) { platform::CheckControl(dialog, id, flag != 0); }
-int Ticked(const Dialog* dialog, int id) { return platform::IsControlChecked(dialog, id) ? 1 : 0; }
 
 // --- 2. The chooser --------------------------------------------------------------------------------------------
 
@@ -112,12 +110,12 @@ DialogTemplate MakeGameOptions()
         {kLeftIcyCheck, ControlKind::CheckBox, "Icy from the &Left", 24, 142, 216, 22, 0},
         {kSealCheck, ControlKind::CheckBox, "&Zevoz ade Dide", 24, 170, 216, 22, 0},
         {-1, ControlKind::GroupBox, "Lives:", 260, 8, 128, 196, 0},
-        {1021, ControlKind::RadioButton, "&1", 276, 30, 100, 22, platform::kControlGroup},
-        {1022, ControlKind::RadioButton, "&2", 276, 58, 100, 22, 0},
-        {1023, ControlKind::RadioButton, "&4", 276, 86, 100, 22, 0},
-        {1024, ControlKind::RadioButton, "&5", 276, 114, 100, 22, 0},
-        {1025, ControlKind::RadioButton, "1&0", 276, 142, 100, 22, 0},
-        {1026, ControlKind::RadioButton, "20", 276, 170, 100, 22, 0},
+        {kLivesRadioFirst, ControlKind::RadioButton, "&1", 276, 30, 100, 22, platform::kControlGroup},
+        {kLivesRadioFirst + 1, ControlKind::RadioButton, "&2", 276, 58, 100, 22, 0},
+        {kLivesRadioFirst + 2, ControlKind::RadioButton, "&4", 276, 86, 100, 22, 0},
+        {kLivesRadioFirst + 3, ControlKind::RadioButton, "&5", 276, 114, 100, 22, 0},
+        {kLivesRadioFirst + 4, ControlKind::RadioButton, "1&0", 276, 142, 100, 22, 0},
+        {kLivesRadioFirst + 5, ControlKind::RadioButton, "20", 276, 170, 100, 22, 0},
         {kRecordGamesCheck, ControlKind::CheckBox, "&Keep a Recording of Every Game", 24, 212, 364, 22, 0},
         {-1, ControlKind::Static,
          "Each game is kept as a file in tundrop/replays of your data folder ($XDG_DATA_HOME or "
@@ -240,30 +238,14 @@ const DialogTemplate& GraphicEffectsTemplate()
 
 int GraphicEffectsProcedure(Dialog* dialog, const DialogMessage& message, void*)
 {
-    settings::GameSettings& s = settings::Settings;
     if (Begin(dialog, message)) {
-        Check(dialog, kColourCyclingCheck, s.backgroundAllowed);
-        Check(dialog, kSnowCheck, s.snowAllowed);
-        Check(dialog, kScrollingCheck, s.scrollingAllowed);
-        Check(dialog, kFullFrameRateCheck, s.fullFrameRate);
-        Check(dialog, kAccelerationCheck, s.graphicAcceleration);
-        int type = s.backgroundType >= 0 && s.backgroundType <= 2 ? s.backgroundType : 0;
-        platform::CheckRadioButton(dialog, kRegularRadio, kMountainsRadio, kRegularRadio + type);
+        ShowSettings(dialog, kGraphicEffectsDialog);
         return 1;
     }
     if (!IsCommand(message)) return 0;
     ui::PlayClick();
     if (message.control == platform::kDialogIdOk) {
-        // Every flag is cleared first, then set for each ticked box.
-        s.backgroundAllowed = s.snowAllowed = s.scrollingAllowed = s.fullFrameRate = s.graphicAcceleration = 0;
-        s.backgroundAllowed = Ticked(dialog, kColourCyclingCheck);
-        s.snowAllowed = Ticked(dialog, kSnowCheck);
-        s.scrollingAllowed = Ticked(dialog, kScrollingCheck);
-        s.fullFrameRate = Ticked(dialog, kFullFrameRateCheck);
-        s.graphicAcceleration = Ticked(dialog, kAccelerationCheck);
-        for (int id = kRegularRadio; id <= kMountainsRadio; ++id) {
-            if (platform::IsControlChecked(dialog, id)) s.backgroundType = id - kRegularRadio;
-        }
+        TakeSettings(dialog, kGraphicEffectsDialog);  // the caller saves
         platform::EndDialog(dialog, platform::kDialogIdOk);
     } else if (message.control == platform::kDialogIdCancel) {
         platform::EndDialog(dialog, platform::kDialogIdCancel);
@@ -281,42 +263,15 @@ const DialogTemplate& GameOptionsTemplate()
 
 int GameOptionsProcedure(Dialog* dialog, const DialogMessage& message, void*)
 {
-    settings::GameSettings& s = settings::Settings;
     if (Begin(dialog, message)) {
-        Check(dialog, kUnlimitedLivesCheck, s.unlimitedLives);
-        Check(dialog, kJumpTwiceCheck, s.jumpOnTesselsTwice);
-        Check(dialog, kChangeBackCheck, s.changeTesselsBack);
-        Check(dialog, kRightIcyCheck, s.rightIcy);
-        Check(dialog, kLeftIcyCheck, s.leftIcy);
-        Check(dialog, kSealCheck, s.seal);
-        int selected = kLivesRadioFirst + 2;  // a value that matches none selects "4"
-        for (int i = 0; i < 6; ++i) {
-            if (kLivesChoices[i] == s.lives) selected = kLivesRadioFirst + i;
-        }
-        platform::CheckRadioButton(dialog, kLivesRadioFirst, kLivesRadioLast, selected);
-        Check(dialog, kRecordGamesCheck, s.recordGames);
-        Check(dialog, kPostScoresCheck, s.postScores);
+        ShowSettings(dialog, kGameOptionsDialog);
         return 1;
     }
     if (!IsCommand(message)) return 0;
     ui::PlayClick();
     if (message.control == platform::kDialogIdOk) {
-        s.unlimitedLives = Ticked(dialog, kUnlimitedLivesCheck);
-        s.jumpOnTesselsTwice = Ticked(dialog, kJumpTwiceCheck);
-        s.changeTesselsBack = Ticked(dialog, kChangeBackCheck);
-        s.rightIcy = Ticked(dialog, kRightIcyCheck);
-        s.leftIcy = Ticked(dialog, kLeftIcyCheck);
-        s.seal = Ticked(dialog, kSealCheck);
-        s.lives = 4;
-        for (int i = 0; i < 6; ++i) {
-            if (platform::IsControlChecked(dialog, kLivesRadioFirst + i)) s.lives = kLivesChoices[i];
-        }
-        // The two options kept with the settings.
-        int record = Ticked(dialog, kRecordGamesCheck);
-        int post = Ticked(dialog, kPostScoresCheck);
-        if (record != s.recordGames || post != s.postScores) {
-            s.recordGames = record;
-            s.postScores = post;
+        // The options of the run change in place; the two kept with the settings are saved when changed.
+        if (TakeSettings(dialog, kGameOptionsDialog)) {
             settings::SaveSettings();
             TellSettingsNotice();
         }

@@ -8,6 +8,9 @@
 // through platform::SetDialogFrameHook.
 #pragma once
 
+#include <iterator>
+
+#include "game/settings/settings.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/storage/bitmap.h"
 
@@ -21,35 +24,37 @@ constexpr int kSoundEffectsSetup = 1008;
 // game quit meanwhile).
 int ChooseGraphicsOrSound();
 
-// --- Graphic effects (134). -------------------------------------------------------------------------------
-constexpr int kGraphicEffectsDialog = 134;
-constexpr int kColourCyclingCheck = 1012;
-constexpr int kSnowCheck = 1013;
-constexpr int kScrollingCheck = 1014;
-constexpr int kFullFrameRateCheck = 1015;
-constexpr int kAccelerationCheck = 1036;
-constexpr int kRegularRadio = 1037;
-constexpr int kBlackScreenRadio = 1038;
-constexpr int kMountainsRadio = 1039;
+// --- Graphic effects (134) and game options (137). ---------------------------------------------------------
+// Their settings' controls are the rows of settings::kSettingTable (ShowSettings and TakeSettings walk it);
+// the names below are those rows' ids, for tests and callers.
+constexpr int kGraphicEffectsDialog = settings::kGraphicEffectsDialog;
+constexpr int kColourCyclingCheck = settings::ControlOf(&settings::GameSettings::backgroundAllowed);
+constexpr int kSnowCheck = settings::ControlOf(&settings::GameSettings::snowAllowed);
+constexpr int kScrollingCheck = settings::ControlOf(&settings::GameSettings::scrollingAllowed);
+constexpr int kFullFrameRateCheck = settings::ControlOf(&settings::GameSettings::fullFrameRate);
+constexpr int kAccelerationCheck = settings::ControlOf(&settings::GameSettings::graphicAcceleration);
+// "Regular", "Black Screen", "Mountains": the buttons of settings::kBackgroundTypes.
+constexpr int kRegularRadio = settings::ControlOf(&settings::GameSettings::backgroundType);
+constexpr int kBlackScreenRadio = kRegularRadio + 1;
+constexpr int kMountainsRadio = kRegularRadio + 2;
 // "Finished" (1) takes the six settings from the controls; "Cancel" (2) changes nothing. Returns the button.
 int GraphicEffectsDialog();
 
-// --- Game options (137). ----------------------------------------------------------------------------------
-constexpr int kGameOptionsDialog = 137;
-constexpr int kUnlimitedLivesCheck = 1015;
-constexpr int kJumpTwiceCheck = 1016;
-constexpr int kChangeBackCheck = 1017;
-constexpr int kRightIcyCheck = 1018;
-constexpr int kLeftIcyCheck = 1019;
-constexpr int kSealCheck = 1020;
-constexpr int kLivesRadioFirst = 1021;  // "1", "2", "4", "5", "10", "20": 1021..1026
-constexpr int kLivesRadioLast = 1026;
-constexpr int kRecordGamesCheck = 1027;  // "Keep a Recording of Every Game", stored with the settings
-constexpr int kPostScoresCheck = 1028;   // "Post Best Scores to Toptally", stored with the settings
-// The lives of each radio button, in order.
-constexpr int kLivesChoices[] = {1, 2, 4, 5, 10, 20};
-// "Finished" (1) takes the options (only the recording of games is stored, and saved at once when it
-// changed); Escape (2) changes nothing. Returns the button.
+constexpr int kGameOptionsDialog = settings::kGameOptionsDialog;
+constexpr int kUnlimitedLivesCheck = settings::ControlOf(&settings::GameSettings::unlimitedLives);
+constexpr int kJumpTwiceCheck = settings::ControlOf(&settings::GameSettings::jumpOnTesselsTwice);
+constexpr int kChangeBackCheck = settings::ControlOf(&settings::GameSettings::changeTesselsBack);
+constexpr int kRightIcyCheck = settings::ControlOf(&settings::GameSettings::rightIcy);
+constexpr int kLeftIcyCheck = settings::ControlOf(&settings::GameSettings::leftIcy);
+constexpr int kSealCheck = settings::ControlOf(&settings::GameSettings::seal);
+// "1", "2", "4", "5", "10", "20": the buttons of settings::kLivesChoices.
+constexpr int kLivesRadioFirst = settings::ControlOf(&settings::GameSettings::lives);
+constexpr int kLivesRadioLast = kLivesRadioFirst + static_cast<int>(std::size(settings::kLivesChoices)) - 1;
+// "Keep a Recording of Every Game" and "Post Best Scores to Toptally", stored with the settings.
+constexpr int kRecordGamesCheck = settings::ControlOf(&settings::GameSettings::recordGames);
+constexpr int kPostScoresCheck = settings::ControlOf(&settings::GameSettings::postScores);
+// "Finished" (1) takes the options (only the recording of games and the posting of scores are stored,
+// and saved at once when they changed); Escape (2) changes nothing. Returns the button.
 int GameOptionsDialog();
 
 // --- Exit confirmation (130). -----------------------------------------------------------------------------

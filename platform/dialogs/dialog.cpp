@@ -872,11 +872,6 @@ bool LessIgnoringCase(const std::string& a, const std::string& b)
     });
 }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && !LessIgnoringCase(a, b) && !LessIgnoringCase(b, a);
-}
-
 }  // namespace
 
 int AddListItem(Dialog* dialog, int id, const char* text)
@@ -919,16 +914,6 @@ std::string GetListItemText(const Dialog* dialog, int id, int index)
     const DialogControl* control = Find(dialog, id);
     if (control == nullptr || index < 0 || index >= static_cast<int>(control->items.size())) return std::string();
     return control->items[static_cast<std::size_t>(index)];
-}
-
-int FindListItem(const Dialog* dialog, int id, const char* text)
-{
-    const DialogControl* control = Find(dialog, id);
-    if (control == nullptr || text == nullptr) return -1;
-    for (std::size_t i = 0; i < control->items.size(); ++i) {
-        if (SameIgnoringCase(control->items[i], text)) return static_cast<int>(i);
-    }
-    return -1;
 }
 
 void SelectListItem(Dialog* dialog, int id, int index)

@@ -277,7 +277,6 @@ int AddListItem(Dialog* dialog, int id, const char* text);  // returns the item'
 void ClearListItems(Dialog* dialog, int id);
 int GetListItemCount(const Dialog* dialog, int id);
 std::string GetListItemText(const Dialog* dialog, int id, int index);
-int FindListItem(const Dialog* dialog, int id, const char* text);  // exact text, ignoring case; -1 none
 // Selects an item (its text becomes an editable combo box's text); no notification.
 void SelectListItem(Dialog* dialog, int id, int index);
 int GetListSelection(const Dialog* dialog, int id);

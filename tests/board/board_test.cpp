@@ -148,7 +148,7 @@ TEST_F(BoardTest, TesselSpriteComesFromTheReference)
     EXPECT_EQ(board::TesselSprite(-1, 2), 0);
 }
 
-TEST(GeometryTest, CellsToPixelsAndBack)
+TEST(GeometryTest, CellsToPixels)
 {
     struct Case {
         int x, y, tesselX, tesselY, standX, standY;
@@ -163,20 +163,7 @@ TEST(GeometryTest, CellsToPixelsAndBack)
         EXPECT_EQ(t.y, c.tesselY);
         EXPECT_EQ(s.x, c.standX);
         EXPECT_EQ(s.y, c.standY);
-        // Anywhere inside the cell's 30 x 38 box maps back to the cell.
-        for (int dx : {-15, 0, 14})
-            for (int dy : {-19, 0, 18}) {
-                levels::Cell back = board::CellAtTesselPoint(t.x + dx, t.y + dy);
-                EXPECT_EQ(back.x, c.x);
-                EXPECT_EQ(back.y, c.y);
-                levels::Cell stand = board::CellAtStandingPoint(s.x + dx, s.y + dy);
-                EXPECT_EQ(stand.x, c.x);
-                EXPECT_EQ(stand.y, c.y);
-            }
     }
-    // Left of and above the board are negative cells, not column or row 0.
-    EXPECT_EQ(board::CellAtTesselPoint(100, 54).x, -1);
-    EXPECT_EQ(board::CellAtTesselPoint(130, 30).y, -1);
 }
 
 TEST(GeometryTest, AHopMovesOneColumnAndOneRow)

@@ -283,7 +283,6 @@ TEST(DialogEngine, ListsCombosAndTabs)
     AddListItem(dialog, 300, "Aland");
     EXPECT_EQ(GetListItemText(dialog, 300, 0), "Aland");
     EXPECT_EQ(GetListItemText(dialog, 300, 1), "chile");
-    EXPECT_EQ(FindListItem(dialog, 300, "CHILE"), 1);
     SelectListItem(dialog, 300, 2);
     EXPECT_EQ(GetControlText(dialog, 300), "Norway");
     SetFocusControl(dialog, 300);

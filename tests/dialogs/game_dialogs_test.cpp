@@ -204,6 +204,12 @@ TEST(MessageDialogs, CentringOnTheMainWindowOrTheScreen)
 
 TEST(NameEntry, StartsWithNibbetSelectedAndKeepsToTwentyCharacters)
 {
+    // The refusal sounds the effect the sound slots give it ("UHOH"), as start-up installs it.
+    platform::UseOfflineSoundDevice(true);
+    ASSERT_TRUE(audio::StartSoundDevice());
+    audio::InstallDialogSounds();
+    std::vector<std::uint8_t> uhOh = Click();
+    ASSERT_TRUE(audio::LoadSoundSlotImage(audio::kSlotUhOh, uhOh.data(), uhOh.size()));
     std::string name;
     Wrapped wrapped{ui::NameEntryProcedure, &name, {}};
     Dialog* dialog = CreateDialogForTest(ui::NameEntryTemplate(), WrappedProcedure, &wrapped);
@@ -221,6 +227,10 @@ TEST(NameEntry, StartsWithNibbetSelectedAndKeepsToTwentyCharacters)
     int refused = 0;
     for (int n : wrapped.notifications) refused += n == kNotifyEditMaxText ? 1 : 0;
     EXPECT_EQ(refused, 15);  // every character past the twentieth was refused and told
+    EXPECT_TRUE(audio::SlotIsPlaying(audio::kSlotUhOh));
+    ui::SoundHooks = ui::DialogSoundHooks{};
+    audio::ReleaseAllSounds();
+    platform::UseOfflineSoundDevice(false);
 
     // Activation gives the field the focus back; Escape does not close the dialog.
     SetFocusControl(dialog, kDialogIdOk);
@@ -593,10 +603,10 @@ TEST_F(OverAGameFrame, NoKeyOrClickADialogTookReachesTheScreenAfterIt)
         *clicked = 0;
         Message message;
         for (int n = 0; n < 64 && PeekMessage(&message, PeekFilter::Any, true); ++n) {
-            frame::KeyUpCode = 0;
+            frame::Input.keyUp = 0;
             DispatchMessage(message);
-            if (frame::KeyUpCode != 0) *keyUp = frame::KeyUpCode;
-            if (frame::Clicked != 0) *clicked = 1;
+            if (frame::Input.keyUp != 0) *keyUp = frame::Input.keyUp;
+            if (frame::Input.clicked != 0) *clicked = 1;
         }
     };
     for (const Case& c : cases) {

@@ -126,9 +126,9 @@ void EditorScreen::TearDown()
 
 void EditorScreen::Point(int x, int y, bool click)
 {
-    frame::PointerX = x;
-    frame::PointerY = y;
-    frame::Clicked = click ? 1 : 0;
+    frame::Input.pointerX = x;
+    frame::Input.pointerY = y;
+    frame::Input.clicked = click ? 1 : 0;
 }
 
 void EditorScreen::ClickCell(int column, int row)
@@ -141,8 +141,8 @@ void EditorScreen::ClickCell(int column, int row)
 
 void EditorScreen::Key(int key, bool control)
 {
-    frame::KeyDownCode = key;
-    frame::KeyDownControl = control ? 1 : 0;
+    frame::Input.keyDown = key;
+    frame::Input.keyDownControl = control ? 1 : 0;
 }
 
 void EditorScreen::Pass(int count)

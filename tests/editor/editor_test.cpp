@@ -152,7 +152,7 @@ TEST_F(EditorScreen, RebuildHidesStaleSpritesAndKeepsTheHighlightApart)
     editor::State.viewRow = 2;
     editor::ApplyView();
     ClickCell(39, 10);
-    frame::Clicked = 0;
+    frame::Input.clicked = 0;
     Pass();
     EXPECT_TRUE(editor::State.pointerOnBoard);
     EXPECT_EQ(Sprites[editor::kHighlightSprite].ImageNo, editor::kHighlightImage);
@@ -224,11 +224,11 @@ TEST_F(EditorScreen, ClicksPlaceAndRefuseThroughTheLoop)
     Point(600, 470);
     Key(platform::kKeyDelete);
     Pass();
-    EXPECT_EQ(frame::KeyDownCode, platform::kKeyDelete);
+    EXPECT_EQ(editor::State.deleteHeld, 1);
     ClickCell(12, 3);
-    frame::Clicked = 0;
+    frame::Input.clicked = 0;
     Pass();
-    EXPECT_EQ(frame::KeyDownCode, 0);
+    EXPECT_EQ(editor::State.deleteHeld, 0);
     EXPECT_EQ(levels::LayoutCell(Layout, 12, 3), ' ');
 
     // X tells the pointer's position in two messages.
@@ -278,7 +278,6 @@ TEST_F(EditorScreen, ScrollingKeys)
         for (int i = 0; i < c.times; ++i) {
             Key(c.key);
             Pass();
-            EXPECT_EQ(frame::KeyDownCode, 0);
         }
         EXPECT_EQ(editor::State.viewColumn, c.column) << c.key;
         EXPECT_EQ(editor::State.viewRow, c.row) << c.key;
@@ -353,12 +352,12 @@ TEST_F(EditorScreen, TheTesselDialogWithTestShowsTheTrialAndCancelRestores)
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(Layout.tesselShape, 8);
     EXPECT_EQ(Sprites[258].ImageNo, 88 + 4 * 8);  // the board shows the trial shape
-    EXPECT_EQ(frame::KeyDownCode, '1');           // and the dialog opens again
+    EXPECT_EQ(editor::State.lookPending, '1');    // and the dialog opens again
     Pass();
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(Layout.tesselShape, shape);
     EXPECT_EQ(Set.roundSaved, 1);
-    EXPECT_EQ(frame::KeyDownCode, 0);
+    EXPECT_EQ(editor::State.lookPending, 0);
     EXPECT_TRUE(editor::Edits.undo.empty());
 
     // The colour dialog's OK changes the round and can be undone.
@@ -511,10 +510,12 @@ int g_phase;
 // Each pump of the editor's run: a click on a cell, then the way out once the click has made an edit.
 void LeaveAfterAnEdit()
 {
-    if (g_phase == 0) {
-        frame::PointerX = 335;  // cell (10, 3) with the view at home
-        frame::PointerY = 140;
-        frame::Clicked = 1;
+    // A click is the pass's own: it is made once the Construction Set shows its tool strip, after the
+    // entry's dissolve.
+    if (g_phase == 0 && Sprites[editor::kStripSprite].Shown) {
+        frame::Input.pointerX = 335;  // cell (10, 3) with the view at home
+        frame::Input.pointerY = 140;
+        frame::Input.clicked = 1;
         g_phase = 1;
     } else if (g_phase == 1 && !Set.roundSaved) {
         g_phase = 2;
@@ -552,6 +553,7 @@ TEST_F(EditorScreen, LeavingWithUnsavedEditsAsksOnce)
         answers.assign(1, c.answer);
         g_leave = c.leave;
         g_phase = 0;
+        display::HideSprite(editor::kStripSprite);
         frame::PassObserver = LeaveAfterAnEdit;
         frame::Run(editor::RunConstructionSet());
         frame::PassObserver = nullptr;
@@ -623,7 +625,7 @@ TEST_F(EditorScreen, TheOptionWindowsButtonsReachTheEditor)
     shell::SetOptionWindowHook(AnswerOptionWindow);
     struct Case {
         int button;
-        int keyAfter;
+        int lookAfter;
         char cellAfter;
     } cases[] = {
         {ui::kUndoEdit, 0, ' '},
@@ -633,10 +635,11 @@ TEST_F(EditorScreen, TheOptionWindowsButtonsReachTheEditor)
         {ui::kChangeBackgroundStyle, '3', '.'},
     };
     for (const Case& c : cases) {
-        frame::KeyDownCode = 0;
+        editor::State.lookPending = 0;
         g_answerWith = c.button;
         frame::Run(shell::OpenOptionWindow());
-        EXPECT_EQ(frame::KeyDownCode, c.keyAfter) << c.button;
+        EXPECT_EQ(editor::State.lookPending, c.lookAfter) << c.button;
+        EXPECT_EQ(frame::Input.keyDown, 0) << c.button;  // no key is made up for it
         EXPECT_EQ(levels::LayoutCell(Layout, 10, 3), c.cellAfter) << c.button;
     }
     shell::SetOptionWindowHook(nullptr);
@@ -651,7 +654,7 @@ void WatchTheTrial()
     if (!play::RoundIsTicking() || g_trialTessels >= 0) return;
     g_trialTessels = board::TheBoard.tesselCount;
     g_trialInProgress = frame::GameInProgress;
-    frame::FinishRoundRequested = 1;
+    frame::Input.finishRound = 1;
 }
 
 TEST_F(EditorScreen, TryingTheRoundPlaysItAsEditedAndComesBack)
@@ -705,7 +708,7 @@ TEST_F(EditorScreen, CapturesOfTheEditorAndItsDialogs)
     editor::PlaceWithTool(Layout, editor::kToolBirdy, {13, 4});
     editor::PlaceWithTool(Layout, editor::kToolBirdyLanding, {8, 5});
     editor::EditorRebuild();
-    frame::PointerShown = 1;
+    frame::Input.pointerShown = 1;
     Point(335, 140);  // over cell (10, 3): the highlight
     Pass(3);
     EXPECT_TRUE(Sprites[editor::kHighlightSprite].Shown);
@@ -802,7 +805,7 @@ TEST_F(EditorScreen, TheStartDialogDecidesWhichSetIsEdited)
         EXPECT_EQ(g_ran, c.edited);
         EXPECT_EQ(frame::EditorMode, 0);
         EXPECT_EQ(frame::GameMode, 1);
-        EXPECT_EQ(frame::PointerShown, 0);
+        EXPECT_EQ(frame::Input.pointerShown, 0);
         EXPECT_EQ(std::filesystem::path(Set.path).filename(), c.pathAfter);
     }
 }

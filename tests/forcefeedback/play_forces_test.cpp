@@ -44,7 +44,7 @@ TEST_F(PlayForces, AFallPullsTheStickDownHarderEachFrameThenBuffets)
     layout.startNibbet = {1, 10};
     ASSERT_TRUE(Start(layout));
     TakeCalls();
-    frame::KeyDownCode = platform::kKeyNumpad3;  // onto row 11, which is empty
+    frame::Input.keyDown = platform::kKeyNumpad3;  // onto row 11, which is empty
     Ticks(15);
     ASSERT_EQ(play::TheGame.lives, 3);
 
@@ -79,7 +79,7 @@ TEST_F(PlayForces, WithoutTheLibraryAFallAndAHitPlayTheSame)
     levels::RoundLayout layout = round_fixture::SmallLayout();
     layout.startNibbet = {1, 10};
     ASSERT_TRUE(Start(layout));
-    frame::KeyDownCode = platform::kKeyNumpad3;
+    frame::Input.keyDown = platform::kKeyNumpad3;
     Ticks(15);
     play::TheRound.hit = 1;
     Ticks(1);
@@ -97,7 +97,7 @@ TEST_F(PlayForces, AFlightOnABirdVibratesTheStickUntilItLands)
     for (int s = 1; s <= play::kCreatureSlots; ++s) play::Creatures.slot[s].countdown = 100000;
     play::PlaceNibbet(6, 5);
     TakeCalls();
-    frame::KeyDownCode = platform::kKeyNumpad1;  // down-left onto the perch
+    frame::Input.keyDown = platform::kKeyNumpad1;  // down-left onto the perch
     Ticks(15);
     ASSERT_TRUE(play::TheRound.riding);
     EXPECT_EQ(TakeCalls(), std::vector<std::string>{"_YVibration(0,65,6)"});

@@ -21,7 +21,7 @@ frame::Task<bool> Animation(int passes)
         g_log.push_back("anim " + std::to_string(i));
         co_await frame::NextPass(-100);
     }
-    co_return frame::KeyUpCode == 32;
+    co_return frame::Input.keyUp == 32;
 }
 
 frame::Task<> Screen()
@@ -30,7 +30,7 @@ frame::Task<> Screen()
     co_await frame::NextPass(-100);
     bool aborted = co_await Animation(2);
     g_log.push_back(aborted ? "aborted" : "played");
-    frame::KeyUpCode = 32;
+    frame::Input.keyUp = 32;
     aborted = co_await Animation(0);  // a state that never waits ends within its caller's pass
     g_log.push_back(aborted ? "aborted" : "played");
     g_log.push_back("exit");
@@ -62,11 +62,11 @@ TEST_F(FrameLoop, RunsOnePassWhereTheStateOnTopWaitsAndResumesItAfterwards)
 
 TEST_F(FrameLoop, GivesTheBottomStatesResultAndRunsNothingForAStateThatNeverWaits)
 {
-    frame::KeyUpCode = 0;
+    frame::Input.keyUp = 0;
     EXPECT_FALSE(frame::Run(Animation(1)));
     EXPECT_EQ(g_log, (std::vector<std::string>{"anim 0", "pass"}));
     g_log.clear();
-    frame::KeyUpCode = 32;
+    frame::Input.keyUp = 32;
     EXPECT_TRUE(frame::Run(Animation(0)));
     EXPECT_TRUE(g_log.empty());
 }
@@ -77,7 +77,7 @@ void AskForPause()
     platform::Message paint;
     paint.kind = platform::MessageKind::Paint;
     platform::PostMessage(paint);
-    frame::PauseRequested = 1;
+    frame::Input.pause = 1;
 }
 
 int g_pauses = 0;
@@ -89,7 +89,7 @@ frame::Task<> Pause()
     for (int i = 0; i < 2; ++i) {
         AskForPause();  // asked again while it runs: never a second pause on top
         co_await frame::NextPass(-100);
-        g_log.push_back(frame::PauseRequested ? "pause pass, asked" : "pause pass");
+        g_log.push_back(frame::Input.pause ? "pause pass, asked" : "pause pass");
     }
 }
 
@@ -117,7 +117,7 @@ TEST_F(FrameLoop, RunsThePauseOnTopOfTheStackInThePassThatAskedAndNeverTwice)
     const std::vector<std::string> expected = {"tick",       "pass", "pause",      "pass",
                                                "pause pass", "pass", "pause pass", "tick"};
     EXPECT_EQ(g_log, expected);
-    EXPECT_EQ(frame::PauseRequested, 0);
+    EXPECT_EQ(frame::Input.pause, 0);
 }
 
 }  // namespace

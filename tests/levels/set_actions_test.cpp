@@ -346,7 +346,8 @@ TEST_F(SetActions, AnInstalledSetIsSavedToThePlayersCopy)
     levels::ReadRound(copy.c_str(), 5, 1, &read, nullptr);
     EXPECT_EQ(std::memcmp(read.lines, untouched.lines, sizeof read.lines), 0);
     EXPECT_EQ(read.background, untouched.background);
-    levels::WriteBlankRound(8, 4);
+    Set.roundSaved = 0;
+    EXPECT_TRUE(levels::SaveRoundOrWarn());
     EXPECT_STREQ(Set.path, copy.c_str());
     EXPECT_EQ(testing_support::ReadFileBytes(installed), before);
 }

@@ -86,7 +86,7 @@ protected:
     void HopFrom(int x, int y, int direction)
     {
         play::PlaceNibbet(x, y);
-        frame::KeyDownCode = kHopKey[direction];
+        frame::Input.keyDown = kHopKey[direction];
         Ticks(15);
     }
 
@@ -281,7 +281,7 @@ TEST_F(BirdsTest, ASecondBirdBoardedWhileTheFirstVanishesKeepsItsFlight)
     RideToTheEnd();
     ASSERT_TRUE(Birds.vanishing);
     // At once down-right onto bird 2, within the 20 ticks of bird 1's vanishing.
-    frame::KeyDownCode = kHopKey[board::DownRight];
+    frame::Input.keyDown = kHopKey[board::DownRight];
     Ticks(15);
     ASSERT_TRUE(play::TheRound.riding);
     EXPECT_EQ(Birds.rideBird, 2);
@@ -346,7 +346,7 @@ TEST_F(BirdsTest, SingleUseBirdsLeftOverAreABonusWhenTheRoundIsWon)
             Ticks(20);
             score = play::TheGame.score;
         }
-        frame::FinishRoundRequested = 1;
+        frame::Input.finishRound = 1;
         Ticks(1);
         frame::Run(play::EndRound());
         EXPECT_EQ(play::TheRound.roundFailed, 0);
@@ -376,7 +376,7 @@ TEST_F(BirdsTest, CapturesOfARide)
     layout.birds[1] = {{1, 8}, 'R', {5, 10}};
     ASSERT_TRUE(StartQuiet(layout));
     play::PlaceNibbet(6, 5);
-    frame::KeyDownCode = kHopKey[board::DownLeft];
+    frame::Input.keyDown = kHopKey[board::DownLeft];
     Ticks(15);
     ASSERT_TRUE(play::TheRound.riding);
     display::ComposeFrame();

@@ -96,9 +96,9 @@ TEST_F(PicturesTest, ARoundOfEachTesselShape)
         EXPECT_LT(nibbet.DestBottom, (under.DestTop + under.DestBottom) / 2 + 2);
 
         // Mid-round: two hops up, two tessels finished.
-        frame::KeyDownCode = platform::kKeyNumpad9;
+        frame::Input.keyDown = platform::kKeyNumpad9;
         Ticks(15);
-        frame::KeyDownCode = platform::kKeyNumpad7;
+        frame::Input.keyDown = platform::kKeyNumpad7;
         Ticks(15);
         std::vector<std::uint8_t> midRound = Shown();
         EXPECT_EQ(board::CellCode(5, 8), '+');
@@ -109,14 +109,14 @@ TEST_F(PicturesTest, ARoundOfEachTesselShape)
             << "a finished tessel looks different";
 
         // Mid-hop.
-        frame::KeyDownCode = platform::kKeyNumpad1;
+        frame::Input.keyDown = platform::kKeyNumpad1;
         Ticks(6);
         std::vector<std::uint8_t> midHop = Shown();
         Ticks(9);
 
         // Falling: off the right edge of the tessels, captured while he drops behind the board.
         play::PlaceNibbet(10, 5);
-        frame::KeyDownCode = platform::kKeyNumpad9;
+        frame::Input.keyDown = platform::kKeyNumpad9;
         Ticks(14);
         g_falling.clear();
         g_passesToCapture = 10 + 8;  // the half second frozen, then eight frames of the drop

@@ -12,6 +12,7 @@
 #include "game/frame/run_state.h"
 #include "game/levels/levelset.h"
 #include "game/play/game.h"
+#include "game/play/player.h"
 #include "game/settings/settings.h"
 #include "game/shell/commands.h"
 #include "game/shell/startup.h"
@@ -22,6 +23,7 @@
 #include "platform/system/clock.h"
 #include "platform/video/keys.h"
 #include "platform/video/video.h"
+#include "platform/video/window.h"
 #include "round_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -37,6 +39,7 @@ namespace {
 using round_fixture::RoundTest;
 
 int g_pass = 0;
+int g_takenKeyPass = -1;  // the recorded pass of a key the game took for a hop (PressKeys)
 
 // A player at the keyboard: a hop every 7 passes, round the four diagonals with a turn now and then,
 // and F4 to end the game after 700 passes if the falls have not.
@@ -45,10 +48,24 @@ void PressKeys()
     static const int kHops[] = {platform::kKeyNumpad3, platform::kKeyNumpad1, platform::kKeyNumpad9,
                                 platform::kKeyNumpad7, platform::kKeyNumpad3, platform::kKeyNumpad9};
     ++g_pass;
+    // The first key after pass 30 that started a hop: the last one pressed before the hop began.
+    static int s_lastKeyPass = -1;
+    static int s_wasHopping = 0;
+    if (g_pass == 1) s_lastKeyPass = -1, g_takenKeyPass = -1;
+    if (play::TheNibbet.hopping && !s_wasHopping && g_takenKeyPass < 0 && s_lastKeyPass > 30)
+        g_takenKeyPass = s_lastKeyPass;
+    s_wasHopping = play::TheNibbet.hopping;
     if (g_pass % 7 == 0) {
+        s_lastKeyPass = g_pass - 1;  // the pass's record, which the key's press is dispatched in
         int key = kHops[(g_pass / 7 + g_pass / 50) % 6];
         RoundTest::PostKeyForTest(key, false);
         RoundTest::PostKeyForTest(key, true);
+    }
+    if (g_pass == 100) {  // Alt+S: 5000 points at once
+        platform::Message cheat;
+        cheat.kind = platform::MessageKind::SystemChar;
+        cheat.character = 's';
+        platform::PostMessage(cheat);
     }
     if (g_pass == 700) RoundTest::PostKeyForTest(platform::kKeyF4, true);
 }
@@ -84,9 +101,15 @@ protected:
 TEST_F(ReplayFileTest, ARecordedGamePlaysBackToItsTrailerAndAlteredKeysDesync)
 {
     replay::Recording recorded = Record();
+    const int takenKeyPass = g_takenKeyPass;
     ASSERT_GT(recorded.passes.size(), 300u);
     EXPECT_GT(recorded.final.score, 0) << "the keys changed tessels";
     EXPECT_EQ(recorded.final.lives, 0) << "the game ran to its end";
+    // Alt+S is in the input of the one pass that took it, and the playback adds it from there.
+    const int points = replay::kPassFields - 4;
+    EXPECT_EQ(std::count_if(recorded.passes.begin(), recorded.passes.end(),
+                            [&](const replay::Pass& pass) { return pass.field[points] == 5000; }),
+              1);
 
     // Through the file and back.
     std::filesystem::path file = testing_support::MakeTempDir("replay") / "game.tdrrec";
@@ -127,19 +150,14 @@ TEST_F(ReplayFileTest, ARecordedGamePlaysBackToItsTrailerAndAlteredKeysDesync)
     thirdLoaded.formatVersion = 4;
     EXPECT_EQ(Play(thirdLoaded).desyncPass, replay::kCheckpointInterval - 1);
 
-    // A hop the game took (its key consumed in that pass) pressed the other way: reported at the first
-    // checkpoint the changed frame reaches, never before the altered pass.
-    std::size_t used = 30;
-    while (used + 1 < loaded.passes.size() &&
-           !(loaded.passes[used].field[0] != 0 && loaded.passes[used + 1].field[0] == 0))
-        ++used;
-    ASSERT_LT(used + 1, loaded.passes.size());
-    std::size_t altered = used;
-    int key = loaded.passes[used].field[0];
-    while (altered > 0 && loaded.passes[altered - 1].field[0] == key) --altered;
+    // A key the game took for a hop pressed the other way: reported at the first checkpoint the changed
+    // frame reaches, never before the altered pass.
+    ASSERT_GT(takenKeyPass, 30);
+    const std::size_t altered = static_cast<std::size_t>(takenKeyPass);
     replay::Recording changed = loaded;
-    for (std::size_t i = altered; i <= used; ++i)
-        changed.passes[i].field[0] = key == platform::kKeyNumpad7 ? platform::kKeyNumpad3 : platform::kKeyNumpad7;
+    int& key = changed.passes[altered].field[0];
+    ASSERT_NE(key, 0);
+    key = key == platform::kKeyNumpad7 ? platform::kKeyNumpad3 : platform::kKeyNumpad7;
     replay::PlaybackResult desynced = Play(changed);
     EXPECT_GT(desynced.desyncPass, static_cast<int>(altered));
     EXPECT_LE(desynced.desyncPass, static_cast<int>(altered) + 2 * replay::kCheckpointInterval);
@@ -361,7 +379,7 @@ void F10AtTheRoundsStart()
 {
     ++g_pass;
     if (g_pass == 2) RoundTest::PostKeyForTest(platform::kKeyF10, false);
-    if (frame::MenuRequested && !display::Sprites[board::kPanelSprite].Shown) ++g_passesInDissolve;
+    if (frame::Input.menu && !display::Sprites[board::kPanelSprite].Shown) ++g_passesInDissolve;
     if (g_pass == 60) RoundTest::PostKeyForTest(platform::kKeyF4, true);
 }
 

@@ -55,11 +55,11 @@ TEST_F(PlayTest, KeypadHopsInEachDirectionChangeTheTessel)
     for (const HopCase& c : kHops) {
         ASSERT_TRUE(Start(round_fixture::SmallLayout()));
         int before = board::TheBoard.tesselsToChange;
-        frame::KeyDownCode = keys[c.direction];
+        frame::Input.keyDown = keys[c.direction];
         Ticks(1);
         EXPECT_TRUE(play::TheNibbet.hopping) << c.direction;
         EXPECT_EQ(play::TheNibbet.nibbetX, c.x) << "his cell is the target from the hop's start";
-        EXPECT_EQ(frame::KeyDownCode, 0);
+        EXPECT_EQ(play::TheRound.heldKey, 0);
         Ticks(14);
         ExpectStandingOn(c.x, c.y);
         EXPECT_EQ(board::CellCode(c.x, c.y), '+') << c.direction;
@@ -73,11 +73,11 @@ TEST_F(PlayTest, KeypadHopsInEachDirectionChangeTheTessel)
 TEST_F(PlayTest, AKeyPressedDuringAHopStartsTheNextOne)
 {
     ASSERT_TRUE(Start(round_fixture::SmallLayout()));
-    frame::KeyDownCode = platform::kKeyNumpad3;
+    frame::Input.keyDown = platform::kKeyNumpad3;
     Ticks(5);
-    frame::KeyDownCode = platform::kKeyNumpad9;  // two presses in one hop: the code holds the last
+    frame::Input.keyDown = platform::kKeyNumpad9;  // two presses in one hop: the code holds the last
     Ticks(1);
-    frame::KeyDownCode = platform::kKeyNumpad1;
+    frame::Input.keyDown = platform::kKeyNumpad1;
     Ticks(9);
     ExpectStandingOn(6, 5);
     Ticks(15);
@@ -95,11 +95,11 @@ TEST_F(PlayTest, JoystickHopsOnlyOnDiagonals)
                  {0, 1, 0, 1, 6, 5}, {0, 0, 0, 1, 5, 4}, {1, 0, 0, 0, 5, 4}};
     for (const Case& c : cases) {
         ASSERT_TRUE(Start(round_fixture::SmallLayout()));
-        frame::InputMode = 2;
-        frame::JoyUp = c.up;
-        frame::JoyDown = c.down;
-        frame::JoyLeft = c.left;
-        frame::JoyRight = c.right;
+        frame::Input.inputMode = 2;
+        frame::Input.joystick.up = c.up;
+        frame::Input.joystick.down = c.down;
+        frame::Input.joystick.left = c.left;
+        frame::Input.joystick.right = c.right;
         Ticks(15);
         ExpectStandingOn(c.x, c.y);
         frame::Run(play::EndRound());
@@ -120,7 +120,7 @@ TEST_F(PlayTest, MouseHopsByQuadrantAroundTheReferencePoint)
     for (const Case& c : cases) {
         settings::Settings.scrollingAllowed = c.scrolling;
         ASSERT_TRUE(Start(round_fixture::SmallLayout()));
-        frame::InputMode = 1;
+        frame::Input.inputMode = 1;
         int rx = 0, ry = 0;
         play::MouseReferencePoint(&rx, &ry);
         if (c.scrolling) {
@@ -130,18 +130,18 @@ TEST_F(PlayTest, MouseHopsByQuadrantAroundTheReferencePoint)
             EXPECT_EQ(rx, board::StandingPoint(5, 4).x - 10);
             EXPECT_EQ(ry, board::StandingPoint(5, 4).y + 36);
         }
-        frame::PointerX = rx + c.dx;
-        frame::PointerY = ry + c.dy;
-        frame::Clicked = 1;
+        frame::Input.pointerX = rx + c.dx;
+        frame::Input.pointerY = ry + c.dy;
+        frame::Input.clicked = 1;
         play::StartHopFromInput();
-        EXPECT_EQ(frame::Clicked, 0);
+        EXPECT_EQ(frame::Input.clicked, 0);
         EXPECT_EQ(play::TheRound.pointerMode, play::TheNibbet.hopping ? 0 : c.pointerMode);
-        frame::Clicked = 0;
+        frame::Input.clicked = 0;
         play::StartHopFromInput();
         EXPECT_EQ(play::TheRound.pointerMode, play::TheNibbet.hopping ? 0 : c.pointerMode);
         if (!play::TheNibbet.hopping) {
             // The quadrant alone, without a click, shows the hop arrow.
-            frame::PointerX = rx + c.dx;
+            frame::Input.pointerX = rx + c.dx;
             play::StartHopFromInput();
             EXPECT_EQ(play::TheRound.pointerMode, c.pointerMode) << c.dx << "," << c.dy;
         }
@@ -154,14 +154,14 @@ TEST_F(PlayTest, MouseHopsByQuadrantAroundTheReferencePoint)
 TEST_F(PlayTest, AClickInTheTopRowsStartsNoHop)
 {
     ASSERT_TRUE(Start(round_fixture::SmallLayout()));
-    frame::InputMode = 1;
-    frame::PointerX = 10;
-    frame::PointerY = 29;
-    frame::Clicked = 1;
+    frame::Input.inputMode = 1;
+    frame::Input.pointerX = 10;
+    frame::Input.pointerY = 29;
+    frame::Input.clicked = 1;
     Ticks(15);
     ExpectStandingOn(5, 4);
-    frame::PointerY = 30;
-    frame::Clicked = 1;
+    frame::Input.pointerY = 30;
+    frame::Input.clicked = 1;
     Ticks(15);
     ExpectStandingOn(4, 3);
 }
@@ -173,9 +173,9 @@ TEST_F(PlayTest, RefusedHopsLeaveNibbetWhereHeIs)
     layout.lines[1][1] = 'x';     // (1, 2): a stray letter
     ASSERT_TRUE(Start(layout));
     for (int key : {platform::kKeyNumpad7, platform::kKeyNumpad9, platform::kKeyNumpad3}) {
-        frame::KeyDownCode = key;
+        frame::Input.keyDown = key;
         Ticks(1);
-        EXPECT_EQ(frame::KeyDownCode, 0) << "used up although refused";
+        EXPECT_EQ(play::TheRound.heldKey, 0) << "used up although refused";
         EXPECT_FALSE(play::TheNibbet.hopping) << key;
     }
     ExpectStandingOn(0, 1);
@@ -188,7 +188,7 @@ TEST_F(PlayTest, AFallTakesALifeAndPutsNibbetBackOnHisStart)
     layout.startNibbet = {1, 10};
     ASSERT_TRUE(Start(layout));
     std::uint32_t before = platform::Milliseconds();
-    frame::KeyDownCode = platform::kKeyNumpad3;  // onto row 11, which is empty
+    frame::Input.keyDown = platform::kKeyNumpad3;  // onto row 11, which is empty
     Ticks(15);
     EXPECT_EQ(play::TheGame.lives, 3);
     EXPECT_EQ(play::TheRound.falling, 0);
@@ -204,7 +204,7 @@ TEST_F(PlayTest, AFallTakesALifeAndPutsNibbetBackOnHisStart)
 TEST_F(PlayTest, AHitTakesALifeButNotWhileRiding)
 {
     ASSERT_TRUE(Start(round_fixture::SmallLayout()));
-    frame::KeyDownCode = platform::kKeyNumpad3;
+    frame::Input.keyDown = platform::kKeyNumpad3;
     Ticks(3);
     play::TheRound.hit = 1;
     play::TheRound.riding = 1;
@@ -227,7 +227,7 @@ TEST_F(PlayTest, AFallAndAHitInOneTickCostOneLife)
     ASSERT_TRUE(Start(layout));
     settings::Settings.lives = 1;
     play::TheGame.lives = 1;
-    frame::KeyDownCode = platform::kKeyNumpad3;
+    frame::Input.keyDown = platform::kKeyNumpad3;
     Ticks(14);
     play::TheRound.hit = 1;  // a ball touched him in this tick, then he lands on nothing
     Ticks(1);
@@ -240,7 +240,7 @@ TEST_F(PlayTest, HigherDifficultyHopsInEightTicks)
 {
     ASSERT_TRUE(Start(round_fixture::SmallLayout()));
     play::TheRound.updatesPerTick = 2;
-    frame::KeyDownCode = platform::kKeyNumpad7;
+    frame::Input.keyDown = platform::kKeyNumpad7;
     Ticks(7);
     EXPECT_TRUE(play::TheNibbet.hopping);
     Ticks(1);
@@ -252,7 +252,7 @@ TEST_F(PlayTest, F4EndsTheGameAndAltIWinsTheRound)
     ASSERT_TRUE(Start(round_fixture::SmallLayout()));
     PostKey(platform::kKeyF4, true);
     Ticks(1);
-    EXPECT_EQ(frame::ResetRequested, 1);
+    EXPECT_EQ(frame::Input.reset, 1);
     Ticks(1);
     EXPECT_EQ(play::TheGame.lives, 0);
     EXPECT_FALSE(play::RoundGoesOn());
@@ -260,7 +260,7 @@ TEST_F(PlayTest, F4EndsTheGameAndAltIWinsTheRound)
     EXPECT_EQ(play::TheRound.roundFailed, 1);
 
     ASSERT_TRUE(Start(round_fixture::SmallLayout()));
-    frame::KeyDownCode = platform::kKeyNumpad3;
+    frame::Input.keyDown = platform::kKeyNumpad3;
     Ticks(4);
     PostSystemChar('i');
     Ticks(1);
@@ -281,7 +281,7 @@ TEST_F(PlayTest, ARoundWonAndLostInOneTickIsLost)
     ASSERT_TRUE(Start(layout));
     board::TheBoard.tesselsToChange = 1;
     play::TheGame.lives = 1;
-    frame::KeyDownCode = platform::kKeyNumpad1;  // onto (2, 5): the last tessel
+    frame::Input.keyDown = platform::kKeyNumpad1;  // onto (2, 5): the last tessel
     Ticks(14);
     play::TheRound.hit = 1;
     Ticks(1);
@@ -294,7 +294,7 @@ TEST_F(PlayTest, ARoundWonAndLostInOneTickIsLost)
 TEST_F(PlayTest, TheRoundClockStandsStillWhileMinimised)
 {
     ASSERT_TRUE(Start(round_fixture::SmallLayout()));
-    frame::KeyDownCode = platform::kKeyNumpad3;
+    frame::Input.keyDown = platform::kKeyNumpad3;
     Ticks(5);
     int step = play::TheNibbet.hopStep;
     int arrow = board::Status.arrowPhase;
@@ -313,7 +313,7 @@ TEST_F(PlayTest, TheRoundClockStandsStillWhileMinimised)
 TEST_F(PlayTest, PauseWaitsForAKeyAndOnlyDuringARound)
 {
     ASSERT_TRUE(Start(round_fixture::SmallLayout()));
-    frame::KeyDownCode = platform::kKeyNumpad3;
+    frame::Input.keyDown = platform::kKeyNumpad3;
     Ticks(3);
     int step = play::TheNibbet.hopStep;
     std::uint32_t before = platform::Milliseconds();
@@ -328,14 +328,14 @@ TEST_F(PlayTest, PauseWaitsForAKeyAndOnlyDuringARound)
     EXPECT_EQ(play::TheNibbet.hopStep, step + 1) << "one tick, however long the pause";
     EXPECT_GE(platform::Milliseconds() - before, 20u * 55u) << "the pause ran its own passes";
     EXPECT_FALSE(display::Sprites[292].Shown);
-    EXPECT_EQ(frame::KeyUpCode, 0);
-    EXPECT_EQ(frame::PauseRequested, 0);
+    EXPECT_EQ(frame::Input.keyUp, 0);
+    EXPECT_EQ(frame::Input.pause, 0);
     Ticks(12);
     ExpectStandingOn(6, 5);
 
     // Outside a ticking round it does nothing.
     frame::Run(play::EndRound());
-    frame::KeyUpCode = 0;
+    frame::Input.keyUp = 0;
     before = platform::Milliseconds();
     frame::Run(play::PauseGame());
     EXPECT_EQ(platform::Milliseconds(), before);
@@ -416,7 +416,7 @@ TEST_F(PlayTest, PlayRoundRunsToTheEnd)
 {
     ASSERT_TRUE(Start(round_fixture::SmallLayout()));
     frame::Run(play::EndRound());
-    frame::FinishRoundRequested = 1;
+    frame::Input.finishRound = 1;
     frame::Run(play::PlayRound());
     EXPECT_EQ(play::TheRound.roundFailed, 0);
     EXPECT_FALSE(play::RoundIsTicking());
@@ -432,8 +432,8 @@ int g_passes = 0;
 void WinLevelEight()
 {
     ++g_passes;
-    if (play::TheGame.level == 8) frame::FinishRoundRequested = 1;
-    if (play::TheGame.level == 1) frame::ResetRequested = 1;
+    if (play::TheGame.level == 8) frame::Input.finishRound = 1;
+    if (play::TheGame.level == 1) frame::Input.reset = 1;
 }
 
 class StartIntoARound : public RoundTest {};
@@ -506,7 +506,7 @@ protected:
         if (!frame::Run(play::StartRound())) return frames;
         const int keys[] = {platform::kKeyNumpad3, platform::kKeyNumpad1, platform::kKeyNumpad9, platform::kKeyNumpad7};
         for (int tick = 0; tick < 240 && play::RoundGoesOn(); ++tick) {
-            if (tick % 17 == 0) frame::KeyDownCode = keys[(tick / 17) % 4];
+            if (tick % 17 == 0) frame::Input.keyDown = keys[(tick / 17) % 4];
             frame::Run(play::Tick());
             std::vector<std::uint8_t> rgb;
             platform::CaptureShownPicture(&rgb);

@@ -154,7 +154,7 @@ TEST_F(FrontEnd, TitleTimesOutIntoTheCreditsWhichRunToTheirEnd)
     EXPECT_EQ(castShown, 1);
     EXPECT_GE(creditsStart - startTime, 15000u);
     EXPECT_EQ(acts, 6);
-    EXPECT_EQ(frame::RawKeys, 0);                      // after a timeout keys still read as the space bar
+    EXPECT_EQ(frame::Input.rawKeys, 0);                // after a timeout keys still read as the space bar
     EXPECT_EQ(display::Images[225].Surface, nullptr);  // the credits' pictures were freed
 }
 
@@ -169,7 +169,7 @@ TEST_F(FrontEnd, AKeyEndsTheTitleAndAKeyOrClickEndsTheCredits)
     });
     frame::Run(screens::TitleScreen());
     EXPECT_FALSE(credits);
-    EXPECT_EQ(frame::RawKeys, 1);
+    EXPECT_EQ(frame::Input.rawKeys, 1);
 
     // During the credits, a key or a click ends them at once.
     for (bool click : {false, true}) {
@@ -212,14 +212,14 @@ TEST_F(FrontEnd, MenuClickAreasAndKeys)
         SCOPED_TRACE(c.name);
         SetUp();
         frame::GameMode = 1;
-        frame::InputMode = c.inputModeBefore;
+        frame::Input.inputMode = c.inputModeBefore;
         Run([&](int pass, std::uint32_t) {
             if (pass == 3) PostClick(c.x, c.y);
             if (pass == 20) frame::QuitRequested = 1;
         });
         frame::Run(screens::MainMenu());
-        EXPECT_EQ(frame::InputMode, c.inputMode);
-        EXPECT_EQ(frame::StartGameRequested, c.started);
+        EXPECT_EQ(frame::Input.inputMode, c.inputMode);
+        EXPECT_EQ(frame::Input.startGame, c.started);
         std::string messages;
         for (const std::string& m : recorded.messages) messages += m;
         EXPECT_EQ(messages, c.message);
@@ -234,7 +234,7 @@ TEST_F(FrontEnd, MenuLevelChoiceKeepsOkAndRestoresOnCancel)
     for (int button : {1, ui::kSelectCancel}) {
         SetUp();
         frame::GameMode = 1;
-        frame::RawKeys = 1;
+        frame::Input.rawKeys = 1;
         screens::FrontEnd.StartLevel = 2;
         OnDialog([&](platform::Dialog* top, int frame) {
             if (frame == 0) {
@@ -271,7 +271,7 @@ TEST_F(FrontEnd, MenuReturnsAfter35SecondsAndEndsAtOnceOnF2)
     std::uint32_t took = platform::Milliseconds() - start;
     EXPECT_GE(took, 35000u);
     EXPECT_LT(took, 35200u);
-    EXPECT_EQ(frame::StartGameRequested, 0);
+    EXPECT_EQ(frame::Input.startGame, 0);
     EXPECT_EQ(display::SpriteImageNo(55), 162);
 
     for (bool onTitle : {true, false}) {
@@ -283,8 +283,8 @@ TEST_F(FrontEnd, MenuReturnsAfter35SecondsAndEndsAtOnceOnF2)
         start = platform::Milliseconds();
         frame::Run(onTitle ? screens::TitleScreen() : screens::MainMenu());
         EXPECT_LT(platform::Milliseconds() - start, 1000u) << onTitle;
-        EXPECT_EQ(frame::StartGameRequested, 1);
-        EXPECT_EQ(frame::QuickStartRequested, 1);
+        EXPECT_EQ(frame::Input.startGame, 1);
+        EXPECT_EQ(frame::Input.quickStart, 1);
     }
 }
 

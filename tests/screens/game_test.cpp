@@ -244,12 +244,12 @@ TEST_F(WholeGame, LevelEightRoundFourCongratulatesAndGoesOnHarder)
     int updatesInNinthRound = 0;
     int ballSlotsInNinthRound = 0;
     Play(8, [&](int round, int tick) {
-        if (round <= 4 && tick == 3) frame::FinishRoundRequested = 1;
+        if (round <= 4 && tick == 3) frame::Input.finishRound = 1;
         if (round == 5 && tick == 3) {
             updatesInNinthRound = play::TheRound.updatesPerTick;
             ballSlotsInNinthRound = play::TheGame.ballSlots;
             if (tick == 3) Capture("higher_difficulty_round");
-            frame::ResetRequested = 1;  // F4
+            frame::Input.reset = 1;  // F4
         }
     });
     EXPECT_EQ(roundsPlayed, 5);
@@ -276,7 +276,7 @@ TEST_F(WholeGame, RoundOneOfEachSceneInPlay)
             if (round == 1 && tick == 150) {
                 Capture(name);
                 captured = play::TheGame.level;
-                frame::ResetRequested = 1;  // F4
+                frame::Input.reset = 1;  // F4
             }
         });
         EXPECT_EQ(captured, level);
@@ -307,8 +307,8 @@ TEST_F(WholeGame, EveryLossShowsTheGameOverButF2AndASetUpError)
         });
         EXPECT_EQ(roundsPlayed, 1);
         EXPECT_EQ(gameOverShown, c.gameOver);
-        EXPECT_EQ(frame::QuickStartRequested, c.quickStart);
-        EXPECT_EQ(frame::StartGameRequested, c.quickStart);
+        EXPECT_EQ(frame::Input.quickStart, c.quickStart);
+        EXPECT_EQ(frame::Input.startGame, c.quickStart);
     }
 
     // A round without Nibbet's start cell is a set-up error: the game ends at once without its screens.
@@ -324,14 +324,14 @@ TEST_F(WholeGame, EveryLossShowsTheGameOverButF2AndASetUpError)
 TEST_F(WholeGame, RequestsFromBeforeTheGameAreDropped)
 {
     // F4, Alt+I and P pressed on the title or in the editor, still standing when the game starts.
-    frame::ResetRequested = 1;
-    frame::FinishRoundRequested = 1;
-    frame::PauseRequested = 1;
+    frame::Input.reset = 1;
+    frame::Input.finishRound = 1;
+    frame::Input.pause = 1;
     int livesAtTick10 = 0;
     Play(1, [&](int, int tick) {
         if (tick == 10) {
             livesAtTick10 = play::TheGame.lives;
-            frame::ResetRequested = 1;
+            frame::Input.reset = 1;
         }
     });
     EXPECT_EQ(roundsPlayed, 1);  // round 1 was not won by the stale Alt+I
@@ -349,7 +349,7 @@ TEST_F(WholeGame, AQualifyingScoreIsEnteredThenTheTableAndTheGameOverShow)
             altS.character = 's';
             platform::PostMessage(altS);
         }
-        if (tick == 8) frame::ResetRequested = 1;
+        if (tick == 8) frame::Input.reset = 1;
     });
     EXPECT_GE(play::TheGame.score, 5000);
     ASSERT_EQ(recorded.dialogs.size(), 2u);
@@ -392,7 +392,7 @@ TEST_F(WholeGame, TheFrontEndStartsGamesAndComesBackToTheTitle)
             if (play::RoundIsTicking() && !ticking) {
                 ++games;
                 levelPlayed = play::TheGame.level;
-                frame::ResetRequested = 1;
+                frame::Input.reset = 1;
             }
             bool over = display::Sprites[202].Shown && display::Sprites[202].ImageNo == 74;
             if (over && !gameOver) PostKeyPress('X');
@@ -453,7 +453,7 @@ protected:
             if (play::RoundIsTicking()) {
                 ++tick;
                 if (tick % 7 == 0) PostKeyPress(kHops[(tick / 7 + tick / 40) % 4]);
-                if (tick == 150) frame::ResetRequested = 1;
+                if (tick == 150) frame::Input.reset = 1;
             } else {
                 tick = 0;
             }

@@ -59,7 +59,7 @@ TEST(WindowMode, AltEnterSwitchesAndTheChoiceIsKept)
         frame::ResetRunState();
         EXPECT_EQ(shell::WindowProcedure(toggle), 1);
         EXPECT_EQ(platform::IsWindowed(), expected == 1);
-        EXPECT_EQ(frame::MenuRequested, 0);  // no menu key
+        EXPECT_EQ(frame::Input.menu, 0);  // no menu key
         settings::Settings = settings::GameSettings{};
         settings::LoadSettings();
         EXPECT_EQ(settings::Settings.windowed, expected);

@@ -123,20 +123,20 @@ protected:
 TEST_F(ShellInput, PointerIsTheMousePlus16AndClicksLastOneMessage)
 {
     EXPECT_EQ(shell::WindowProcedure(Mouse(MessageKind::MouseMove, 0, 0)), 0);
-    EXPECT_EQ(frame::PointerX, 16);
-    EXPECT_EQ(frame::PointerY, 16);
+    EXPECT_EQ(frame::Input.pointerX, 16);
+    EXPECT_EQ(frame::Input.pointerY, 16);
 
     shell::WindowProcedure(Mouse(MessageKind::LeftButtonUp, 100, 50));
-    EXPECT_EQ(frame::Clicked, 1);
-    EXPECT_EQ(frame::PointerX, 116);
-    EXPECT_EQ(frame::PointerY, 66);
+    EXPECT_EQ(frame::Input.clicked, 1);
+    EXPECT_EQ(frame::Input.pointerX, 116);
+    EXPECT_EQ(frame::Input.pointerY, 66);
     EXPECT_EQ(shell::WindowProcedure(Of(MessageKind::Paint)), 1);
-    EXPECT_EQ(frame::Clicked, 0);
+    EXPECT_EQ(frame::Input.clicked, 0);
 
     shell::WindowProcedure(Mouse(MessageKind::LeftButtonDoubleClick, 1, 1));
-    EXPECT_EQ(frame::Clicked, 1);
+    EXPECT_EQ(frame::Input.clicked, 1);
     shell::WindowProcedure(Mouse(MessageKind::LeftButtonDown, 1, 1));
-    EXPECT_EQ(frame::Clicked, 0);
+    EXPECT_EQ(frame::Input.clicked, 0);
 }
 
 TEST_F(ShellInput, KeyDownRecordsTheCodeWithTheDiagonalsOnTheNumericPad)
@@ -152,10 +152,10 @@ TEST_F(ShellInput, KeyDownRecordsTheCodeWithTheDiagonalsOnTheNumericPad)
     };
     for (const auto& c : cases) {
         shell::WindowProcedure(Key(MessageKind::KeyDown, c[0]));
-        EXPECT_EQ(frame::KeyDownCode, c[1]) << c[0];
+        EXPECT_EQ(frame::Input.keyDown, c[1]) << c[0];
     }
     shell::WindowProcedure(Key(MessageKind::KeyUp, platform::kKeyHome));
-    EXPECT_EQ(frame::KeyUpCode, platform::kKeyHome);  // key up keeps the real code
+    EXPECT_EQ(frame::Input.keyUp, platform::kKeyHome);  // key up keeps the real code
 }
 
 // The four states the command keys meet.
@@ -178,17 +178,18 @@ std::string EffectsSeen()
         seen += name;
     };
     note(g_hookCalls[0] == 1, "exit");
-    note(frame::MenuRequested == 1, "menu");
+    note(frame::Input.menu == 1, "menu");
     note(g_hookCalls[2] == 1, "help");
-    note(frame::QuickStartRequested == 1 && frame::StartGameRequested == 1 && frame::RawKeys == 1 &&
-             frame::KeyUpCode == 32 && g_hookCalls[3] == 1,
+    note(frame::Input.quickStart == 1 && frame::Input.startGame == 1 && frame::Input.rawKeys == 1 &&
+             frame::Input.keyUp == 32 && frame::Input.endGame == 1 && g_hookCalls[3] == 0,
          "quickstart");
-    note(frame::ResetRequested == 1, "reset");
-    note(frame::PauseRequested == 1, "pause");
-    note(frame::FinishRoundRequested == 1 && settings::Settings.cheatUsed == 1, "finish");
-    note(g_score == 5000, "score");
-    note(frame::InputMode == 2 && frame::JoystickPresent == 1 && frame::PointerShown == 0, "joystick");
-    note(frame::InputMode == 1 && frame::PointerShown == 1, "mouse");
+    note(frame::Input.reset == 1, "reset");
+    note(frame::Input.pause == 1, "pause");
+    note(frame::Input.finishRound == 1 && settings::Settings.cheatUsed == 1, "finish");
+    note(frame::Input.addPoints == 5000 && g_score == 0, "score");  // added by the pass, after its messages
+    note(frame::Input.inputMode == 2 && frame::Input.joystick.present == 1 && frame::Input.pointerShown == 0,
+         "joystick");
+    note(frame::Input.inputMode == 1 && frame::Input.pointerShown == 1, "mouse");
     note(frame::QuitRequested == 1, "quit");
     return seen;
 }
@@ -236,10 +237,10 @@ TEST_F(ShellInput, EachCommandKeyInEachState)
             settings::Settings.cheatUsed = 0;
             for (int& calls : g_hookCalls) calls = 0;
             g_score = 0;
-            frame::InputMode = 2;  // so that F6 shows, and F5 from the mouse
+            frame::Input.inputMode = 2;  // so that F6 shows, and F5 from the mouse
             shell::WindowProcedure(c.message);
             if (c.message.kind == K::KeyDown) {
-                EXPECT_EQ(frame::KeyDownCode, c.message.key) << c.name;  // every key is recorded
+                EXPECT_EQ(frame::Input.keyDown, c.message.key) << c.name;  // every key is recorded
             }
             EXPECT_EQ(EffectsSeen(), expected[s]) << c.name << " in state " << s;
         }
@@ -252,7 +253,7 @@ TEST_F(ShellInput, NothingIsAskedForOnceTheGameQuits)
     shell::WindowProcedure(Key(MessageKind::KeyDown, platform::kKeyEscape));
     shell::WindowProcedure(Key(MessageKind::KeyDown, platform::kKeyF10));
     EXPECT_EQ(g_hookCalls[0], 0);
-    EXPECT_EQ(frame::MenuRequested, 0);
+    EXPECT_EQ(frame::Input.menu, 0);
 }
 
 // A pass that is not a screen's (a restore of lost surfaces inside a present) leaves an F10 owed; the
@@ -265,40 +266,86 @@ frame::Task<> AScreenWithAPassInsideIt()
     platform::PostMessage(f10);
     frame::PumpFrame(5);
     EXPECT_EQ(g_hookCalls[1], 0);
-    EXPECT_EQ(frame::MenuRequested, 1);
+    EXPECT_EQ(frame::Input.menu, 1);
     co_await frame::NextPass(5);  // the screen's own pass
     EXPECT_EQ(g_hookCalls[1], 1);
-    EXPECT_EQ(frame::MenuRequested, 0);
+    EXPECT_EQ(frame::Input.menu, 0);
     co_await frame::NextPass(5);
     EXPECT_EQ(g_hookCalls[1], 1);
 }
 
 TEST_F(ShellInput, TheOptionWindowOpensInTheScreensOwnPassOnly) { frame::Run(AScreenWithAPassInsideIt()); }
 
+// Alt+S and F2 act on the running game once the pass has taken its messages (a recording notes them in
+// the pass's input first), once each, and a menu button stands for no key.
+TEST_F(ShellInput, TheGameKeysActAfterThePassesMessages)
+{
+    EnterState(State::Game);
+    platform::PostMessage(Of(MessageKind::SystemChar, 0, 's'));
+    frame::PumpFrame(5);
+    EXPECT_EQ(g_score, 5000);
+    EXPECT_EQ(frame::Input.addPoints, 0);
+    platform::PostMessage(Key(MessageKind::KeyUp, platform::kKeyF2));
+    frame::PumpFrame(5);
+    EXPECT_EQ(g_hookCalls[3], 1);
+    EXPECT_EQ(frame::Input.endGame, 0);
+    frame::PumpFrame(5);
+    EXPECT_EQ(g_score, 5000);
+    EXPECT_EQ(g_hookCalls[3], 1);
+
+    platform::PostMessage(Mouse(MessageKind::RightButtonUp, 3, 3));
+    frame::PumpFrame(5);  // no screen's pass: the window stays owed
+    EXPECT_EQ(frame::Input.menu, 1);
+    EXPECT_EQ(frame::Input.keyDown, 0);  // the right button is not made into F10
+}
+
+// The keys and the click are the pass's own: a screen that waits past the pass they came in does not see
+// them (nothing keeps them for whoever reads next); the pointer and the requests carry on.
+TEST_F(ShellInput, KeysAndClicksAreThePassesOwn)
+{
+    frame::GameMode = 1;
+    frame::GameInProgress = 1;
+    platform::PostMessage(Key(MessageKind::KeyDown, 'X'));
+    frame::PumpFrame(5);
+    EXPECT_EQ(frame::Input.keyDown, 'X');
+    platform::PostMessage(Mouse(MessageKind::LeftButtonUp, 40, 50));
+    frame::PumpFrame(5);
+    EXPECT_EQ(frame::Input.keyDown, 0);
+    EXPECT_EQ(frame::Input.clicked, 1);
+    platform::PostMessage(Key(MessageKind::KeyUp, platform::kKeyF4));
+    frame::PumpFrame(5);
+    EXPECT_EQ(frame::Input.clicked, 0);
+    EXPECT_EQ(frame::Input.keyUp, 32);  // folded
+    frame::PumpFrame(5);
+    EXPECT_EQ(frame::Input.keyUp, 0);
+    EXPECT_EQ(frame::Input.pointerX, 40 + 16);
+    EXPECT_EQ(frame::Input.reset, 1);  // a request waits for the screen that honours it
+}
+
 TEST_F(ShellInput, JoystickAndMouseControlOnlyInTheGameFrontEnd)
 {
     platform::JoystickState centred;
     platform::SetJoystickScriptForTest(true, centred);
     shell::WindowProcedure(Key(MessageKind::KeyDown, platform::kKeyF5));
-    EXPECT_EQ(frame::JoystickPresent, 0);
-    EXPECT_EQ(frame::KeyDownCode, platform::kKeyF5);
+    EXPECT_EQ(frame::Input.joystick.present, 0);
+    EXPECT_EQ(frame::Input.keyDown, platform::kKeyF5);
 
     frame::GameMode = 1;
-    frame::PointerShown = 1;
+    frame::Input.pointerShown = 1;
     shell::WindowProcedure(Key(MessageKind::KeyDown, platform::kKeyF5));
-    EXPECT_EQ(frame::JoystickPresent, 1);
-    EXPECT_EQ(frame::InputMode, 2);
-    EXPECT_EQ(frame::PointerShown, 0);
+    EXPECT_EQ(frame::Input.joystick.present, 1);
+    EXPECT_EQ(frame::Input.inputMode, 2);
+    EXPECT_EQ(frame::Input.pointerShown, 0);
 
-    frame::KeyUpCode = 'X';
+    frame::Input.keyUp = 'X';
     shell::WindowProcedure(Key(MessageKind::KeyDown, platform::kKeyF6));
-    EXPECT_EQ(frame::InputMode, 1);
-    EXPECT_EQ(frame::PointerShown, 1);
-    EXPECT_EQ(frame::KeyUpCode, 0);
+    EXPECT_EQ(frame::Input.inputMode, 1);
+    EXPECT_EQ(frame::Input.pointerShown, 1);
+    EXPECT_EQ(frame::Input.keyUp, 0);
 
     platform::SetJoystickScriptForTest(false, centred);
     shell::WindowProcedure(Key(MessageKind::KeyDown, platform::kKeyF5));
-    EXPECT_EQ(frame::JoystickPresent, 0);
+    EXPECT_EQ(frame::Input.joystick.present, 0);
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(g_boxes[0].caption, "Warning:");
     EXPECT_EQ(g_boxes[0].text, "You do not have a Joystick connected.  Connect a Joystick, and Press F5 again.");
@@ -316,7 +363,7 @@ TEST_F(ShellInput, PumpHandlesTwoMessagesAMouseMessageFirst)
     ASSERT_EQ(g_dispatched.size(), 2u);
     EXPECT_EQ(g_dispatched[0].kind, MessageKind::MouseMove);
     EXPECT_EQ(g_dispatched[1].key, 'A');
-    EXPECT_EQ(frame::PointerX, 26);
+    EXPECT_EQ(frame::Input.pointerX, 26);
     frame::PumpFrame(5);
     ASSERT_EQ(g_dispatched.size(), 3u);
     EXPECT_EQ(g_dispatched[2].key, 'B');
@@ -361,14 +408,14 @@ TEST_F(ShellInput, ReleasedKeysFoldIntoTheSpaceBarUnlessRaw)
         {0, 'L', 0, 0, 32}, {1, 'L', 0, 0, 'L'}, {0, 0, 0, 0, 0}, {0, 0, 1, 1, 32}, {1, 0, 1, 1, 0}, {0, 0, 1, 0, 0},
     };
     for (const Case& c : cases) {
-        frame::RawKeys = c.raw;
-        frame::KeyUpCode = c.keyUp;
-        frame::JoystickPresent = c.joystick;
+        frame::Input.rawKeys = c.raw;
+        if (c.keyUp != 0) platform::PostMessage(Key(MessageKind::KeyUp, c.keyUp));
+        frame::Input.joystick.present = c.joystick;
         platform::JoystickState state;
         state.buttons = c.button ? platform::kJoystickButton1 : 0;
         platform::SetJoystickScriptForTest(true, state);
         frame::PumpFrame(5);
-        EXPECT_EQ(frame::KeyUpCode, c.expected) << c.raw << " " << c.keyUp << " " << c.button;
+        EXPECT_EQ(frame::Input.keyUp, c.expected) << c.raw << " " << c.keyUp << " " << c.button;
     }
 }
 
@@ -383,10 +430,10 @@ TEST_F(ShellInput, JoystickThresholdsAndNoPollWithoutAStick)
                           {32768, 0, 0}, {40959, 0, 0}, {40960, 0, 1}, {65535, 0, 1}};
     for (const Case& c : cases) {
         frame::ApplyJoystickReading(c.value, c.value, 0);
-        EXPECT_EQ(frame::JoyLeft, c.low) << c.value;
-        EXPECT_EQ(frame::JoyUp, c.low) << c.value;
-        EXPECT_EQ(frame::JoyRight, c.high) << c.value;
-        EXPECT_EQ(frame::JoyDown, c.high) << c.value;
+        EXPECT_EQ(frame::Input.joystick.left, c.low) << c.value;
+        EXPECT_EQ(frame::Input.joystick.up, c.low) << c.value;
+        EXPECT_EQ(frame::Input.joystick.right, c.high) << c.value;
+        EXPECT_EQ(frame::Input.joystick.down, c.high) << c.value;
     }
 
     platform::JoystickState state;
@@ -394,27 +441,28 @@ TEST_F(ShellInput, JoystickThresholdsAndNoPollWithoutAStick)
     state.y = 40960;
     state.buttons = platform::kJoystickButton1 | platform::kJoystickButton2;
     platform::SetJoystickScriptForTest(true, state);
-    frame::JoystickPresent = 1;
+    frame::Input.joystick.present = 1;
     frame::PumpFrame(5);
-    EXPECT_EQ(frame::JoyLeft, 1);
-    EXPECT_EQ(frame::JoyRight, 0);
-    EXPECT_EQ(frame::JoyDown, 1);
-    EXPECT_EQ(frame::JoyButton1, 1);
-    EXPECT_EQ(frame::JoyButton2, 1);
+    EXPECT_EQ(frame::Input.joystick.left, 1);
+    EXPECT_EQ(frame::Input.joystick.right, 0);
+    EXPECT_EQ(frame::Input.joystick.down, 1);
+    EXPECT_EQ(frame::Input.joystick.button1, 1);
+    EXPECT_EQ(frame::Input.joystick.button2, 1);
 
-    frame::JoystickPresent = 0;
+    frame::Input.joystick.present = 0;
     int polls = platform::JoystickPollCount();
     frame::PumpFrame(5);
     EXPECT_EQ(platform::JoystickPollCount(), polls);
-    EXPECT_EQ(frame::JoyLeft + frame::JoyDown + frame::JoyButton1, 0);  // rebuilt every pass
+    EXPECT_EQ(frame::Input.joystick.left + frame::Input.joystick.down + frame::Input.joystick.button1,
+              0);  // rebuilt every pass
 }
 
 TEST_F(ShellInput, PointerAnimatesEveryFourthPassAndSwitchesModeAtOnce)
 {
     const display::SpriteRecord& pointer = display::Sprites[display::kPointerSprite];
-    frame::PointerShown = 1;
-    frame::PointerX = 40;
-    frame::PointerY = 50;
+    frame::Input.pointerShown = 1;
+    frame::Input.pointerX = 40;
+    frame::Input.pointerY = 50;
     std::vector<int> images;
     for (int pass = 0; pass < 12; ++pass) {
         frame::PumpFrame(1);
@@ -433,7 +481,7 @@ TEST_F(ShellInput, PointerAnimatesEveryFourthPassAndSwitchesModeAtOnce)
         frame::PumpFrame(1);
     }
 
-    frame::PointerX = 300;
+    frame::Input.pointerX = 300;
     frame::PumpFrame(5);  // unchanged: picture and place
     EXPECT_EQ(pointer.X, 40);
     frame::PumpFrame(0);
@@ -442,7 +490,7 @@ TEST_F(ShellInput, PointerAnimatesEveryFourthPassAndSwitchesModeAtOnce)
     frame::PumpFrame(16);
     EXPECT_EQ(pointer.ImageNo, 362);
 
-    frame::PointerShown = 0;
+    frame::Input.pointerShown = 0;
     frame::PumpFrame(0);
     EXPECT_EQ(pointer.Shown, 0);
     EXPECT_EQ(pointer.ImageNo, 0);
@@ -452,20 +500,20 @@ TEST_F(ShellInput, PointerAnimatesEveryFourthPassAndSwitchesModeAtOnce)
 TEST_F(ShellInput, PauseScreenRunsAfterAMessageDuringAGame)
 {
     frame::GameMode = 1;
-    frame::PauseRequested = 1;
+    frame::Input.pause = 1;
     frame::PumpFrame(5);  // no message waiting: no pause yet
     EXPECT_EQ(g_pauses, 0);
     platform::PostMessage(Of(MessageKind::Paint));
     frame::PumpFrame(5);
     EXPECT_EQ(g_pauses, 1);
-    EXPECT_EQ(frame::PauseRequested, 0);
+    EXPECT_EQ(frame::Input.pause, 0);
 
     // Outside a game P is only a key: no request is left to go stale.
     frame::GameMode = 0;
     platform::PostMessage(Key(MessageKind::KeyUp, 'P'));
     frame::PumpFrame(5);
     EXPECT_EQ(g_pauses, 1);
-    EXPECT_EQ(frame::PauseRequested, 0);
+    EXPECT_EQ(frame::Input.pause, 0);
 }
 
 TEST_F(ShellInput, MinimisedWindowParksThePumpUntilItComesBack)

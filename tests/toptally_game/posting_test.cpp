@@ -148,7 +148,7 @@ protected:
                 altS.character = 's';
                 platform::PostMessage(altS);
             }
-            if (ticks == 8) frame::ResetRequested = 1;
+            if (ticks == 8) frame::Input.reset = 1;
             ++ticks;
         });
         frame::GameInProgress = 1;

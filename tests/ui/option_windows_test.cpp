@@ -186,8 +186,8 @@ TEST_F(OptionWindows, TheActionsOfTheButtons)
         const char* effect;
     };
     const Case cases[] = {
-        {ui::kChoiceWindow, ui::kPlayGame, "key G"},
-        {ui::kChoiceWindow, ui::kEnterConstructionSet, "key C"},
+        {ui::kChoiceWindow, ui::kPlayGame, "command"},
+        {ui::kChoiceWindow, ui::kEnterConstructionSet, "command"},
         {ui::kFrontEndWindow, ui::kConstructionSet, "editor"},
         {ui::kGameWindow, ui::kConstructionSet, "editor"},
         {ui::kGameWindow, ui::kPauseGame, "pause"},
@@ -213,11 +213,11 @@ TEST_F(OptionWindows, TheActionsOfTheButtons)
         opened.clear();
         frame::Run(shell::CarryOutOptionButton(c.window, c.button));
         std::string seen;
-        if (frame::KeyDownCode != 0) seen = std::string("key ") + static_cast<char>(frame::KeyDownCode);
+        if (frame::Input.command == c.button && frame::Input.keyDown == 0) seen = "command";
         if (c.window != ui::kEditorWindow && frame::EditorMode && !frame::GameMode) seen = "editor";
         if (c.window == ui::kEditorWindow && frame::GameMode && !frame::EditorMode) seen = "game";
-        if (frame::PauseRequested) seen = "pause";
-        if (frame::ResetRequested) seen = "reset";
+        if (frame::Input.pause) seen = "pause";
+        if (frame::Input.reset) seen = "reset";
         if (editorButtons == std::vector<int>{c.button}) seen = "editor button";
         if (opened.size() == 1) seen = opened.front();
         EXPECT_EQ(seen, c.effect) << c.window << "/" << c.button;
@@ -263,7 +263,7 @@ TEST_F(OptionWindows, AnF10InsideAnActionWaitsForTheScreensNextPass)
         return g_screenPassesAtOpen.size() == 1 ? ui::kUndoEdit : platform::kDialogIdCancel;
     });
     platform::SetWindowProcedure(shell::WindowProcedure);
-    frame::MenuRequested = 1;
+    frame::Input.menu = 1;
     long long passes = frame::LoopPasses;
     frame::Run(ThreePassesOfAScreen());
     EXPECT_EQ(frame::LoopPasses - passes, 5) << "the screen's three passes and the action's two";
@@ -271,7 +271,7 @@ TEST_F(OptionWindows, AnF10InsideAnActionWaitsForTheScreensNextPass)
     // The first window at the end of the screen's first pass, the F10 of the action's pass at the end of
     // its second, none inside the first.
     EXPECT_EQ(g_screenPassesAtOpen, (std::vector<int>{0, 1}));
-    EXPECT_EQ(frame::MenuRequested, 0);
+    EXPECT_EQ(frame::Input.menu, 0);
 }
 
 // Runs the real dialog with a frame hook that clicks the given controls in turn, one a frame.

@@ -470,7 +470,7 @@ void OnPass()
     }
     const play::Round& r = play::TheRound;
     if (r.riding || r.hit || r.falling || play::TheNibbet.hopping || board::TheBoard.tesselsToChange <= 0) return;
-    if (frame::KeyDownCode != 0 || !frame::GameMode || frame::QuitRequested) return;
+    if (frame::Input.keyDown != 0 || !frame::GameMode || frame::QuitRequested) return;
     int d = Choose(log);
     if (d == 0) return;
     if (!p.plan.empty() && d == p.plan[0] - '0') {
