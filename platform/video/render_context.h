@@ -40,6 +40,13 @@ void SetOverlayDrawer(OverlayDrawer drawer);
 // (exposed, resized, new textures) or the last present did not show this overlay.
 void PresentOverlayFrame(bool overlayChanged = true);
 
+// The scale the 640 x 480 picture is shown at in a window of `width` x `height` pixels: one for the
+// direct path, the renderer's path (dialogs open) and the pointer, so that the picture neither jumps in
+// size as a dialog opens nor leaves a frame of another size around it as one closes. On the software
+// renderer, whose direct path draws whole scales only, the largest whole scale that fits (when one
+// does); otherwise the largest scale that fits.
+double PictureScale(int width, int height);
+
 // Maps a window-pixel position to picture pixels (letterboxing undone).
 void WindowToPicture(int windowX, int windowY, int* pictureX, int* pictureY);
 // And back: a picture-pixel position to window pixels (confining the pointer to a dialog's rectangle).

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -245,6 +246,18 @@ bool RendererKeepsWindow(SDL_Renderer* renderer)
     return SDL_GetRendererInfo(renderer, &info) == 0 && info.name != nullptr && std::strcmp(info.name, "software") == 0;
 }
 
+}  // namespace
+
+double PictureScale(int width, int height)
+{
+    double scale = std::min(static_cast<double>(width) / kWidth, static_cast<double>(height) / kHeight);
+    SDL_Renderer* renderer = MainRenderer();
+    if (scale >= 1.0 && renderer != nullptr && RendererKeepsWindow(renderer)) scale = std::floor(scale);
+    return scale;
+}
+
+namespace {
+
 // Copies the picture letterboxed to the window: through the render target, with the overlay drawn over it,
 // while dialogs are open (and always headless, where the render target is what tests capture); otherwise
 // straight from the picture's texture, one full-frame copy fewer.
@@ -297,7 +310,7 @@ void PresentTarget()
         width = kWidth;
         height = kHeight;
     }
-    double scale = std::min(static_cast<double>(width) / kWidth, static_cast<double>(height) / kHeight);
+    double scale = PictureScale(width, height);
     SDL_Rect dest;
     dest.w = static_cast<int>(kWidth * scale);
     dest.h = static_cast<int>(kHeight * scale);

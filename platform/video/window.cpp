@@ -373,7 +373,7 @@ void Letterbox(int* offsetX, int* offsetY, double* scale)
         width = kPictureWidth;
         height = kPictureHeight;
     }
-    double s = std::min(static_cast<double>(width) / kPictureWidth, static_cast<double>(height) / kPictureHeight);
+    double s = PictureScale(width, height);
     *scale = s;
     *offsetX = static_cast<int>((width - kPictureWidth * s) / 2);
     *offsetY = static_cast<int>((height - kPictureHeight * s) / 2);

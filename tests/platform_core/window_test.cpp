@@ -222,6 +222,32 @@ TEST_F(WindowTest, MouseIsMappedToPictureAndMovesCoalesce)
     EXPECT_EQ(py, 479);
 }
 
+// The picture's scale is one for every path that shows it and for the pointer: on the software renderer
+// (the direct path draws whole scales only) the largest whole scale that fits, so a mouse position maps to
+// the pixel drawn under it.
+TEST_F(WindowTest, ThePictureAndThePointerShareOneScale)
+{
+    ASSERT_STREQ(platform::MainRendererName(), "software");
+    struct Case {
+        int width, height;
+        double scale;
+    } cases[] = {{640, 480, 1.0}, {1024, 768, 1.0}, {1920, 1080, 2.0}, {1280, 960, 2.0}, {600, 450, 0.9375}};
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(platform::PictureScale(c.width, c.height), c.scale) << c.width;
+
+    SDL_SetWindowSize(platform::MainSdlWindow(), 1024, 768);
+    int px = -1;
+    int py = -1;
+    platform::WindowToPicture(192 + 100, 144 + 50, &px, &py);  // 640 x 480 in the middle of 1024 x 768
+    EXPECT_EQ(px, 100);
+    EXPECT_EQ(py, 50);
+    int wx = 0;
+    int wy = 0;
+    platform::PictureToWindow(100, 50, &wx, &wy);
+    EXPECT_EQ(wx, 292);
+    EXPECT_EQ(wy, 194);
+    SDL_SetWindowSize(platform::MainSdlWindow(), 640, 480);
+}
+
 TEST_F(WindowTest, TypedTextBecomesOneCharMessagePerCharacter)
 {
     // An input method commits a whole word at once; every character of it arrives, none cut in half.
