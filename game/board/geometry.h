@@ -35,6 +35,6 @@ constexpr Point RightIcyEntryPoint(int x, int y) { return {130 + kColumnWidth * 
 constexpr int kHopSteps = 15;
 extern const int kHopDX[5][kHopSteps + 1];
 extern const int kHopDY[5][kHopSteps + 1];
-extern const int kHopPicture[5][kHopSteps + 1];  // Nibbet's picture 0..7 at each step
+extern const int kHopPicture[5][kHopSteps + 1];  // Nibbet's picture (display::kNibbetPictures) at each step
 
 }  // namespace board

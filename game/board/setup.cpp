@@ -54,8 +54,8 @@ int ImageBaseOf(int tesselShape)
 {
     if (tesselShape < 1) tesselShape = 1;
     if (tesselShape > levels::kTesselShapes) tesselShape = levels::kTesselShapes;
-    int base = 85 + 4 * tesselShape;
-    return display::Images[base].Surface != nullptr ? base : 89;
+    int base = display::TesselPictureBase(tesselShape);
+    return display::Images[base].Surface != nullptr ? base : display::TesselPictureBase(1);
 }
 
 void Append(char* text, int capacity, const char* line)

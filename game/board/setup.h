@@ -8,6 +8,7 @@
 #pragma once
 
 #include "game/board/board.h"
+#include "game/display/picture_numbers.h"
 #include "game/frame/loop.h"
 
 namespace board {
@@ -18,10 +19,10 @@ struct BirdHooks {
 };
 extern BirdHooks BirdCalls;  // null hooks: the birds stand still
 
-// The sprites of the board.
-constexpr int kNibbetStandingImage = 2;
-constexpr int kSingleUseBirdImage = 47;
-constexpr int kReturningBirdImage = 247;
+// The pictures of the board's sprites that stand still: Nibbet on a cell, the birds with folded wings.
+constexpr int kNibbetStandingImage = display::kNibbetPictures.first + 2;
+constexpr int kSingleUseBirdImage = display::kSingleUseBirdPictures.first + 1;
+constexpr int kReturningBirdImage = display::kReturningBirdPictures.first + 1;
 
 // Set-up, in order: the board's layers and counts; imageBase from the tessel shape (held to 1..11, and
 // 89 when the shape's pictures are missing); the status corner; a tessel sprite per tessel code (at

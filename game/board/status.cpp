@@ -12,11 +12,11 @@ StatusAnimation Status;
 
 namespace {
 
-constexpr int kTargetLabelImage = 45;
-constexpr int kLeftArrowImage = 12;
-constexpr int kRightArrowImage = 13;
-constexpr int kPanelImage = 55;
-constexpr int kSmallNibbetImage = 0;
+constexpr int kTargetLabelImage = display::kTargetLabelPicture.first;
+constexpr int kLeftArrowImage = display::kStatusArrowPictures.first;
+constexpr int kRightArrowImage = display::kStatusArrowPictures.last;
+constexpr int kPanelImage = display::kPanelPicture.first;
+constexpr int kSmallNibbetImage = display::kNibbetPictures.first;   // a spare life
 constexpr int kWave[13] = {0, 1, 2, 3, 4, 5, 6, 6, 5, 4, 3, 2, 1};  // indexed 1..12
 
 void ShowCentred(int sprite, int x, int y, int image)
@@ -48,7 +48,7 @@ void PlaceStatusCorner(int imageBase)
     ShowCentred(kTargetLabelSprite, 110, 22, kTargetLabelImage);
     ShowCentred(kLeftArrowSprite, 50, 72, kLeftArrowImage);
     ShowCentred(kRightArrowSprite, 160, 72, kRightArrowImage);
-    ShowCentred(kTargetSprite, 100, 56, imageBase + 3);
+    ShowCentred(kTargetSprite, 100, 56, imageBase + display::kTesselPicturesPerShape - 1);
 }
 
 void ShowScoreDigits(long long score)

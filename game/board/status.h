@@ -8,6 +8,7 @@
 // and keeping the lives at 2 with "Unlimited Lives" is the caller's (play::ShowLives). Game thread only.
 #pragma once
 
+#include "game/display/picture_numbers.h"
 #include "game/display/sprite_numbers.h"
 #include "game/frame/loop.h"
 
@@ -32,8 +33,8 @@ constexpr int kFirstScoreSprite = 281;  // 281..286, left to right
 constexpr int kScoreDigits = 6;
 static_assert(kFirstScoreSprite + kScoreDigits - 1 == display::kStatusSprites.last);
 constexpr int kFirstTesselSprite = display::kBoardSprites.first;  // tessel n is 299 + n
-constexpr int kScoreLabelImage = 76;                              // "SCORE"
-constexpr int kFirstDigitImage = 77;                              // "SC0".."SC9"
+constexpr int kScoreLabelImage = display::kScoreLabelPicture.first;
+constexpr int kFirstDigitImage = display::kDigitPictures.first;  // digit d is 77 + d
 
 // The per-tick animations of the status corner.
 struct StatusAnimation {

@@ -23,10 +23,9 @@ namespace {
 
 constexpr int kCycleCount = kCycleLast - kCycleFirst + 1;  // 41
 constexpr int kSnowStep = 100;                             // milliseconds between snow steps
-constexpr int kLargeFlakeImage = 197;                      // "LSNOW"
-constexpr int kFirstSmallFlakeImage = 166;                 // "SF11", four frames per kind
-constexpr int kFirstDissolveTile = 320;                    // "D1".."D9"
-constexpr int kDissolveTile = 9;                           // grid of the dissolve, pixels
+constexpr int kLargeFlakeImage = kLargeFlakePicture.first;
+constexpr int kFirstSmallFlakeImage = kSmallFlakePictures.first;  // four frames per kind
+constexpr int kDissolveTile = 9;                                  // grid of the dissolve, pixels
 
 // The rainbow of background colour 1, entries 180-220, all 41 given (it does not mirror).
 constexpr std::uint8_t kRainbow[kCycleCount][3] = {
@@ -227,7 +226,7 @@ frame::Task<> DissolveToBlack()
     SnowActive = snow;
     if (BackBuffer == nullptr) co_return;
 
-    for (int tile = kFirstDissolveTile; tile < kFirstDissolveTile + 9; ++tile) {
+    for (int tile = kDissolvePictures.first; tile <= kDissolvePictures.last; ++tile) {
         const ImageRecord& image = Images[tile];
         if (image.Surface != nullptr) {
             platform::Rect source{0, 0, kDissolveTile, kDissolveTile};

@@ -52,7 +52,7 @@ void ScatterAllSnowflakes();
 void MoveSnow();
 void DrawSnow();
 
-// Covers the screen with the nine tile pictures 320-328 in turn, one a pass, then black: a state whose
+// Covers the screen with the nine tile pictures kDissolvePictures (320-328) in turn, one a pass, then black: a state whose
 // passes open no option window (frame::NextInnerPass).
 frame::Task<> DissolveToBlack();
 

@@ -18,7 +18,7 @@ ImageRecord Images[kImageCount];
 
 // --- The table of LoadCatalogue, in its order ---------------------------------------------------------------
 
-const CatalogueEntry kCatalogueEntries[] = {
+constexpr CatalogueEntry kCatalogueEntries[] = {
     {0, "Q0"},         {1, "Q1"},        {2, "Q2"},        {3, "Q3"},        {4, "Q4"},        {5, "Q5"},
     {6, "Q6"},         {7, "Q7"},        {89, "BLK1"},     {90, "BLK2"},     {91, "BLK3"},     {92, "SP92"},
     {93, "SP93"},      {94, "SP94"},     {95, "SP95"},     {96, "SP96"},     {97, "SP97"},     {98, "SP98"},
@@ -58,10 +58,66 @@ const int kCatalogueEntryCount = static_cast<int>(sizeof kCatalogueEntries / siz
 
 namespace {
 
+// The catalogue's ranges of game/display/picture_numbers.h, which must be exactly the table's slots.
+constexpr PictureRange kCatalogueRanges[] = {
+    kNibbetPictures,     kSealPictures,      kStatusArrowPictures,   kChaserPictures,        kLeftIcyPictures,
+    kRightIcyPictures,   kSnowBallPictures,  kTargetLabelPicture,    kSingleUseBirdPictures, kHitPicture,
+    kPanelPicture,       kLevelSignPictures, kFallPicture,           kGameOverPicture,       kPausePicture,
+    kScoreLabelPicture,  kDigitPictures,     kTesselPictures,        kEditorMarkPictures,    kMenuHighlightPictures,
+    kSmallFlakePictures, kLargeFlakePicture, kReturningBirdPictures, kDissolvePictures,      kHopPointerPictures,
+    kToolStripPictures,  kToolFramePicture,  kToolPointerPictures,
+};
+
+constexpr bool InTable(int slot)
+{
+    for (const CatalogueEntry& entry : kCatalogueEntries)
+        if (entry.imageNo == slot) return true;
+    return false;
+}
+constexpr int RangesHolding(int slot)
+{
+    int n = 0;
+    for (const PictureRange& range : kCatalogueRanges) n += range.Holds(slot) ? 1 : 0;
+    return n;
+}
+// Every picture a catalogue range names is loaded by the table ...
+constexpr bool RangesAreLoaded()
+{
+    for (const PictureRange& range : kCatalogueRanges)
+        for (int slot = range.first; slot <= range.last; ++slot)
+            if (!InTable(slot)) return false;
+    return true;
+}
+// ... and every picture of the table, each into its own slot, has its one owner.
+constexpr bool TableIsOwned()
+{
+    for (const CatalogueEntry& entry : kCatalogueEntries) {
+        if (entry.imageNo < 0 || entry.imageNo >= kImageCount || RangesHolding(entry.imageNo) != 1) return false;
+        int copies = 0;
+        for (const CatalogueEntry& other : kCatalogueEntries) copies += other.imageNo == entry.imageNo ? 1 : 0;
+        if (copies != 1) return false;
+    }
+    return true;
+}
+// The slots loaded outside the table, and the front-end screens' own slots after it, are none of its.
+constexpr bool NoneInTable(const PictureRange& range)
+{
+    for (int slot = range.first; slot <= range.last; ++slot)
+        if (InTable(slot)) return false;
+    return true;
+}
+static_assert(RangesAreLoaded(), "a catalogue range of picture_numbers.h names a slot kCatalogueEntries leaves empty");
+static_assert(TableIsOwned(),
+              "a picture of kCatalogueEntries lies in no catalogue range, in two, or twice in the table");
+static_assert(NoneInTable(kNoticeBoxPicture) && NoneInTable(kPointerPicture) && NoneInTable(kSealEntryPicture) &&
+                  NoneInTable(kTitleSignPicture) && NoneInTable(kFrontEndPictures) &&
+                  NoneInTable(kTitleQuestionPicture),
+              "a slot loaded outside the catalogue, or by a screen after it, is a catalogue slot");
+
 // The tessel shapes and the Construction Set marks are always made in system memory, whatever the
 // GraphicAcceleration setting says (the game reads and redraws them often).
-constexpr int kSystemMemoryFirst = 89;
-constexpr int kSystemMemoryLast = 136;
+constexpr int kSystemMemoryFirst = kTesselPictures.first;
+constexpr int kSystemMemoryLast = kEditorMarkPictures.last;
 
 bool ValidSlot(int imageNo) { return imageNo >= 0 && imageNo < kImageCount; }
 

@@ -3,11 +3,11 @@
 // Written by this concern and by the screens that load their own pictures into fixed slots.
 #pragma once
 
+#include "game/display/picture_numbers.h"
 #include "platform/video/video.h"
 
 namespace display {
 
-constexpr int kImageCount = 400;
 constexpr int kPictureNameLength = 259;
 
 struct ImageRecord {
@@ -44,14 +44,16 @@ void FreeAllImageSlots();
 // on either way: pictures are then read from bitmap files, and sounds are missing.
 void LoadResourceLibraries();
 
-// The pictures LoadCatalogue loads, in its order (tests and the art's completeness check read it).
+// The pictures LoadCatalogue loads, in its order (tests and the art's completeness check read it). Every
+// slot of the catalogue's ranges in game/display/picture_numbers.h is one of them, and each of them lies in
+// one of those ranges (static_asserts beside the table).
 struct CatalogueEntry {
     int imageNo;
     const char* name;
 };
 extern const CatalogueEntry kCatalogueEntries[];
 extern const int kCatalogueEntryCount;
-constexpr int kNoticeBoxImage = 194;  // "GRBOX", the notice shown while pictures load or are restored
-constexpr int kPointerImage = 300;    // "SMOUSE", loaded at start-up
+constexpr int kNoticeBoxImage = kNoticeBoxPicture.first;
+constexpr int kPointerImage = kPointerPicture.first;
 
 }  // namespace display

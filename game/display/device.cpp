@@ -173,8 +173,8 @@ platform::VideoResult RestoreAllSurfaces()
     platform::SetDisplayPaletteEntries(LoadedPalette);
 
     // 2. The notice box on a black screen while the rest comes back.
-    LoadImageSlot(194, "GRBOX");
-    ShowSprite(kRestoreNoticeSprite, 320, 250, 194);
+    LoadImageSlot(kNoticeBoxImage, "GRBOX");
+    ShowSprite(kRestoreNoticeSprite, 320, 250, kNoticeBoxImage);
     Sprites[kRestoreNoticeSprite].Centred = 1;
     if (BackBuffer != nullptr) {
         platform::FillSurface(BackBuffer, nullptr, 0);

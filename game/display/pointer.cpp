@@ -1,5 +1,6 @@
 #include "game/display/pointer.h"
 
+#include "game/display/picture_numbers.h"
 #include "game/display/sprites.h"
 #include "game/frame/run_state.h"
 
@@ -15,10 +16,33 @@ struct PointerMode {
     int count;  // 3 animated, 1 still
 };
 
+// The hop pointers "MC11".."MC43" are four groups of three frames; the tool pointers "CSM1-1".."CSM11-3" are
+// groups of three, except "CSM6", "CSM7" and "CSM8", which are still.
+constexpr int HopPointer(int group) { return kHopPointerPictures.first + 3 * (group - 1); }
+constexpr int ToolPointer(int group)
+{
+    return kToolPointerPictures.first + 3 * (group - 1) - (group > 6 ? 2 : 0) - (group > 7 ? 2 : 0) -
+           (group > 8 ? 2 : 0);
+}
+
 constexpr PointerMode kPointerModes[] = {
-    {0, 300, 1}, {1, 330, 3},  {2, 339, 3},  {3, 333, 3},  {4, 336, 3},  {6, 346, 3},  {7, 361, 1},  {8, 364, 3},
-    {9, 370, 3}, {10, 349, 3}, {11, 355, 3}, {12, 352, 3}, {14, 358, 3}, {15, 367, 3}, {16, 362, 1}, {17, 363, 1},
+    {0, kPointerPicture.first, 1}, {1, HopPointer(1), 3},    {2, HopPointer(4), 3},   {3, HopPointer(2), 3},
+    {4, HopPointer(3), 3},         {6, ToolPointer(1), 3},   {7, ToolPointer(6), 1},  {8, ToolPointer(9), 3},
+    {9, ToolPointer(11), 3},       {10, ToolPointer(2), 3},  {11, ToolPointer(4), 3}, {12, ToolPointer(3), 3},
+    {14, ToolPointer(5), 3},       {15, ToolPointer(10), 3}, {16, ToolPointer(7), 1}, {17, ToolPointer(8), 1},
 };
+constexpr bool PointersInRange()
+{
+    for (const PointerMode& m : kPointerModes) {
+        const PictureRange& range = m.mode == 0   ? kPointerPicture
+                                    : m.mode <= 4 ? kHopPointerPictures
+                                                  : kToolPointerPictures;
+        if (!range.Holds(m.firstImage) || !range.Holds(m.firstImage + m.count - 1)) return false;
+    }
+    return true;
+}
+static_assert(PointersInRange(), "a pointer's frames outside its range of picture_numbers.h");
+static_assert(ToolPointer(11) + 2 == kToolPointerPictures.last);
 
 void ShowPointer(int image)
 {

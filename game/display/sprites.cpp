@@ -281,7 +281,7 @@ void ComposeFrame()
     if (result != platform::kVideoOk) return;
 
     BallFrame += 1;
-    if (BallFrame > 44) BallFrame = 41;
+    if (BallFrame > kSnowBallPictures.last) BallFrame = kSnowBallPictures.first;
     FollowViewSprite();
 
     // The draw order: later sprites cover earlier ones.

@@ -42,7 +42,7 @@ extern SpriteRecord Sprites[kSpriteCount];  // the table; all zero at start
 extern int ViewX;                           // the board view: board pixel (ViewX, ViewY) is shown at screen (316, 180)
 extern int ViewY;
 extern int ViewSprite;     // 1-599: the view follows this sprite while it is shown (0: the view is set directly)
-extern int BallFrame;      // rolling snow ball picture: steps every composed frame, cycles 41-44 once there
+extern int BallFrame;      // rolling snow ball picture: steps every composed frame, cycles kSnowBallPictures once there
 extern int PresentParity;  // PresentIfDue's global alternation (0 at start)
 
 // Operations; sprite numbers 0-599 (others are ignored, queries answer as for a hidden sprite).

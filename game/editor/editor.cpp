@@ -95,7 +95,7 @@ platform::DialogImage LookPreview(ui::Look look, int value, int step)
 {
     int image = -1;
     if (look == ui::Look::TesselShape && value >= 1 && value <= levels::kTesselShapes)
-        image = 85 + 4 * value + step % 3;
+        image = display::TesselPictureBase(value) + step % 3;
     if (image < 0 || display::Images[image].Surface == nullptr) return platform::DialogImage{};
     return platform::ImageFromSurface(*display::Images[image].Surface, display::WorkingPalette, 0);
 }
@@ -248,7 +248,7 @@ void AnimateWings()
     State.wingPhase = (State.wingPhase + 1) % 4;
     for (int n = 1; n <= Layout.birdCount; ++n) {
         const levels::BirdPlacement& bird = Layout.birds[n - 1];
-        int first = bird.kind == 'R' ? 46 : 246;
+        int first = bird.kind == 'R' ? display::kSingleUseBirdPictures.first : display::kReturningBirdPictures.first;
         if (bird.landing.x <= bird.perch.x) first += 4;
         display::Sprites[board::kFirstBirdSprite + n - 1].ImageNo = first + State.wingPhase;
     }
@@ -333,7 +333,7 @@ frame::Task<bool> EditorPass()
         if (now > State.stripTimer) {
             State.stripTimer = now + kStripPeriod;
             int& image = display::Sprites[kStripSprite].ImageNo;
-            image = image >= kStripImage + 2 ? kStripImage : image + 1;
+            image = image >= display::kToolStripPictures.last ? kStripImage : image + 1;
         }
 
         int key = frame::Input.keyDown;

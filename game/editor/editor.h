@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "game/display/picture_numbers.h"
 #include "game/display/sprite_numbers.h"
 #include "game/frame/loop.h"
 #include "game/levels/levelset.h"
@@ -34,10 +35,10 @@ constexpr int kNibbetStartSprite = display::kNibbetSprites.first + 1;
 // of 200 places keeps its sprite and the highlight never stands in for a tessel.
 constexpr int kHighlightSprite = display::kEditorHighlightSprites.first;
 
-constexpr int kStripImage = 342;  // 342..344, advancing every 500 ms
-constexpr int kBoxImage = 345;
-constexpr int kPlaceMarkerImage = 135;
-constexpr int kHighlightImage = 136;
+constexpr int kStripImage = display::kToolStripPictures.first;  // through its last, advancing every 500 ms
+constexpr int kBoxImage = display::kToolFramePicture.first;
+constexpr int kPlaceMarkerImage = display::kEditorMarkPictures.first;
+constexpr int kHighlightImage = display::kEditorMarkPictures.last;
 
 constexpr int kHomeViewX = 374;  // the view at entry and after Home
 constexpr int kHomeViewY = 190;

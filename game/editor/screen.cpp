@@ -11,8 +11,6 @@ namespace editor {
 
 namespace {
 
-constexpr int kRightIcyImage = 32;
-
 // Board sprites are centred on their board position and follow the view.
 void ShowOnBoard(int sprite, int x, int y, int image)
 {
@@ -130,10 +128,10 @@ void RebuildBoardSprites()
 
     ShowStart(kNibbetStartSprite, layout.startNibbet, 104, 18, board::kNibbetStandingImage);
     ShowStart(kLeftIcySprite, layout.leftIcyStart, 80, 82, play::FirstPicture(play::kLeftIcySlot));
-    ShowStart(kRightIcySprite, layout.rightIcyStart, 120, 82, kRightIcyImage);
+    ShowStart(kRightIcySprite, layout.rightIcyStart, 120, 82, display::kRightIcyPictures.first);
     for (int i = 1; i <= levels::kMaxBallStarts + 1; ++i) display::HideSprite(kFirstBallStartSprite + i);
     for (int i = 1; i <= layout.ballStarts; ++i)
-        ShowStart(kFirstBallStartSprite + i, layout.ballStart[i - 1], 100, 24, 77 + i);
+        ShowStart(kFirstBallStartSprite + i, layout.ballStart[i - 1], 100, 24, board::kFirstDigitImage + i);
     display::HideSprite(board::kNibbetSprite);
     ClipMarkersToTheBoard();
 }

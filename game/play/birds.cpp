@@ -33,7 +33,8 @@ int WingGroup(int bird)
     const levels::BirdPlacement& e = Entry(bird);
     bool facesRight = e.landing.x > e.perch.x;
     bool firstGroup = facesRight != (Birds.bird[bird].returning != 0);
-    return (SingleUse(bird) ? 46 : 246) + (firstGroup ? 0 : 4);
+    int first = SingleUse(bird) ? display::kSingleUseBirdPictures.first : display::kReturningBirdPictures.first;
+    return first + (firstGroup ? 0 : display::kBirdWingGroup);
 }
 
 // Draws `sprite` stretched by the factor int(scale x 100) / 100 of its picture.

@@ -19,7 +19,9 @@ namespace play {
 namespace {
 
 // ChaserPicture by direction: the first picture for steps 1..7, the second for 8..15.
-constexpr int kChaserPicture[5][2] = {{0, 0}, {19, 18}, {21, 20}, {23, 22}, {25, 24}};
+constexpr int kChaser = display::kChaserPictures.first;
+constexpr int kChaserPicture[5][2] = {
+    {0, 0}, {kChaser + 1, kChaser}, {kChaser + 3, kChaser + 2}, {kChaser + 5, kChaser + 4}, {kChaser + 7, kChaser + 6}};
 
 // More random choices than any board with a passable neighbour can need (one chance in four each); only
 // reached if the generator misbehaved, and then the first passable direction is taken.

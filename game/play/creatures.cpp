@@ -129,6 +129,21 @@ constexpr bool SpritesInRange()
 }
 static_assert(SpritesInRange(), "kCreatureKinds: a sprite outside the creatures' ranges");
 
+constexpr display::PictureRange kCreaturePictures[] = {
+    display::kSnowBallPictures, display::kChaserPictures, display::kLeftIcyPictures,
+    display::kRightIcyPictures, display::kSealPictures,   display::kSealEntryPicture,
+};
+constexpr bool PicturesInRange()
+{
+    for (const CreatureKind& k : kCreatureKinds) {
+        bool held = false;
+        for (const display::PictureRange& range : kCreaturePictures) held = held || range.Holds(k.firstPicture);
+        if (!held) return false;
+    }
+    return true;
+}
+static_assert(PicturesInRange(), "kCreatureKinds: a first picture outside the creatures' picture ranges");
+
 }  // namespace
 
 bool CreatureKindRuns(const CreatureKind& kind)

@@ -13,6 +13,7 @@
 // Game thread only.
 #pragma once
 
+#include "game/display/picture_numbers.h"
 #include "game/frame/loop.h"
 #include "game/settings/settings.h"
 
@@ -84,7 +85,7 @@ struct CreatureKind {
     int slot;
     int sprite;                           // drawn on the board, centred
     int behindSprite;                     // drawn while it falls off, behind the tessels
-    int firstPicture;                     // its picture as it enters
+    int firstPicture;                     // its picture as it enters, in a creature range of picture_numbers.h
     int startCountdown;                   // the slot's countdown at the round start and after a loss
     int settings::GameSettings::*option;  // runs only while this option is on (nullptr: always)
     int firstRound;                       // runs from this round of a level on
@@ -99,18 +100,20 @@ struct CreatureKind {
 // In update order: every ball before the Icys, the seal and the chaser, as the recordings fix the order of
 // the random draws.
 inline constexpr CreatureKind kCreatureKinds[] = {
-    {"snow ball 1", 1, 90, 1, 41, 150, nullptr, 1, 1, nullptr, &CreatureFlags::chaserActive, true, nullptr,
+    {"snow ball 1", 1, 90, 1, display::kSnowBallPictures.first, 150, nullptr, 1, 1, nullptr,
+     &CreatureFlags::chaserActive, true, nullptr, UpdateBallSlot},
+    {"snow ball 2", 2, 91, 2, display::kSnowBallPictures.first, 100, nullptr, 1, 2, nullptr, nullptr, true, nullptr,
      UpdateBallSlot},
-    {"snow ball 2", 2, 91, 2, 41, 100, nullptr, 1, 2, nullptr, nullptr, true, nullptr, UpdateBallSlot},
-    {"snow ball 3", 3, 92, 3, 41, 150, nullptr, 1, 3, nullptr, nullptr, true, nullptr, UpdateBallSlot},
-    {"Left Icy", kLeftIcySlot, 94, 5, 26, 250, &settings::GameSettings::leftIcy, 2, 0, nullptr, nullptr, false,
-     &CreatureFlags::leftIcyOnBoard, [](int) { UpdateLeftIcy(); }},
-    {"Right Icy", kRightIcySlot, 95, 6, 33, 300, &settings::GameSettings::rightIcy, 3, 0, nullptr, nullptr, false,
-     &CreatureFlags::rightIcyOnBoard, [](int) { UpdateRightIcy(); }},
-    {"Zevoz ade Dide", kSealSlot, 93, 4, 40, 200, &settings::GameSettings::seal, 1, 0, nullptr, nullptr, true, nullptr,
-     [](int) { UpdateSeal(); }},
-    {"chaser", kChaserSlot, 90, 1, 18, 150, nullptr, 1, 0, &CreatureFlags::chaserActive, nullptr, false, nullptr,
-     [](int) { UpdateChaser(); }},
+    {"snow ball 3", 3, 92, 3, display::kSnowBallPictures.first, 150, nullptr, 1, 3, nullptr, nullptr, true, nullptr,
+     UpdateBallSlot},
+    {"Left Icy", kLeftIcySlot, 94, 5, display::kLeftIcyPictures.first, 250, &settings::GameSettings::leftIcy, 2, 0,
+     nullptr, nullptr, false, &CreatureFlags::leftIcyOnBoard, [](int) { UpdateLeftIcy(); }},
+    {"Right Icy", kRightIcySlot, 95, 6, display::kRightIcyPictures.last, 300, &settings::GameSettings::rightIcy, 3, 0,
+     nullptr, nullptr, false, &CreatureFlags::rightIcyOnBoard, [](int) { UpdateRightIcy(); }},
+    {"Zevoz ade Dide", kSealSlot, 93, 4, display::kSealEntryPicture.first, 200, &settings::GameSettings::seal, 1, 0,
+     nullptr, nullptr, true, nullptr, [](int) { UpdateSeal(); }},
+    {"chaser", kChaserSlot, 90, 1, display::kChaserPictures.first, 150, nullptr, 1, 0, &CreatureFlags::chaserActive,
+     nullptr, false, nullptr, [](int) { UpdateChaser(); }},
 };
 
 // The first row of slot `slot` (every slot 1..kCreatureSlots has one).

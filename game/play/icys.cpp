@@ -27,8 +27,11 @@ struct IcySide {
     int CreatureState::*onBoard;
 };
 
-constexpr IcySide kLeft{kLeftIcySlot, 1, 63, 26, 27, audio::kSlotUgg, &CreatureState::leftIcyOnBoard};
-constexpr IcySide kRight{kRightIcySlot, -1, 60, 32, 33, audio::kSlotWw, &CreatureState::rightIcyOnBoard};
+constexpr display::PictureRange kLeftIcy = display::kLeftIcyPictures, kRightIcy = display::kRightIcyPictures;
+constexpr IcySide kLeft{
+    kLeftIcySlot, 1, 63, kLeftIcy.first, kLeftIcy.last, audio::kSlotUgg, &CreatureState::leftIcyOnBoard};
+constexpr IcySide kRight{
+    kRightIcySlot, -1, 60, kRightIcy.first, kRightIcy.last, audio::kSlotWw, &CreatureState::rightIcyOnBoard};
 
 levels::Cell StartCell(const IcySide& side)
 {

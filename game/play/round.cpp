@@ -29,10 +29,10 @@ Round TheRound;
 
 namespace {
 
-constexpr int kHitImage = 54;
-constexpr int kFallImage = 67;
+constexpr int kHitImage = display::kHitPicture.first;
+constexpr int kFallImage = display::kFallPicture.first;
 constexpr int kPauseSprite = display::kPauseSprites.first;
-constexpr int kPauseImage = 75;
+constexpr int kPauseImage = display::kPausePicture.first;
 constexpr int kFreezeFrames = 10;    // about half a second
 constexpr int kFrozenPumpMode = -1;  // the frame pump leaves the pointer as it is
 
@@ -98,7 +98,7 @@ frame::Task<bool> StartRound()
 {
     // 1. The round's flags; the creatures' own (chaser, the Icys on the board) are reset with their slots.
     ResetRound();
-    display::BallFrame = 41;
+    display::BallFrame = display::kSnowBallPictures.first;
     display::ViewSprite = board::kNibbetSprite;
     frame::PauseScreen = PauseGame;
 

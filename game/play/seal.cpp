@@ -17,9 +17,11 @@ namespace play {
 namespace {
 
 constexpr int kEnterPicture = FirstPicture(kSealSlot);
-constexpr int kDropPicture = 10;
+constexpr int kSealRightInAir = display::kSealPictures.first;  // then right, left, left in the air
+constexpr int kDropPicture = kSealRightInAir + 2;
 // The picture by direction: the first for steps 1..7, the second for 8..15.
-constexpr int kHopPicture[3][2] = {{0, 0}, {11, 10}, {8, 9}};
+constexpr int kHopPicture[3][2] = {
+    {0, 0}, {kSealRightInAir + 3, kSealRightInAir + 2}, {kSealRightInAir, kSealRightInAir + 1}};
 
 CreatureSlot& Seal() { return Creatures.slot[kSealSlot]; }
 

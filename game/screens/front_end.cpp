@@ -8,6 +8,7 @@
 #include "game/audio/music.h"
 #include "game/audio/songs.h"
 #include "game/audio/sounds.h"
+#include "game/board/setup.h"
 #include "game/board/status.h"
 #include "game/display/background.h"
 #include "game/display/catalogue.h"
@@ -129,11 +130,11 @@ void Highlight()
     display::HideSprite(kHighlight);
     if (frame::Input.pointerX <= 395 || frame::Input.pointerX >= 595) return;
     if (frame::Input.pointerY > 128 && frame::Input.pointerY < 195) {
-        ShowCentred(kHighlight, 502, 174, 161);
+        ShowCentred(kHighlight, 502, 174, display::kMenuHighlightPictures.first);
     } else if (frame::Input.pointerY > 195 && frame::Input.pointerY < 265) {
-        ShowCentred(kHighlight, 502, 244, 162);
+        ShowCentred(kHighlight, 502, 244, display::kMenuHighlightPictures.first + 1);
     } else if (frame::Input.pointerY > 265 && frame::Input.pointerY < 330) {
-        ShowCentred(kHighlight, 502, 316, 163);
+        ShowCentred(kHighlight, 502, 316, display::kMenuHighlightPictures.first + 2);
     }
 }
 
@@ -187,17 +188,20 @@ frame::Task<> MainMenu()
     FrontEnd.MenuActive = 1;
     display::ClearAllSprites();
 
-    display::LoadImageSlot(202, "LD1");
-    display::LoadImageSlot(203, "LV1");
-    display::LoadImageSlot(205, "START1");
-    display::LoadImageSlot(204, "OPTIONS");
-    display::LoadImageSlot(206, "CONTROLS");
-    display::ShowSprite(8, 4, 394, 231);
-    ShowCentred(52, 502, 174, 203);
-    ShowCentred(53, 502, 244, 202);
-    ShowCentred(54, 502, 316, 205);
-    ShowCentred(51, 320, 90, 204);
-    ShowCentred(49, 220, 246, 206);
+    constexpr int kLoadButton = kFirstMenuButtonPicture, kLevelButton = kLoadButton + 1;
+    constexpr int kOptionsButton = kLoadButton + 2, kStartButton = kLoadButton + 3;
+    constexpr int kControlsButton = kLoadButton + 4;
+    display::LoadImageSlot(kLoadButton, "LD1");
+    display::LoadImageSlot(kLevelButton, "LV1");
+    display::LoadImageSlot(kStartButton, "START1");
+    display::LoadImageSlot(kOptionsButton, "OPTIONS");
+    display::LoadImageSlot(kControlsButton, "CONTROLS");
+    display::ShowSprite(8, 4, 394, kCornerPicture);
+    ShowCentred(52, 502, 174, kLevelButton);
+    ShowCentred(53, 502, 244, kLoadButton);
+    ShowCentred(54, 502, 316, kStartButton);
+    ShowCentred(51, 320, 90, kOptionsButton);
+    ShowCentred(49, 220, 246, kControlsButton);
     ShowLastScore();
     display::ShowSprite(display::kPointerSprite, frame::Input.pointerX, frame::Input.pointerY, display::kPointerImage);
     display::PresentIfDue();
@@ -223,7 +227,7 @@ frame::Task<> MainMenu()
         Highlight();
         banner.Step(pass);
         ShowStartLevel();
-        display::ShowSprite(kControlMarker, 80, frame::Input.inputMode == 1 ? 176 : 236, 2);
+        display::ShowSprite(kControlMarker, 80, frame::Input.inputMode == 1 ? 176 : 236, board::kNibbetStandingImage);
         display::PresentIfDue();
         if (!FrontEnd.MenuActive) break;
         co_await frame::NextPass(0);

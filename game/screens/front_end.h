@@ -3,14 +3,24 @@
 // its own: a screen state (frame/loop.h) that sets sprites, waits for the next pass and presents. Game
 // thread only.
 //
-// Sprite and picture numbers are those each screen lists; the screens load their pictures into fixed
-// catalogue slots and leave the catalogue's own pictures (49-299) alone, except the title's and menu's
-// slots 200-231, which the round's set-up loads anew.
+// Sprite numbers are those each screen lists. The screens load their own pictures into the slots of their
+// ranges in game/display/picture_numbers.h (the intro and the choice screen before the catalogue is loaded,
+// the title, credits and menu into slots it leaves free); those the title and the menu share are here.
 #pragma once
 
+#include "game/display/picture_numbers.h"
 #include "game/frame/loop.h"
 
 namespace screens {
+
+// The title's and the menu's slots of display::kFrontEndPictures.
+constexpr int kTitleNamePicture = display::kFrontEndPictures.first;  // "TDRNAME"
+constexpr int kFirstActorPicture = kTitleNamePicture + 2;            // the title's four big actors, 202..205
+constexpr int kFirstMenuButtonPicture = kFirstActorPicture;          // the menu's five buttons, loaded over them
+constexpr int kFirstCreditsPicture = display::kFrontEndPictures.first + 19;  // "CREW", its four lines, the cast
+constexpr int kCreditsPictures = 12;
+constexpr int kCornerPicture = display::kFrontEndPictures.last;  // "QRX", loaded by the title, shown by both
+static_assert(kFirstCreditsPicture + kCreditsPictures == kCornerPicture);
 
 // Front-end state, written by the screens (and StartLevel by the level choice).
 struct FrontEndState {

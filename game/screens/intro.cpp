@@ -23,9 +23,10 @@ namespace screens {
 
 namespace {
 
-// Picture slots of the logo.
-constexpr int kLogoFrame = 0;    // "ST4", the frame around the star
-constexpr int kStripedLeft = 1;  // the two striped halves that slide together
+// Picture slots of the logo, in display::kIntroPictures (loaded before the catalogue, which overwrites
+// most of them).
+constexpr int kLogoFrame = display::kIntroPictures.first;  // "ST4", the frame around the star
+constexpr int kStripedLeft = 1;                            // the two striped halves that slide together
 constexpr int kStripedRight = 2;
 constexpr int kLogoLetters = 3;  // "ST1"
 constexpr int kSplash = 4;       // "CB", the coloured splash behind the logo
@@ -35,6 +36,7 @@ constexpr int kLogo = 9;         // the composed logo
 constexpr int kFirstStar = 10;   // "STAR1".."STAR18"; their small stars at +20
 constexpr int kLastStar = 27;
 constexpr int kGameBy = 48;  // "GAMEBY"
+static_assert(kGameBy == display::kIntroPictures.last && kFirstStar + 20 + 17 < kGameBy);
 
 constexpr int kLogoSprite = 5;
 constexpr int kLogoX = 62;
@@ -175,7 +177,10 @@ frame::Task<> PlayIntro()
 
 frame::Task<> ChooseMode()
 {
-    constexpr int kGameUp = 1, kEditorUp = 2, kGameDown = 6, kEditorDown = 7, kQuestion = 301;
+    // Loaded into the intro's slots it has freed (display::kChoicePictures), before the catalogue.
+    constexpr int kGameUp = display::kChoicePictures.first, kEditorUp = kGameUp + 1;
+    constexpr int kGameDown = display::kChoicePictures.last - 1, kEditorDown = display::kChoicePictures.last;
+    constexpr int kQuestion = display::kChoiceQuestionPicture.first;
     constexpr int kGameButton = 20, kEditorButton = 21;
 
     if (!frame::Input.joystick.present && platform::PollJoystick(nullptr)) frame::Input.joystick.present = 1;

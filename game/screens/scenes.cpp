@@ -5,6 +5,7 @@
 #include "game/audio/sounds.h"
 #include "game/board/board.h"
 #include "game/board/geometry.h"
+#include "game/board/setup.h"
 #include "game/display/catalogue.h"
 #include "game/display/sprites.h"
 #include "game/frame/pump.h"
@@ -19,10 +20,12 @@ namespace screens {
 namespace {
 
 constexpr int kDemoNibbet = 65;
-constexpr int kFirstDemoTessel = 10;  // 10 top, 11 left, 12 right, 13 bottom
-constexpr int kUnchangedTessel = 89;  // "BLK1"; 90 "BLK2" half, 91 "BLK3" finished
+constexpr int kFirstDemoTessel = 10;                             // 10 top, 11 left, 12 right, 13 bottom
+constexpr int kUnchangedTessel = display::TesselPictureBase(1);  // "BLK1"; then "BLK2" half, "BLK3" finished
+constexpr int kHalfTessel = kUnchangedTessel + 1;
+constexpr int kFinishedTessel = kUnchangedTessel + 2;
 constexpr int kGameOverSprite = 202;
-constexpr int kGameOverImage = 74;
+constexpr int kGameOverImage = display::kGameOverPicture.first;
 
 const char* const kLevelVoice[9] = {"", "vc12", "vc13", "vc15", "vc16", "vc17", "vc18", "vc19", "vc20"};
 
@@ -57,8 +60,9 @@ frame::Task<> DemoHop(Hop hop)
 int SceneLandingPicture(char scene, int hop)
 {
     // Rows: hops 1..5; columns: scenes A..D.
+    constexpr int U = kUnchangedTessel, H = kHalfTessel, F = kFinishedTessel;
     static const int kPictures[5][4] = {
-        {91, 90, 91, 90}, {91, 90, 91, 90}, {0, 91, 89, 91}, {91, 90, 91, 90}, {0, 0, 0, 89},
+        {F, H, F, H}, {F, H, F, H}, {0, F, U, F}, {F, H, F, H}, {0, 0, 0, U},
     };
     if (hop < 1 || hop > 5 || scene < 'A' || scene > 'D') return 0;
     return kPictures[hop - 1][scene - 'A'];
@@ -67,9 +71,10 @@ int SceneLandingPicture(char scene, int hop)
 frame::Task<> PlayLevelScene(int level)
 {
     // The level sign.
-    ShowCentred(3, 280, 340, 56);
-    ShowCentred(4, 400, 380, 57);
-    ShowCentred(5, 398, 378, 57 + level);
+    constexpr int kDiamond = display::kLevelSignPictures.first, kGreenBall = kDiamond + 1;
+    ShowCentred(3, 280, 340, kDiamond);
+    ShowCentred(4, 400, 380, kGreenBall);
+    ShowCentred(5, 398, 378, kGreenBall + level);  // "NUMONE".."NUMEIGHT"
     // The demonstration board: a diamond of four tessels.
     ShowCentred(kFirstDemoTessel, 320, 100, kUnchangedTessel);
     ShowCentred(kFirstDemoTessel + 1, 290, 138, kUnchangedTessel);
@@ -79,7 +84,7 @@ frame::Task<> PlayLevelScene(int level)
 
     char scene = play::SceneOfLevel(level);
 
-    ShowCentred(kDemoNibbet, 324, 64, 2);
+    ShowCentred(kDemoNibbet, 324, 64, board::kNibbetStandingImage);
     display::PresentIfDue();
     audio::PlayEffect(audio::kSlotBluup);
     if (level >= 1 && level <= 8) audio::LoadSoundSlot(audio::kSlotIntermission, kLevelVoice[level]);

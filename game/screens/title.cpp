@@ -17,8 +17,14 @@ namespace screens {
 namespace {
 
 constexpr int kSign = 10;  // sprite of the pulsing "SUPER" sign
-constexpr int kSignImage = 71;
-constexpr int kNameImage = 200;  // "TDRNAME"
+constexpr int kSignImage = display::kTitleSignPicture.first;
+constexpr int kNameImage = kTitleNamePicture;
+constexpr int kQuestionImage = display::kTitleQuestionPicture.first;
+// The credits' pictures: "CREW" and its four lines, then the cast's heading and a caption per act.
+constexpr int kCrewImage = kFirstCreditsPicture;
+constexpr int kFirstCrewLine = kCrewImage + 1;
+constexpr int kCastImage = kFirstCrewLine + 4;
+constexpr int kFirstCaption = kCastImage + 1;
 constexpr int kQuestionSprite = 500;
 
 // A sprite's top-left so that it is centred on (320, 200), in the half-resolution arithmetic the
@@ -91,18 +97,31 @@ frame::Task<bool> PlayActs(int captionSprite)
         int stepY;
         bool rolling;
     };
+    // The actors' pictures, from their owners' ranges.
+    constexpr int kNibbet = display::kNibbetPictures.first;
+    constexpr int kChaser = display::kChaserPictures.first;
+    constexpr int kIcy = display::kLeftIcyPictures.first;
+    constexpr int kSeal = display::kSealPictures.first;
+    constexpr int kBird = display::kSingleUseBirdPictures.first;
+    constexpr int kReturningBird = display::kReturningBirdPictures.first;
     static const ActSpec acts[] = {
-        {225, {{31, 3, 2, 0, 274, 1}}, 1, 31, 6, 6, false},
-        {226, {}, 3, 33, 8, 6, true},  // the snow balls: actors below
-        {227, {{31, 21, 20, 0, 274, 1}}, 1, 31, 6, 6, false},
-        {228, {{31, 26, 27, 0, 246, -1}}, 1, 31, 6, 6, false},
-        {229, {{31, 9, 8, 0, 274, 1}}, 1, 31, 6, 6, false},
-        {230, {{31, 46, 48, 0, 248, 1}, {32, 246, 248, -100, 268, 1}}, 2, 32, 6, 0, false},
+        {kFirstCaption, {{31, kNibbet + 3, kNibbet + 2, 0, 274, 1}}, 1, 31, 6, 6, false},
+        {kFirstCaption + 1, {}, 3, 33, 8, 6, true},  // the snow balls: actors below
+        {kFirstCaption + 2, {{31, kChaser + 3, kChaser + 2, 0, 274, 1}}, 1, 31, 6, 6, false},
+        {kFirstCaption + 3, {{31, kIcy, kIcy + 1, 0, 246, -1}}, 1, 31, 6, 6, false},
+        {kFirstCaption + 4, {{31, kSeal + 1, kSeal, 0, 274, 1}}, 1, 31, 6, 6, false},
+        {kFirstCaption + 5,
+         {{31, kBird, kBird + 2, 0, 248, 1}, {32, kReturningBird, kReturningBird + 2, -100, 268, 1}},
+         2,
+         32,
+         6,
+         0,
+         false},
     };
     static const Actor balls[] = {{31, 0, 0, 0, 274, 1}, {32, 0, 0, -100, 250, -1}, {33, 0, 0, -200, 274, 1}};
     for (const ActSpec& act : acts) {
         ShowCentred(captionSprite, 320, 360, act.caption);
-        const Actor* actors = act.caption == 226 ? balls : act.actors;
+        const Actor* actors = act.rolling ? balls : act.actors;
         bool aborted = co_await PlayAct(actors, act.count, act.lead, act.stepX, act.stepY, act.rolling);
         for (int sprite = 31; sprite <= 33; ++sprite) display::HideSprite(sprite);
         if (aborted) co_return true;
@@ -125,12 +144,12 @@ frame::Task<> TitleScreen()
 
     display::LoadImageSlot(kSignImage, "SUPER");
     display::LoadImageSlot(kNameImage, "TDRNAME");
-    display::LoadImageSlot(202, "BigPen");
-    display::LoadImageSlot(203, "BIGBIRD");
-    display::LoadImageSlot(204, "BIGSEAL");
-    display::LoadImageSlot(205, "BIGSNOWY");
-    display::LoadImageSlot(231, "QRX");
-    display::LoadImageSlot(301, "QT2");
+    display::LoadImageSlot(kFirstActorPicture, "BigPen");
+    display::LoadImageSlot(kFirstActorPicture + 1, "BIGBIRD");
+    display::LoadImageSlot(kFirstActorPicture + 2, "BIGSEAL");
+    display::LoadImageSlot(kFirstActorPicture + 3, "BIGSNOWY");
+    display::LoadImageSlot(kCornerPicture, "QRX");
+    display::LoadImageSlot(kQuestionImage, "QT2");
     co_await display::DissolveToBlack();
     display::SetBackgroundPicture("TDRBKG1");
 
@@ -139,12 +158,12 @@ frame::Task<> TitleScreen()
     int height = display::SpriteHeight(kSign);
     CentreSign(width, height);
     display::ShowSprite(4, 160, 20, kNameImage);
-    display::ShowSprite(2, 10, 120, 202);
-    display::ShowSprite(3, 390, 10, 203);
-    display::ShowSprite(5, 320, 320, 204);
-    display::ShowSprite(6, 460, 240, 205);
-    display::ShowSprite(8, 4, 394, 231);
-    display::ShowSprite(kQuestionSprite, 80, 340, 301);
+    display::ShowSprite(2, 10, 120, kFirstActorPicture);
+    display::ShowSprite(3, 390, 10, kFirstActorPicture + 1);
+    display::ShowSprite(5, 320, 320, kFirstActorPicture + 2);
+    display::ShowSprite(6, 460, 240, kFirstActorPicture + 3);
+    display::ShowSprite(8, 4, 394, kCornerPicture);
+    display::ShowSprite(kQuestionSprite, 80, 340, kQuestionImage);
     display::ShowSprite(display::kPointerSprite, frame::Input.pointerX, frame::Input.pointerY, display::kPointerImage);
 
     display::PresentIfDue();
@@ -199,25 +218,25 @@ frame::Task<> CreditsScreen()
     frame::Input.clicked = 0;
     frame::Input.keyUp = 0;
 
-    display::LoadImageSlot(219, "CREW");
+    display::LoadImageSlot(kCrewImage, "CREW");
     const char* const lines[] = {"CR1", "CR2", "CR3", "CR4"};
-    for (int i = 0; i < 4; ++i) display::LoadImageSlot(220 + i, lines[i]);
+    for (int i = 0; i < 4; ++i) display::LoadImageSlot(kFirstCrewLine + i, lines[i]);
     const char* const cast[] = {"CAST", "NIBBET", "SBALLS", "SNOWY", "ICY", "SAM", "BANDB"};
-    for (int i = 0; i < 7; ++i) display::LoadImageSlot(224 + i, cast[i]);
+    for (int i = 0; i < 7; ++i) display::LoadImageSlot(kCastImage + i, cast[i]);
     audio::currentSong = audio::kCreditsSong;
     audio::RestartCurrentSong();
 
     int heading = (display::SpriteHeight(4) / 2) * 2 + 50;
-    ShowCentred(19, 320, heading, 224);
+    ShowCentred(19, 320, heading, kCastImage);
     bool aborted = co_await PlayActs(20);
 
     if (!aborted) {
         // The crew roll: "CREW" and its four lines scroll up inside the band below the heading.
-        ShowCentred(19, 320, 360, 219);
+        ShowCentred(19, 320, 360, kCrewImage);
         int y = 360;
         int previousHeight = display::SpriteHeight(19);
         for (int i = 0; i < 4; ++i) {
-            display::ShowSprite(20 + i, 320, 0, 220 + i);
+            display::ShowSprite(20 + i, 320, 0, kFirstCrewLine + i);
             display::Sprites[20 + i].Centred = 1;
             int h = display::SpriteHeight(20 + i);
             y += previousHeight / 2 + h / 2 + 20;
@@ -232,7 +251,7 @@ frame::Task<> CreditsScreen()
         }
     }
 
-    for (int image = 219; image <= 230; ++image) display::FreeImageSlot(image);
+    for (int i = 0; i < kCreditsPictures; ++i) display::FreeImageSlot(kFirstCreditsPicture + i);
     audio::StopMusic();
 }
 
