@@ -3,6 +3,7 @@
 #include "game/display/catalogue.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "game/display/bitmaps.h"
@@ -188,6 +189,11 @@ void LoadResourceLibraries()
 void LoadCatalogue()
 {
     ClearAllSprites();
+    // The intro's and the choice screen's pictures go first: the table overwrites most of their slots, and
+    // one left behind would stay for the whole run, shown by a number the table leaves empty (the seal's
+    // entry picture).
+    for (const PictureRange& range : {kIntroPictures, kChoicePictures, kChoiceQuestionPicture})
+        for (int slot = range.first; slot <= range.last; ++slot) FreeImageSlot(slot);
     LoadImageSlot(kNoticeBoxImage, "GRBOX");
     Sprites[1].Centred = 1;
     ShowSprite(1, 320, 250, kNoticeBoxImage);  // whole-screen clip

@@ -30,7 +30,8 @@ platform::Surface* MakeImageSurface(int imageNo, const char* name);
 void LoadImageSlot(int imageNo, const char* name);
 // Releases the slot's surface (nothing when empty).
 void FreeImageSlot(int imageNo);
-// The one-time load after the choice screen, with its notice box.
+// The one-time load after the choice screen, with its notice box; the intro's and the choice screen's
+// pictures are released first.
 void LoadCatalogue();
 // The catalogue step of the restore after a loss: every filled slot restored and reloaded from its name.
 // False, never waiting, when a slot cannot be restored yet (the display is held elsewhere).

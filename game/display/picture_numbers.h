@@ -9,15 +9,17 @@
 // - The intro and the choice screen run before LoadCatalogue and load their pictures into any slot
 //   (kIntroPictures, kChoicePictures, kChoiceQuestionPicture, apart from the pointer): nothing else is
 //   loaded then.
-// - LoadCatalogue (once, after the choice screen) loads kCatalogueEntries, which overwrites the slots the
-//   intro shares with it; those pictures stay for the rest of the run. Each catalogue range below is
+// - LoadCatalogue (once, after the choice screen) releases the intro's and the choice screen's slots, then
+//   loads kCatalogueEntries; those pictures stay for the rest of the run. Each catalogue range below is
 //   exactly a run of kCatalogueEntries' slots, and every entry lies in one range (checked where the table
 //   is, game/display/catalogue.cpp).
 // - From then on the front-end screens (title, credits, menu) load their own pictures only into slots no
 //   catalogue picture uses (kFrontEndPictures, kTitleSignPicture, kTitleQuestionPicture): kInUseRanges are
 //   every range of that time, and the static_assert keeps them apart.
 // The seal's entry picture (kSealEntryPicture) is a number of the creature table that no catalogue entry
-// fills; what it shows is whatever that slot holds (nothing, unless the intro left a picture there).
+// fills: the seal shows nothing for its first update, as every recorded game has it.
+// tests/screens/front_end_test (TheScreensOwnPicturesNeverTakeACatalogueSlot) runs the screens in this order
+// and checks which slots each leaves filled.
 #pragma once
 
 namespace display {

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "game/display/catalogue.h"
+#include "game/display/picture_numbers.h"
 #include "game/display/sprites.h"
 #include "game/editor/editor.h"
 #include "game/frame/pump.h"
@@ -50,6 +53,60 @@ TEST_F(FrontEnd, IntroSlidesTheLogoTogetherAndLeavesItForTheChoice)
     EXPECT_FALSE(display::Sprites[3].Shown);
     EXPECT_EQ(display::Images[7].Surface, nullptr);  // the stripes were freed
     Capture("intro_logo");
+}
+
+// The slots filled now that are not the catalogue's (kCatalogueEntries, the notice box, the pointer) nor in
+// one of `allowed`.
+std::vector<int> FilledOutside(std::initializer_list<display::PictureRange> allowed)
+{
+    std::vector<int> outside;
+    for (int slot = 0; slot < display::kImageCount; ++slot) {
+        if (display::Images[slot].Surface == nullptr) continue;
+        bool known = slot == display::kNoticeBoxImage || slot == display::kPointerImage;
+        for (int i = 0; i < display::kCatalogueEntryCount; ++i)
+            known = known || display::kCatalogueEntries[i].imageNo == slot;
+        for (const display::PictureRange& range : allowed) known = known || range.Holds(slot);
+        if (!known) outside.push_back(slot);
+    }
+    return outside;
+}
+
+// The rule of game/display/picture_numbers.h, as start-up runs the screens: the intro and the choice screen
+// load where they like before the catalogue, which leaves none of their pictures behind; the title, the
+// credits and the menu then load only into slots of their own and leave every catalogue picture as it was.
+TEST_F(FrontEnd, TheScreensOwnPicturesNeverTakeACatalogueSlot)
+{
+    display::FreeAllImageSlots();
+    display::LoadImageSlot(display::kPointerImage, "SMOUSE");
+    frame::Run(screens::PlayIntro());
+    bool chosen = false;  // the passes count on from the intro's
+    Run([&](int, std::uint32_t) {
+        if (!chosen) PostKey(MessageKind::KeyDown, 'G');
+        chosen = true;
+    });
+    frame::Run(screens::ChooseMode());
+    ASSERT_EQ(frame::GameMode, 1);
+    EXPECT_EQ(FilledOutside({display::kIntroPictures, display::kChoicePictures, display::kChoiceQuestionPicture}),
+              std::vector<int>{});
+    EXPECT_FALSE(FilledOutside({}).empty()) << "the intro's pictures outside the catalogue's slots";
+    display::LoadCatalogue();
+    EXPECT_EQ(FilledOutside({}), std::vector<int>{}) << "an intro picture left behind by the catalogue";
+
+    std::vector<platform::Surface*> loaded(display::kImageCount);
+    for (int slot = 0; slot < display::kImageCount; ++slot) loaded[slot] = display::Images[slot].Surface;
+    Run([&](int, std::uint32_t now) {
+        if (now - startTime > 400000) frame::QuitRequested = 1;
+    });
+    frame::Run(screens::TitleScreen());  // times out into the credits, which run to their end
+    frame::Run(screens::MainMenu());     // times out
+    ASSERT_EQ(frame::QuitRequested, 0);
+    EXPECT_EQ(FilledOutside({display::kTitleSignPicture, display::kFrontEndPictures, display::kTitleQuestionPicture}),
+              std::vector<int>{});
+    for (int i = 0; i < display::kCatalogueEntryCount; ++i) {
+        const display::CatalogueEntry& entry = display::kCatalogueEntries[i];
+        EXPECT_EQ(display::Images[entry.imageNo].Surface, loaded[entry.imageNo]) << entry.name;
+        EXPECT_STREQ(display::Images[entry.imageNo].PictureName, entry.name);
+    }
 }
 
 TEST_F(FrontEnd, ChoiceIsMadeByKeysButtonsAndTheJoystick)
