@@ -39,8 +39,9 @@ struct PassInput {
     int keyDown = 0;         // virtual-key code of the key pressed in this pass (Home/End/PgUp/PgDn as numpad
                              // 7/1/9/3); a pass dispatches one key message at most
     int keyDownControl = 0;  // Ctrl was held with the key of keyDown
-    int keyUp = 0;           // virtual-key code of the key released in this pass (folded to 32 unless rawKeys)
-    int rawKeys = 0;         // clear: the pump turns every released key into the space bar (32)
+    int keyUp = 0;           // virtual-key code of the key released in this pass
+    int rawKeys = 0;         // the main menu takes its letter keys (set once the title is left by a key, or by
+                             // F2); clear, a released key only counts as a key (KeyReleased)
     int pointerShown = 0;    // the pump shows the pointer sprite 501
     Joystick joystick;
     int inputMode = 1;  // 1 = the mouse steers the player, 2 = the joystick
@@ -64,5 +65,11 @@ struct PassInput {
 };
 
 extern PassInput Input;
+
+// The game's "press any key": a key released in the pass, or the joystick's first button held.
+inline bool KeyReleased(const PassInput& input)
+{
+    return input.keyUp != 0 || (input.joystick.present && input.joystick.button1);
+}
 
 }  // namespace frame

@@ -146,10 +146,6 @@ void EndPass(int pointerMode)
         platform::WaitUntil(NextPassTime);
         NextPassTime = platform::Milliseconds() + kPassPeriod;
     }
-
-    // Key folding: unless raw keys are asked for, every released key reads as the space bar.
-    if (!Input.rawKeys && Input.keyUp != 0) Input.keyUp = 32;
-    if (Input.joystick.present && !Input.rawKeys && Input.joystick.button1) Input.keyUp = 32;
 }
 
 void PumpFrame(int pointerMode)

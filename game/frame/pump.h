@@ -1,7 +1,7 @@
 // The frame pump: the once-per-pass call of every loop that shows something. It is the program's only
 // message pump and its only clock: it polls the joystick, has the pointer sprite placed, dispatches at
 // most two window messages (a mouse message first), parks while the window is minimised, holds passes
-// 55 ms apart and folds released keys into the space bar. The caller draws afterwards. Game thread only.
+// 55 ms apart; no key is rewritten. The caller draws afterwards. Game thread only.
 #pragma once
 
 #include <cstdint>
@@ -64,7 +64,7 @@ void PumpFrame(int pointerMode);
 
 // PumpFrame in its two halves around the overlays, for the frame loop: BeginPass runs the pass up to its
 // messages and returns whether they ask for the pause screen; EndPass runs the rest (the parking while
-// minimised, the pacing, the key folding).
+// minimised, the pacing).
 bool BeginPass(int pointerMode);
 void EndPass(int pointerMode);
 

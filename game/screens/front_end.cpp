@@ -79,7 +79,8 @@ MenuChoice MenuClick()
 }
 
 // Enter (or the button) starts the game; the released L, M and J choose the level, the mouse and the
-// joystick. A click's choice stands for its key, and takes the place of a release not yet taken.
+// joystick, once the menu takes letter keys (Input.rawKeys). A click's choice stands for its key, and
+// takes the place of a release not yet taken.
 void MenuKeys(MenuChoice clicked)
 {
     if (clicked == MenuChoice::Start || frame::Input.keyDown == kEnterKey || frame::Input.joystick.button1) {
@@ -92,7 +93,7 @@ void MenuKeys(MenuChoice clicked)
     }
     MenuChoice released = clicked;
     if (clicked == MenuChoice::None || clicked == MenuChoice::Start) {
-        const int key = frame::Input.keyUp;
+        const int key = frame::Input.rawKeys ? frame::Input.keyUp : 0;
         released = key == 'L'   ? MenuChoice::Level
                    : key == 'M' ? MenuChoice::Mouse
                    : key == 'J' ? MenuChoice::Joystick

@@ -133,7 +133,7 @@ frame::Task<bool> PlayActs(int captionSprite)
 
 bool AbortTest()
 {
-    return frame::Input.keyUp == 32 || frame::Input.clicked || frame::QuitRequested || !frame::GameMode;
+    return frame::KeyReleased(frame::Input) || frame::Input.clicked || frame::QuitRequested || !frame::GameMode;
 }
 
 frame::Task<> TitleScreen()
@@ -186,7 +186,7 @@ frame::Task<> TitleScreen()
         }
         frame::Input.pointerShown = 1;
         co_await frame::NextPass(0);
-        if (frame::Input.keyUp == 32 || frame::Input.clicked) {
+        if (frame::KeyReleased(frame::Input) || frame::Input.clicked) {
             audio::PlayEffect(audio::kSlotButton);
             frame::Input.rawKeys = 1;
         }

@@ -106,7 +106,6 @@ long KeyUp(const platform::Message& message)
         frame::Input.quickStart = 1;
         if (frame::Hooks.EndRunningGame != nullptr) frame::Input.endGame = 1;
         frame::Input.rawKeys = 1;
-        frame::Input.keyUp = 32;
         frame::Input.startGame = 1;
         return 0;
     case platform::kKeyApps:

@@ -211,7 +211,7 @@ TEST_F(FrontEnd, TitleTimesOutIntoTheCreditsWhichRunToTheirEnd)
     EXPECT_EQ(castShown, 1);
     EXPECT_GE(creditsStart - startTime, 15000u);
     EXPECT_EQ(acts, 6);
-    EXPECT_EQ(frame::Input.rawKeys, 0);                // after a timeout keys still read as the space bar
+    EXPECT_EQ(frame::Input.rawKeys, 0);                // after a timeout the menu takes no letter keys
     EXPECT_EQ(display::Images[225].Surface, nullptr);  // the credits' pictures were freed
 }
 
@@ -284,6 +284,21 @@ TEST_F(FrontEnd, MenuClickAreasAndKeys)
         for (const std::string& d : recorded.dialogs) dialogs += d;
         EXPECT_EQ(dialogs, c.dialog);
     }
+}
+
+// Without letter keys (the title timed out) an L is only a key: the level dialog stays shut.
+TEST_F(FrontEnd, MenuTakesNoLetterKeysUntilTheTitleIsLeftByAKey)
+{
+    frame::GameMode = 1;
+    frame::Input.rawKeys = 0;
+    int dialogs = 0;
+    OnDialog([&](platform::Dialog*, int frame) { dialogs += frame == 0 ? 1 : 0; });
+    Run([&](int pass, std::uint32_t) {
+        if (pass == 2) PostKeyPress('L');
+        if (pass == 10) frame::QuitRequested = 1;
+    });
+    frame::Run(screens::MainMenu());
+    EXPECT_EQ(dialogs, 0);
 }
 
 TEST_F(FrontEnd, MenuLevelChoiceKeepsOkAndRestoresOnCancel)

@@ -181,7 +181,7 @@ std::string EffectsSeen()
     note(frame::Input.menu == 1, "menu");
     note(g_hookCalls[2] == 1, "help");
     note(frame::Input.quickStart == 1 && frame::Input.startGame == 1 && frame::Input.rawKeys == 1 &&
-             frame::Input.keyUp == 32 && frame::Input.endGame == 1 && g_hookCalls[3] == 0,
+             frame::Input.keyUp == platform::kKeyF2 && frame::Input.endGame == 1 && g_hookCalls[3] == 0,
          "quickstart");
     note(frame::Input.reset == 1, "reset");
     note(frame::Input.pause == 1, "pause");
@@ -315,7 +315,7 @@ TEST_F(ShellInput, KeysAndClicksAreThePassesOwn)
     platform::PostMessage(Key(MessageKind::KeyUp, platform::kKeyF4));
     frame::PumpFrame(5);
     EXPECT_EQ(frame::Input.clicked, 0);
-    EXPECT_EQ(frame::Input.keyUp, 32);  // folded
+    EXPECT_EQ(frame::Input.keyUp, platform::kKeyF4);  // the key itself
     frame::PumpFrame(5);
     EXPECT_EQ(frame::Input.keyUp, 0);
     EXPECT_EQ(frame::Input.pointerX, 40 + 16);
@@ -395,17 +395,20 @@ TEST_F(ShellInput, PassesAre55MillisecondsApartAndLatenessIsNotMadeUp)
     EXPECT_EQ(platform::Milliseconds(), 10235u);
 }
 
-TEST_F(ShellInput, ReleasedKeysFoldIntoTheSpaceBarUnlessRaw)
+// A released key stays itself whatever the menu's letter keys; "any key" is a release or the joystick's
+// first button held.
+TEST_F(ShellInput, ReleasedKeysStayThemselvesAndAnyKeyTakesTheButton)
 {
     struct Case {
         int raw;
         int keyUp;
         int joystick;
         int button;
-        int expected;
+        bool anyKey;
     };
     const Case cases[] = {
-        {0, 'L', 0, 0, 32}, {1, 'L', 0, 0, 'L'}, {0, 0, 0, 0, 0}, {0, 0, 1, 1, 32}, {1, 0, 1, 1, 0}, {0, 0, 1, 0, 0},
+        {0, 'L', 0, 0, true}, {1, 'L', 0, 0, true}, {0, 0, 0, 0, false}, {0, 0, 1, 1, true},
+        {1, 0, 1, 1, true},   {0, 0, 1, 0, false},  {0, 0, 0, 1, false},
     };
     for (const Case& c : cases) {
         frame::Input.rawKeys = c.raw;
@@ -415,7 +418,8 @@ TEST_F(ShellInput, ReleasedKeysFoldIntoTheSpaceBarUnlessRaw)
         state.buttons = c.button ? platform::kJoystickButton1 : 0;
         platform::SetJoystickScriptForTest(true, state);
         frame::PumpFrame(5);
-        EXPECT_EQ(frame::Input.keyUp, c.expected) << c.raw << " " << c.keyUp << " " << c.button;
+        EXPECT_EQ(frame::Input.keyUp, c.keyUp) << c.raw << " " << c.keyUp << " " << c.button;
+        EXPECT_EQ(frame::KeyReleased(frame::Input), c.anyKey) << c.raw << " " << c.keyUp << " " << c.button;
     }
 }
 
