@@ -22,16 +22,13 @@
 // and checks which slots each leaves filled.
 #pragma once
 
+#include "game/display/number_range.h"
+
 namespace display {
 
 constexpr int kImageCount = 400;
 
-struct PictureRange {
-    int first;
-    int last;
-    constexpr int Count() const { return last - first + 1; }
-    constexpr bool Holds(int picture) const { return picture >= first && picture <= last; }
-};
+using PictureRange = NumberRange;
 
 // --- The catalogue's pictures (kCatalogueEntries), by what they are -----------------------------------------
 
@@ -102,22 +99,13 @@ constexpr PictureRange kInUseRanges[] = {
     kToolStripPictures,  kToolFramePicture,  kToolPointerPictures,   kNoticeBoxPicture,      kPointerPicture,
     kSealEntryPicture,   kTitleSignPicture,  kFrontEndPictures,      kTitleQuestionPicture,
 };
-constexpr bool InSlots(const PictureRange& r) { return r.first >= 0 && r.first <= r.last && r.last < kImageCount; }
-template <int N>
-constexpr bool RangesAreApart(const PictureRange (&ranges)[N])
-{
-    for (const PictureRange& a : ranges) {
-        if (!InSlots(a)) return false;
-        for (const PictureRange& b : ranges)
-            if (&a != &b && a.first <= b.last && b.first <= a.last) return false;
-    }
-    return true;
-}
-static_assert(RangesAreApart(kInUseRanges), "two owners share picture numbers while the catalogue is loaded");
+static_assert(RangesAreApart(kInUseRanges, kImageCount),
+              "two owners share picture numbers while the catalogue is loaded");
 static_assert(!kIntroPictures.Holds(kPointerPicture.first) && !kChoicePictures.Holds(kPointerPicture.first) &&
                   kChoiceQuestionPicture.first != kPointerPicture.first,
               "the intro or the choice screen would load over the pointer");
-static_assert(InSlots(kIntroPictures) && InSlots(kChoicePictures) && InSlots(kChoiceQuestionPicture));
+static_assert(kIntroPictures.Within(kImageCount) && kChoicePictures.Within(kImageCount) &&
+              kChoiceQuestionPicture.Within(kImageCount));
 static_assert(TesselPictureBase(11) + kTesselPicturesPerShape - 1 == kTesselPictures.last);
 }  // namespace detail
 

@@ -6,16 +6,13 @@
 // shown, as none of these owners is then, and pick theirs in their own files.
 #pragma once
 
+#include "game/display/number_range.h"
+
 namespace display {
 
 constexpr int kSpriteCount = 600;
 
-struct SpriteRange {
-    int first;
-    int last;
-    constexpr int Count() const { return last - first + 1; }
-    constexpr bool Holds(int sprite) const { return sprite >= first && sprite <= last; }
-};
+using SpriteRange = NumberRange;
 
 // The compositor's layers, back to front.
 constexpr SpriteRange kBackLayer{0, 1};
@@ -46,16 +43,8 @@ constexpr SpriteRange kRoundAndEditorRanges[] = {
     kLandingSprites,        kEditorToolSprites, kNibbetSprites,      kStatusSprites,    kEditorHighlightSprites,
     kPauseSprites,          kBoardSprites,      kPointerSprites,
 };
-constexpr bool RangesAreApart()
-{
-    for (const SpriteRange& a : kRoundAndEditorRanges) {
-        if (a.first < 0 || a.last >= kSpriteCount || a.first > a.last) return false;
-        for (const SpriteRange& b : kRoundAndEditorRanges)
-            if (&a != &b && a.first <= b.last && b.first <= a.last) return false;
-    }
-    return true;
-}
-static_assert(RangesAreApart(), "two owners of a round or of the editor share sprite numbers");
+static_assert(RangesAreApart(kRoundAndEditorRanges, kSpriteCount),
+              "two owners of a round or of the editor share sprite numbers");
 }  // namespace detail
 
 }  // namespace display
